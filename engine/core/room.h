@@ -1,0 +1,95 @@
+// Room data (what content gives) and the live room state that drawing reads.
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct PlacedInstance {
+    int object = -1;
+    int id = 0;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+    double angle = 0;
+    int blend = 0xFFFFFF;
+    double alpha = 1;
+    std::string creation_code;  // name of registered instance creation code, or empty
+};
+
+struct View {
+    bool visible = false;
+    double xview = 0, yview = 0, wview = 426, hview = 240;
+    double xport = 0, yport = 0, wport = 426, hport = 240;
+    double angle = 0;
+    int follow = -1;  // object or instance the runner's own view following tracks
+    double hborder = 0, vborder = 0;
+    double hspeed = -1, vspeed = -1;  // -1: no limit
+    int surface_id = -1;              // view_surface_id
+};
+
+struct BackgroundSlot {
+    bool visible = false;
+    bool foreground = false;
+    int background = -1;
+    double x = 0, y = 0;
+    bool htiled = false, vtiled = false;
+    bool stretch = false;
+    double hspeed = 0, vspeed = 0;
+    double xscale = 1, yscale = 1;
+    int blend = 0xFFFFFF;
+    double alpha = 1;
+};
+
+struct Tile {
+    int id = 0;
+    int background = -1;
+    double left = 0, top = 0, width = 0, height = 0;  // source rectangle
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+    int blend = 0xFFFFFF;
+    double alpha = 1;
+    bool visible = true;
+};
+
+struct TileLayer {
+    double depth = 0;
+    bool visible = true;
+    std::vector<Tile> tiles;
+};
+
+inline constexpr int kViewCount = 8;
+inline constexpr int kBackgroundSlots = 8;
+
+struct RoomDef {
+    std::string name;
+    int width = 426, height = 240;
+    int speed = 60;
+    bool persistent = false;
+    int colour = 0;
+    bool show_colour = true;
+    bool views_enabled = false;
+    std::array<View, kViewCount> views{};
+    std::array<BackgroundSlot, kBackgroundSlots> backgrounds{};
+    std::vector<TileLayer> tile_layers;
+    std::vector<PlacedInstance> instances;
+    std::string creation_code;  // name of registered room creation code, or empty
+};
+
+// The live state of the current room: a copy of its data that code may change.
+struct RoomState {
+    int index = -1;
+    int width = 0, height = 0;
+    int speed = 60;
+    bool persistent = false;
+    int colour = 0;
+    bool show_colour = true;
+    bool views_enabled = false;
+    std::array<View, kViewCount> views{};
+    std::array<BackgroundSlot, kBackgroundSlots> backgrounds{};
+    std::vector<TileLayer> tile_layers;
+    int view_current = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+// The runner: owns the object table, the rooms, the live instances and every subsystem's
+// state, and runs the step loop. Game code reaches the current runner through runner()
+// and, mostly, through the free functions of engine/core/api.h that carry the runner's
+// own names.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/content/assets.h"
+#include "engine/core/ds.h"
+#include "engine/core/errors.h"
+#include "engine/core/event.h"
+#include "engine/core/instance.h"
+#include "engine/core/object_table.h"
+#include "engine/core/random.h"
+#include "engine/core/room.h"
+#include "engine/gfx/renderer.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+// The game's own global variables live in a type the game derives from this.
+struct GameState {
+    virtual ~GameState() = default;
+    virtual void describe(VarSink&) const {}
+};
+
+// What the game plugs into the runner.
+struct GameHooks {
+    std::function<std::unique_ptr<GameState>()> make_state;
+    // Extension start-up scripts (before the first room, again on restart) and final
+    // scripts (at game end and before a restart), in order.
+    std::vector<std::function<void()>> extension_init;
+    std::vector<std::function<void()>> extension_final;
+};
+
+// One handler invocation: `self`, `other` and, for event_inherited, the event and the
+// object whose handler is running.
+struct Frame {
+    Instance* self = nullptr;
+    Instance* other = nullptr;
+    EventId event{};
+    int definer = -1;
+};
+
+class Runner {
+public:
+    Runner();
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // ---- content ----------------------------------------------------------------------
+    ObjectTable objects;
+    Assets assets;
+    std::vector<RoomDef> rooms;  // the room order; index = room id
+    std::map<std::string, std::function<void()>, std::less<>> room_code;
+    std::map<std::string, std::function<void(Instance&)>, std::less<>> instance_code;
+    GameHooks hooks;
+    int find_room(std::string_view name) const;
+
+    // ---- subsystems --------------------------------------------------------------------
+    ErrorLog errors;
+    Input input;
+    Random rng;
+    DsStore ds;
+    Renderer gfx;
+    Mixer audio;
+    Platform platform;
+    std::unique_ptr<GameState> game;
+
+    // ---- built-in globals --------------------------------------------------------------
+    double score = 0;
+    double health = 100;
+    RoomState room;
+    double fps = 60;
+    double current_time = 0;  // milliseconds since start
+    double delta_time = 16667;  // microseconds since the previous step
+    std::uint64_t step_count = 0;
+
+    // ---- life cycle --------------------------------------------------------------------
+    // Runs the extension start-up scripts and enters `first_room` (Game Start included).
+    void start(int first_room);
+    // Runs one step. `elapsed_us` feeds current_time/delta_time (a fixed 16667 headless).
+    void step(double elapsed_us = 16667);
+    bool running() const { return running_; }
+    // Ends the game now (Room End, Game End, extension final scripts) if still running.
+    void shutdown();
+
+    // ---- instances ---------------------------------------------------------------------
+    Instance* create(double x, double y, int obj);  // runs Create before returning
+    Instance* create_placed(const PlacedInstance& p);
+    void destroy(Instance& inst, bool run_event = true);
+    void change(Instance& inst, int obj, bool perform);
+    // The live instance with this id (active or not; nullptr when gone or destroyed).
+    Instance* find_id(int id) const;
+    // Resolves an instance id, object index, `all`, `self` or `other` to the active,
+    // not-destroyed instances it names, in instance-list order.
+    std::vector<Instance*> resolve(int target) const;
+    Instance* first(int target) const;
+    int count(int target) const;
+    const std::vector<std::unique_ptr<Instance>>& instance_list() const { return instances_; }
+    void set_active(Instance& inst, bool active);
+
+    // ---- events ------------------------------------------------------------------------
+    // Runs the handler of `ev` on inst (own or inherited); false when it has none.
+    bool perform(Instance& inst, EventId ev, Instance* other = nullptr);
+    bool event_inherited();
+    const Frame& frame() const { return frames_.back(); }
+    Instance* self() const { return frames_.back().self; }
+    Instance* other() const { return frames_.back().other; }
+    // Runs fn with `self` = inst and `other` = the current self (the `with` statement).
+    void with_instance(Instance& inst, const std::function<void(Instance&)>& fn);
+
+    // ---- rooms and game ----------------------------------------------------------------
+    void room_goto(int room_index);
+    void game_end();
+    void game_restart();
+    int first_room() const { return first_room_; }
+    // True once a room change, end or restart was requested in this step.
+    bool step_aborted() const { return abort_ != Abort::None; }
+
+    // Stage serial: instances created during a stage take no part in it.
+    unsigned stage_serial() const { return stage_serial_; }
+    // Instances taking part in a stage right now (active, not destroyed, not born in it),
+    // in ascending object index, then list order.
+    std::vector<Instance*> stage_snapshot_by_object() const;
+    // The same in list order.
+    std::vector<Instance*> stage_snapshot() const;
+    // Ends a stage: removes destroyed instances and advances the stage serial.
+    void end_stage();
+
+private:
+    enum class Abort { None, RoomChange, End, Restart };
+    void enter_room(int index, bool game_start);
+    void leave_room(bool all_instances);
+    void run_stage(EventType type, int sub, bool by_object);
+    void run_keyboard_stage();
+    void run_alarm_stages();
+    void advance_animation();
+    void apply_motion();
+    void finish_step();
+    void do_restart();
+    void insert(std::unique_ptr<Instance> inst);
+    void purge();
+    bool handler_allows_continue() const;
+
+    std::vector<std::unique_ptr<Instance>> instances_;
+    std::unordered_map<int, Instance*> by_id_;
+    std::vector<Frame> frames_;
+    int next_id_ = kFirstInstanceId;
+    long long next_order_ = 0;
+    unsigned stage_serial_ = 1;
+    int first_room_ = 0;
+    int pending_room_ = -1;
+    Abort abort_ = Abort::None;
+    bool in_handler_stage_ = false;
+    bool running_ = false;
+    bool game_ended_ = false;
+    bool ending_ = false;
+};
+
+// The current runner (set by RunnerScope). Game code and the api functions use it.
+Runner& runner();
+bool has_runner();
+
+class RunnerScope {
+public:
+    explicit RunnerScope(Runner& r);
+    ~RunnerScope();
+    RunnerScope(const RunnerScope&) = delete;
+    RunnerScope& operator=(const RunnerScope&) = delete;
+
+private:
+    Runner* previous_;
+};
+
+}  // namespace engine

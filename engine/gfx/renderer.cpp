@@ -1,0 +1,7 @@
+#include "engine/gfx/renderer.h"
+
+namespace engine {
+
+void run_draw_stages(Runner&) {}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+// Keyboard and gamepad state in the runner's virtual-key and gp_ codes. Key events (from
+// the platform or injected by game code) queue up and are latched at the start of a step,
+// so pressed and released flags last exactly one step.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+inline constexpr int vk_nokey = 0;
+inline constexpr int vk_anykey = 1;
+inline constexpr int vk_backspace = 8;
+inline constexpr int vk_enter = 13;
+inline constexpr int vk_shift = 16;
+inline constexpr int vk_control = 17;
+inline constexpr int vk_alt = 18;
+inline constexpr int vk_escape = 27;
+inline constexpr int vk_space = 32;
+inline constexpr int vk_left = 37;
+inline constexpr int vk_up = 38;
+inline constexpr int vk_right = 39;
+inline constexpr int vk_down = 40;
+inline constexpr int vk_f1 = 112;
+inline constexpr int vk_f4 = 115;
+inline constexpr int vk_f9 = 120;
+inline constexpr int vk_f11 = 122;
+
+inline constexpr int gp_face1 = 32769;
+inline constexpr int gp_face2 = 32770;
+inline constexpr int gp_face3 = 32771;
+inline constexpr int gp_face4 = 32772;
+inline constexpr int gp_shoulderl = 32773;
+inline constexpr int gp_shoulderr = 32774;
+inline constexpr int gp_shoulderlb = 32775;
+inline constexpr int gp_shoulderrb = 32776;
+inline constexpr int gp_select = 32777;
+inline constexpr int gp_start = 32778;
+inline constexpr int gp_stickl = 32779;
+inline constexpr int gp_stickr = 32780;
+inline constexpr int gp_padu = 32781;
+inline constexpr int gp_padd = 32782;
+inline constexpr int gp_padl = 32783;
+inline constexpr int gp_padr = 32784;
+inline constexpr int kGamepadFirstButton = gp_face1;
+inline constexpr int kGamepadButtons = gp_padr - gp_face1 + 1;
+
+class Input {
+public:
+    // Queues a key change (platform event or injection); seen from the next latch.
+    void post_key(int code, bool down);
+    // Queues typed text for keyboard_string (printable ASCII only).
+    void post_text(const std::string& text);
+    void post_backspace();
+    void post_gamepad_button(int gp_code, bool down);
+    void set_gamepad_connected(bool connected) { pad_connected_ = connected; }
+
+    // Start of a step: applies queued changes and computes pressed/released flags.
+    void latch();
+    // io_clear: forgets held, pressed and released state until keys change again.
+    void clear();
+
+    bool check(int code) const;
+    bool pressed(int code) const;
+    bool released(int code) const;
+    int lastkey = 0;
+    std::string keyboard_string;
+
+    bool pad_connected() const { return pad_connected_; }
+    bool pad_check(int gp) const;
+    bool pad_pressed(int gp) const;
+    bool pad_released(int gp) const;
+
+    // Codes whose held/pressed/released flags are set this step, ascending.
+    std::vector<int> held_codes() const;
+    std::vector<int> pressed_codes() const;
+    std::vector<int> released_codes() const;
+
+private:
+    struct KeyEvent {
+        int code;
+        bool down;
+    };
+    std::vector<KeyEvent> queue_;
+    std::string text_queue_;
+    int backspaces_ = 0;
+    std::array<bool, 256> down_{};      // physical state as events arrive
+    std::array<bool, 256> held_{};      // latched
+    std::array<bool, 256> pressed_{};
+    std::array<bool, 256> released_{};
+    std::array<bool, 256> suppressed_{};  // held keys ignored after io_clear until released
+    std::vector<KeyEvent> pad_queue_;
+    std::array<bool, kGamepadButtons> pad_down_{};
+    std::array<bool, kGamepadButtons> pad_held_{};
+    std::array<bool, kGamepadButtons> pad_pressed_{};
+    std::array<bool, kGamepadButtons> pad_released_{};
+    bool pad_connected_ = false;
+};
+
+}  // namespace engine

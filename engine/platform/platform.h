@@ -1,0 +1,10 @@
+// Operating-system services: save area, settings files, outside programs, URLs.
+#pragma once
+
+namespace engine {
+
+class Platform {
+public:
+};
+
+}  // namespace engine
