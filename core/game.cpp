@@ -1,0 +1,2 @@
+// Game registration (objects, rooms, hooks) grows here.
+namespace game {}
