@@ -20,6 +20,7 @@
 #include "engine/core/object_table.h"
 #include "engine/core/random.h"
 #include "engine/core/room.h"
+#include "engine/core/scripts.h"
 #include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
@@ -71,6 +72,7 @@ public:
     Input input;
     Random rng;
     DsStore ds;
+    ScriptTable scripts;
     Renderer gfx;
     Mixer audio;
     Platform platform;
