@@ -80,9 +80,10 @@ public:
     // through destroyed() / active() and the instance functions.
     struct Runtime {
         bool destroyed = false;
+        bool destroying = false;  // inside its own Destroy event
         bool active = true;
-        bool outside = false;   // last Outside Room state
-        bool boundary = false;  // last Intersect Boundary state
+        bool outside = false;     // last Outside Room state
+        bool boundary = false;    // last Intersect Boundary state
         unsigned born_stage = 0;  // stage serial at creation: not in that stage's snapshot
         long long order = 0;      // position in the instance list (creation order)
         double direction = 0;     // kept for a zero-length motion vector

@@ -83,7 +83,7 @@ public:
     double health = 100;
     RoomState room;
     double fps = 60;
-    double current_time = 0;  // milliseconds since start
+    double current_time = 0;    // milliseconds since start
     double delta_time = 16667;  // microseconds since the previous step
     std::uint64_t step_count = 0;
 
@@ -152,9 +152,15 @@ private:
     void do_restart();
     void insert(std::unique_ptr<Instance> inst);
     void purge();
-    bool handler_allows_continue() const;
+    void request_abort(Abort a);
+    std::vector<Instance*> by_depth(bool front_to_back) const;
+    void init_instance(Instance& inst, int obj, double x, double y);
 
     std::vector<std::unique_ptr<Instance>> instances_;
+    std::vector<std::unique_ptr<Instance>>
+        retired_;  // replaced by instance_change; freed at stage end
+    mutable std::vector<Instance*> by_object_cache_;
+    mutable bool by_object_dirty_ = true;
     std::unordered_map<int, Instance*> by_id_;
     std::vector<Frame> frames_;
     int next_id_ = kFirstInstanceId;
@@ -163,10 +169,8 @@ private:
     int first_room_ = 0;
     int pending_room_ = -1;
     Abort abort_ = Abort::None;
-    bool in_handler_stage_ = false;
     bool running_ = false;
-    bool game_ended_ = false;
-    bool ending_ = false;
+    bool ending_ = false;  // inside Game End / final scripts: game_end() is ignored
 };
 
 // The current runner (set by RunnerScope). Game code and the api functions use it.

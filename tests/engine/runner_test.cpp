@@ -1,0 +1,448 @@
+// Step loop, events, instances, rooms and input of the runner core.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/api.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;  // test-local recorder, set by the fixture
+void note(const std::string& s) { g_log->push_back(s); }
+
+// A recording object: every handler writes "<name>:<event>" to the log.
+struct Rec : Instance {
+    static std::string tag(const Instance& i) { return runner().objects.get(i.object_index).name; }
+    void create() { note(tag(*this) + ":create"); }
+    void destroy_ev() { note(tag(*this) + ":destroy"); }
+    void begin() { note(tag(*this) + ":begin"); }
+    void step() { note(tag(*this) + ":step"); }
+    void end() { note(tag(*this) + ":end"); }
+    void a0() { note(tag(*this) + ":alarm0"); }
+    void a1() { note(tag(*this) + ":alarm1"); }
+    void room_start() { note(tag(*this) + ":roomstart"); }
+    void room_end() { note(tag(*this) + ":roomend"); }
+    void game_start() { note(tag(*this) + ":gamestart"); }
+    void anim_end() { note(tag(*this) + ":animend"); }
+    void user0() { note(tag(*this) + ":user0 other=" + std::to_string(other_id())); }
+    void key_space() { note(tag(*this) + ":press32"); }
+    void key_any() { note(tag(*this) + ":pressany"); }
+    double counter = 0;
+};
+
+struct Child : Rec {
+    void step_child() {
+        note(tag(*this) + ":childstep");
+        event_inherited();
+    }
+};
+
+enum : int { obj_a = 0, obj_b = 1, obj_child = 2, obj_plain = 3 };
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = &log;
+        for (int idx : {obj_a, obj_b}) {
+            auto& d = r.objects.add<Rec>(idx, idx == obj_a ? "obj_a" : "obj_b");
+            Handlers<Rec>(d)
+                .on(EventType::Create, &Rec::create)
+                .on(EventType::Destroy, &Rec::destroy_ev)
+                .on(EventType::BeginStep, &Rec::begin)
+                .on(EventType::Step, &Rec::step)
+                .on(EventType::EndStep, &Rec::end)
+                .alarm(0, &Rec::a0)
+                .alarm(1, &Rec::a1)
+                .on(EventType::RoomStart, &Rec::room_start)
+                .on(EventType::RoomEnd, &Rec::room_end)
+                .on(EventType::GameStart, &Rec::game_start)
+                .user(0, &Rec::user0)
+                .on(EventId{EventType::KeyPress, vk_space}, &Rec::key_space)
+                .on(EventId{EventType::KeyPress, vk_anykey}, &Rec::key_any);
+        }
+        Handlers<Child>(r.objects.add<Child>(obj_child, "obj_child", obj_a))
+            .on(EventType::Step, &Child::step_child);
+        r.objects.add<Rec>(obj_plain, "obj_plain");
+        r.objects.seal();
+        r.errors.quiet = true;
+        RoomDef room0;
+        room0.name = "rm_zero";
+        RoomDef room1;
+        room1.name = "rm_one";
+        r.rooms = {room0, room1};
+    }
+    void TearDown() override { g_log = nullptr; }
+
+    std::vector<std::string> take() {
+        auto v = log;
+        log.clear();
+        return v;
+    }
+
+    std::vector<std::string> log;
+    Runner r;
+    RunnerScope scope{r};
+};
+
+using Log = std::vector<std::string>;
+
+PlacedInstance placed(int obj, int id, double x, double y) {
+    PlacedInstance p;
+    p.object = obj;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+TEST_F(RunnerTest, StagesRunInOrderAndByObjectIndex) {
+    r.rooms[0].instances = {placed(obj_b, 100001, 0, 0), placed(obj_a, 100002, 0, 0)};
+    r.start(0);
+    EXPECT_EQ(take(), (Log{"obj_b:create", "obj_a:create", "obj_b:gamestart", "obj_a:gamestart",
+                           "obj_b:roomstart", "obj_a:roomstart"}));
+    r.step();
+    EXPECT_EQ(take(), (Log{"obj_a:begin", "obj_b:begin", "obj_a:step", "obj_b:step", "obj_a:end",
+                           "obj_b:end"}));
+}
+
+TEST_F(RunnerTest, RoomStartAndEndRunFrontToBackByDepth) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0), placed(obj_b, 100002, 0, 0)};
+    r.start(0);
+    take();
+    r.find_id(100001)->depth = 10;
+    r.find_id(100002)->depth = -5;
+    room_goto(1);
+    r.step();
+    Log l = take();
+    auto pos = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) - l.begin(); };
+    EXPECT_LT(pos("obj_b:roomend"), pos("obj_a:roomend"));
+}
+
+TEST_F(RunnerTest, AlarmTiming) {
+    struct Case {
+        const char* what;
+        double set_to;
+        int fires_at_step;  // 0: never within 10 steps
+    };
+    const Case cases[] = {{"one step", 1, 1},
+                          {"three steps", 3, 3},
+                          {"zero never fires", 0, 0},
+                          {"fraction rounds half to even", 2.5, 2},
+                          {"fraction up", 3.5, 4}};
+    for (const Case& c : cases) {
+        Runner rr;
+        RunnerScope s(rr);
+        rr.errors.quiet = true;
+        int fired_at = 0;
+        struct Timer : Instance {
+            int* fired = nullptr;
+            void ring() { *fired = static_cast<int>(runner().step_count); }
+        };
+        Handlers<Timer>(rr.objects.add<Timer>(0, "obj_timer")).alarm(0, &Timer::ring);
+        rr.objects.add<Timer>(1, "obj_nohandler");
+        rr.objects.seal();
+        rr.rooms.push_back(RoomDef{});
+        rr.start(0);
+        auto* t = static_cast<Timer*>(rr.create(0, 0, 0));
+        t->fired = &fired_at;
+        t->alarm[0] = c.set_to;
+        Instance* idle = rr.create(0, 0, 1);
+        idle->alarm[0] = 2;
+        for (int i = 0; i < 10; ++i) rr.step();
+        EXPECT_EQ(fired_at, c.fires_at_step) << c.what;
+        EXPECT_EQ(t->alarm[0].steps(), -1) << c.what;
+        EXPECT_EQ(idle->alarm[0].steps(), 2) << "an object without the handler does not count";
+    }
+}
+
+TEST_F(RunnerTest, AlarmSetInLowerAlarmCountsSameStep) {
+    struct Chain : Instance {
+        void a0() { alarm[1] = 8; }
+        void a1() {}
+    };
+    Runner rr;
+    RunnerScope s(rr);
+    Handlers<Chain>(rr.objects.add<Chain>(0, "obj_chain"))
+        .alarm(0, &Chain::a0)
+        .alarm(1, &Chain::a1);
+    rr.objects.seal();
+    rr.rooms.push_back(RoomDef{});
+    rr.start(0);
+    Instance* c = rr.create(0, 0, 0);
+    c->alarm[0] = 1;
+    rr.step();
+    EXPECT_EQ(c->alarm[1].steps(), 7);
+}
+
+TEST_F(RunnerTest, DestroyRunsOnceHandlerContinuesRemovedAtStageEnd) {
+    struct Self : Instance {
+        bool after = false;
+        void step() {
+            instance_destroy();
+            instance_destroy();
+            after = true;
+            note(std::string("exists=") + (instance_exists(id) ? "1" : "0"));
+        }
+        void destroy_ev() { note("destroy"); }
+        void end() { note("end"); }
+    };
+    Runner rr;
+    RunnerScope s(rr);
+    Handlers<Self>(rr.objects.add<Self>(0, "obj_self"))
+        .on(EventType::Step, &Self::step)
+        .on(EventType::Destroy, &Self::destroy_ev)
+        .on(EventType::EndStep, &Self::end);
+    rr.objects.seal();
+    rr.rooms.push_back(RoomDef{});
+    rr.start(0);
+    int id = rr.create(0, 0, 0)->id;
+    rr.step();
+    EXPECT_EQ(take(), (Log{"destroy", "exists=0"}));
+    EXPECT_EQ(rr.find_id(id), nullptr);
+    EXPECT_TRUE(rr.instance_list().empty());
+}
+
+TEST_F(RunnerTest, InstanceCreatedMidStageJoinsLaterStages) {
+    struct Spawner : Rec {
+        void step_spawn() {
+            note("spawner:step");
+            if (counter == 0) instance_create(0, 0, obj_b);
+            counter = 1;
+        }
+    };
+    Runner rr;
+    RunnerScope s(rr);
+    Handlers<Spawner>(rr.objects.add<Spawner>(0, "obj_spawner"))
+        .on(EventType::Step, &Spawner::step_spawn);
+    Handlers<Rec>(rr.objects.add<Rec>(1, "obj_b"))
+        .on(EventType::Step, &Rec::step)
+        .on(EventType::EndStep, &Rec::end)
+        .on(EventType::Create, &Rec::create);
+    rr.objects.seal();
+    rr.rooms.push_back(RoomDef{});
+    rr.start(0);
+    rr.create(0, 0, 0);
+    rr.step();
+    EXPECT_EQ(take(), (Log{"spawner:step", "obj_b:create", "obj_b:end"}));
+}
+
+TEST_F(RunnerTest, WithAndObjectIndexReadsWritesCoverChildren) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 5, 0), placed(obj_child, 100002, 7, 0),
+                            placed(obj_b, 100003, 9, 0)};
+    r.start(0);
+    take();
+    std::vector<int> seen;
+    with(obj_a, [&](Instance& i) { seen.push_back(i.id); });
+    EXPECT_EQ(seen, (std::vector<int>{100001, 100002}));
+    EXPECT_EQ(get(obj_a, &Rec::x), 5);  // the first instance
+    set(obj_a, &Rec::counter, 3);
+    EXPECT_EQ(static_cast<Rec*>(r.find_id(100002))->counter, 3);
+    EXPECT_EQ(static_cast<Rec*>(r.find_id(100003))->counter, 0);
+    // Nothing to find: reads 0, writes and with do nothing.
+    EXPECT_EQ(get(noone, &Rec::x), 0);
+    set(noone, &Rec::counter, 9);
+    int visits = 0;
+    with(noone, [&](Instance&) { ++visits; });
+    with(obj_plain, [&](Instance&) { ++visits; });
+    EXPECT_EQ(visits, 0);
+    EXPECT_EQ(instance_number(obj_a), 2);
+    EXPECT_FALSE(instance_exists(noone));
+    EXPECT_TRUE(instance_exists(obj_child));
+    EXPECT_FALSE(instance_exists(obj_plain));
+}
+
+TEST_F(RunnerTest, WithSetsOtherAndEventUserSeesCaller) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0), placed(obj_b, 100002, 0, 0)};
+    r.start(0);
+    take();
+    r.with_instance(*r.find_id(100001),
+                    [](Instance&) { with(obj_b, [](Instance&) { event_user(0); }); });
+    EXPECT_EQ(take(), (Log{"obj_b:user0 other=100001"}));
+}
+
+TEST_F(RunnerTest, EventInheritedRunsParentHandler) {
+    r.rooms[0].instances = {placed(obj_child, 100001, 0, 0)};
+    r.start(0);
+    take();
+    r.step();
+    Log l = take();
+    auto it = std::find(l.begin(), l.end(), "obj_child:childstep");
+    ASSERT_NE(it, l.end());
+    EXPECT_EQ(*(it + 1), "obj_child:step");
+}
+
+TEST_F(RunnerTest, DeactivatedInstancesGetNoEventsAndKeepAlarms) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0), placed(obj_child, 100002, 0, 0)};
+    r.start(0);
+    r.find_id(100002)->alarm[0] = 2;
+    instance_deactivate_object(obj_a);  // children included
+    EXPECT_FALSE(instance_exists(100002));
+    take();
+    r.step();
+    r.step();
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(r.find_id(100002)->alarm[0].steps(), 2);
+    instance_activate_object(100002);
+    EXPECT_TRUE(instance_exists(100002));
+    EXPECT_FALSE(instance_exists(100001));
+}
+
+TEST_F(RunnerTest, RoomChangeSkipsRestOfStepAndCarriesPersistentOnce) {
+    struct Goer : Rec {
+        void step_go() {
+            note("goer:step");
+            room_goto(1);
+            note("goer:after");
+        }
+    };
+    Runner rr;
+    RunnerScope s(rr);
+    Handlers<Goer>(rr.objects.add<Goer>(0, "obj_goer")).on(EventType::Step, &Goer::step_go);
+    auto& pd = rr.objects.add<Rec>(1, "obj_keep");
+    pd.persistent = true;
+    Handlers<Rec>(pd)
+        .on(EventType::Step, &Rec::step)
+        .on(EventType::EndStep, &Rec::end)
+        .on(EventType::RoomStart, &Rec::room_start)
+        .on(EventType::Create, &Rec::create);
+    rr.objects.seal();
+    RoomDef a;
+    a.name = "rm_a";
+    a.instances = {placed(0, 100001, 0, 0), placed(1, 100002, 0, 0)};
+    RoomDef b;
+    b.name = "rm_b";
+    b.instances = {placed(1, 100003, 0, 0)};
+    rr.rooms = {a, b, a};
+    rr.start(0);
+    take();
+    rr.step();
+    EXPECT_EQ(take(), (Log{"goer:step", "goer:after", "obj_keep:roomstart"}));
+    EXPECT_EQ(rr.room.index, 1);
+    EXPECT_EQ(rr.count(1), 1);
+    EXPECT_EQ(rr.count(0), 0);
+    EXPECT_NE(rr.find_id(100002), nullptr);
+}
+
+TEST_F(RunnerTest, RoomGotoNextInLastRoomIsAnError) {
+    r.start(1);
+    room_goto_next();
+    r.step();
+    EXPECT_EQ(r.room.index, 1);
+    ASSERT_FALSE(r.errors.messages().empty());
+}
+
+TEST_F(RunnerTest, GameRestartRebuildsFirstRoom) {
+    int inits = 0, finals = 0;
+    r.hooks.extension_init.push_back([&] { ++inits; });
+    r.hooks.extension_final.push_back([&] { ++finals; });
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0)};
+    r.start(0);
+    room_goto(1);
+    r.step();
+    take();
+    game_restart();
+    r.step();
+    EXPECT_EQ(inits, 2);
+    EXPECT_EQ(finals, 1);
+    EXPECT_EQ(r.room.index, 0);
+    Log l = take();
+    EXPECT_NE(std::find(l.begin(), l.end(), "obj_a:gamestart"), l.end());
+    game_end();
+    r.step();
+    EXPECT_FALSE(r.running());
+    EXPECT_EQ(finals, 2);
+}
+
+TEST_F(RunnerTest, KeyLatchAndInjectedKeys) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0)};
+    r.start(0);
+    take();
+    keyboard_key_press(vk_space);
+    EXPECT_EQ(keyboard_check(vk_space), 0) << "injected keys are seen one step later";
+    r.step();
+    EXPECT_EQ(keyboard_check_pressed(vk_space), 1);
+    EXPECT_EQ(keyboard_check(vk_space), 1);
+    Log l = take();
+    auto pos = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) - l.begin(); };
+    EXPECT_LT(pos("obj_a:press32"), pos("obj_a:pressany"));
+    EXPECT_LT(pos("obj_a:pressany"), pos("obj_a:step"));
+    r.step();
+    EXPECT_EQ(keyboard_check_pressed(vk_space), 0);
+    EXPECT_EQ(keyboard_check(vk_space), 1);
+    // Press and release within one step: both flags in the same later step.
+    keyboard_key_release(vk_space);
+    keyboard_key_press(68);
+    keyboard_key_release(68);
+    r.step();
+    EXPECT_EQ(keyboard_check_released(vk_space), 1);
+    EXPECT_EQ(keyboard_check_pressed(68), 1);
+    EXPECT_EQ(keyboard_check_released(68), 1);
+    // The key lock's 1000 and negative codes read as not pressed.
+    EXPECT_EQ(keyboard_check(1000), 0);
+    EXPECT_EQ(keyboard_check_pressed(-5), 0);
+    keyboard_key_press(vk_left);
+    r.step();
+    io_clear();
+    EXPECT_EQ(keyboard_check(vk_left), 0);
+    r.step();
+    EXPECT_EQ(keyboard_check(vk_left), 0) << "a key held through io_clear stays quiet";
+}
+
+TEST_F(RunnerTest, AnimationWrapsBothWaysAndSignalsEnd) {
+    SpriteAsset spr;
+    spr.name = "spr_five";
+    spr.frames.resize(5);
+    r.assets.sprites.push_back(spr);
+    struct Anim : Rec {};
+    r.rooms[0].instances = {placed(obj_plain, 100001, 0, 0)};
+    r.start(0);
+    Instance* i = r.find_id(100001);
+    i->sprite_index = 0;
+    for (int s = 0; s < 5; ++s) r.step();
+    EXPECT_DOUBLE_EQ(i->image_index, 0);
+    i->image_speed = -0.5;
+    r.step();
+    EXPECT_DOUBLE_EQ(i->image_index, 4.5);
+}
+
+TEST_F(RunnerTest, MotionFollowsGravityThenMoves) {
+    r.rooms[0].instances = {placed(obj_plain, 100001, 10, 10)};
+    r.start(0);
+    Instance* i = r.find_id(100001);
+    i->hspeed = 2;
+    i->gravity = 0.5;
+    r.step();
+    EXPECT_DOUBLE_EQ(i->x, 12);
+    EXPECT_DOUBLE_EQ(i->y, 10.5);
+    EXPECT_DOUBLE_EQ(i->xprevious, 10);
+    i->motion_set(90, 3);
+    EXPECT_DOUBLE_EQ(i->hspeed, 0);
+    EXPECT_DOUBLE_EQ(i->vspeed, -3);
+    EXPECT_DOUBLE_EQ(i->direction(), 90);
+}
+
+TEST_F(RunnerTest, InstanceChangeKeepsIdAndPosition) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 4, 6)};
+    r.start(0);
+    take();
+    r.with_instance(*r.find_id(100001), [](Instance&) { instance_change(obj_b, true); });
+    Instance* i = r.find_id(100001);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->object_index, obj_b);
+    EXPECT_DOUBLE_EQ(i->x, 4);
+    EXPECT_EQ(take(), (Log{"obj_a:destroy", "obj_b:create"}));
+}
+
+TEST_F(RunnerTest, PlacedIdsKeptAndRuntimeIdsAboveThem) {
+    r.rooms[1].instances = {placed(obj_a, 100500, 0, 0)};
+    r.rooms[0].instances = {placed(obj_a, 100007, 0, 0)};
+    r.start(0);
+    EXPECT_NE(r.find_id(100007), nullptr);
+    EXPECT_EQ(instance_create(0, 0, obj_b), 100501);
+    EXPECT_EQ(instance_create(0, 0, 99), noone);
+}
+
+}  // namespace
