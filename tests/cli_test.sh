@@ -1,4 +1,21 @@
 #!/usr/bin/env bash
-# Runs the headless command line end to end.
-set -eu
-exit 0
+# Runs the headless command line end to end: exit codes, dumps and repeatability.
+set -u
+bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$bin" --help | grep -q -- '--headless' || fail "--help lists the options"
+"$bin" --frobnicate 2>/dev/null; [ $? -eq 2 ] || fail "a bad option exits 2"
+"$bin" --headless --steps 3 --input "$tmp/missing.txt" 2>/dev/null; [ $? -eq 2 ] || fail "missing input script exits 2"
+printf '1 press 32\n2 jump 32\n' > "$tmp/bad.txt"
+msg=$("$bin" --headless --steps 3 --input "$tmp/bad.txt" 2>&1); [ $? -eq 2 ] || fail "bad script exits 2"
+echo "$msg" | grep -q 'line 2' || fail "bad script names the line"
+"$bin" --headless --room rm_nowhere --steps 1 2>/dev/null; [ $? -eq 2 ] || fail "unknown room exits 2"
+printf '1 press 39\n30 release 39\n' > "$tmp/keys.txt"
+"$bin" --headless --seed 5 --steps 60 --input "$tmp/keys.txt" --dump "$tmp/a.json" || fail "headless run"
+"$bin" --headless --seed 5 --steps 60 --input "$tmp/keys.txt" --dump "$tmp/b.json" || fail "headless run"
+cmp -s "$tmp/a.json" "$tmp/b.json" || fail "equal runs give equal dumps"
+grep -q '"step":60' "$tmp/a.json" || fail "dump names the step"
+echo "cli: all passed"

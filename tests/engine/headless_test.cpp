@@ -1,0 +1,116 @@
+// Command line, input scripts and the state dump of the headless driver.
+#include <gtest/gtest.h>
+
+#include "engine/core/api.h"
+#include "engine/core/headless.h"
+
+using namespace engine;
+
+TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
+    const char* good[] = {"tarnwick", "--headless", "--room", "rm_level1", "--selection", "2",
+                          "--seed", "42", "--steps", "100", "--dump", "out.json",
+                          "--screenshot", "10:a.png", "--screenshot", "20:b.png"};
+    CommandLine cl;
+    std::string err;
+    ASSERT_TRUE(parse_command_line(std::size(good), good, cl, err)) << err;
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.room, "rm_level1");
+    EXPECT_EQ(*cl.selection, 2);
+    EXPECT_EQ(*cl.seed, 42u);
+    EXPECT_EQ(*cl.steps, 100);
+    ASSERT_EQ(cl.screenshots.size(), 2u);
+    EXPECT_EQ(cl.screenshots[1].first, 20);
+    EXPECT_EQ(cl.screenshots[1].second, "b.png");
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"t", "--steps"},        {"t", "--steps", "-1"},        {"t", "--steps", "12x"},
+        {"t", "--selection", "3"}, {"t", "--screenshot", "abc"}, {"t", "--screenshot", "5:"},
+        {"t", "--frobnicate"},   {"t", "--seed", "-4"}};
+    for (const auto& args : bad) {
+        CommandLine c;
+        std::string e;
+        EXPECT_FALSE(parse_command_line(static_cast<int>(args.size()), args.data(), c, e))
+            << args[1];
+        EXPECT_FALSE(e.empty());
+    }
+}
+
+TEST(InputScript, ParsesLinesAndNamesTheBadLine) {
+    std::vector<ScriptedKey> keys;
+    std::string err;
+    ASSERT_TRUE(parse_input_script("# jump test\n3 press 32\n\n5 release 32  # let go\n1 press 39\n",
+                                   keys, err));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].step, 1);  // sorted by step
+    EXPECT_EQ(keys[1].code, 32);
+    EXPECT_TRUE(keys[1].down);
+    EXPECT_FALSE(keys[2].down);
+
+    const char* bad[] = {"1 press\n", "1 hold 32\n", "x press 32\n", "1 press 300\n",
+                         "1 press 32 extra\n", "-2 press 32\n"};
+    for (const char* text : bad) {
+        std::vector<ScriptedKey> k;
+        std::string e;
+        std::string script = std::string("0 press 1\n") + text;
+        EXPECT_FALSE(parse_input_script(script, k, e)) << text;
+        EXPECT_NE(e.find("line 2"), std::string::npos) << e;
+    }
+}
+
+TEST(StateDump, NumbersAreExactAndKeysStable) {
+    EXPECT_EQ(json_number(0.1), "0.1");
+    EXPECT_EQ(json_number(100000), "100000");
+    EXPECT_EQ(json_number(-2.5), "-2.5");
+    EXPECT_EQ(json_number(1.0 / 3.0), "0.3333333333333333");
+}
+
+namespace {
+// A small deterministic world: walkers that drift by key input and the generator.
+struct Walker : Instance {
+    double vx = 0;
+    void step() {
+        vx += keyboard_check(vk_right) - keyboard_check(vk_left);
+        x += vx + static_cast<double>(runner().rng.state() % 3);
+        runner().rng.seed(runner().rng.state() * 6364136223846793005ULL + 1442695040888963407ULL);
+        if (x > 200) instance_destroy();
+    }
+    void describe(VarSink& out) const override { out.number("vx", vx); }
+};
+
+std::string run_world(std::uint64_t seed, const std::string& script) {
+    Runner r;
+    RunnerScope s(r);
+    Handlers<Walker>(r.objects.add<Walker>(0, "obj_walker")).on(EventType::Step, &Walker::step);
+    r.objects.seal();
+    RoomDef room;
+    room.name = "rm_test";
+    for (int i = 0; i < 5; ++i) {
+        PlacedInstance p;
+        p.object = 0;
+        p.id = 100001 + i;
+        p.x = i * 10;
+        room.instances.push_back(p);
+    }
+    r.rooms.push_back(room);
+    r.rng.seed(seed);
+    r.start(0);
+    std::vector<ScriptedKey> keys;
+    std::string err;
+    EXPECT_TRUE(parse_input_script(script, keys, err));
+    InputScript in(keys);
+    for (long step = 1; step <= 60; ++step) {
+        in.apply(r, step);
+        r.step();
+    }
+    return state_dump(r);
+}
+}  // namespace
+
+TEST(StateDump, EqualRunsGiveEqualDumps) {
+    const std::string script = "2 press 39\n10 release 39\n12 press 37\n";
+    std::string a = run_world(7, script);
+    EXPECT_EQ(a, run_world(7, script));
+    EXPECT_NE(a, run_world(8, script));
+    EXPECT_NE(a.find("\"object\":\"obj_walker\""), std::string::npos);
+    EXPECT_NE(a.find("\"vars\":{\"vx\":"), std::string::npos);
+}
