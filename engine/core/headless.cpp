@@ -24,10 +24,18 @@ std::string json_string(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -73,8 +81,8 @@ std::string json_number(double v) {
     char buf[64];
     // Plain decimals in the everyday range, exponents only for extremes.
     const double a = std::abs(v);
-    auto fmt = (a == 0 || (a >= 1e-6 && a < 1e15)) ? std::chars_format::fixed
-                                                    : std::chars_format::general;
+    auto fmt =
+        (a == 0 || (a >= 1e-6 && a < 1e15)) ? std::chars_format::fixed : std::chars_format::general;
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, fmt);
     return ec == std::errc() ? std::string(buf, p) : "null";
 }
@@ -162,7 +170,8 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
     return true;
 }
 
-bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out, std::string& error) {
+bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
+                        std::string& error) {
     std::istringstream in(text);
     std::string line;
     int line_no = 0;

@@ -1,15 +1,17 @@
 // Command line, input scripts and the state dump of the headless driver.
+#include "engine/core/headless.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/api.h"
-#include "engine/core/headless.h"
 
 using namespace engine;
 
 TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
-    const char* good[] = {"tarnwick", "--headless", "--room", "rm_level1", "--selection", "2",
-                          "--seed", "42", "--steps", "100", "--dump", "out.json",
-                          "--screenshot", "10:a.png", "--screenshot", "20:b.png"};
+    const char* good[] = {"tarnwick",     "--headless", "--room",       "rm_level1",
+                          "--selection",  "2",          "--seed",       "42",
+                          "--steps",      "100",        "--dump",       "out.json",
+                          "--screenshot", "10:a.png",   "--screenshot", "20:b.png"};
     CommandLine cl;
     std::string err;
     ASSERT_TRUE(parse_command_line(std::size(good), good, cl, err)) << err;
@@ -23,9 +25,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(cl.screenshots[1].second, "b.png");
 
     const std::vector<std::vector<const char*>> bad = {
-        {"t", "--steps"},        {"t", "--steps", "-1"},        {"t", "--steps", "12x"},
+        {"t", "--steps"},          {"t", "--steps", "-1"},       {"t", "--steps", "12x"},
         {"t", "--selection", "3"}, {"t", "--screenshot", "abc"}, {"t", "--screenshot", "5:"},
-        {"t", "--frobnicate"},   {"t", "--seed", "-4"}};
+        {"t", "--frobnicate"},     {"t", "--seed", "-4"}};
     for (const auto& args : bad) {
         CommandLine c;
         std::string e;
@@ -38,16 +40,16 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
 TEST(InputScript, ParsesLinesAndNamesTheBadLine) {
     std::vector<ScriptedKey> keys;
     std::string err;
-    ASSERT_TRUE(parse_input_script("# jump test\n3 press 32\n\n5 release 32  # let go\n1 press 39\n",
-                                   keys, err));
+    ASSERT_TRUE(parse_input_script(
+        "# jump test\n3 press 32\n\n5 release 32  # let go\n1 press 39\n", keys, err));
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0].step, 1);  // sorted by step
     EXPECT_EQ(keys[1].code, 32);
     EXPECT_TRUE(keys[1].down);
     EXPECT_FALSE(keys[2].down);
 
-    const char* bad[] = {"1 press\n", "1 hold 32\n", "x press 32\n", "1 press 300\n",
-                         "1 press 32 extra\n", "-2 press 32\n"};
+    const char* bad[] = {"1 press\n",     "1 hold 32\n",        "x press 32\n",
+                         "1 press 300\n", "1 press 32 extra\n", "-2 press 32\n"};
     for (const char* text : bad) {
         std::vector<ScriptedKey> k;
         std::string e;
