@@ -84,13 +84,6 @@ void Buffer::add(std::size_t index, float value) {
     samples[index] += value;
 }
 
-void Buffer::mix(const Buffer& other, double at, double gain) {
-    const auto start = static_cast<std::size_t>(std::lround(at * kRate));
-    for (std::size_t i = 0; i < other.samples.size(); ++i) {
-        add(start + i, static_cast<float>(other.samples[i] * gain));
-    }
-}
-
 double midi_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 void add_tone(Buffer& buf, double at, const Tone& tone) {

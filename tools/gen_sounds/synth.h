@@ -18,9 +18,7 @@ struct Buffer {
     bool loop = false;
 
     static Buffer fixed_loop(double seconds);
-    double seconds() const { return static_cast<double>(samples.size()) / kRate; }
     void add(std::size_t index, float value);
-    void mix(const Buffer& other, double at, double gain = 1.0);
 };
 
 enum class Wave { Square, Triangle, Saw, Sine, Noise };
