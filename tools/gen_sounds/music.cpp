@@ -88,20 +88,21 @@ int nearest_chord_tone(int target, int root) {
     return best;
 }
 
-// One bar of fresh melody over `root`, continuing from `prev`.
-std::vector<Note> grow_bar(const Song& s, int bar, int root, int& prev, Lcg& rng) {
+// One bar of fresh melody over `root`, continuing from `prev` in direction `dir` (+1 or -1):
+// chord tones on the beats, mostly stepwise runs between them, turning at the range edges.
+std::vector<Note> grow_bar(const Song& s, int bar, int root, int& prev, int& dir, Lcg& rng) {
     const int steps = s.beats * 4;
     std::vector<Note> out;
     for (auto [at, len] : onsets(s.rhythm[bar % s.rhythm.size()])) {
+        if (rng.pick(4) == 0) dir = -dir;
         int d;
         if (at % 4 == 0) {
-            d = nearest_chord_tone(prev + rng.pick(5) - 2, root);
+            d = nearest_chord_tone(prev + dir * rng.pick(3), root);
         } else {
-            static const int moves[] = {-1, 1, 1, -1, 2, -2, 0, 1};
-            d = prev + moves[rng.pick(8)];
+            d = prev + dir * (rng.pick(4) == 0 ? 2 : 1);
         }
-        if (d > 11) d -= 7;
-        if (d < -2) d += 7;
+        if (d > 10) d = prev - 1, dir = -1;
+        if (d < 0) d = prev + 1, dir = 1;
         out.push_back({bar * steps + at, len, d});
         prev = d;
     }
@@ -115,13 +116,16 @@ std::vector<Note> carry(const Song& s, const std::vector<Note>& src_notes, int s
     if (shift > 3) shift -= 7;
     if (shift < -3) shift += 7;
     std::vector<Note> out;
+    int lo = 100, hi = -100;
     for (const Note& n : src_notes) {
         if (n.step / steps != src) continue;
-        int d = n.degree + shift;
-        if (d > 11) d -= 7;
-        if (d < -2) d += 7;
-        out.push_back({n.step + (bar - src) * steps, n.len, d});
+        out.push_back({n.step + (bar - src) * steps, n.len, n.degree + shift});
+        lo = std::min(lo, n.degree + shift);
+        hi = std::max(hi, n.degree + shift);
     }
+    // Move the whole bar an octave rather than folding single notes, to keep its shape.
+    const int fold = hi > 11 ? -7 : lo < -2 ? 7 : 0;
+    for (Note& n : out) n.degree += fold;
     return out;
 }
 
@@ -130,9 +134,9 @@ std::vector<Note> carry(const Song& s, const std::vector<Note>& src_notes, int s
 std::vector<Note> grow_melody(const Song& s) {
     const int bars = static_cast<int>(s.chords.size());
     const int steps = s.beats * 4;
-    Lcg rng{s.seed};
+    Lcg rng{s.seed * 2654435761u ^ 0x5bd1e995u};
     std::vector<Note> notes;
-    int prev = 4;
+    int prev = 4, dir = 1;
     auto append = [&](std::vector<Note> v) {
         notes.insert(notes.end(), v.begin(), v.end());
         if (!v.empty()) prev = v.back().degree;
@@ -144,7 +148,7 @@ std::vector<Note> grow_melody(const Song& s) {
         const bool half = bars > 8 && bar == 7;
         if (last || half) {
             // Cadence: a step toward the goal, then hold it for the rest of the bar.
-            const int goal = last ? nearest_chord_tone(prev, 0) : nearest_chord_tone(prev, 4);
+            const int goal = last ? (prev >= 4 ? 7 : 0) : nearest_chord_tone(prev, 4);
             notes.push_back({bar * steps, 2, goal + 1});
             notes.push_back({bar * steps + 2, steps - 2 - 2, goal});
             prev = goal;
@@ -155,7 +159,7 @@ std::vector<Note> grow_melody(const Song& s) {
         } else if (in8 == 5) {
             append(carry(s, notes, 1, bar));
         } else {
-            append(grow_bar(s, bar, root, prev, rng));
+            append(grow_bar(s, bar, root, prev, dir, rng));
         }
     }
     return notes;
