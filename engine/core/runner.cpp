@@ -139,7 +139,7 @@ void Runner::do_restart() {
     by_object_dirty_ = true;
     score = 0;
     health = 100;
-    ds = DsStore();
+    ds.clear_all();
     game = hooks.make_state ? hooks.make_state() : std::make_unique<GameState>();
     for (auto& init : hooks.extension_init) init();
     abort_ = Abort::None;
