@@ -3,14 +3,17 @@
 //
 //   ./build/gen_art content                 (from the source tree)
 //   ./build/gen_art content /usr/share/fonts/truetype/dejavu
+//   ./build/gen_art --test-room tests/rooms/test_terrain.tmj
 //
-// Rooms are not written here: they are edited by hand (see content/rooms/).
+// rooms.json is rewritten; a room's .tmj is written only when missing, so rooms designed by
+// hand are kept.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "art.h"
+#include "rooms.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -47,6 +50,10 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << "usage: gen_art CONTENT_DIR [TTF_DIR]\n";
         return 2;
+    }
+    if (std::string(argv[1]) == "--test-room" && argc == 3) {
+        art::write_room(argv[2], art::test_terrain_room());
+        return 0;
     }
     const fs::path out = argv[1];
     const std::string font_dir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
@@ -91,6 +98,7 @@ int main(int argc, char** argv) {
                              {"proportional", f.proportional},
                              {"separation", f.separation}});
         write_json(out / "fonts.json", {{"fonts", fonts}});
+        art::write_rooms(out);
         std::cout << sprites.size() << " sprites, " << bgs.size() << " backgrounds, "
                   << fonts.size() << " fonts written to " << out << "\n";
     } catch (const std::exception& e) {
