@@ -1,0 +1,594 @@
+#include "engine/content/content_loader.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const fs::path& file, const std::string& problem) {
+    throw ContentError(file.string() + ": " + problem);
+}
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(file, "missing file");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        fail(file, std::string("bad JSON: ") + e.what());
+    }
+}
+
+// Field readers: `where` names the entry ("sprite 'spr_coin'") for the message.
+struct Fields {
+    const fs::path& file;
+    const json& obj;
+    std::string where;
+
+    const json* get(const char* key) const {
+        auto it = obj.find(key);
+        return it == obj.end() ? nullptr : &*it;
+    }
+    [[noreturn]] void bad(const char* key, const char* what) const {
+        fail(file, where + ": field '" + key + "' " + what);
+    }
+    int integer(const char* key) const {
+        const json* v = get(key);
+        if (!v) bad(key, "is missing");
+        if (!v->is_number_integer()) bad(key, "must be an integer");
+        return v->get<int>();
+    }
+    int integer(const char* key, int fallback) const { return get(key) ? integer(key) : fallback; }
+    double number(const char* key, double fallback) const {
+        const json* v = get(key);
+        if (!v) return fallback;
+        if (!v->is_number()) bad(key, "must be a number");
+        return v->get<double>();
+    }
+    bool boolean(const char* key, bool fallback) const {
+        const json* v = get(key);
+        if (!v) return fallback;
+        if (v->is_boolean()) return v->get<bool>();
+        if (v->is_number_integer()) return v->get<int>() != 0;
+        bad(key, "must be true or false");
+    }
+    std::string string(const char* key) const {
+        const json* v = get(key);
+        if (!v) bad(key, "is missing");
+        if (!v->is_string() || v->get<std::string>().empty())
+            bad(key, "must be a non-empty string");
+        return v->get<std::string>();
+    }
+    std::string string(const char* key, const std::string& fallback) const {
+        return get(key) ? string(key) : fallback;
+    }
+};
+
+const json& list_of(const fs::path& file, const json& doc, const char* key) {
+    if (!doc.is_object() || !doc.contains(key) || !doc[key].is_array())
+        fail(file, std::string("expected an object with an array '") + key + "'");
+    return doc[key];
+}
+
+std::string entry_name(const fs::path& file, const json& e, const char* kind, std::size_t i) {
+    if (!e.is_object())
+        fail(file, std::string(kind) + " #" + std::to_string(i) + " is not an object");
+    return Fields{file, e, std::string(kind) + " #" + std::to_string(i)}.string("name");
+}
+
+std::uint32_t pack(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+Image crop(const Image& src, int x0, int w, int h) {
+    Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.at(x, y) = src.at(x0 + x, y);
+    return out;
+}
+
+// Precise mask from alpha: non-zero alpha is solid.
+std::vector<std::uint8_t> alpha_mask(const Image& img) {
+    std::vector<std::uint8_t> m(img.pixels.size());
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] = (img.pixels[i] >> 24) != 0 ? 1 : 0;
+    return m;
+}
+
+// Splits a strip into `frames` images of w x h, checking the strip's size.
+std::vector<Image> split_strip(const fs::path& file, const Image& strip, int frames, int w, int h) {
+    if (strip.width != frames * w || strip.height != h) {
+        fail(file, "image is " + std::to_string(strip.width) + " x " +
+                       std::to_string(strip.height) + ", expected " + std::to_string(frames) +
+                       " frames of " + std::to_string(w) + " x " + std::to_string(h) + " (" +
+                       std::to_string(frames * w) + " x " + std::to_string(h) + ")");
+    }
+    std::vector<Image> out;
+    out.reserve(frames);
+    for (int f = 0; f < frames; ++f) out.push_back(crop(strip, f * w, w, h));
+    return out;
+}
+
+void check_unique(const fs::path& file, std::set<std::string>& seen, const std::string& name,
+                  const char* kind) {
+    if (!seen.insert(name).second)
+        fail(file, std::string("duplicate ") + kind + " name '" + name + "'");
+}
+
+SpriteAsset read_sprite(const fs::path& dir, const fs::path& manifest, const json& e,
+                        const std::string& name) {
+    Fields f{manifest, e, "sprite '" + name + "'"};
+    SpriteAsset s;
+    s.name = name;
+    const int frames = f.integer("frames");
+    s.width = f.integer("width");
+    s.height = f.integer("height");
+    if (frames < 1) f.bad("frames", "must be at least 1");
+    if (s.width < 1) f.bad("width", "must be at least 1");
+    if (s.height < 1) f.bad("height", "must be at least 1");
+    s.xorigin = f.integer("xorigin", 0);
+    s.yorigin = f.integer("yorigin", 0);
+    s.interpolate = f.boolean("interpolate", false);
+    s.separate_masks = f.boolean("separate_masks", false);
+    const std::string mask = f.string("mask", "box");
+    if (mask == "box") {
+        s.mask_kind = MaskKind::Box;
+    } else if (mask == "precise") {
+        s.mask_kind = MaskKind::Precise;
+    } else {
+        f.bad("mask", "must be \"box\" or \"precise\"");
+    }
+
+    const fs::path png = dir / f.string("file");
+    s.frames = split_strip(png, load_png(png), frames, s.width, s.height);
+
+    // Mask source: a separate mask strip when named, else the frames' alpha.
+    std::vector<std::vector<std::uint8_t>> per_frame;
+    if (f.get("mask_file")) {
+        const fs::path mpng = dir / f.string("mask_file");
+        for (const Image& img : split_strip(mpng, load_png(mpng), frames, s.width, s.height))
+            per_frame.push_back(alpha_mask(img));
+    } else {
+        for (const Image& img : s.frames) per_frame.push_back(alpha_mask(img));
+    }
+
+    // Bounding box: given, or the box of the solid pixels over all frames.
+    const json* bbox = f.get("bbox");
+    if (!bbox || (bbox->is_string() && bbox->get<std::string>() == "auto")) {
+        int l = s.width, t = s.height, r = -1, b = -1;
+        for (const auto& m : per_frame)
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    if (m[static_cast<std::size_t>(y) * s.width + x]) {
+                        l = std::min(l, x), t = std::min(t, y);
+                        r = std::max(r, x), b = std::max(b, y);
+                    }
+        if (r < 0) l = 0, t = 0, r = s.width - 1, b = s.height - 1;  // empty: the whole image
+        s.bbox_left = l, s.bbox_top = t, s.bbox_right = r, s.bbox_bottom = b;
+    } else {
+        if (!bbox->is_array() || bbox->size() != 4 ||
+            !std::all_of(bbox->begin(), bbox->end(),
+                         [](const json& v) { return v.is_number_integer(); }))
+            f.bad("bbox", "must be \"auto\" or [left, top, right, bottom]");
+        s.bbox_left = (*bbox)[0], s.bbox_top = (*bbox)[1];
+        s.bbox_right = (*bbox)[2], s.bbox_bottom = (*bbox)[3];
+        if (s.bbox_left < 0 || s.bbox_top < 0 || s.bbox_right >= s.width ||
+            s.bbox_bottom >= s.height || s.bbox_left > s.bbox_right || s.bbox_top > s.bbox_bottom)
+            f.bad("bbox", "lies outside the sprite or is empty");
+    }
+
+    if (s.mask_kind == MaskKind::Precise) {
+        // A precise mask is limited to the bounding box.
+        auto clip = [&](std::vector<std::uint8_t>& m) {
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    if (x < s.bbox_left || x > s.bbox_right || y < s.bbox_top || y > s.bbox_bottom)
+                        m[static_cast<std::size_t>(y) * s.width + x] = 0;
+        };
+        if (s.separate_masks) {
+            s.masks = std::move(per_frame);
+        } else {
+            std::vector<std::uint8_t> all(per_frame[0].size(), 0);
+            for (const auto& m : per_frame)
+                for (std::size_t i = 0; i < m.size(); ++i) all[i] |= m[i];
+            s.masks.push_back(std::move(all));
+        }
+        for (auto& m : s.masks) clip(m);
+    }
+    return s;
+}
+
+// Tiled writes colours as "#RRGGBB" or "#AARRGGBB"; rooms also accept the runner's integer
+// colours (red + 256 * green + 65536 * blue).
+int read_colour(const Fields& f, const char* key, int fallback) {
+    const json* v = f.get(key);
+    if (!v) return fallback;
+    if (v->is_number_integer()) return v->get<int>();
+    if (v->is_string()) {
+        std::string s = v->get<std::string>();
+        if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9) &&
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            const unsigned long rgb = std::stoul(s.substr(s.size() - 6), nullptr, 16);
+            const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+            return r | g << 8 | b << 16;
+        }
+    }
+    f.bad(key, "must be a colour (\"#RRGGBB\" or an integer)");
+}
+
+// Tiled custom properties ([{name, type, value}, ...]) as one JSON object.
+json properties(const fs::path& file, const json& owner, const std::string& where) {
+    json out = json::object();
+    auto it = owner.find("properties");
+    if (it == owner.end()) return out;
+    if (!it->is_array()) fail(file, where + ": 'properties' must be an array");
+    for (const json& p : *it) {
+        if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value"))
+            fail(file, where + ": a property needs a name and a value");
+        out[p["name"].get<std::string>()] = p["value"];
+    }
+    return out;
+}
+
+// A JSON text held in a string property (Tiled has no list properties).
+json embedded_json(const Fields& f, const char* key) {
+    const json* v = f.get(key);
+    if (!v) return json::array();
+    if (v->is_array()) return *v;
+    if (!v->is_string()) f.bad(key, "must hold a JSON array");
+    try {
+        json j = json::parse(v->get<std::string>());
+        if (!j.is_array()) f.bad(key, "must hold a JSON array");
+        return j;
+    } catch (const json::parse_error& e) {
+        f.bad(key, (std::string("holds bad JSON: ") + e.what()).c_str());
+    }
+}
+
+int need_object(const Fields& f, const ObjectLookup& objects, const std::string& name) {
+    const int obj = objects(name);
+    if (obj < 0) fail(f.file, f.where + ": unknown object '" + name + "'");
+    return obj;
+}
+
+void read_views(const Fields& mp, RoomDef& room, const ObjectLookup& objects) {
+    const json views = embedded_json(mp, "views");
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (!views[i].is_object()) mp.bad("views", "must list objects");
+        Fields f{mp.file, views[i], "view #" + std::to_string(i)};
+        const int slot = f.integer("index", static_cast<int>(i));
+        if (slot < 0 || slot >= kViewCount) f.bad("index", "must be 0 to 7");
+        View& v = room.views[slot];
+        v.visible = f.boolean("visible", true);
+        v.xview = f.number("xview", 0), v.yview = f.number("yview", 0);
+        v.wview = f.number("wview", 426), v.hview = f.number("hview", 240);
+        v.xport = f.number("xport", 0), v.yport = f.number("yport", 0);
+        v.wport = f.number("wport", v.wview), v.hport = f.number("hport", v.hview);
+        v.angle = f.number("angle", 0);
+        v.hborder = f.number("hborder", 0), v.vborder = f.number("vborder", 0);
+        v.hspeed = f.number("hspeed", -1), v.vspeed = f.number("vspeed", -1);
+        if (f.get("follow")) v.follow = need_object(f, objects, f.string("follow"));
+    }
+}
+
+void read_background_slots(const Fields& mp, RoomDef& room, const Assets& assets) {
+    const json slots = embedded_json(mp, "backgrounds");
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!slots[i].is_object()) mp.bad("backgrounds", "must list objects");
+        Fields f{mp.file, slots[i], "background slot #" + std::to_string(i)};
+        const int slot = f.integer("index", static_cast<int>(i));
+        if (slot < 0 || slot >= kBackgroundSlots) f.bad("index", "must be 0 to 7");
+        BackgroundSlot& b = room.backgrounds[slot];
+        const std::string bg = f.string("background");
+        b.background = assets.find_background(bg);
+        if (b.background < 0) fail(mp.file, f.where + ": unknown background '" + bg + "'");
+        b.visible = f.boolean("visible", true);
+        b.foreground = f.boolean("foreground", false);
+        b.x = f.number("x", 0), b.y = f.number("y", 0);
+        b.htiled = f.boolean("htiled", false), b.vtiled = f.boolean("vtiled", false);
+        b.stretch = f.boolean("stretch", false);
+        b.hspeed = f.number("hspeed", 0), b.vspeed = f.number("vspeed", 0);
+        b.xscale = f.number("xscale", 1), b.yscale = f.number("yscale", 1);
+        b.blend = read_colour(f, "blend", 0xFFFFFF);
+        b.alpha = f.number("alpha", 1);
+    }
+}
+
+struct Tileset {
+    int firstgid = 0;
+    int count = 0;
+    int columns = 1;
+    int tilewidth = 16, tileheight = 16;
+    int margin = 0, spacing = 0;
+    int background = -1;
+};
+
+std::vector<Tileset> read_tilesets(const fs::path& file, const json& map, const Assets& assets) {
+    std::vector<Tileset> out;
+    if (!map.contains("tilesets")) return out;
+    for (const json& t : map["tilesets"]) {
+        if (!t.is_object()) fail(file, "a tileset is not an object");
+        if (t.contains("source"))
+            fail(file, "external tileset '" + t["source"].dump() + "': embed tilesets in the map");
+        Fields f{file, t, "tileset"};
+        const std::string name = f.string("name");
+        f.where = "tileset '" + name + "'";
+        Tileset ts;
+        ts.firstgid = f.integer("firstgid");
+        ts.count = f.integer("tilecount");
+        ts.columns = std::max(1, f.integer("columns"));
+        ts.tilewidth = f.integer("tilewidth"), ts.tileheight = f.integer("tileheight");
+        ts.margin = f.integer("margin", 0), ts.spacing = f.integer("spacing", 0);
+        // The tileset's name is the background whose image it cuts.
+        ts.background = assets.find_background(name);
+        if (ts.background < 0) fail(file, f.where + ": no background named '" + name + "'");
+        out.push_back(ts);
+    }
+    return out;
+}
+
+void read_tile_layer(const fs::path& file, const json& layer, const std::vector<Tileset>& sets,
+                     const Fields& lf, int map_tw, int map_th, RoomDef& room, int& next_tile_id) {
+    const json props = properties(file, layer, lf.where);
+    Fields pf{file, props, lf.where};
+    TileLayer tl;
+    if (!pf.get("depth")) fail(file, lf.where + ": tile layer needs a 'depth' property");
+    tl.depth = pf.number("depth", 0);
+    tl.visible = lf.boolean("visible", true);
+    const int w = lf.integer("width"), h = lf.integer("height");
+    const json* data = lf.get("data");
+    if (!data || !data->is_array())
+        fail(file,
+             lf.where + ": tile data must be a JSON array (CSV or Base64 layers are not read)");
+    if (data->size() != static_cast<std::size_t>(w) * h)
+        fail(file, lf.where + ": tile data holds " + std::to_string(data->size()) +
+                       " cells, expected " + std::to_string(w * h));
+    const double ox = lf.number("offsetx", 0), oy = lf.number("offsety", 0);
+    constexpr std::uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlags = 0xF0000000u;
+    for (int cell = 0; cell < w * h; ++cell) {
+        const json& v = (*data)[cell];
+        if (!v.is_number_unsigned() && !v.is_number_integer())
+            fail(file, lf.where + ": tile data must be numbers");
+        const std::uint32_t raw = v.get<std::uint32_t>();
+        const std::uint32_t gid = raw & ~kFlags;
+        if (gid == 0) continue;
+        const Tileset* ts = nullptr;
+        for (const Tileset& s : sets)
+            if (static_cast<int>(gid) >= s.firstgid && static_cast<int>(gid) < s.firstgid + s.count)
+                ts = &s;
+        if (!ts) fail(file, lf.where + ": tile " + std::to_string(gid) + " belongs to no tileset");
+        const int local = static_cast<int>(gid) - ts->firstgid;
+        Tile t;
+        t.id = next_tile_id++;
+        t.background = ts->background;
+        t.left = ts->margin + (local % ts->columns) * (ts->tilewidth + ts->spacing);
+        t.top = ts->margin + (local / ts->columns) * (ts->tileheight + ts->spacing);
+        t.width = ts->tilewidth, t.height = ts->tileheight;
+        // Tiled anchors tiles larger than the grid at the cell's bottom-left.
+        t.x = ox + (cell % w) * map_tw;
+        t.y = oy + (cell / w) * map_th + map_th - ts->tileheight;
+        if (raw & kFlipH) t.xscale = -1, t.x += t.width;
+        if (raw & kFlipV) t.yscale = -1, t.y += t.height;
+        tl.tiles.push_back(t);
+    }
+    room.tile_layers.push_back(std::move(tl));
+}
+
+void read_object_layer(const fs::path& file, const json& layer, const Fields& lf,
+                       const ObjectLookup& objects, RoomDef& room, std::set<int>& ids) {
+    const json* objs = lf.get("objects");
+    if (!objs || !objs->is_array()) fail(file, lf.where + ": object layer has no 'objects' array");
+    (void)layer;
+    for (const json& o : *objs) {
+        if (!o.is_object()) fail(file, lf.where + ": an object is not an object");
+        Fields of{file, o, lf.where + ", object #" + std::to_string(o.value("id", 0))};
+        // Tiled 1.9 calls the type "class"; either names the object.
+        std::string type = of.get("type") && (*of.get("type")).is_string()
+                               ? o["type"].get<std::string>()
+                               : std::string();
+        if (type.empty() && of.get("class")) type = of.string("class");
+        if (type.empty()) fail(file, of.where + ": no type (object name)");
+        const json props = properties(file, o, of.where);
+        Fields pf{file, props, of.where + " (" + type + ")"};
+        PlacedInstance pi;
+        pi.object = need_object(pf, objects, type);
+        pi.id = pf.integer("id");
+        if (!ids.insert(pi.id).second)
+            fail(file, pf.where + ": duplicate instance id " + std::to_string(pi.id));
+        pi.x = of.number("x", 0);
+        pi.y = of.number("y", 0);
+        // Tile objects are anchored at their bottom-left corner.
+        if (of.get("gid")) pi.y -= of.number("height", 0);
+        pi.xscale = pf.number("xscale", 1);
+        pi.yscale = pf.number("yscale", 1);
+        pi.angle = pf.number("angle", -of.number("rotation", 0));  // Tiled turns clockwise
+        pi.blend = read_colour(pf, "blend", 0xFFFFFF);
+        pi.alpha = pf.number("alpha", 1);
+        pi.creation_code = pf.string("creation_code", "");
+        room.instances.push_back(std::move(pi));
+    }
+}
+
+}  // namespace
+
+Image load_png(const fs::path& file) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        if (!fs::exists(file)) fail(file, "missing file");
+        fail(file, std::string("cannot read PNG: ") + stbi_failure_reason());
+    }
+    Image img(w, h);
+    for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = pack(data + 4 * i);
+    stbi_image_free(data);
+    return img;
+}
+
+void load_sprites(const fs::path& dir, Assets& assets) {
+    const fs::path manifest = dir / "sprites.json";
+    const json doc = read_json(manifest);
+    const json& list = list_of(manifest, doc, "sprites");
+    std::set<std::string> seen;
+    for (const auto& s : assets.sprites) seen.insert(s.name);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string name = entry_name(manifest, list[i], "sprite", i);
+        check_unique(manifest, seen, name, "sprite");
+        assets.sprites.push_back(read_sprite(dir, manifest, list[i], name));
+    }
+}
+
+void load_backgrounds(const fs::path& dir, Assets& assets) {
+    const fs::path manifest = dir / "backgrounds.json";
+    const json doc = read_json(manifest);
+    const json& list = list_of(manifest, doc, "backgrounds");
+    std::set<std::string> seen;
+    for (const auto& b : assets.backgrounds) seen.insert(b.name);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string name = entry_name(manifest, list[i], "background", i);
+        check_unique(manifest, seen, name, "background");
+        Fields f{manifest, list[i], "background '" + name + "'"};
+        BackgroundAsset b;
+        b.name = name;
+        b.interpolate = f.boolean("interpolate", false);
+        b.image = load_png(dir / f.string("file"));
+        assets.backgrounds.push_back(std::move(b));
+    }
+}
+
+void load_fonts(const fs::path& dir, Assets& assets) {
+    const fs::path manifest = dir / "fonts.json";
+    const json doc = read_json(manifest);
+    const json& list = list_of(manifest, doc, "fonts");
+    std::set<std::string> seen;
+    for (const auto& f : assets.fonts) seen.insert(f.name);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string name = entry_name(manifest, list[i], "font", i);
+        check_unique(manifest, seen, name, "font");
+        Fields f{manifest, list[i], "font '" + name + "'"};
+        FontAsset font;
+        font.name = name;
+        const std::string spr = f.string("sprite");
+        font.sprite = assets.find_sprite(spr);
+        if (font.sprite < 0) fail(manifest, f.where + ": unknown sprite '" + spr + "'");
+        font.first = f.integer("first", 32);
+        font.proportional = f.boolean("proportional", true);
+        font.separation = f.integer("separation", 1);
+        assets.fonts.push_back(font);
+    }
+}
+
+std::vector<std::string> load_room_list(const fs::path& dir) {
+    const fs::path manifest = dir / "rooms.json";
+    const json doc = read_json(manifest);
+    const json& list = list_of(manifest, doc, "rooms");
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string() || list[i].get<std::string>().empty())
+            fail(manifest, "room #" + std::to_string(i) + " must be a room name");
+        names.push_back(list[i].get<std::string>());
+        check_unique(manifest, seen, names.back(), "room");
+    }
+    return names;
+}
+
+RoomDef load_room(const fs::path& file, const std::string& name, const Assets& assets,
+                  const ObjectLookup& objects) {
+    const json map = read_json(file);
+    if (!map.is_object() || map.value("type", "") != "map") fail(file, "not a Tiled map");
+    Fields mf{file, map, "map"};
+    const json props = properties(file, map, "map");
+    Fields mp{file, props, "map property"};
+    RoomDef room;
+    room.name = name;
+    const int tw = mf.integer("tilewidth"), th = mf.integer("tileheight");
+    room.width = mp.integer("width", tw * mf.integer("width"));
+    room.height = mp.integer("height", th * mf.integer("height"));
+    if (room.width < 1 || room.height < 1) fail(file, "room size must be positive");
+    room.speed = mp.integer("speed", 60);
+    room.persistent = mp.boolean("persistent", false);
+    room.colour = read_colour(mp, "colour", read_colour(mf, "backgroundcolor", 0));
+    room.show_colour = mp.boolean("show_colour", true);
+    room.creation_code = mp.string("creation_code", "");
+    room.views_enabled = mp.boolean("views_enabled", false);
+    read_views(mp, room, objects);
+    read_background_slots(mp, room, assets);
+
+    const std::vector<Tileset> sets = read_tilesets(file, map, assets);
+    std::set<int> ids;
+    int next_tile_id = 10000000;
+    const json* layers = mf.get("layers");
+    if (!layers || !layers->is_array()) fail(file, "map has no 'layers' array");
+    for (const json& layer : *layers) {
+        if (!layer.is_object()) fail(file, "a layer is not an object");
+        Fields lf{file, layer, "layer '" + layer.value("name", std::string("?")) + "'"};
+        const std::string type = lf.string("type");
+        if (type == "tilelayer") {
+            read_tile_layer(file, layer, sets, lf, tw, th, room, next_tile_id);
+        } else if (type == "objectgroup") {
+            read_object_layer(file, layer, lf, objects, room, ids);
+        } else {
+            fail(file, lf.where + ": layers of type '" + type + "' are not used in rooms");
+        }
+    }
+    return room;
+}
+
+std::vector<RoomDef> load_rooms(const fs::path& dir, const Assets& assets,
+                                const ObjectLookup& objects) {
+    std::vector<RoomDef> rooms;
+    std::map<int, std::string> owner;  // instance id -> room, for cross-room duplicates
+    for (const std::string& name : load_room_list(dir)) {
+        const fs::path file = dir / "rooms" / (name + ".tmj");
+        rooms.push_back(load_room(file, name, assets, objects));
+        for (const PlacedInstance& pi : rooms.back().instances) {
+            auto [it, fresh] = owner.emplace(pi.id, name);
+            if (!fresh)
+                fail(file, "duplicate instance id " + std::to_string(pi.id) + " (also in " +
+                               it->second + ")");
+        }
+    }
+    return rooms;
+}
+
+void load_content(const fs::path& dir, Assets& assets, std::vector<RoomDef>& rooms,
+                  const ObjectLookup& objects) {
+    load_sprites(dir, assets);
+    load_backgrounds(dir, assets);
+    load_fonts(dir, assets);
+    rooms = load_rooms(dir, assets, objects);
+}
+
+fs::path find_content_dir(const fs::path& exe_path) {
+    std::error_code ec;
+    if (!exe_path.empty()) {
+        const fs::path beside = exe_path.parent_path() / "content";
+        if (fs::exists(beside / "rooms.json", ec)) return beside;
+    }
+    const fs::path source = fs::path(TARNWICK_SOURCE_DIR) / "content";
+    if (fs::exists(source / "rooms.json", ec)) return source;
+    throw ContentError("no content folder next to " +
+                       (exe_path.empty() ? std::string("the program") : exe_path.string()) +
+                       " or in " + source.string());
+}
+
+fs::path current_executable_path() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : p;
+}
+
+}  // namespace engine

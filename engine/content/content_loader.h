@@ -1,0 +1,75 @@
+// Loads the game's content folder: sprites, backgrounds and fonts (manifests plus PNG strips)
+// and rooms (Tiled JSON maps listed in rooms.json). Every loader checks what it reads and throws
+// ContentError with the file and the problem, so the game refuses to start with broken content.
+//
+// Layout of a content folder:
+//   sprites.json      {"sprites": [{name, file, frames, width, height, xorigin, yorigin,
+//                      mask: "box"|"precise", separate_masks, bbox: [l,t,r,b]|"auto",
+//                      interpolate, mask_file?}, ...]}  (index = position in the list)
+//   backgrounds.json  {"backgrounds": [{name, file, interpolate}, ...]}
+//   fonts.json        {"fonts": [{name, sprite, first, proportional, separation}, ...]}
+//   rooms.json        {"rooms": ["rm_logo", ...]}  (index = room id; file rooms/<name>.tmj)
+// File names in manifests are relative to the content folder.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/assets.h"
+#include "engine/core/object_table.h"
+#include "engine/core/room.h"
+
+namespace engine {
+
+// Object index by name, -1 when unknown. The ObjectTable overloads below use
+// ObjectTable::find; tests can pass a small table of their own.
+using ObjectLookup = std::function<int(std::string_view)>;
+
+struct ContentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a PNG into an RGBA image; throws ContentError naming the file when it cannot.
+Image load_png(const std::filesystem::path& file);
+
+// Each appends to the matching table of `assets`; names must be unique.
+void load_sprites(const std::filesystem::path& dir, Assets& assets);
+void load_backgrounds(const std::filesystem::path& dir, Assets& assets);
+void load_fonts(const std::filesystem::path& dir, Assets& assets);  // after load_sprites
+
+// The room names of rooms.json in room order.
+std::vector<std::string> load_room_list(const std::filesystem::path& dir);
+
+// One Tiled map. Objects are looked up by name in `objects` (unknown names are an error);
+// tilesets and background slots name backgrounds of `assets`; a view's follow target names
+// an object.
+RoomDef load_room(const std::filesystem::path& file, const std::string& name, const Assets& assets,
+                  const ObjectLookup& objects);
+
+// Every room of rooms.json, in order; instance ids must be unique across all rooms.
+std::vector<RoomDef> load_rooms(const std::filesystem::path& dir, const Assets& assets,
+                                const ObjectLookup& objects);
+
+// Sprites, backgrounds, fonts and rooms (sounds have their own loader).
+void load_content(const std::filesystem::path& dir, Assets& assets, std::vector<RoomDef>& rooms,
+                  const ObjectLookup& objects);
+
+inline ObjectLookup lookup_in(const ObjectTable& objects) {
+    return [&objects](std::string_view name) { return objects.find(name); };
+}
+inline void load_content(const std::filesystem::path& dir, Assets& assets,
+                         std::vector<RoomDef>& rooms, const ObjectTable& objects) {
+    load_content(dir, assets, rooms, lookup_in(objects));
+}
+
+// The content folder: `<exe dir>/content` when it holds rooms.json, else the source tree's
+// content folder (a program run from the build folder). Never the working directory.
+// Throws ContentError when neither exists.
+std::filesystem::path find_content_dir(const std::filesystem::path& exe_path);
+// The running program's own path (from /proc/self/exe); empty when unknown.
+std::filesystem::path current_executable_path();
+
+}  // namespace engine

@@ -1,0 +1,536 @@
+// Content loader: validation messages on tiny fixtures, and the game's own content set.
+#include "engine/content/content_loader.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const fs::path kContent = fs::path(TARNWICK_SOURCE_DIR) / "content";
+
+void write_text(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+// Writes a w x h PNG whose pixels come from fn(x, y) as packed RGBA.
+template <class F>
+void write_png(const fs::path& p, int w, int h, F fn) {
+    fs::create_directories(p.parent_path());
+    std::vector<unsigned char> bytes(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = fn(x, y);
+            for (int k = 0; k < 4; ++k) bytes[(y * w + x) * 4 + k] = (c >> (8 * k)) & 0xFF;
+        }
+    ASSERT_TRUE(stbi_write_png(p.c_str(), w, h, 4, bytes.data(), w * 4));
+}
+
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tarnwick_content_" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A 2-frame 4 x 3 sprite; frame 0 opaque in column 1 only, frame 1 in column 2 only.
+    json two_frame_sprite() {
+        write_png(dir / "s.png", 8, 3,
+                  [](int x, int) { return (x == 1 || x == 6) ? 0xFF0000FFu : 0u; });
+        return {{"name", "spr_a"}, {"file", "s.png"},   {"frames", 2},
+                {"width", 4},      {"height", 3},       {"xorigin", 2},
+                {"yorigin", 1},    {"mask", "precise"}, {"bbox", "auto"}};
+    }
+    void write_sprites(const json& list) {
+        write_text(dir / "sprites.json", json{{"sprites", list}}.dump());
+    }
+
+    // Expects ContentError whose message names `file` and contains `problem`.
+    template <class F>
+    void expect_error(F fn, const std::string& file, const std::string& problem) {
+        try {
+            fn();
+            ADD_FAILURE() << "no error; expected: " << problem;
+        } catch (const engine::ContentError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(file), std::string::npos) << msg;
+            EXPECT_NE(msg.find(problem), std::string::npos) << msg;
+        }
+    }
+
+    fs::path dir;
+    engine::Assets assets;
+};
+
+engine::ObjectLookup small_table() {
+    static const std::map<std::string, int, std::less<>> table = {
+        {"obj_solid", 3}, {"obj_player", 7}, {"obj_coin", 9}};
+    return [](std::string_view n) {
+        auto it = table.find(n);
+        return it == table.end() ? -1 : it->second;
+    };
+}
+
+}  // namespace
+
+TEST_F(ContentFixture, SpriteMatchesManifestAndMasksFollowAlpha) {
+    json s = two_frame_sprite();
+    json sep = s;
+    sep["name"] = "spr_b", sep["separate_masks"] = true;
+    write_sprites(json::array({s, sep}));
+    engine::load_sprites(dir, assets);
+    ASSERT_EQ(assets.sprites.size(), 2u);
+    const engine::SpriteAsset& a = assets.sprites[0];
+    EXPECT_EQ(a.width, 4);
+    EXPECT_EQ(a.height, 3);
+    EXPECT_EQ(a.frames.size(), 2u);
+    EXPECT_EQ(a.xorigin, 2);
+    EXPECT_EQ(a.yorigin, 1);
+    EXPECT_EQ(a.mask_kind, engine::MaskKind::Precise);
+    EXPECT_EQ(a.frames[1].at(2, 0), 0xFF0000FFu);  // R | A << 24
+    // Auto box: the union of both frames' opaque columns.
+    EXPECT_EQ(a.bbox_left, 1);
+    EXPECT_EQ(a.bbox_right, 2);
+    EXPECT_EQ(a.bbox_top, 0);
+    EXPECT_EQ(a.bbox_bottom, 2);
+    // Shared mask is the union; separate masks keep each frame's own pixels.
+    ASSERT_EQ(a.masks.size(), 1u);
+    EXPECT_TRUE(a.masks[0][1] && a.masks[0][2] && !a.masks[0][0]);
+    const engine::SpriteAsset& b = assets.sprites[1];
+    ASSERT_EQ(b.masks.size(), 2u);
+    EXPECT_TRUE(b.masks[0][1] && !b.masks[0][2]);
+    EXPECT_TRUE(!b.masks[1][1] && b.masks[1][2]);
+}
+
+TEST_F(ContentFixture, GivenBoxClipsPreciseMaskAndSeparateMaskFileWins) {
+    json s = two_frame_sprite();
+    s["bbox"] = {2, 0, 3, 2};
+    write_png(dir / "m.png", 8, 3, [](int x, int) { return x % 4 == 3 ? 0xFFFFFFFFu : 0u; });
+    json m = two_frame_sprite();
+    m["name"] = "spr_m", m["mask_file"] = "m.png";
+    write_sprites(json::array({s, m}));
+    engine::load_sprites(dir, assets);
+    EXPECT_EQ(assets.sprites[0].bbox_left, 2);
+    EXPECT_FALSE(assets.sprites[0].masks[0][1]);  // column 1 lies outside the box
+    EXPECT_TRUE(assets.sprites[0].masks[0][2]);
+    EXPECT_EQ(assets.sprites[1].bbox_left, 3);  // from the mask image, not the art
+    EXPECT_TRUE(assets.sprites[1].masks[0][3]);
+    EXPECT_FALSE(assets.sprites[1].masks[0][1]);
+}
+
+TEST_F(ContentFixture, SpriteManifestErrorsNameFileAndProblem) {
+    struct Case {
+        const char* what;
+        std::function<json(json)> edit;
+        std::string file, problem;
+    };
+    const std::vector<Case> cases = {
+        {"missing png",
+         [](json s) {
+             s["file"] = "nope.png";
+             return s;
+         },
+         "nope.png", "missing file"},
+        {"frame count",
+         [](json s) {
+             s["frames"] = 3;
+             return s;
+         },
+         "s.png", "expected 3 frames of 4 x 3"},
+        {"wrong height",
+         [](json s) {
+             s["height"] = 4;
+             return s;
+         },
+         "s.png", "image is 8 x 3"},
+        {"bad mask kind",
+         [](json s) {
+             s["mask"] = "round";
+             return s;
+         },
+         "sprites.json", "'mask'"},
+        {"bbox outside",
+         [](json s) {
+             s["bbox"] = {0, 0, 4, 2};
+             return s;
+         },
+         "sprites.json", "outside"},
+        {"frames not int",
+         [](json s) {
+             s["frames"] = "two";
+             return s;
+         },
+         "sprites.json", "'frames' must be an integer"},
+        {"no width",
+         [](json s) {
+             s.erase("width");
+             return s;
+         },
+         "sprites.json", "'width' is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_sprites(json::array({c.edit(two_frame_sprite())}));
+        engine::Assets fresh;
+        expect_error([&] { engine::load_sprites(dir, fresh); }, c.file, c.problem);
+    }
+    write_sprites(json::array({two_frame_sprite(), two_frame_sprite()}));
+    expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json",
+                 "duplicate sprite name 'spr_a'");
+    write_text(dir / "sprites.json", "{\"sprites\": [");
+    expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "bad JSON");
+    fs::remove(dir / "sprites.json");
+    expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "missing file");
+}
+
+TEST_F(ContentFixture, FontsNeedAKnownSprite) {
+    write_sprites(json::array({two_frame_sprite()}));
+    engine::load_sprites(dir, assets);
+    write_text(
+        dir / "fonts.json",
+        R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", "first": 33, "proportional": false, "separation": -2}]})");
+    engine::load_fonts(dir, assets);
+    ASSERT_EQ(assets.fonts.size(), 1u);
+    EXPECT_EQ(assets.fonts[0].sprite, 0);
+    EXPECT_EQ(assets.fonts[0].first, 33);
+    EXPECT_FALSE(assets.fonts[0].proportional);
+    EXPECT_EQ(assets.fonts[0].separation, -2);
+    write_text(dir / "fonts.json", R"({"fonts": [{"name": "fnt_b", "sprite": "spr_zz"}]})");
+    expect_error([&] { engine::load_fonts(dir, assets); }, "fonts.json", "unknown sprite 'spr_zz'");
+}
+
+class RoomFixture : public ContentFixture {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        write_png(dir / "tiles.png", 32, 16,
+                  [](int x, int) { return x < 16 ? 0xFF00FF00u : 0xFFFF0000u; });
+        write_text(
+            dir / "backgrounds.json",
+            R"({"backgrounds": [{"name": "bgr_sky", "file": "tiles.png"}, {"name": "bgr_tiles", "file": "tiles.png"}]})");
+        engine::load_backgrounds(dir, assets);
+    }
+    static json object(const char* type, int id, double x, double y, json extra = json::array()) {
+        json props = json::array({{{"name", "id"}, {"type", "int"}, {"value", id}}});
+        for (auto& p : extra) props.push_back(p);
+        return {{"id", id}, {"type", type}, {"x", x}, {"y", y}, {"properties", props}};
+    }
+    json map(json objects, json props = json::array()) {
+        json tileset = {{"firstgid", 1},       {"name", "bgr_tiles"}, {"tilecount", 2},
+                        {"columns", 2},        {"tilewidth", 16},     {"tileheight", 16},
+                        {"image", "tiles.png"}};
+        json tiles = {
+            {"type", "tilelayer"},
+            {"name", "ground"},
+            {"width", 3},
+            {"height", 2},
+            {"data", {0, 0, 0, 1, 0, 2 | 0x80000000u}},
+            {"properties", json::array({{{"name", "depth"}, {"type", "int"}, {"value", 900}}})}};
+        json objs = {{"type", "objectgroup"}, {"name", "instances"}, {"objects", objects}};
+        return {{"type", "map"},         {"width", 3},
+                {"height", 2},           {"tilewidth", 16},
+                {"tileheight", 16},      {"properties", props},
+                {"tilesets", {tileset}}, {"layers", {tiles, objs}}};
+    }
+    engine::RoomDef load(const json& m) {
+        write_text(dir / "r.tmj", m.dump());
+        return engine::load_room(dir / "r.tmj", "rm_test", assets, small_table());
+    }
+};
+
+TEST_F(RoomFixture, ReadsSizeViewsSlotsTilesAndInstances) {
+    auto p = [](const char* n, const char* t, json v) {
+        return json{{"name", n}, {"type", t}, {"value", v}};
+    };
+    json views = json::array({{{"index", 0},
+                               {"wview", 256},
+                               {"hview", 224},
+                               {"follow", "obj_player"},
+                               {"hborder", 96}}});
+    json slots = json::array(
+        {{{"index", 2}, {"background", "bgr_sky"}, {"htiled", true}, {"hspeed", -0.5}}});
+    json props = json::array(
+        {p("width", "int", 852), p("speed", "int", 30), p("colour", "color", "#ff102030"),
+         p("creation_code", "string", "rm_test"), p("views_enabled", "bool", true),
+         p("views", "string", views.dump()), p("backgrounds", "string", slots.dump())});
+    json objs = json::array(
+        {object(
+             "obj_solid", 100005, 32, 48,
+             json::array({{{"name", "xscale"}, {"type", "float"}, {"value", 4}},
+                          {{"name", "creation_code"}, {"type", "string"}, {"value", "solid_cc"}}})),
+         object("obj_coin", 100004, 8, 16)});
+    const engine::RoomDef r = load(map(objs, props));
+    EXPECT_EQ(r.width, 852);
+    EXPECT_EQ(r.height, 32);  // tile size x count when no height property
+    EXPECT_EQ(r.speed, 30);
+    EXPECT_EQ(r.colour, 0x10 | 0x20 << 8 | 0x30 << 16);
+    EXPECT_EQ(r.creation_code, "rm_test");
+    EXPECT_TRUE(r.views_enabled);
+    EXPECT_EQ(r.views[0].wview, 256);
+    EXPECT_EQ(r.views[0].wport, 256);
+    EXPECT_EQ(r.views[0].follow, 7);
+    EXPECT_EQ(r.views[0].hborder, 96);
+    EXPECT_EQ(r.backgrounds[2].background, 0);
+    EXPECT_TRUE(r.backgrounds[2].htiled);
+    EXPECT_FALSE(r.backgrounds[0].visible);
+    ASSERT_EQ(r.tile_layers.size(), 1u);
+    EXPECT_EQ(r.tile_layers[0].depth, 900);
+    ASSERT_EQ(r.tile_layers[0].tiles.size(), 2u);
+    const engine::Tile& t0 = r.tile_layers[0].tiles[0];
+    EXPECT_EQ(t0.background, 1);
+    EXPECT_EQ(t0.left, 0);
+    EXPECT_EQ(t0.x, 0);
+    EXPECT_EQ(t0.y, 16);
+    const engine::Tile& t1 = r.tile_layers[0].tiles[1];
+    EXPECT_EQ(t1.left, 16);    // second tile of the sheet
+    EXPECT_EQ(t1.xscale, -1);  // flipped: mirrored in place
+    EXPECT_EQ(t1.x, 48);
+    ASSERT_EQ(r.instances.size(), 2u);  // in map order
+    EXPECT_EQ(r.instances[0].object, 3);
+    EXPECT_EQ(r.instances[0].id, 100005);
+    EXPECT_EQ(r.instances[0].xscale, 4);
+    EXPECT_EQ(r.instances[0].creation_code, "solid_cc");
+    EXPECT_EQ(r.instances[1].object, 9);
+    EXPECT_EQ(r.instances[1].x, 8);
+}
+
+TEST_F(RoomFixture, RoomErrorsNameFileAndProblem) {
+    expect_error([&] { load(map(json::array({object("obj_goomba", 100001, 0, 0)}))); }, "r.tmj",
+                 "unknown object 'obj_goomba'");
+    expect_error(
+        [&] {
+            load(map(json::array(
+                {object("obj_coin", 100001, 0, 0), object("obj_coin", 100001, 16, 0)})));
+        },
+        "r.tmj", "duplicate instance id 100001");
+    json no_id = object("obj_coin", 1, 0, 0);
+    no_id["properties"] = json::array();
+    expect_error([&] { load(map(json::array({no_id}))); }, "r.tmj", "'id' is missing");
+    json bad_tile = map(json::array());
+    bad_tile["layers"][0]["data"][0] = 7;
+    expect_error([&] { load(bad_tile); }, "r.tmj", "tile 7 belongs to no tileset");
+    json no_depth = map(json::array());
+    no_depth["layers"][0].erase("properties");
+    expect_error([&] { load(no_depth); }, "r.tmj", "needs a 'depth' property");
+    json bad_bg = map(json::array(), json::array({{{"name", "backgrounds"},
+                                                   {"type", "string"},
+                                                   {"value", R"([{"background": "bgr_none"}])"}}}));
+    expect_error([&] { load(bad_bg); }, "r.tmj", "unknown background 'bgr_none'");
+    write_text(dir / "r.tmj", "[1, 2");
+    expect_error([&] { engine::load_room(dir / "r.tmj", "rm", assets, small_table()); }, "r.tmj",
+                 "bad JSON");
+    expect_error([&] { engine::load_room(dir / "gone.tmj", "rm", assets, small_table()); },
+                 "gone.tmj", "missing file");
+}
+
+TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {
+    write_text(dir / "rooms.json", R"({"rooms": ["rm_a", "rm_b"]})");
+    write_text(dir / "rooms" / "rm_a.tmj",
+               map(json::array({object("obj_coin", 100010, 0, 0)})).dump());
+    write_text(dir / "rooms" / "rm_b.tmj",
+               map(json::array({object("obj_coin", 100010, 0, 0)})).dump());
+    expect_error([&] { engine::load_rooms(dir, assets, small_table()); }, "rm_b.tmj",
+                 "duplicate instance id 100010 (also in rm_a)");
+}
+
+// Slope bands: each column is solid for exactly `depth` rows starting at its surface row.
+TEST(GameContent, SlopeMasksAreThinDiagonalBands) {
+    engine::Assets assets;
+    engine::load_sprites(kContent, assets);
+    struct Slope {
+        const char* name;
+        int width, per, depth;
+        bool falls_right;
+    };
+    for (Slope s :
+         {Slope{"spr_slope_sl", 16, 1, 2, true}, Slope{"spr_slope_l", 32, 2, 3, true},
+          Slope{"spr_slope_ll", 64, 4, 3, true}, Slope{"spr_slope_sr", 16, 1, 2, false},
+          Slope{"spr_slope_r", 32, 2, 3, false}, Slope{"spr_slope_lr", 64, 4, 3, false}}) {
+        SCOPED_TRACE(s.name);
+        const engine::SpriteAsset* spr = assets.sprite(assets.find_sprite(s.name));
+        ASSERT_NE(spr, nullptr);
+        ASSERT_EQ(spr->width, s.width);
+        ASSERT_EQ(spr->height, 16);
+        ASSERT_EQ(spr->mask_kind, engine::MaskKind::Precise);
+        for (int x = 0; x < s.width; ++x) {
+            const int from_high = s.falls_right ? x : s.width - 1 - x;
+            const int surf = from_high / s.per;
+            for (int y = 0; y < 16; ++y) {
+                const bool want = y >= surf && y < surf + s.depth;
+                ASSERT_EQ(spr->masks[0][y * s.width + x] != 0, want) << "x " << x << " y " << y;
+            }
+        }
+    }
+    // The one-way floor is solid in its top four rows only.
+    const engine::SpriteAsset* top = assets.sprite(assets.find_sprite("spr_square_a"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->bbox_top, 0);
+    EXPECT_EQ(top->bbox_bottom, 3);
+}
+
+TEST(GameContent, SpritesKeepTheirFixedGeometry) {
+    engine::Assets assets;
+    engine::load_sprites(kContent, assets);
+    struct Want {
+        const char* name;
+        int w, h, frames, xo, yo;
+        int bbox[4];  // -1: not checked
+    };
+    const Want wants[] = {
+        {"spr_pole", 6, 16, 1, -5, 0, {0, 0, 5, 15}},
+        {"spr_playermask_big", 10, 26, 1, 5, -6, {0, 0, 9, 25}},
+        {"spr_playermask_small", 10, 16, 1, 5, -16, {0, 0, 9, 15}},
+        {"spr_playermask_starspin", 10, 18, 1, 5, -7, {0, 0, 9, 17}},
+        {"spr_player_stand", 32, 32, 37, 16, 0, {-1}},
+        {"spr_player_walk", 19, 32, 6, 9, 0, {-1}},
+        {"spr_player_misc", 32, 32, 27, 16, 0, {-1}},
+        {"spr_player_palette", 15, 15, 3, 0, 0, {-1}},
+        {"spr_fireball", 16, 16, 4, 0, 0, {1, 1, 14, 14}},
+        {"spr_platform_solidtop", 48, 16, 1, 0, 0, {0, 0, 47, 4}},
+        {"spr_npcmask", 10, 16, 1, 5, 0, {0, 0, 9, 15}},
+        {"spr_pipemask", 4, 4, 1, 2, 2, {0, 0, 3, 3}},
+        {"spr_qblock", 16, 16, 7, 0, 0, {-1}},
+        {"spr_coin", 16, 16, 4, 0, 0, {-1}},
+        {"spr_font", 9, 9, 94, 0, 0, {-1}},
+        {"spr_numbers", 10, 10, 10, 0, 0, {-1}},
+        {"spr_lumenite", 24, 24, 8, 4, 4, {-1}},
+        {"spr_logo", 809, 195, 2, 404, 97, {-1}},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.name);
+        const engine::SpriteAsset* s = assets.sprite(assets.find_sprite(w.name));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->width, w.w);
+        EXPECT_EQ(s->height, w.h);
+        EXPECT_EQ(static_cast<int>(s->frames.size()), w.frames);
+        EXPECT_EQ(s->xorigin, w.xo);
+        EXPECT_EQ(s->yorigin, w.yo);
+        if (w.bbox[0] >= 0) {
+            EXPECT_EQ(s->bbox_left, w.bbox[0]);
+            EXPECT_EQ(s->bbox_top, w.bbox[1]);
+            EXPECT_EQ(s->bbox_right, w.bbox[2]);
+            EXPECT_EQ(s->bbox_bottom, w.bbox[3]);
+        }
+    }
+    const engine::SpriteAsset* stack = assets.sprite(assets.find_sprite("spr_coin_stack"));
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->masks.size(), stack->frames.size());
+}
+
+// Every colour of the player's sprites that is not transparent appears in the palette's base
+// column, so the palette swap recolours the whole figure.
+TEST(GameContent, PlayerSpritesUseOnlyPaletteBaseColours) {
+    engine::Assets assets;
+    engine::load_sprites(kContent, assets);
+    const engine::SpriteAsset* pal = assets.sprite(assets.find_sprite("spr_player_palette"));
+    ASSERT_NE(pal, nullptr);
+    std::set<std::uint32_t> base;
+    for (int r = 0; r < pal->height; ++r) base.insert(pal->frames[0].at(0, r));
+    for (const auto& s : assets.sprites) {
+        if (s.name.rfind("spr_player_", 0) != 0 || s.name == "spr_player_palette") continue;
+        for (const auto& f : s.frames)
+            for (std::uint32_t px : f.pixels)
+                if (px >> 24) {
+                    ASSERT_TRUE(base.count(px)) << s.name << " uses colour " << std::hex << px;
+                }
+    }
+}
+
+TEST(GameContent, WholeContentSetLoads) {
+    // A stand-in object table: whatever names the rooms place.
+    std::map<std::string, int, std::less<>> names;
+    for (const auto& entry : fs::directory_iterator(kContent / "rooms")) {
+        std::ifstream in(entry.path());
+        const json m = json::parse(in);
+        for (const auto& layer : m["layers"])
+            if (layer["type"] == "objectgroup")
+                for (const auto& o : layer["objects"])
+                    names.emplace(o["type"].get<std::string>(), 0);
+    }
+    int next = 0;
+    for (auto& [n, i] : names) i = next++;
+    engine::Assets assets;
+    std::vector<engine::RoomDef> rooms;
+    engine::load_content(kContent, assets, rooms, [&](std::string_view n) {
+        auto it = names.find(n);
+        return it == names.end() ? -1 : it->second;
+    });
+    EXPECT_GT(assets.sprites.size(), 190u);
+    EXPECT_GT(assets.backgrounds.size(), 50u);
+    for (const char* f : {"fnt_debug", "fnt_disclaimer", "fnt_ostrel"})
+        EXPECT_GE(assets.find_font(f), 0) << f;
+    // Every sprite and background name the game uses exists.
+    for (const char* s : {"spr_square_a", "spr_square_b", "spr_player_palette", "spr_messagebox",
+                          "spr_fontmessage", "spr_font_outline", "spr_fontbig", "spr_title"})
+        EXPECT_GE(assets.find_sprite(s), 0) << s;
+    for (const char* b :
+         {"bgr_sky1", "bgr_fs_space", "bgr_scanlines", "bgr_curtainmenu1", "bgr_intro_bg2"})
+        EXPECT_GE(assets.find_background(b), 0) << b;
+
+    // Fixed room indices, sizes and views.
+    const std::vector<std::string> order = {
+        "rm_logo",          "rm_menu",      "rm_loading", "rm_fileselect", "rm_starscreen",
+        "rm_level1",        "rm_level1_c",  "rm_level2",  "rm_level2_c",   "rm_level2_e",
+        "rm_level_pudding", "rm_tblevel1",  "rm_level3",  "rm_slider",     "rm_level2old",
+        "rm_tblevel2",      "rm_tuskbucks", "rm_ostrel"};
+    ASSERT_EQ(rooms.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(rooms[i].name, order[i]) << i;
+    struct Size {
+        int index, w, h, vw, vh;
+    };
+    for (Size s : {Size{0, 1280, 720, 1280, 720}, Size{3, 852, 240, 426, 240},
+                   Size{5, 8128, 240, 426, 240}, Size{8, 4000, 320, 426, 240},
+                   Size{14, 2400, 672, 256, 224}, Size{17, 1280, 720, 1280, 720}}) {
+        SCOPED_TRACE(order[s.index]);
+        EXPECT_EQ(rooms[s.index].width, s.w);
+        EXPECT_EQ(rooms[s.index].height, s.h);
+        EXPECT_TRUE(rooms[s.index].views_enabled);
+        EXPECT_EQ(rooms[s.index].views[0].wview, s.vw);
+        EXPECT_EQ(rooms[s.index].views[0].hview, s.vh);
+    }
+    // rm_logo places the disclaimer before the global controller.
+    ASSERT_EQ(rooms[0].instances.size(), 2u);
+    EXPECT_EQ(rooms[0].instances[0].object, names.at("obj_disclaimer"));
+    EXPECT_EQ(rooms[0].instances[1].object, names.at("obj_persistent"));
+}
+
+TEST(GameContent, TerrainTestRoomLoads) {
+    engine::Assets assets;
+    engine::load_backgrounds(kContent, assets);
+    std::map<std::string, int, std::less<>> seen;
+    const engine::RoomDef r =
+        engine::load_room(fs::path(TARNWICK_SOURCE_DIR) / "tests/rooms/test_terrain.tmj",
+                          "test_terrain", assets, [&](std::string_view n) {
+                              return seen.emplace(std::string(n), int(seen.size())).first->second;
+                          });
+    for (const char* o : {"obj_solid", "obj_solidtop", "obj_slope_sl", "obj_slope_l",
+                          "obj_slope_ll", "obj_slope_sr", "obj_slope_r", "obj_slope_lr",
+                          "obj_bridge", "obj_slippery", "obj_swim", "obj_climb", "obj_climb2"})
+        EXPECT_TRUE(seen.count(o)) << o;
+    EXPECT_FALSE(r.tile_layers.empty());
+}
+
+TEST(ContentDir, PrefersTheFolderNextToTheProgram) {
+    const fs::path tmp = fs::temp_directory_path() / "tarnwick_exe_dir_test";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp / "content");
+    std::ofstream(tmp / "content" / "rooms.json") << R"({"rooms": []})";
+    EXPECT_EQ(engine::find_content_dir(tmp / "tarnwick"), tmp / "content");
+    // Without one beside the program, the source tree's folder.
+    EXPECT_EQ(engine::find_content_dir(tmp / "sub" / "tarnwick"), kContent);
+    fs::remove_all(tmp);
+}

@@ -1,0 +1,50 @@
+// What the generator produces: sprite and background entries with the drawing that makes
+// their frames, in manifest order.
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+
+namespace art {
+
+struct SpriteSpec {
+    std::string name;
+    int w = 16, h = 16, frames = 1;
+    int xo = 0, yo = 0;
+    bool precise = false;
+    bool separate_masks = false;
+    std::array<int, 4> bbox{-1, -1, -1, -1};  // -1: "auto"
+    // Draws frame f (of frames) into a cleared w x h canvas.
+    std::function<void(Canvas&, int f)> draw;
+};
+
+struct BackgroundSpec {
+    std::string name;
+    int w = 0, h = 0;
+    std::function<void(Canvas&)> draw;
+};
+
+struct FontSpec {
+    std::string name, sprite;
+    int first = 32;
+    bool proportional = true;
+    int separation = 1;
+};
+
+std::vector<SpriteSpec> terrain_sprites();
+std::vector<SpriteSpec> player_sprites();
+std::vector<SpriteSpec> creature_sprites();  // enemies, items, effects
+// HUD, menus and glyph sheets; the glyph sheets come from the TrueType fonts in font_dir.
+std::vector<SpriteSpec> interface_sprites(const std::string& font_dir);
+std::vector<FontSpec> font_assets();
+std::vector<BackgroundSpec> backgrounds();
+
+// Shared by several groups.
+Canvas rotated(const Canvas& src, double turns, double cx, double cy);
+void coin_face(Canvas& c, double cx, double cy, double r, int f, int frames, Colour base);
+void puff(Canvas& c, int f, int frames, Colour col);
+
+}  // namespace art

@@ -1,0 +1,383 @@
+// HUD, menus, glyph sheets (rendered from a TrueType font) and backgrounds.
+#include <stb/stb_truetype.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+#include "art.h"
+
+namespace art {
+
+namespace {
+
+SpriteSpec spec(std::string name, int w, int h, int frames, int xo, int yo,
+                std::function<void(Canvas&, int)> d) {
+    SpriteSpec s;
+    s.name = std::move(name);
+    s.w = w, s.h = h, s.frames = frames, s.xo = xo, s.yo = yo;
+    s.draw = std::move(d);
+    return s;
+}
+
+// One loaded TrueType font; glyphs are rendered with stb_truetype into canvases.
+class Font {
+public:
+    explicit Font(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot open font " + file);
+        data_.assign(std::istreambuf_iterator<char>(in), {});
+        if (!stbtt_InitFont(&info_, reinterpret_cast<const unsigned char*>(data_.data()), 0))
+            throw std::runtime_error("cannot read font " + file);
+    }
+    // Draws `ch` so that its baseline sits at `base`, left edge at x0, `px` pixels tall.
+    void glyph(Canvas& c, int ch, double px, int x0, int base, Colour col) const {
+        const float scale = stbtt_ScaleForPixelHeight(&info_, float(px));
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* bmp = stbtt_GetCodepointBitmap(&info_, 0, scale, ch, &w, &h, &xoff, &yoff);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (bmp[y * w + x] > 96) c.set(x0 + x, base + yoff + y, col);
+        stbtt_FreeBitmap(bmp, nullptr);
+    }
+
+private:
+    std::string data_;
+    stbtt_fontinfo info_{};
+};
+
+// A glyph sheet: one frame per character from `first`, glyphs left-aligned in their cells so
+// a proportional font measures them by their pixels.
+SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h, int first,
+                       int count, double px, int base, Colour col, bool outlined, int xo = 0,
+                       int yo = 0) {
+    return spec(std::move(name), w, h, count, xo, yo, [=](Canvas& c, int f) {
+        font->glyph(c, first + f, px, outlined ? 1 : 0, base, col);
+        if (outlined) c.outline();
+    });
+}
+
+void panel(Canvas& c, Colour fill, Colour edge) {
+    c.fill_rect(1, 1, c.width() - 2, c.height() - 2, fill);
+    c.rect(2, 2, c.width() - 3, c.height() - 3, edge);
+    c.outline();
+}
+
+void title_text(Canvas& c, const Font& font, const std::string& text, double px, int x, int base,
+                Colour col) {
+    int cx = x;
+    for (char ch : text) {
+        font.glyph(c, ch, px, cx, base, col);
+        cx += int(px * 0.62);
+    }
+}
+
+}  // namespace
+
+std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
+    auto sans = std::make_shared<Font>(font_dir + "/DejaVuSans-Bold.ttf");
+    auto mono = std::make_shared<Font>(font_dir + "/DejaVuSansMono-Bold.ttf");
+    auto plain = std::make_shared<Font>(font_dir + "/DejaVuSans.ttf");
+    auto serif = std::make_shared<Font>(font_dir + "/DejaVuSerif.ttf");
+    std::vector<SpriteSpec> v;
+
+    // Glyph sheets.
+    v.push_back(glyph_sheet("spr_numbers", mono, 10, 10, '0', 10, 12, 9, pal::white, false));
+    v.push_back(glyph_sheet("spr_font", sans, 9, 9, 33, 94, 10, 8, pal::white, false));
+    v.push_back(
+        glyph_sheet("spr_font_outline", sans, 11, 11, 33, 94, 10, 9, pal::white, true, 1, 1));
+    v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, 33, 94, 11, 9, pal::ink, false));
+    v.push_back(glyph_sheet("spr_fontoptions", sans, 9, 14, 33, 94, 13, 11, pal::white, false));
+    v.push_back(glyph_sheet("spr_fontbig", sans, 16, 16, 45, 46, 18, 14, pal::yellow, true));
+    v.push_back(glyph_sheet("spr_fontblack", sans, 9, 9, 33, 94, 10, 8, pal::ink, false));
+    v.push_back(glyph_sheet("spr_font_fileselect", sans, 9, 9, 33, 94, 10, 8, pal::sand, true));
+    v.push_back(glyph_sheet("spr_fnt_debug", mono, 7, 12, 32, 95, 11, 9, pal::white, false));
+    v.push_back(glyph_sheet("spr_fnt_disclaimer", sans, 30, 44, 32, 95, 36, 34, pal::white, false));
+    v.push_back(glyph_sheet("spr_fnt_ostrel", serif, 26, 40, 32, 95, 32, 30, pal::white, false));
+    v.push_back(spec("spr_worldnumber", 16, 16, 10, 0, 0, [mono](Canvas& c, int f) {
+        mono->glyph(c, '0' + f, 18, 2, 14, pal::yellow);
+        c.outline();
+    }));
+
+    // HUD.
+    v.push_back(spec("spr_coinhud", 17, 17, 4, 0, 0,
+                     [](Canvas& c, int f) { coin_face(c, 8.5, 8.5, 7, f, 4, pal::gold); }));
+    v.push_back(spec("spr_greenstarhud", 17, 17, 8, 0, 0, [](Canvas& c, int f) {
+        c.star(8.5, 9, 7.5, 3.5, f / 40.0, rgb(24, 20, 37, 140));
+        c.outline(pal::green);
+    }));
+    v.push_back(spec("spr_healthhud", 38, 48, 5, 19, 29, [](Canvas& c, int f) {
+        for (int i = 0; i < 4; ++i) {
+            const double x = 9 + (i % 2) * 20, y = 14 + (i / 2) * 20;
+            const Colour col = i < f ? pal::red : pal::dark;
+            c.fill_ellipse(x - 3, y - 2, 4, 4, col), c.fill_ellipse(x + 3, y - 2, 4, 4, col);
+            c.fill_poly({{x - 7, y - 1}, {x + 7, y - 1}, {x, y + 7}}, col);
+        }
+        c.shade();
+        c.outline();
+    }));
+    for (auto n : {"spr_lumenitehud", "spr_lumenitehud_unfinished"}) {
+        const Colour col = std::string(n) == "spr_lumenitehud" ? pal::teal : pal::grey;
+        v.push_back(spec(n, 32, 32, 1, 16, 16, [col](Canvas& c, int) {
+            c.fill_poly({{16, 2}, {27, 12}, {16, 30}, {5, 12}}, col);
+            c.fill_poly({{16, 2}, {21, 12}, {16, 30}, {11, 12}}, lighter(col, 0.3));
+            c.outline();
+        }));
+    }
+    v.push_back(spec("spr_rank", 35, 38, 3, 17, 19, [sans](Canvas& c, int f) {
+        const Colour cols[] = {pal::gold, pal::grey, pal::brown};
+        c.fill_ellipse(17.5, 19, 16, 17, cols[f]);
+        sans->glyph(c, "ABC"[f], 26, 9, 29, pal::white);
+        c.shade(0.3);
+        c.outline();
+    }));
+    v.push_back(spec("spr_starget", 335, 57, 3, 167, 28, [sans](Canvas& c, int f) {
+        const char* text[] = {"STAR GET!", "COURSE CLEAR!", "TOO BAD!"};
+        panel(c, f == 2 ? pal::purple : pal::navy, pal::gold);
+        title_text(c, *sans, text[f], 34, 40, 42, pal::yellow);
+        c.outline();
+    }));
+    auto box = [plain](bool mark) {
+        return [plain, mark](Canvas& c, int f) {
+            panel(c, pal::white, pal::grey);
+            if (mark && f == 1) c.fill_poly({{240, 80}, {248, 80}, {244, 88}}, pal::ink);
+        };
+    };
+    v.push_back(spec("spr_messagebox", 256, 96, 2, 128, 48, box(true)));
+    v.push_back(spec("spr_messagebox_static", 256, 96, 1, 128, 48, box(false)));
+    v.push_back(spec("spr_buttons", 17, 17, 2, 0, 8, [sans](Canvas& c, int f) {
+        c.fill_ellipse(8.5, 8.5, 8, 8, f == 0 ? pal::green : pal::red);
+        sans->glyph(c, f == 0 ? 'A' : 'B', 12, 5, 13, pal::white);
+        c.outline();
+    }));
+    v.push_back(spec("spr_options", 162, 162, 6, 81, 81, [sans](Canvas& c, int f) {
+        if (f == 0 || f == 3)
+            panel(c, f == 0 ? pal::navy : rgb(18, 78, 137, 120), pal::sand);
+        else
+            title_text(c, *sans,
+                       f == 1   ? "KEYS"
+                       : f == 2 ? "PAD"
+                       : f == 4 ? "OPTIONS"
+                                : "",
+                       14, 12, 22, pal::white);
+    }));
+    v.push_back(spec("spr_anykey", 482, 66, 1, 241, 33, [sans](Canvas& c, int) {
+        title_text(c, *sans, "PRESS ANY KEY", 48, 14, 50, pal::white);
+        c.outline();
+    }));
+    v.push_back(spec("spr_title", 736, 456, 9, 368, 228, [sans](Canvas& c, int f) {
+        c.fill_ellipse(368, 228, 340, 200, hsv(0.55 + f * 0.01, 0.5, 0.9));
+        title_text(c, *sans, "TARNWICK", 120, 90, 280, pal::yellow);
+        c.star(600, 120, 40 + f * 2, 18, f / 36.0, pal::white);
+        c.outline();
+    }));
+    v.push_back(spec("spr_title_dark", 720, 437, 1, 360, 218, [sans](Canvas& c, int) {
+        c.fill_ellipse(360, 218, 330, 195, rgb(24, 20, 37, 200));
+    }));
+    v.push_back(spec("spr_logo", 809, 195, 2, 404, 97, [sans](Canvas& c, int f) {
+        title_text(c, *sans, f == 0 ? "TARNWICK" : "GAMES", 110, 120, 140,
+                   f == 0 ? pal::white : pal::gold);
+        c.outline();
+    }));
+    v.push_back(spec("spr_intro_buck", 38, 38, 2, 0, 0, [](Canvas& c, int f) {
+        coin_face(c, 19, 19, 17, f == 0 ? 0 : 2, 8, pal::gold);
+    }));
+    v.push_back(spec("spr_intro_text", 254, 34, 2, 0, 0, [sans](Canvas& c, int f) {
+        title_text(c, *sans, f == 0 ? "TUSK BUCKS" : "PRESENTS", 26, 6, 27, pal::white);
+        c.outline();
+    }));
+    v.push_back(spec("spr_loading", 23, 29, 6, -3, -3,
+                     [](Canvas& c, int f) { coin_face(c, 11.5, 14.5, 10, f, 6, pal::gold); }));
+    return v;
+}
+
+std::vector<FontSpec> font_assets() {
+    // Drawn fonts of the runner are sprite fonts here; the glyph sheets come from DejaVu.
+    return {{"fnt_debug", "spr_fnt_debug", 32, false, 0},
+            {"fnt_disclaimer", "spr_fnt_disclaimer", 32, true, 2},
+            {"fnt_ostrel", "spr_fnt_ostrel", 32, true, 1}};
+}
+
+std::vector<BackgroundSpec> backgrounds() {
+    std::vector<BackgroundSpec> v;
+    auto add = [&v](std::string n, int w, int h, std::function<void(Canvas&)> d) {
+        v.push_back({std::move(n), w, h, std::move(d)});
+    };
+    auto sky = [](Colour top, Colour bottom) {
+        return [=](Canvas& c) { c.vgradient(0, 0, c.width() - 1, c.height() - 1, top, bottom); };
+    };
+    // Rolling hills in a transparent image; the layer tiles horizontally.
+    auto hills = [](Colour col, double height, double wave, int seed) {
+        return [=](Canvas& c) {
+            for (int x = 0; x < c.width(); ++x) {
+                const double t = x * 2 * M_PI / c.width();
+                const double top =
+                    c.height() - height -
+                    wave * (0.6 * std::sin(t * 2 + seed) + 0.4 * std::sin(t * 5 + seed * 2));
+                for (int y = std::max(0, int(top)); y < c.height(); ++y)
+                    c.set(x, y,
+                          y < top + 2 ? lighter(col, 0.3)
+                                      : mix(col, darker(col, 0.4), double(y - top) / c.height()));
+            }
+        };
+    };
+    auto clouds = [](int n, Colour col) {
+        return [=](Canvas& c) {
+            for (int i = 0; i < n; ++i) {
+                const double x = (i * 97) % c.width() + 20, y = 20 + (i * 37) % (c.height() - 40);
+                for (int k = 0; k < 4; ++k) c.fill_ellipse(x + k * 10, y - (k % 2) * 5, 12, 9, col);
+            }
+            c.outline(lighter(col, 0.2));
+        };
+    };
+    auto cave = [](Colour col) {
+        return [=](Canvas& c) {
+            for (int x = 0; x < c.width(); x += 8) {
+                const int len = 20 + (x * 13) % 50;
+                c.fill_poly({{double(x), 0}, {x + 8.0, 0}, {x + 4.0, double(len)}}, col);
+                c.fill_poly({{double(x), double(c.height())},
+                             {x + 8.0, double(c.height())},
+                             {x + 4.0, double(c.height() - len)}},
+                            darker(col, 0.2));
+            }
+        };
+    };
+    add("bgr_sky1", 426, 240, sky(rgb(70, 150, 240), pal::sky));
+    add("bgr_sky2", 426, 240, sky(rgb(240, 140, 90), rgb(250, 220, 160)));
+    add("bgr_sky3", 426, 240, sky(rgb(20, 24, 60), rgb(80, 60, 120)));
+    add("bgr_sky4", 426, 240, sky(rgb(60, 30, 70), rgb(230, 110, 90)));
+    add("bgr_hills1a", 512, 240, hills(pal::green, 70, 30, 1));
+    add("bgr_hills1b", 512, 240, hills(pal::leaf, 40, 20, 2));
+    add("bgr_hills2a", 512, 240, hills(rgb(120, 170, 90), 90, 35, 3));
+    add("bgr_hills2b", 512, 240, hills(rgb(90, 140, 80), 60, 25, 4));
+    add("bgr_hills2c", 512, 240, hills(rgb(60, 110, 70), 35, 15, 5));
+    add("bgr_mountains1a", 512, 240, hills(rgb(130, 140, 180), 140, 60, 6));
+    add("bgr_mountains1b", 512, 240, hills(rgb(110, 120, 160), 110, 50, 7));
+    add("bgr_mountains1c", 512, 240, hills(rgb(90, 100, 140), 80, 40, 8));
+    add("bgr_mountains1d", 512, 240, hills(rgb(70, 80, 120), 50, 30, 9));
+    add("bgr_clouds1a", 512, 128, clouds(5, pal::white));
+    add("bgr_clouds1b", 512, 128, clouds(3, rgb(230, 240, 255)));
+    add("bgr_cloudsbg", 512, 240, clouds(8, rgb(220, 230, 250)));
+    add("bgr_cloudsfr", 512, 240, clouds(4, pal::white));
+    add("bgr_pelkorclouds", 512, 240, clouds(6, rgb(250, 210, 180)));
+    add("bgr_pelkorevilclouds", 512, 240, clouds(6, rgb(90, 60, 100)));
+    add("bgr_cavewall", 256, 240, sky(rgb(40, 36, 60), rgb(20, 18, 30)));
+    add("bgr_caverocks", 256, 240, cave(rgb(70, 60, 90)));
+    add("bgr_cavelogs1", 256, 240, cave(pal::wood));
+    add("bgr_cavelogs2", 256, 240, cave(darker(pal::wood, 0.3)));
+    add("bgr_cavesarkits1", 256, 240, cave(rgb(60, 90, 120)));
+    add("bgr_cavesarkits2", 256, 240, cave(rgb(40, 70, 100)));
+    add("bgr_pelkorcave1", 256, 240, cave(rgb(120, 70, 60)));
+    add("bgr_pelkorcave2", 256, 240, cave(rgb(100, 55, 50)));
+    add("bgr_pelkorcave3", 256, 240, cave(rgb(80, 40, 40)));
+    add("bgr_rocks", 256, 240, hills(pal::grey, 50, 20, 10));
+    add("bgr_bottom", 426, 64, sky(pal::brown, pal::wood));
+    add("bgr_skylines", 512, 240, hills(rgb(80, 90, 130), 100, 0, 0));
+    add("bgr_fog", 256, 256, [](Canvas& c) {
+        for (int r = 120; r > 0; r -= 8)
+            c.fill_ellipse(128, 128, r, r * 0.6, rgb(255, 255, 255, 12 + (120 - r) / 6));
+    });
+    add("bgr_lantern", 64, 64, [](Canvas& c) {
+        for (int r = 31; r > 0; --r)
+            c.fill_ellipse(32, 32, r, r, rgb(255, 220, 140, int(180 * (1 - r / 32.0))));
+    });
+    add("bgr_sun", 64, 64, [](Canvas& c) {
+        c.fill_ellipse(32, 32, 28, 28, pal::yellow);
+        c.outline(pal::gold);
+    });
+    add("bgr_sun2", 64, 64, [](Canvas& c) {
+        c.fill_ellipse(32, 32, 28, 28, pal::orange);
+        c.outline(pal::red);
+    });
+    add("bgr_menu", 426, 240, sky(pal::navy, pal::purple));
+    add("bgr_menu1", 426, 240, sky(pal::sky, pal::white));
+    add("bgr_menu2", 426, 240, hills(pal::green, 60, 20, 11));
+    add("bgr_menu3", 426, 240, clouds(5, pal::white));
+    add("bgr_menu4", 426, 240, hills(pal::leaf, 30, 10, 12));
+    for (auto n : {"bgr_curtainmenu1", "bgr_curtainmenu2"}) {
+        const bool two = std::string(n) == "bgr_curtainmenu2";
+        add(n, 48, 70, [two](Canvas& c) {
+            c.vgradient(0, 0, 47, 69, two ? darker(pal::red, 0.3) : pal::red,
+                        darker(pal::red, 0.5));
+            for (int x = 4; x < 48; x += 8) c.fill_rect(x, 0, x + 1, 69, darker(pal::red, 0.4));
+        });
+    }
+    add("bgr_fs_space", 426, 240, [](Canvas& c) {
+        c.vgradient(0, 0, 425, 239, rgb(10, 10, 30), rgb(40, 20, 70));
+        for (int i = 0; i < 120; ++i) c.set((i * 151) % 426, (i * 67) % 240, pal::white);
+    });
+    add("bgr_fs_rainbow", 426, 240, [](Canvas& c) {
+        for (int i = 0; i < 7; ++i) {
+            const Colour col = hsv(i / 7.0, 0.6, 1.0);
+            c.fill_rect(0, 100 + i * 6, 425, 105 + i * 6,
+                        rgb(red(col), green(col), blue(col), 120));
+        }
+    });
+    for (auto [n, y] :
+         {std::pair{"bgr_fs_blocksbg", 140}, {"bgr_fs_blocksmd", 170}, {"bgr_fs_blocksfr", 200}})
+        add(n, 426, 240, [y = y](Canvas& c) {
+            for (int x = 0; x < 426; x += 24) {
+                const Colour col = hsv(x / 426.0, 0.5, 0.8);
+                const int top = y + (x * 7) % 30;
+                c.fill_rect(x, top, x + 15, 239, col);
+                c.rect(x, top, x + 15, 239, pal::ink);
+            }
+        });
+    add("bgr_scanlines", 426, 240, [](Canvas& c) {
+        for (int y = 0; y < 240; y += 2) c.fill_rect(0, y, 425, y, rgb(0, 0, 0, 40));
+    });
+    add("bgr_logobg", 1280, 720, sky(pal::white, rgb(220, 230, 240)));
+    add("bgr_logofg", 1280, 720, [](Canvas& c) {
+        c.fill_rect(0, 0, 1279, 40, pal::ink), c.fill_rect(0, 680, 1279, 719, pal::ink);
+    });
+    add("bgr_intro_bg2", 32, 32, [](Canvas& c) {
+        c.fill_rect(0, 0, 31, 31, pal::navy);
+        c.fill_rect(0, 0, 15, 15, darker(pal::navy, 0.2)),
+            c.fill_rect(16, 16, 31, 31, darker(pal::navy, 0.2));
+    });
+    add("bgr_radialblur_texture", 256, 256, [](Canvas& c) {
+        for (int r = 127; r > 0; r -= 2)
+            c.fill_ellipse(128, 128, r, r, rgb(255, 255, 255, 255 - r * 2));
+    });
+    add("bgr_tunnel", 256, 256, [](Canvas& c) {
+        for (int r = 127; r > 0; r -= 8)
+            c.fill_ellipse(128, 128, r, r, (r / 8) % 2 ? pal::dark : pal::navy);
+    });
+    add("bgr_tunnel_texture", 128, 128, [](Canvas& c) {
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                c.set(x, y, ((x / 16 + y / 16) % 2) ? pal::purple : pal::navy);
+    });
+    // Our tile sheet for room tile layers: 16 x 16 cells, 8 columns.
+    add("bgr_tiles", 128, 64, [](Canvas& c) {
+        for (int i = 0; i < 32; ++i) {
+            const int x = (i % 8) * 16, y = (i / 8) * 16;
+            Canvas cell(16, 16);
+            const int kind = i / 8;
+            if (kind == 0) {  // grass tops and ground
+                cell.fill_rect(0, 0, 15, 15, pal::brown);
+                if (i % 8 < 4)
+                    cell.fill_rect(0, 0, 15, 4, pal::green), cell.fill_rect(0, 4, 15, 4, pal::leaf);
+                for (int k = 0; k < 3; ++k) cell.set((i * 5 + k * 6) % 16, 8 + k * 2, pal::wood);
+            } else if (kind == 1) {  // stone
+                cell.fill_rect(0, 0, 15, 15, pal::grey);
+                cell.rect(0, 0, 15, 15, pal::dark);
+                cell.line(0, 8, 15, 8, pal::dark);
+            } else if (kind == 2) {  // bridge planks and water
+                if (i % 8 < 4)
+                    cell.fill_rect(0, 0, 15, 5, pal::wood), cell.fill_rect(0, 0, 15, 0, pal::brown);
+                else
+                    cell.fill_rect(0, 0, 15, 15, rgb(0, 149, 233, 160));
+            } else {  // ice and cave rock
+                cell.fill_rect(0, 0, 15, 15, i % 8 < 4 ? pal::ice : rgb(70, 60, 90));
+                cell.line(2, 12, 12, 2, pal::white);
+            }
+            c.blit(cell, x, y);
+        }
+    });
+    return v;
+}
+
+}  // namespace art

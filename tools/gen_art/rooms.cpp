@@ -1,0 +1,225 @@
+// Starting room files: the room list in its fixed order and a Tiled map per room. Existing
+// map files are kept (rooms are designed by hand from these starts); rooms.json is rewritten.
+#include "rooms.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace art {
+
+namespace {
+
+using nlohmann::json;
+
+json prop(const std::string& name, const json& value) {
+    std::string type = value.is_boolean()          ? "bool"
+                       : value.is_number_integer() ? "int"
+                       : value.is_number()         ? "float"
+                                                   : "string";
+    return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+json map_json(const RoomStart& r) {
+    const int tw = int(std::ceil(r.width / 16.0)), th = int(std::ceil(r.height / 16.0));
+    json props = json::array();
+    props.push_back(prop("width", r.width));
+    props.push_back(prop("height", r.height));
+    props.push_back(prop("speed", 60));
+    props.push_back(prop("colour", r.colour));
+    if (!r.creation_code.empty()) props.push_back(prop("creation_code", r.creation_code));
+    props.push_back(prop("views_enabled", true));
+    const json view = {{"index", 0},        {"visible", true},   {"xview", 0}, {"yview", 0},
+                       {"wview", r.view_w}, {"hview", r.view_h}, {"xport", 0}, {"yport", 0},
+                       {"wport", r.view_w}, {"hport", r.view_h}};
+    props.push_back(prop("views", json::array({view}).dump()));
+    if (!r.backgrounds.empty()) props.push_back(prop("backgrounds", r.backgrounds.dump()));
+
+    json objects = json::array();
+    int next_object = 1;
+    for (const Placed& p : r.instances) {
+        json o = {{"id", next_object++},
+                  {"name", ""},
+                  {"type", p.object},
+                  {"x", p.x},
+                  {"y", p.y},
+                  {"width", 0},
+                  {"height", 0},
+                  {"rotation", 0},
+                  {"visible", true},
+                  {"point", true}};
+        json ip = json::array({prop("id", p.id)});
+        if (p.xscale != 1) ip.push_back(prop("xscale", p.xscale));
+        if (p.yscale != 1) ip.push_back(prop("yscale", p.yscale));
+        o["properties"] = ip;
+        objects.push_back(o);
+    }
+    const json tileset = {
+        {"firstgid", 1},     {"name", "bgr_tiles"}, {"image", "../backgrounds/bgr_tiles.png"},
+        {"imagewidth", 128}, {"imageheight", 64},   {"tilewidth", 16},
+        {"tileheight", 16},  {"tilecount", 32},     {"columns", 8},
+        {"margin", 0},       {"spacing", 0}};
+    json tiles = {{"id", 1},
+                  {"name", "tiles"},
+                  {"type", "tilelayer"},
+                  {"width", tw},
+                  {"height", th},
+                  {"x", 0},
+                  {"y", 0},
+                  {"opacity", 1},
+                  {"visible", true},
+                  {"data", std::vector<int>(static_cast<size_t>(tw) * th, 0)},
+                  {"properties", json::array({prop("depth", 1000)})}};
+    if (!r.tiles.empty()) {
+        for (auto [cell, gid] : r.tiles) tiles["data"][cell] = gid;
+    }
+    json instances = {{"id", 2},
+                      {"name", "instances"},
+                      {"type", "objectgroup"},
+                      {"x", 0},
+                      {"y", 0},
+                      {"opacity", 1},
+                      {"visible", true},
+                      {"draworder", "index"},
+                      {"objects", objects}};
+    return {{"type", "map"},
+            {"version", "1.10"},
+            {"tiledversion", "1.10.2"},
+            {"orientation", "orthogonal"},
+            {"renderorder", "right-down"},
+            {"infinite", false},
+            {"width", tw},
+            {"height", th},
+            {"tilewidth", 16},
+            {"tileheight", 16},
+            {"nextlayerid", 3},
+            {"nextobjectid", next_object},
+            {"properties", props},
+            {"tilesets", json::array({tileset})},
+            {"layers", json::array({tiles, instances})}};
+}
+
+}  // namespace
+
+std::vector<RoomStart> room_starts() {
+    const int white = 0xFFFFFF, sky = 255 << 16 | 196 << 8 | 124, cave = 0x1E1214;
+    auto level = [&](std::string n, int w, int h, int colour = -1) {
+        RoomStart r;
+        r.name = std::move(n), r.width = w, r.height = h;
+        r.colour = colour < 0 ? sky : colour;
+        r.creation_code = r.name;  // level rooms have room creation code registered by name
+        return r;
+    };
+    auto plain = [](std::string n, int w, int h, int colour) {
+        RoomStart r;
+        r.name = std::move(n), r.width = w, r.height = h, r.colour = colour;
+        return r;
+    };
+    std::vector<RoomStart> v;
+    RoomStart logo = plain("rm_logo", 1280, 720, white);
+    logo.view_w = 1280, logo.view_h = 720;
+    // The disclaimer comes before the global controller in the room's instance order.
+    logo.instances = {{"obj_disclaimer", 100000, 0, 0}, {"obj_persistent", 100001, 0, 0}};
+    v.push_back(logo);
+    v.push_back(plain("rm_menu", 426, 240, 0));
+    RoomStart loading = plain("rm_loading", 426, 240, white);
+    loading.instances = {{"obj_loading", 190000, 384, 192}};
+    v.push_back(loading);
+    RoomStart fs = plain("rm_fileselect", 852, 240, 0);
+    fs.backgrounds = json::array();
+    int slot = 0;
+    for (const char* b : {"bgr_fs_space", "bgr_fs_rainbow", "bgr_fs_blocksbg", "bgr_fs_blocksmd",
+                          "bgr_fs_blocksfr"})
+        fs.backgrounds.push_back({{"index", slot++}, {"background", b}, {"htiled", true}});
+    fs.backgrounds.push_back(
+        {{"index", 5}, {"background", "bgr_scanlines"}, {"foreground", true}, {"stretch", true}});
+    v.push_back(fs);
+    v.push_back(plain("rm_starscreen", 426, 240, 0));
+    v.push_back(level("rm_level1", 8128, 240));
+    v.push_back(level("rm_level1_c", 852, 240, cave));
+    v.push_back(level("rm_level2", 4000, 240));
+    v.push_back(level("rm_level2_c", 4000, 320, cave));
+    v.push_back(level("rm_level2_e", 1600, 480));
+    v.push_back(level("rm_level_pudding", 4000, 240, cave));
+    v.push_back(level("rm_tblevel1", 3792, 240));
+    v.push_back(level("rm_level3", 2048, 480));
+    v.push_back(level("rm_slider", 2560, 480));
+    RoomStart old = level("rm_level2old", 2400, 672);
+    old.view_w = 256, old.view_h = 224;
+    v.push_back(old);
+    v.push_back(level("rm_tblevel2", 10000, 240));
+    RoomStart tb = plain("rm_tuskbucks", 426, 240, white);
+    tb.instances = {{"obj_tuskbuckintro_bigbuck", 190001, 16, 0},
+                    {"obj_tuskbuckintro", 190002, 0, 0}};
+    v.push_back(tb);
+    RoomStart ostrel = plain("rm_ostrel", 1280, 720, white);
+    ostrel.view_w = 1280, ostrel.view_h = 720;
+    ostrel.instances = {{"obj_ostrel", 190003, 0, 0}};
+    v.push_back(ostrel);
+    return v;
+}
+
+RoomStart test_terrain_room() {
+    RoomStart r;
+    r.name = "test_terrain";
+    r.width = 960, r.height = 240;
+    r.colour = 255 << 16 | 196 << 8 | 124;
+    int id = 300000;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1) {
+        r.instances.push_back({obj, id++, x, y, xs, ys});
+    };
+    put("obj_solid", 0, 0, 1, 13);       // left wall
+    put("obj_solid", 0, 208, 32, 2);     // floor to x 511
+    put("obj_solidtop", 96, 160, 4, 1);  // one-way ledge
+    put("obj_slope_lr", 160, 192);       // gentle rise to the right
+    put("obj_solid", 224, 192, 2, 1);
+    put("obj_slope_ll", 256, 192);  // gentle fall
+    put("obj_slope_r", 336, 192);   // medium rise
+    put("obj_solid", 368, 192, 2, 1);
+    put("obj_slope_l", 400, 192);   // medium fall
+    put("obj_slope_sr", 448, 192);  // steep rise
+    put("obj_solid", 464, 192);
+    put("obj_slope_sl", 480, 192);        // steep fall
+    put("obj_solidtop", 512, 208, 4, 1);  // bridge over the gap 512..575
+    put("obj_bridge", 512, 208, 4, 1);
+    put("obj_solid", 576, 208, 8, 2);     // floor 576..703
+    put("obj_slippery", 592, 200, 6, 1);  // icy stretch
+    put("obj_solid", 704, 224, 6, 1);     // pool bottom
+    put("obj_swim", 704, 176, 6, 3);      // water 176..223
+    put("obj_solid", 800, 208, 10, 2);    // floor 800..959
+    put("obj_climb", 816, 96, 4, 6);      // net 816..879, 96..191
+    put("obj_climb2", 904, 96, 1, 7);     // pole columns 909..914, rows 96..207
+    put("obj_solid", 944, 0, 1, 13);      // right wall
+    // Ground tiles under the floor so the room is readable when drawn.
+    const int tw = 60;
+    for (const Placed& p : r.instances) {
+        if (p.object != "obj_solid" && p.object != "obj_solidtop") continue;
+        const int gid = p.object == "obj_solid" ? 1 : 17;
+        for (int j = 0; j < int(p.yscale); ++j)
+            for (int i = 0; i < int(p.xscale); ++i)
+                r.tiles.emplace_back((int(p.y) / 16 + j) * tw + int(p.x) / 16 + i,
+                                     j == 0 ? gid : 5);
+    }
+    return r;
+}
+
+void write_room(const std::filesystem::path& file, const RoomStart& room) {
+    std::ofstream out(file);
+    out << map_json(room).dump(1) << "\n";
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void write_rooms(const std::filesystem::path& content) {
+    std::filesystem::create_directories(content / "rooms");
+    json names = json::array();
+    for (const RoomStart& r : room_starts()) {
+        names.push_back(r.name);
+        const auto file = content / "rooms" / (r.name + ".tmj");
+        if (!std::filesystem::exists(file)) write_room(file, r);
+    }
+    std::ofstream out(content / "rooms.json");
+    out << json{{"rooms", names}}.dump(1) << "\n";
+}
+
+}  // namespace art

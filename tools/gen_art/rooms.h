@@ -1,0 +1,36 @@
+// Room starts: the fixed room list with sizes, views and the few certain instances, and the
+// terrain test room.
+#pragma once
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace art {
+
+struct Placed {
+    std::string object;
+    int id = 0;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+};
+
+struct RoomStart {
+    std::string name;
+    int width = 426, height = 240;
+    int view_w = 426, view_h = 240;
+    int colour = 0;
+    std::string creation_code;
+    nlohmann::json backgrounds = nlohmann::json::array();
+    std::vector<Placed> instances;
+    std::vector<std::pair<int, int>> tiles;  // (cell index, gid)
+};
+
+std::vector<RoomStart> room_starts();
+RoomStart test_terrain_room();
+void write_room(const std::filesystem::path& file, const RoomStart& room);
+// Writes rooms.json and every room file that does not exist yet.
+void write_rooms(const std::filesystem::path& content);
+
+}  // namespace art
