@@ -191,14 +191,16 @@ bool matches(const Runner& r, const Instance& inst, int target) {
 
 void CollisionWorld::refresh(Runner& r) {
     const auto& list = r.instance_list();
-    if (built_serial_ == r.stage_serial() && built_step_ == r.step_count &&
-        built_size_ == list.size() && built_list_ == list.data()) {
-        return;
-    }
+    // Rebuilt once per stage and whenever the instance list changed (the pointer list is
+    // compared, so a grid never outlives the instances it holds).
+    bool same = built_serial_ == r.stage_serial() && built_step_ == r.step_count &&
+                built_ptrs_.size() == list.size();
+    for (std::size_t k = 0; same && k < list.size(); ++k) same = built_ptrs_[k] == list[k].get();
+    if (same) return;
     built_serial_ = r.stage_serial();
     built_step_ = r.step_count;
-    built_size_ = list.size();
-    built_list_ = list.data();
+    built_ptrs_.clear();
+    for (const auto& p : list) built_ptrs_.push_back(p.get());
     cols_ = std::max(1, (r.room.width + kCell - 1) / kCell);
     rows_ = std::max(1, (r.room.height + kCell - 1) / kCell);
     cells_.assign(static_cast<std::size_t>(cols_) * rows_, {});

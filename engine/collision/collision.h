@@ -102,8 +102,7 @@ private:
     // (and the running self/other) are always checked directly.
     unsigned built_serial_ = 0;
     std::uint64_t built_step_ = ~0ull;
-    std::size_t built_size_ = 0;
-    const void* built_list_ = nullptr;
+    std::vector<const Instance*> built_ptrs_;
     int cols_ = 0, rows_ = 0;
     std::vector<std::vector<Instance*>> cells_;
     std::vector<Instance*> outside_;  // static instances partly outside the room's grid
