@@ -1,8 +1,545 @@
 #include "engine/collision/collision.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/runner.h"
+
 namespace engine {
 
-void run_boundary_events(Runner&) {}
-void run_collision_events(Runner&) {}
+namespace {
+
+constexpr double kEps = 1e-9;
+constexpr double kPi = 3.14159265358979323846;
+
+int round_px(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+// Pixel range a closed interval of points covers.
+int first_px(double v) { return static_cast<int>(std::ceil(v - kEps)); }
+int last_px(double v) { return static_cast<int>(std::floor(v + kEps)); }
+
+bool finite_pos(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
+
+int mask_sprite(const Instance& inst) {
+    return inst.mask_index >= 0 ? inst.mask_index : inst.sprite_index;
+}
+
+// Clips a segment to the half-open box [l, r) x [t, b); false when it misses.
+bool clip_segment(double& x1, double& y1, double& x2, double& y2, double l, double t, double r,
+                  double b) {
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - l, (r - kEps) - x1, y1 - t, (b - kEps) - y1};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double u = q[k] / p[k];
+        if (p[k] < 0) {
+            t0 = std::max(t0, u);
+        } else {
+            t1 = std::min(t1, u);
+        }
+        if (t0 > t1) return false;
+    }
+    const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = ax;
+    y1 = ay;
+    return true;
+}
+
+}  // namespace
+
+// ---- shapes ------------------------------------------------------------------------------------
+
+bool Shape::covers(int i, int j) const {
+    if (i < box.left || i > box.right || j < box.top || j > box.bottom) return false;
+    if (!rotated && pixels == nullptr) return true;
+    double px = i + 0.5, py = j + 0.5;
+    if (rotated) {
+        const double dx = px - x, dy = py - y;
+        px = x + dx * cos_a - dy * sin_a;
+        py = y + dx * sin_a + dy * cos_a;
+        if (px < l || px >= r || py < t || py >= b) return false;
+    }
+    if (pixels == nullptr) return true;
+    const int bw = sprite->bbox_right - sprite->bbox_left + 1;
+    const int bh = sprite->bbox_bottom - sprite->bbox_top + 1;
+    int u = static_cast<int>(std::floor((px - l) / (r - l) * bw));
+    int v = static_cast<int>(std::floor((py - t) / (b - t) * bh));
+    u = std::clamp(u, 0, bw - 1);
+    v = std::clamp(v, 0, bh - 1);
+    const int col = flip_x ? sprite->bbox_right - u : sprite->bbox_left + u;
+    const int row = flip_y ? sprite->bbox_bottom - v : sprite->bbox_top + v;
+    return pixels[static_cast<std::size_t>(row) * sprite->width + col] != 0;
+}
+
+bool make_shape(const Assets& assets, const Instance& inst, double x, double y, Shape& out) {
+    const SpriteAsset* s = assets.sprite(mask_sprite(inst));
+    if (s == nullptr || s->bbox_right < s->bbox_left || s->bbox_bottom < s->bbox_top) return false;
+    if (!finite_pos(x) || !finite_pos(y)) return false;
+    const double sx = inst.image_xscale, sy = inst.image_yscale;
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
+    Shape sh;
+    sh.x = x;
+    sh.y = y;
+    sh.sprite = s;
+    sh.flip_x = sx < 0;
+    sh.flip_y = sy < 0;
+    // A negative scale mirrors pixel columns about the origin pixel, hence the +1.
+    if (sx >= 0) {
+        sh.l = x + (s->bbox_left - s->xorigin) * sx;
+        sh.r = x + (s->bbox_right + 1 - s->xorigin) * sx;
+    } else {
+        sh.l = x + 1 + (s->bbox_right + 1 - s->xorigin) * sx;
+        sh.r = x + 1 + (s->bbox_left - s->xorigin) * sx;
+    }
+    if (sy >= 0) {
+        sh.t = y + (s->bbox_top - s->yorigin) * sy;
+        sh.b = y + (s->bbox_bottom + 1 - s->yorigin) * sy;
+    } else {
+        sh.t = y + 1 + (s->bbox_bottom + 1 - s->yorigin) * sy;
+        sh.b = y + 1 + (s->bbox_top - s->yorigin) * sy;
+    }
+    const double angle = std::fmod(inst.image_angle, 360.0);
+    if (std::isfinite(angle) && angle != 0) {
+        sh.rotated = true;
+        const double a = angle * kPi / 180;
+        sh.cos_a = std::cos(a);
+        sh.sin_a = std::sin(a);
+        double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+        for (double cx : {sh.l, sh.r}) {
+            for (double cy : {sh.t, sh.b}) {
+                const double dx = cx - x, dy = cy - y;
+                const double wx = x + dx * sh.cos_a + dy * sh.sin_a;
+                const double wy = y - dx * sh.sin_a + dy * sh.cos_a;
+                minx = std::min(minx, wx);
+                maxx = std::max(maxx, wx);
+                miny = std::min(miny, wy);
+                maxy = std::max(maxy, wy);
+            }
+        }
+        sh.box = {round_px(minx), round_px(miny), round_px(maxx) - 1, round_px(maxy) - 1};
+    } else {
+        sh.box = {round_px(sh.l), round_px(sh.t), round_px(sh.r) - 1, round_px(sh.b) - 1};
+        // Sample over the whole pixels the box ended up on.
+        sh.l = sh.box.left;
+        sh.r = sh.box.right + 1;
+        sh.t = sh.box.top;
+        sh.b = sh.box.bottom + 1;
+    }
+    if (s->mask_kind == MaskKind::Precise && !s->masks.empty()) {
+        std::size_t frame = 0;
+        if (s->separate_masks && s->masks.size() > 1) {
+            const double f = std::floor(inst.image_index);
+            const auto n = static_cast<long long>(s->masks.size());
+            long long k = std::isfinite(f) ? static_cast<long long>(std::fmod(f, n)) : 0;
+            if (k < 0) k += n;
+            frame = static_cast<std::size_t>(k);
+        }
+        const auto& m = s->masks[frame];
+        if (m.size() >= static_cast<std::size_t>(s->width) * s->height) sh.pixels = m.data();
+    }
+    out = sh;
+    return true;
+}
+
+bool shapes_overlap(const Shape& a, const Shape& b) {
+    if (!a.box.meets(b.box)) return false;
+    const bool a_full = !a.precise() && !a.rotated, b_full = !b.precise() && !b.rotated;
+    if (a_full && b_full) return true;
+    const int l = std::max(a.box.left, b.box.left), r = std::min(a.box.right, b.box.right);
+    const int t = std::max(a.box.top, b.box.top), bt = std::min(a.box.bottom, b.box.bottom);
+    for (int j = t; j <= bt; ++j) {
+        for (int i = l; i <= r; ++i) {
+            if (a.covers(i, j) && b.covers(i, j)) return true;
+        }
+    }
+    return false;
+}
+
+PixelBox bounding_box(const Assets& assets, const Instance& inst) {
+    Shape sh;
+    if (make_shape(assets, inst, inst.x, inst.y, sh)) return sh.box;
+    const int px = finite_pos(inst.x) ? round_px(inst.x) : 0;
+    const int py = finite_pos(inst.y) ? round_px(inst.y) : 0;
+    return {px, py, px, py};
+}
+
+int bbox_left(const Instance& inst) { return bounding_box(runner().assets, inst).left; }
+int bbox_top(const Instance& inst) { return bounding_box(runner().assets, inst).top; }
+int bbox_right(const Instance& inst) { return bounding_box(runner().assets, inst).right; }
+int bbox_bottom(const Instance& inst) { return bounding_box(runner().assets, inst).bottom; }
+
+// ---- queries -----------------------------------------------------------------------------------
+
+namespace {
+
+bool matches(const Runner& r, const Instance& inst, int target) {
+    if (target == all) return true;
+    if (target >= kFirstInstanceId) return inst.id == target;
+    if (target >= 0) return r.objects.is_a(inst.object_index, target);
+    return false;
+}
+
+}  // namespace
+
+void CollisionWorld::refresh(Runner& r) {
+    const auto& list = r.instance_list();
+    // Rebuilt once per stage and whenever the instance list changed (the pointer list is
+    // compared, so a grid never outlives the instances it holds).
+    bool same = built_serial_ == r.stage_serial() && built_step_ == r.step_count &&
+                built_ptrs_.size() == list.size();
+    for (std::size_t k = 0; same && k < list.size(); ++k) same = built_ptrs_[k] == list[k].get();
+    if (same) return;
+    built_serial_ = r.stage_serial();
+    built_step_ = r.step_count;
+    built_ptrs_.clear();
+    for (const auto& p : list) built_ptrs_.push_back(p.get());
+    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell);
+    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell);
+    cells_.assign(static_cast<std::size_t>(cols_) * rows_, {});
+    outside_.clear();
+    movers_.clear();
+    std::unordered_map<int, Key> seen;
+    seen.reserve(list.size());
+    for (const auto& p : list) {
+        Instance* inst = p.get();
+        const Key k{inst->x,
+                    inst->y,
+                    inst->image_xscale,
+                    inst->image_yscale,
+                    inst->image_angle,
+                    inst->sprite_index,
+                    inst->mask_index};
+        auto it = seen_.find(inst->id);
+        bool& moved = moved_[inst->id];
+        if (it == seen_.end() || !(it->second == k)) moved = moved || it != seen_.end();
+        seen[inst->id] = k;
+        Shape sh;
+        if (moved || !make_shape(r.assets, *inst, inst->x, inst->y, sh)) {
+            // Without a mask now it may get one any time: keep it in the direct list.
+            movers_.push_back(inst);
+            continue;
+        }
+        if (sh.box.empty()) continue;
+        if (sh.box.left < 0 || sh.box.top < 0 || sh.box.right >= cols_ * kCell ||
+            sh.box.bottom >= rows_ * kCell) {
+            outside_.push_back(inst);
+            continue;
+        }
+        for (int cy = sh.box.top / kCell; cy <= sh.box.bottom / kCell; ++cy) {
+            for (int cx = sh.box.left / kCell; cx <= sh.box.right / kCell; ++cx) {
+                cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(inst);
+            }
+        }
+    }
+    seen_ = std::move(seen);
+    if (moved_.size() > 4 * seen_.size() + 64) {
+        std::erase_if(moved_, [&](const auto& kv) { return !seen_.contains(kv.first); });
+    }
+}
+
+void CollisionWorld::candidates(Runner& r, const PixelBox& area) {
+    scratch_.clear();
+    if (!broad_phase) {
+        for (const auto& p : r.instance_list()) scratch_.push_back(p.get());
+        return;
+    }
+    refresh(r);
+    scratch_.insert(scratch_.end(), movers_.begin(), movers_.end());
+    scratch_.insert(scratch_.end(), outside_.begin(), outside_.end());
+    // The running instances may have just moved themselves.
+    if (r.self() != nullptr) scratch_.push_back(r.self());
+    if (r.other() != nullptr) scratch_.push_back(r.other());
+    const int c0 = std::clamp(area.left / kCell, 0, cols_ - 1);
+    const int c1 = std::clamp(area.right / kCell, 0, cols_ - 1);
+    const int r0 = std::clamp(area.top / kCell, 0, rows_ - 1);
+    const int r1 = std::clamp(area.bottom / kCell, 0, rows_ - 1);
+    if (area.right >= 0 && area.bottom >= 0 && area.left < cols_ * kCell &&
+        area.top < rows_ * kCell) {
+        for (int cy = r0; cy <= r1; ++cy) {
+            for (int cx = c0; cx <= c1; ++cx) {
+                const auto& cell = cells_[static_cast<std::size_t>(cy) * cols_ + cx];
+                scratch_.insert(scratch_.end(), cell.begin(), cell.end());
+            }
+        }
+    }
+    std::sort(scratch_.begin(), scratch_.end(),
+              [](const Instance* a, const Instance* b) { return a->rt.order < b->rt.order; });
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+}
+
+template <class Hit>
+Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+                               Hit&& hit) {
+    if (area.empty()) return nullptr;
+    candidates(r, area);
+    for (Instance* inst : scratch_) {
+        if (inst == exclude || !inst->rt.active || !matches(r, *inst, target)) continue;
+        Shape sh;
+        if (!make_shape(r.assets, *inst, inst->x, inst->y, sh) || !sh.box.meets(area)) continue;
+        if (hit(sh)) return inst;
+    }
+    return nullptr;
+}
+
+Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, double y2,
+                                    int target, bool precise, const Instance* exclude) {
+    const PixelBox area{first_px(std::min(x1, x2)), first_px(std::min(y1, y2)),
+                        last_px(std::max(x1, x2)), last_px(std::max(y1, y2))};
+    return find(r, area, target, exclude, [&](const Shape& sh) {
+        if (!precise || (!sh.precise() && !sh.rotated)) return true;
+        const int l = std::max(area.left, sh.box.left), rt = std::min(area.right, sh.box.right);
+        const int t = std::max(area.top, sh.box.top), b = std::min(area.bottom, sh.box.bottom);
+        for (int j = t; j <= b; ++j) {
+            for (int i = l; i <= rt; ++i) {
+                if (sh.covers(i, j)) return true;
+            }
+        }
+        return false;
+    });
+}
+
+Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool precise,
+                                const Instance* exclude) {
+    if (!finite_pos(x) || !finite_pos(y)) return nullptr;
+    const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+    return find(r, PixelBox{i, j, i, j}, target, exclude, [&](const Shape& sh) {
+        return !precise || (!sh.precise() && !sh.rotated) || sh.covers(i, j);
+    });
+}
+
+Instance* CollisionWorld::line(Runner& r, double x1, double y1, double x2, double y2, int target,
+                               bool precise, const Instance* exclude) {
+    if (!finite_pos(x1) || !finite_pos(y1) || !finite_pos(x2) || !finite_pos(y2)) return nullptr;
+    const PixelBox area{static_cast<int>(std::floor(std::min(x1, x2))),
+                        static_cast<int>(std::floor(std::min(y1, y2))),
+                        static_cast<int>(std::floor(std::max(x1, x2))),
+                        static_cast<int>(std::floor(std::max(y1, y2)))};
+    return find(r, area, target, exclude, [&](const Shape& sh) {
+        double ax = x1, ay = y1, bx = x2, by = y2;
+        if (!clip_segment(ax, ay, bx, by, sh.box.left, sh.box.top, sh.box.right + 1.0,
+                          sh.box.bottom + 1.0)) {
+            return false;
+        }
+        if (!precise || (!sh.precise() && !sh.rotated)) return true;
+        // Walk the clipped part in quarter-pixel steps; the end point is included.
+        const double len = std::max(std::fabs(bx - ax), std::fabs(by - ay));
+        const int n = static_cast<int>(std::ceil(len * 4)) + 1;
+        for (int k = 0; k <= n; ++k) {
+            const double f = n == 0 ? 0 : static_cast<double>(k) / n;
+            const int i = static_cast<int>(std::floor(ax + (bx - ax) * f));
+            const int j = static_cast<int>(std::floor(ay + (by - ay) * f));
+            if (sh.covers(i, j)) return true;
+        }
+        return false;
+    });
+}
+
+Instance* CollisionWorld::circle(Runner& r, double x, double y, double radius, int target,
+                                 bool precise, const Instance* exclude) {
+    if (!finite_pos(x) || !finite_pos(y) || !std::isfinite(radius)) return nullptr;
+    const double rad = std::fabs(radius);
+    const PixelBox area{first_px(x - rad), first_px(y - rad), last_px(x + rad), last_px(y + rad)};
+    const double r2 = rad * rad + kEps;
+    auto in_circle = [&](int i, int j) { return (i - x) * (i - x) + (j - y) * (j - y) <= r2; };
+    return find(r, area, target, exclude, [&](const Shape& sh) {
+        const int l = std::max(area.left, sh.box.left), rt = std::min(area.right, sh.box.right);
+        const int t = std::max(area.top, sh.box.top), b = std::min(area.bottom, sh.box.bottom);
+        if (!precise || (!sh.precise() && !sh.rotated)) {
+            const double nx = std::clamp(x, static_cast<double>(l), static_cast<double>(rt));
+            const double ny = std::clamp(y, static_cast<double>(t), static_cast<double>(b));
+            // The nearest whole point of the box inside the circle.
+            for (int i : {static_cast<int>(std::floor(nx)), static_cast<int>(std::ceil(nx))}) {
+                for (int j : {static_cast<int>(std::floor(ny)), static_cast<int>(std::ceil(ny))}) {
+                    if (i >= l && i <= rt && j >= t && j <= b && in_circle(i, j)) return true;
+                }
+            }
+            return false;
+        }
+        for (int j = t; j <= b; ++j) {
+            for (int i = l; i <= rt; ++i) {
+                if (in_circle(i, j) && sh.covers(i, j)) return true;
+            }
+        }
+        return false;
+    });
+}
+
+Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, double y, int target) {
+    Shape me;
+    if (!make_shape(r.assets, inst, x, y, me)) return nullptr;
+    return find(r, me.box, target, &inst, [&](const Shape& sh) { return shapes_overlap(me, sh); });
+}
+
+CollisionWorld& collision_world(Runner& r) {
+    // TODO(core): belongs in a Runner member; kept per runner here until that exists.
+    static std::map<const Runner*, CollisionWorld> worlds;
+    return worlds[&r];
+}
+
+// ---- the runner's names ------------------------------------------------------------------------
+
+namespace {
+
+int id_of(const Instance* i) { return i != nullptr ? i->id : noone; }
+const Instance* me_if(bool notme) { return notme ? runner().self() : nullptr; }
+
+}  // namespace
+
+int collision_rectangle(double x1, double y1, double x2, double y2, int obj, bool precise,
+                        bool notme) {
+    Runner& r = runner();
+    return id_of(collision_world(r).rectangle(r, x1, y1, x2, y2, obj, precise, me_if(notme)));
+}
+
+int collision_point(double x, double y, int obj, bool precise, bool notme) {
+    Runner& r = runner();
+    return id_of(collision_world(r).point(r, x, y, obj, precise, me_if(notme)));
+}
+
+int collision_line(double x1, double y1, double x2, double y2, int obj, bool precise, bool notme) {
+    Runner& r = runner();
+    return id_of(collision_world(r).line(r, x1, y1, x2, y2, obj, precise, me_if(notme)));
+}
+
+int collision_circle(double x, double y, double radius, int obj, bool precise, bool notme) {
+    Runner& r = runner();
+    return id_of(collision_world(r).circle(r, x, y, radius, obj, precise, me_if(notme)));
+}
+
+int instance_place(double x, double y, int obj) {
+    Runner& r = runner();
+    const Instance* me = r.self();
+    if (me == nullptr) return noone;
+    return id_of(collision_world(r).place(r, *me, x, y, obj));
+}
+
+bool place_meeting(double x, double y, int obj) { return instance_place(x, y, obj) != noone; }
+
+bool place_empty(double x, double y) { return instance_place(x, y, all) == noone; }
+
+bool place_free(double x, double y) {
+    Runner& r = runner();
+    const Instance* me = r.self();
+    if (me == nullptr) return true;
+    Shape mine;
+    if (!make_shape(r.assets, *me, x, y, mine)) return true;
+    for (const auto& p : r.instance_list()) {
+        const Instance& o = *p;
+        if (&o == me || !o.solid || !o.rt.active) continue;
+        Shape sh;
+        if (make_shape(r.assets, o, o.x, o.y, sh) && shapes_overlap(mine, sh)) return false;
+    }
+    return true;
+}
+
+int instance_position(double x, double y, int obj) {
+    return collision_point(x, y, obj, true, false);
+}
+
+bool position_meeting(double x, double y, int obj) { return instance_position(x, y, obj) != noone; }
+
+void instance_activate_region(double left, double top, double width, double height, bool inside) {
+    Runner& r = runner();
+    const PixelBox region{
+        first_px(std::min(left, left + width)), first_px(std::min(top, top + height)),
+        last_px(std::max(left, left + width)), last_px(std::max(top, top + height))};
+    for (const auto& p : r.instance_list()) {
+        Instance& inst = *p;
+        if (inst.rt.active || inst.rt.destroyed) continue;
+        const PixelBox b = bounding_box(r.assets, inst);
+        const bool within = !region.empty() && b.left >= region.left && b.right <= region.right &&
+                            b.top >= region.top && b.bottom <= region.bottom;
+        const bool apart = !b.meets(region);
+        if (inside ? within : apart) r.set_active(inst, true);
+    }
+}
+
+// ---- stages ------------------------------------------------------------------------------------
+
+void run_boundary_events(Runner& r) {
+    const EventId outside_ev{EventType::OutsideRoom, 0};
+    const EventId boundary_ev{EventType::IntersectBoundary, 0};
+    for (Instance* inst : r.stage_snapshot_by_object()) {
+        if (r.step_aborted()) return;
+        if (inst->rt.destroyed || !inst->rt.active) continue;
+        const bool has_out = static_cast<bool>(r.objects.resolve(inst->object_index, outside_ev));
+        const bool has_bnd = static_cast<bool>(r.objects.resolve(inst->object_index, boundary_ev));
+        if (!has_out && !has_bnd) continue;
+        Shape sh;
+        if (!make_shape(r.assets, *inst, inst->x, inst->y, sh) || sh.box.empty()) continue;
+        const PixelBox room{0, 0, r.room.width - 1, r.room.height - 1};
+        const PixelBox& b = sh.box;
+        const bool outside = !b.meets(room);
+        if (has_out) {
+            if (outside && !inst->rt.outside) {
+                inst->rt.outside = true;
+                r.perform(*inst, outside_ev);
+            } else {
+                inst->rt.outside = outside;
+            }
+        }
+        if (has_bnd && !inst->rt.destroyed && !r.step_aborted()) {
+            // Re-read: the Outside Room event may have moved it.
+            Shape now;
+            if (!make_shape(r.assets, *inst, inst->x, inst->y, now)) continue;
+            const PixelBox& c = now.box;
+            const bool wholly_in =
+                c.left >= 0 && c.top >= 0 && c.right < r.room.width && c.bottom < r.room.height;
+            const bool touching = !wholly_in && c.meets(room);
+            if (wholly_in) {
+                inst->rt.boundary = false;
+            } else if (touching && !inst->rt.boundary) {
+                inst->rt.boundary = true;
+                r.perform(*inst, boundary_ev);
+            }
+        }
+    }
+}
+
+void run_collision_events(Runner& r) {
+    const unsigned serial = r.stage_serial();
+    for (Instance* self : r.stage_snapshot_by_object()) {
+        const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
+        if (subs.empty()) continue;
+        // Partners in list order; born in this stage or already gone before it: no part.
+        std::vector<Instance*> partners;
+        for (const auto& p : r.instance_list()) {
+            Instance* o = p.get();
+            if (o != self && o->rt.born_stage != serial) partners.push_back(o);
+        }
+        for (Instance* other : partners) {
+            if (r.step_aborted()) return;
+            if (self->rt.destroyed || !self->rt.active) break;
+            if (!other->rt.active) continue;
+            // The most specific target among the handlers that name other's object.
+            int target = -1;
+            for (const EventId& ev : subs) {
+                if (!r.objects.is_a(other->object_index, ev.sub)) continue;
+                if (target < 0 || r.objects.is_a(ev.sub, target)) target = ev.sub;
+            }
+            if (target < 0) continue;
+            Shape a, b;
+            if (!make_shape(r.assets, *self, self->x, self->y, a) ||
+                !make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
+                continue;
+            }
+            for (Instance* i : {self, other}) {
+                if (i->solid) {
+                    i->x = i->xprevious;
+                    i->y = i->yprevious;
+                }
+            }
+            r.perform(*self, EventId{EventType::Collision, target}, other);
+        }
+    }
+}
 
 }  // namespace engine

@@ -1,9 +1,135 @@
 // Masks, bounding boxes, collision queries and the collision-related step stages.
+//
+// Pixel rules (every query and event follows them):
+// - An instance's mask is sprite `mask_index` when that is >= 0, else `sprite_index`. With
+//   neither (or a non-finite position) the instance takes part in no collision.
+// - The mask's box within the sprite image spans image columns bl..br. Column c lands on
+//   world columns starting at x + (c - xorigin) * xscale; a negative scale mirrors the mask
+//   about the origin pixel, so a 10-wide mask with origin 5 covers x-5..x+4, mirrored x-4..x+5.
+//   The continuous edges are then rounded to the nearest whole pixel (halves go toward +inf):
+//     bbox_left = round(left edge), bbox_right = round(right edge) - 1 (same for rows).
+//   So at whole-pixel positions the box is exact, x = 10.5 places the mask as x = 11 and
+//   x = 10.49 as x = 10. A scale of 0 gives bbox_right = bbox_left - 1: it meets nothing.
+// - A precise mask is sampled at each world pixel's centre, stretched over the box; a box
+//   mask covers its whole box.
+// - image_angle rotates the box about (x, y): the bbox is the rotated rectangle's bounding
+//   box, box tests use that bbox, precise tests sample the rotated pixels.
+// - A query rectangle covers pixel (i, j) when the point (i, j) lies in the closed rectangle
+//   (columns ceil(min x) .. floor(max x), 1e-9 tolerance), so whole corners keep both edges.
+//   A point covers the pixel it lies in (floor). A line covers the pixels its points lie in.
+//   A circle covers pixel (i, j) when the point (i, j) is within the radius.
 #pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/assets.h"
+#include "engine/core/instance.h"
 
 namespace engine {
 
 class Runner;
+
+struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+    bool empty() const { return right < left || bottom < top; }
+    bool meets(const PixelBox& o) const {
+        return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom &&
+               o.top <= bottom;
+    }
+};
+
+// An instance's mask placed at a position.
+struct Shape {
+    PixelBox box;
+    double x = 0, y = 0;                // the position the mask is placed at
+    double l = 0, t = 0, r = 0, b = 0;  // unrotated continuous rectangle it samples
+    double cos_a = 1, sin_a = 0;        // rotation (about x, y)
+    bool rotated = false;
+    bool flip_x = false, flip_y = false;
+    const SpriteAsset* sprite = nullptr;
+    const std::uint8_t* pixels = nullptr;  // precise mask, nullptr for a box mask
+    bool precise() const { return pixels != nullptr; }
+    // True when the mask covers world pixel (i, j).
+    bool covers(int i, int j) const;
+};
+
+// The mask of `inst` placed at (x, y); false when it takes part in no collision.
+bool make_shape(const Assets& assets, const Instance& inst, double x, double y, Shape& out);
+// True when two shapes share a covered pixel; each uses its own mask kind.
+bool shapes_overlap(const Shape& a, const Shape& b);
+
+// The instance's bounding box now (whole pixels, inclusive). Without a mask: its rounded
+// position as a 1 x 1 box.
+PixelBox bounding_box(const Assets& assets, const Instance& inst);
+int bbox_left(const Instance& inst);
+int bbox_top(const Instance& inst);
+int bbox_right(const Instance& inst);
+int bbox_bottom(const Instance& inst);
+
+// Collision queries over one runner. Instances destroyed earlier in the current stage are
+// still found; deactivated ones never. A target is an object index (children included), an
+// instance id or `all`. Results are the first match in instance-list order, or nullptr.
+class CollisionWorld {
+public:
+    // The uniform grid that narrows queries down; off = scan every instance.
+    bool broad_phase = true;
+
+    Instance* rectangle(Runner& r, double x1, double y1, double x2, double y2, int target,
+                        bool precise, const Instance* exclude);
+    Instance* point(Runner& r, double x, double y, int target, bool precise,
+                    const Instance* exclude);
+    Instance* line(Runner& r, double x1, double y1, double x2, double y2, int target, bool precise,
+                   const Instance* exclude);
+    Instance* circle(Runner& r, double x, double y, double radius, int target, bool precise,
+                     const Instance* exclude);
+    // `inst`'s own mask placed at (x, y), inst left out.
+    Instance* place(Runner& r, const Instance& inst, double x, double y, int target);
+
+private:
+    struct Key {
+        double x, y, xs, ys, angle;
+        int sprite, mask;
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr int kCell = 64;
+    template <class Hit>
+    Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude, Hit&& hit);
+    void refresh(Runner& r);
+    void candidates(Runner& r, const PixelBox& area);
+
+    // Grid of instances that have not moved since the room started; instances seen moving
+    // (and the running self/other) are always checked directly.
+    unsigned built_serial_ = 0;
+    std::uint64_t built_step_ = ~0ull;
+    std::vector<const Instance*> built_ptrs_;
+    int cols_ = 0, rows_ = 0;
+    std::vector<std::vector<Instance*>> cells_;
+    std::vector<Instance*> outside_;  // static instances partly outside the room's grid
+    std::vector<Instance*> movers_;
+    std::unordered_map<int, Key> seen_;
+    std::unordered_map<int, bool> moved_;
+    std::vector<Instance*> scratch_;
+};
+
+// The collision world of a runner.
+CollisionWorld& collision_world(Runner& r);
+
+// ---- the runner's built-in names, acting on runner() -------------------------------------
+int collision_rectangle(double x1, double y1, double x2, double y2, int obj, bool precise,
+                        bool notme);
+int collision_point(double x, double y, int obj, bool precise, bool notme);
+int collision_line(double x1, double y1, double x2, double y2, int obj, bool precise, bool notme);
+int collision_circle(double x, double y, double radius, int obj, bool precise, bool notme);
+bool place_meeting(double x, double y, int obj);
+bool place_free(double x, double y);   // no solid instance at the caller's mask there
+bool place_empty(double x, double y);  // no instance at all there
+int instance_place(double x, double y, int obj);
+bool position_meeting(double x, double y, int obj);
+int instance_position(double x, double y, int obj);
+// Activates deactivated instances wholly inside (inside = true) or wholly outside
+// (inside = false) the region, by bounding box (by x, y without a mask).
+void instance_activate_region(double left, double top, double width, double height, bool inside);
 
 // Outside Room and Intersect Boundary events (after built-in motion).
 void run_boundary_events(Runner& r);

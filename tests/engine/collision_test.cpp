@@ -1,0 +1,423 @@
+// Masks, bounding boxes, collision queries and the collision stages.
+#include "engine/collision/collision.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/api.h"
+
+using namespace engine;
+
+namespace {
+
+enum : int { spr_block, spr_npcmask, spr_playerbig, spr_slope_sl, spr_oneway, spr_pole };
+enum : int {
+    obj_solidtop,
+    obj_solid,
+    obj_slope,
+    obj_walker,
+    obj_runner,
+    obj_zone,
+    obj_killzone,
+    obj_fragile
+};
+
+SpriteAsset box_sprite(int w, int h, int ox, int oy, int bl, int bt, int br, int bb) {
+    SpriteAsset s;
+    s.width = w;
+    s.height = h;
+    s.xorigin = ox;
+    s.yorigin = oy;
+    s.bbox_left = bl;
+    s.bbox_top = bt;
+    s.bbox_right = br;
+    s.bbox_bottom = bb;
+    return s;
+}
+
+// A 16 x 16 slope piece falling one pixel per pixel: row j holds columns j - 1 and j.
+SpriteAsset slope_sprite() {
+    SpriteAsset s = box_sprite(16, 16, 0, 0, 0, 0, 15, 15);
+    s.mask_kind = MaskKind::Precise;
+    std::vector<std::uint8_t> m(256, 0);
+    for (int j = 0; j < 16; ++j) {
+        for (int i = j - 1; i <= j; ++i) {
+            if (i >= 0) m[j * 16 + i] = 1;
+        }
+    }
+    s.masks = {m};
+    return s;
+}
+
+// A one-way floor: a 16 x 16 sprite whose precise mask is its top 4 rows.
+SpriteAsset oneway_sprite() {
+    SpriteAsset s = box_sprite(16, 16, 0, 0, 0, 0, 15, 3);
+    s.mask_kind = MaskKind::Precise;
+    std::vector<std::uint8_t> m(256, 0);
+    for (int i = 0; i < 64; ++i) m[i] = 1;
+    s.masks = {m};
+    return s;
+}
+
+std::vector<std::string>* g_log = nullptr;
+
+struct Body : Instance {
+    void note(const std::string& what) {
+        g_log->push_back(runner().objects.get(object_index).name + ":" + what +
+                         " other=" + std::to_string(other_id()));
+    }
+    void hit_top() { note("top"); }
+    void hit_solid() { note("solid"); }
+    void hit_walker() { note("walker"); }
+    void hit_and_die() {
+        note("die");
+        instance_destroy();
+    }
+    void outside() { note("outside"); }
+    void boundary() { note("boundary"); }
+};
+
+class CollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = &log;
+        r.errors.quiet = true;
+        r.assets.sprites = {box_sprite(16, 16, 0, 0, 0, 0, 15, 15),
+                            box_sprite(10, 16, 5, 0, 0, 0, 9, 15),
+                            box_sprite(10, 32, 5, 0, 0, 6, 9, 31),
+                            slope_sprite(),
+                            oneway_sprite(),
+                            box_sprite(4, 16, -5, 0, 0, 0, 3, 15)};
+        r.objects.add<Body>(obj_solidtop, "obj_solidtop").sprite = spr_oneway;
+        r.objects.add<Body>(obj_solid, "obj_solid", obj_solidtop).sprite = spr_block;
+        r.objects.add<Body>(obj_slope, "obj_slope").sprite = spr_slope_sl;
+        Handlers<Body>(r.objects.add<Body>(obj_walker, "obj_walker"))
+            .collision(obj_solidtop, &Body::hit_top)
+            .on(EventType::OutsideRoom, &Body::outside)
+            .on(EventType::IntersectBoundary, &Body::boundary);
+        r.objects.get_mut(obj_walker).sprite = spr_npcmask;
+        Handlers<Body>(r.objects.add<Body>(obj_runner, "obj_runner", obj_walker))
+            .collision(obj_solid, &Body::hit_solid);
+        r.objects.get_mut(obj_runner).sprite = spr_npcmask;
+        r.objects.add<Body>(obj_zone, "obj_zone").sprite = spr_block;
+        Handlers<Body>(r.objects.add<Body>(obj_killzone, "obj_killzone"))
+            .collision(obj_walker, &Body::hit_walker);
+        r.objects.get_mut(obj_killzone).sprite = spr_block;
+        Handlers<Body>(r.objects.add<Body>(obj_fragile, "obj_fragile", obj_walker))
+            .collision(obj_killzone, &Body::hit_and_die);
+        r.objects.get_mut(obj_fragile).sprite = spr_npcmask;
+        r.objects.seal();
+        RoomDef room;
+        room.name = "rm_test";
+        room.width = 320;
+        room.height = 240;
+        r.rooms = {room};
+    }
+    void TearDown() override { g_log = nullptr; }
+
+    Instance* make(int obj, double x, double y) {
+        Instance* i = r.create(x, y, obj);
+        i->sprite_index = r.objects.get(obj).sprite;
+        return i;
+    }
+    std::vector<std::string> take() {
+        auto v = log;
+        log.clear();
+        return v;
+    }
+
+    std::vector<std::string> log;
+    Runner r;
+    RunnerScope scope{r};
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(CollisionTest, BoundingBoxes) {
+    struct Case {
+        const char* what;
+        int sprite;
+        double x, y, xs, ys, angle;
+        PixelBox box;
+    };
+    const Case cases[] = {
+        {"npc mask", spr_npcmask, 100, 50, 1, 1, 0, {95, 50, 104, 65}},
+        {"mirrored about the origin", spr_npcmask, 100, 50, -1, 1, 0, {96, 50, 105, 65}},
+        {"flipped upward from y", spr_npcmask, 100, 50, 1, -1, 0, {95, 35, 104, 50}},
+        {"x.25 stays", spr_npcmask, 100.25, 50, 1, 1, 0, {95, 50, 104, 65}},
+        {"x.49 stays", spr_npcmask, 100.49, 50, 1, 1, 0, {95, 50, 104, 65}},
+        {"x.5 goes right", spr_npcmask, 100.5, 50, 1, 1, 0, {96, 50, 105, 65}},
+        {"x.75 goes right", spr_npcmask, 100.75, 50.75, 1, 1, 0, {96, 51, 105, 66}},
+        {"negative x.5 goes right", spr_npcmask, -0.5, 0, 1, 1, 0, {-5, 0, 4, 15}},
+        {"stretched", spr_block, 0, 0, 2, 3, 0, {0, 0, 31, 47}},
+        {"stretched and mirrored", spr_block, 0, 0, -2, 1, 0, {-31, 0, 0, 15}},
+        {"zero scale meets nothing", spr_block, 10, 0, 0, 1, 0, {10, 0, 9, 15}},
+        {"negative origin", spr_pole, 100, 0, 1, 1, 0, {105, 0, 108, 15}},
+        {"negative origin times 7 tall", spr_pole, 100, 0, 1, 7, 0, {105, 0, 108, 111}},
+        {"one-way floor: top rows only", spr_oneway, 16, 160, 1, 1, 0, {16, 160, 31, 163}},
+        {"rotated a quarter turn", spr_block, 100, 100, 1, 1, 90, {100, 84, 115, 99}},
+        // A player whose y is a floor's top edge minus 32 stands on the row above it.
+        {"player big on floor at 160", spr_playerbig, 64, 128, 1, 1, 0, {59, 134, 68, 159}},
+    };
+    for (const Case& c : cases) {
+        Instance* i = make(obj_zone, c.x, c.y);
+        i->sprite_index = c.sprite;
+        i->image_xscale = c.xs;
+        i->image_yscale = c.ys;
+        i->image_angle = c.angle;
+        EXPECT_EQ(bbox_left(*i), c.box.left) << c.what;
+        EXPECT_EQ(bbox_top(*i), c.box.top) << c.what;
+        EXPECT_EQ(bbox_right(*i), c.box.right) << c.what;
+        EXPECT_EQ(bbox_bottom(*i), c.box.bottom) << c.what;
+        i->x += 16;  // always fresh after a move
+        EXPECT_EQ(bbox_left(*i), c.box.left + 16) << c.what;
+        r.destroy(*i, false);
+    }
+    r.end_stage();
+}
+
+TEST_F(CollisionTest, RectangleCoverage) {
+    Instance* block = make(obj_solid, 32, 32);      // pixels 32..47
+    Instance* floor = make(obj_solidtop, 96, 160);  // rows 160..163 of 160..175
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        int obj;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"corner pixel", 30, 30, 32, 32, obj_solid, true},
+        {"corners reversed", 32, 32, 30, 30, obj_solid, true},
+        {"far edge inclusive", 47, 40, 60, 40, obj_solid, true},
+        {"x.25 past the edge", 47.25, 40, 60, 40, obj_solid, false},
+        {"x.5 past the edge", 47.5, 40, 60, 40, obj_solid, false},
+        {"x.75 short of it", 20, 40, 31.75, 40, obj_solid, false},
+        {"x.25 reaching into it", 20, 40, 32.25, 40, obj_solid, true},
+        {"thin span between pixels", 31.25, 40, 31.75, 40, obj_solid, false},
+        // Left wall probe (bbox_left - 1 + xspeed .. bbox_left) with xspeed -1.
+        {"wall 2 px left of bbox_left turns", 49 - 2, 36, 49, 40, obj_solid, true},
+        {"wall 3 px left does not yet", 50 - 2, 36, 50, 40, obj_solid, false},
+        // Ground probe (bbox_bottom .. bbox_bottom + 1) against a one-way floor.
+        {"bottom 3 rows into the floor", 98, 162, 108, 163, obj_solidtop, true},
+        {"bottom 4 rows below its top", 98, 164, 108, 165, obj_solidtop, false},
+        {"children count", 30, 30, 32, 32, obj_solidtop, true},
+        {"by id", 30, 30, 32, 32, -99, true},
+    };
+    for (const Case& c : cases) {
+        const int target = c.obj == -99 ? block->id : c.obj;
+        const int got = collision_rectangle(c.x1, c.y1, c.x2, c.y2, target, true, false);
+        EXPECT_EQ(got != noone, c.hit) << c.what;
+    }
+    EXPECT_EQ(collision_rectangle(96, 163, 111, 175, obj_solidtop, false, false), floor->id);
+    EXPECT_EQ(collision_rectangle(96, 164, 111, 175, obj_solidtop, false, false), noone)
+        << "the box is the mask's own box, not the image";
+}
+
+TEST_F(CollisionTest, SlopeBandPreciseAndBox) {
+    make(obj_slope, 0, 0);
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        bool precise, hit;
+    };
+    const Case cases[] = {
+        {"first row of the band", 0, 0, 0, 0, true, true},
+        {"beside the first row", 1, 0, 15, 0, true, false},
+        {"beside the first row, box", 15, 0, 15, 0, false, true},
+        {"last row, both pixels", 14, 15, 15, 15, true, true},
+        {"under the band's last row", 0, 15, 13, 15, true, false},
+        {"middle row hit", 9, 10, 9, 10, true, true},
+        {"middle row clear", 0, 10, 8, 10, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(collision_rectangle(c.x1, c.y1, c.x2, c.y2, obj_slope, c.precise, false) != noone,
+                  c.hit)
+            << c.what;
+    }
+    struct LineCase {
+        const char* what;
+        double x1, y1, x2, y2;
+        bool precise, hit;
+    };
+    const LineCase lines[] = {
+        {"along the band", 0, 0, 15, 15, true, true},
+        {"parallel below the band", 0, 3, 12, 15, true, false},
+        {"parallel below, box", 0, 3, 12, 15, false, true},
+        {"across the band", 0, 12, 15, 12, true, true},
+        {"ends short of the band", 0, 12, 10, 12, true, false},
+        {"reversed ends short", 10, 12, 0, 12, true, false},
+        {"up through the band", 5, 15, 5, 0, true, true},
+        {"outside", -5, 0, -1, 15, false, false},
+    };
+    for (const LineCase& c : lines) {
+        EXPECT_EQ(collision_line(c.x1, c.y1, c.x2, c.y2, obj_slope, c.precise, false) != noone,
+                  c.hit)
+            << c.what;
+    }
+    EXPECT_NE(collision_point(5.9, 5.1, obj_slope, true, false), noone);
+    EXPECT_EQ(collision_point(5.9, 7.1, obj_slope, true, false), noone);
+    EXPECT_NE(collision_circle(10, 4, 3, obj_slope, false, false), noone);
+    EXPECT_EQ(collision_circle(10, 4, 3, obj_slope, true, false), noone);
+    EXPECT_NE(collision_circle(10, 4, 4.5, obj_slope, true, false), noone);
+}
+
+TEST_F(CollisionTest, FirstInListOrderAndWhatIsFound) {
+    Instance* a = make(obj_solid, 0, 0);
+    Instance* b = make(obj_solidtop, 0, 0);
+    Instance* c = make(obj_solid, 0, 0);
+    EXPECT_EQ(collision_rectangle(1, 1, 2, 2, obj_solidtop, true, false), a->id);
+    EXPECT_EQ(collision_rectangle(1, 1, 2, 2, all, true, false), a->id);
+    r.set_active(*a, false);
+    EXPECT_EQ(collision_rectangle(1, 1, 2, 2, obj_solidtop, true, false), b->id)
+        << "deactivated instances are never found";
+    r.destroy(*b, false);
+    EXPECT_EQ(collision_rectangle(1, 1, 2, 2, obj_solidtop, true, false), b->id)
+        << "destroyed in this stage: still found";
+    r.end_stage();
+    EXPECT_EQ(collision_rectangle(1, 1, 2, 2, obj_solidtop, true, false), c->id);
+    r.with_instance(*c, [&](Instance&) {
+        EXPECT_EQ(collision_rectangle(1, 1, 2, 2, obj_solidtop, true, true), noone);
+    });
+}
+
+TEST_F(CollisionTest, PlaceMeetingUsesOwnMaskAtThePosition) {
+    Instance* w = make(obj_walker, 50, 100);  // 45..54 x 100..115
+    Instance* floor = make(obj_solidtop, 40, 116);
+    make(obj_slope, 80, 100);
+    r.with_instance(*w, [&](Instance&) {
+        EXPECT_FALSE(place_meeting(w->x, w->y, obj_solidtop));
+        EXPECT_TRUE(place_meeting(w->x, w->y + 1, obj_solidtop));
+        EXPECT_EQ(instance_place(w->x, w->y + 4, obj_solidtop), floor->id);
+        EXPECT_FALSE(place_meeting(w->x, w->y + 20, obj_solidtop)) << "below the 4 top rows";
+        // Box 88..97 x 88..103 meets the slope's box but not its band; 8 rows lower it does.
+        EXPECT_FALSE(place_meeting(93, 88, obj_slope));
+        EXPECT_TRUE(place_meeting(93, 96, obj_slope));
+        EXPECT_FALSE(place_meeting(w->x, w->y, obj_walker)) << "the caller is left out";
+        EXPECT_TRUE(place_free(w->x, w->y + 8));
+        EXPECT_FALSE(place_empty(w->x, w->y + 1));
+    });
+    EXPECT_TRUE(position_meeting(41.5, 117.5, obj_solidtop));
+    EXPECT_EQ(instance_position(41.5, 121, obj_solidtop), noone);
+}
+
+TEST_F(CollisionTest, BroadPhaseAgreesWithFullScan) {
+    r.room.width = 2000;
+    r.room.height = 240;
+    for (int k = 0; k < 120; ++k)
+        make(k % 3 == 0 ? obj_slope : obj_solid, k * 17 % 1990, k * 37 % 230);
+    for (int k = 0; k < 10; ++k) make(obj_walker, k * 200 - 20, 200);
+    CollisionWorld& w = collision_world(r);
+    for (int q = 0; q < 400; ++q) {
+        const double x = (q * 53) % 2100 - 50, y = (q * 29) % 260 - 10;
+        // Move someone mid-way: the grid must not miss it.
+        if (q == 200) r.instance_list()[5]->x += 300;
+        std::vector<int> got;
+        for (bool on : {true, false}) {
+            w.broad_phase = on;
+            Instance* a = w.rectangle(r, x, y, x + 20, y + 12, obj_solidtop, true, nullptr);
+            Instance* b = w.line(r, x, y, x + 40, y + 30, all, true, nullptr);
+            Instance* c = w.circle(r, x, y, 7, all, false, nullptr);
+            got.push_back(a ? a->id : noone);
+            got.push_back(b ? b->id : noone);
+            got.push_back(c ? c->id : noone);
+        }
+        r.end_stage();
+        EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 3),
+                  std::vector<int>(got.begin() + 3, got.end()))
+            << "query " << q;
+    }
+    w.broad_phase = true;
+}
+
+TEST_F(CollisionTest, CollisionEvents) {
+    r.rooms[0].instances = {};
+    r.start(0);
+    make(obj_runner, 20, 20);                    // child of walker: inherits the solidtop handler
+    Instance* top = make(obj_solidtop, 10, 30);  // rows 30..33
+    Instance* solid = make(obj_solid, 20, 28);
+    make(obj_walker, 22, 20);
+    make(obj_zone, 20, 20);  // overlaps, but nobody handles it
+    r.step();
+    EXPECT_EQ(take(), (Log{"obj_walker:top other=" + std::to_string(top->id),
+                           "obj_walker:top other=" + std::to_string(solid->id),
+                           "obj_runner:top other=" + std::to_string(top->id),
+                           "obj_runner:solid other=" + std::to_string(solid->id)}))
+        << "owners by object index, partners in list order, most specific handler";
+    r.step();
+    EXPECT_EQ(take().size(), 4u) << "once per pair per step";
+}
+
+TEST_F(CollisionTest, BothSidesAndDestruction) {
+    r.start(0);
+    Instance* z1 = make(obj_killzone, 96, 100);
+    Instance* w = make(obj_fragile, 100, 100);
+    Instance* z2 = make(obj_killzone, 98, 100);
+    const std::string wid = std::to_string(w->id);
+    r.step();
+    // The zones (object 6) run first and see the fragile walker (a child of the walker); the
+    // walker (object 7) dies at its first zone and runs no more events of its own.
+    EXPECT_EQ(take(), (Log{"obj_killzone:walker other=" + wid, "obj_killzone:walker other=" + wid,
+                           "obj_fragile:die other=" + std::to_string(z1->id)}));
+    (void)z2;
+    r.step();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(CollisionTest, SolidInstanceGoesBackBeforeTheEvent) {
+    r.start(0);
+    Instance* w = make(obj_walker, 0, 20);
+    w->solid = true;
+    w->hspeed = 8;               // 8 per step: reaches the block in the second step
+    make(obj_solidtop, 20, 35);  // top rows 35..38, columns 20..35
+    r.step();
+    EXPECT_DOUBLE_EQ(w->x, 8);
+    r.step();
+    EXPECT_EQ(take().size(), 1u);
+    EXPECT_DOUBLE_EQ(w->x, 8) << "put back at xprevious";
+}
+
+TEST_F(CollisionTest, OutsideRoomAndBoundary) {
+    r.start(0);
+    Instance* w = make(obj_walker, 300, 100);  // 295..304; room is 320 wide
+    w->hspeed = 8;
+    std::vector<std::string> seen;
+    for (int s = 0; s < 10; ++s) {
+        r.step();
+        for (auto& e : take()) seen.push_back(std::to_string(s) + " " + e.substr(0, e.find(' ')));
+    }
+    // 311..320 touches the edge in step 1 (x 316); wholly outside from x 328 (323..332).
+    EXPECT_EQ(seen, (Log{"1 obj_walker:boundary", "3 obj_walker:outside"}));
+    w->hspeed = -8;
+    seen.clear();
+    for (int s = 0; s < 10; ++s) {
+        r.step();
+        for (auto& e : take()) seen.push_back(e.substr(0, e.find(' ')));
+    }
+    EXPECT_TRUE(seen.empty()) << "back in: no Outside Room, and no second edge event";
+    w->hspeed = 8;
+    for (int s = 0; s < 10; ++s) r.step();
+    seen.clear();
+    for (auto& e : take()) seen.push_back(e.substr(0, e.find(' ')));
+    EXPECT_EQ(seen, (Log{"obj_walker:boundary", "obj_walker:outside"})) << "again after re-entry";
+    Instance* born_out = make(obj_walker, -100, 100);
+    r.step();
+    r.step();
+    ASSERT_EQ(take().size(), 1u) << "created outside: once";
+    born_out->sprite_index = -1;
+}
+
+TEST_F(CollisionTest, ActivateRegion) {
+    Instance* in = make(obj_solid, 10, 10);    // 10..25
+    Instance* edge = make(obj_solid, 90, 10);  // 90..105 crosses x 100
+    Instance* bare = make(obj_zone, 50, 50);
+    bare->sprite_index = -1;
+    for (Instance* i : {in, edge, bare}) r.set_active(*i, false);
+    instance_activate_region(0, 0, 100, 100, true);
+    EXPECT_TRUE(in->rt.active);
+    EXPECT_FALSE(edge->rt.active);
+    EXPECT_TRUE(bare->rt.active) << "by x, y without a mask";
+}
+
+}  // namespace
