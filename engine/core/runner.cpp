@@ -135,6 +135,8 @@ void Runner::do_restart() {
     // Everything the game made goes; content and hooks stay.
     instances_.clear();
     retired_.clear();
+    collision.reset();
+    ++list_version_;
     by_id_.clear();
     by_object_dirty_ = true;
     score = 0;
@@ -266,6 +268,7 @@ void Runner::insert(std::unique_ptr<Instance> inst) {
     by_id_[inst->id] = inst.get();
     instances_.push_back(std::move(inst));
     by_object_dirty_ = true;
+    ++list_version_;
 }
 
 Instance* Runner::create(double x, double y, int obj) {
@@ -360,6 +363,7 @@ void Runner::change(Instance& inst, int obj, bool perform_events) {
     }
     by_id_[raw->id] = raw;
     by_object_dirty_ = true;
+    ++list_version_;
     if (perform_events) perform(*raw, EventId{EventType::Create, 0});
 }
 
@@ -408,7 +412,11 @@ Instance* Runner::first(int target) const {
 
 int Runner::count(int target) const { return static_cast<int>(resolve(target).size()); }
 
-void Runner::set_active(Instance& inst, bool active) { inst.rt.active = active; }
+void Runner::set_active(Instance& inst, bool active) {
+    if (inst.rt.active == active) return;
+    inst.rt.active = active;
+    ++list_version_;
+}
 
 // ---- events ----------------------------------------------------------------------------------
 
@@ -481,6 +489,7 @@ void Runner::purge() {
     }
     instances_.erase(std::remove_if(instances_.begin(), instances_.end(), dead), instances_.end());
     by_object_dirty_ = true;
+    ++list_version_;
 }
 
 void Runner::run_stage(EventType type, int sub, bool by_object) {

@@ -27,6 +27,8 @@
 
 namespace engine {
 
+class CollisionWorld;
+
 // The game's own global variables live in a type the game derives from this.
 struct GameState {
     virtual ~GameState() = default;
@@ -77,6 +79,7 @@ public:
     Mixer audio;
     Platform platform;
     std::unique_ptr<GameState> game;
+    std::unique_ptr<CollisionWorld> collision;  // made on first use by the collision module
 
     // ---- built-in globals --------------------------------------------------------------
     double score = 0;
@@ -110,6 +113,8 @@ public:
     int count(int target) const;
     const std::vector<std::unique_ptr<Instance>>& instance_list() const { return instances_; }
     void set_active(Instance& inst, bool active);
+    // Changes whenever an instance is added, removed, replaced, activated or deactivated.
+    std::uint64_t list_version() const { return list_version_; }
 
     // ---- events ------------------------------------------------------------------------
     // Runs the handler of `ev` on inst (own or inherited); false when it has none.
@@ -165,6 +170,7 @@ private:
     std::vector<Frame> frames_;
     int next_id_ = kFirstInstanceId;
     long long next_order_ = 0;
+    std::uint64_t list_version_ = 0;
     unsigned stage_serial_ = 1;
     int first_room_ = 0;
     int pending_room_ = -1;
