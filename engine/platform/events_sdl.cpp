@@ -22,41 +22,6 @@ bool init_sdl_input() {
     return SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0;
 }
 
-int gp_from_sdl_button(int button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return gp_face1;
-        case SDL_CONTROLLER_BUTTON_B:
-            return gp_face2;
-        case SDL_CONTROLLER_BUTTON_X:
-            return gp_face3;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return gp_face4;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return gp_shoulderl;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return gp_shoulderr;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return gp_select;
-        case SDL_CONTROLLER_BUTTON_START:
-            return gp_start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            return gp_stickl;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-            return gp_stickr;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return gp_padu;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return gp_padd;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return gp_padl;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return gp_padr;
-        default:
-            return 0;
-    }
-}
-
 bool handle_sdl_event(const SDL_Event& e, Input& input, Gamepad& pad, bool& quit_requested) {
     switch (e.type) {
         case SDL_QUIT:

@@ -24,7 +24,4 @@ void pump_sdl_events(Runner& r, bool& quit_requested,
 // One event; false when it was not an input or quit event.
 bool handle_sdl_event(const SDL_Event& e, Input& input, Gamepad& pad, bool& quit_requested);
 
-// SDL_GameControllerButton to gp_ code (0 for buttons the runner has no code for).
-int gp_from_sdl_button(int button);
-
 }  // namespace engine

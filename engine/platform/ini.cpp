@@ -157,13 +157,13 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     added.value = std::string(value);
     added.raw = added.name + "=" + added.value;
 
-    // An existing section (the first of that name): after its last non-blank line, so
-    // trailing blank lines keep separating it from the next section.
+    // An existing section (the first of that name): after its last key (or its header),
+    // so blank lines and comments that lead into the next section stay with it.
     for (std::size_t sec = 0; sec < sections_.size(); ++sec) {
         if (!same_name(sections_[sec], section)) continue;
         std::size_t insert_at = 0;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i].section == sec && !trim(lines_[i].raw).empty()) insert_at = i + 1;
+            if (lines_[i].section == sec && lines_[i].kind != Kind::Other) insert_at = i + 1;
         }
         added.section = sec;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(added));

@@ -1,7 +1,10 @@
 #include "engine/platform/keymap.h"
 
+#include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
+
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -112,6 +115,41 @@ int vk_from_sdl(int keycode, int scancode) {
     bool layout_character = keycode > 127 && (keycode & SDLK_SCANCODE_MASK) == 0;
     if (vk == 0 && layout_character) vk = from_scancode(scancode);
     return vk;
+}
+
+int gp_from_sdl_button(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return gp_face1;
+        case SDL_CONTROLLER_BUTTON_B:
+            return gp_face2;
+        case SDL_CONTROLLER_BUTTON_X:
+            return gp_face3;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return gp_face4;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return gp_shoulderl;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return gp_shoulderr;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return gp_select;
+        case SDL_CONTROLLER_BUTTON_START:
+            return gp_start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return gp_stickl;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return gp_stickr;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return gp_padu;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return gp_padd;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return gp_padl;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return gp_padr;
+        default:
+            return 0;
+    }
 }
 
 std::string key_name(int code) {

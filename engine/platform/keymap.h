@@ -11,6 +11,10 @@ namespace engine {
 // code (such as a letter with an accent).
 int vk_from_sdl(int keycode, int scancode);
 
+// SDL_GameControllerButton to gp_ code: face buttons by position (A bottom = gp_face1,
+// B right, X left, Y top), 0 for buttons the runner has no code for.
+int gp_from_sdl_button(int button);
+
 // A readable English name for a key code ("Left", "Shift", "A", "F9", "Numpad 4", ";"),
 // or "Key <n>" for a code without a name.
 std::string key_name(int code);
