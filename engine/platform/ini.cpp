@@ -85,10 +85,11 @@ void IniDocument::parse(std::string_view text) {
         std::size_t nl = text.find('\n');
         std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-            if (first_line) eol_ = "\r\n";
+        // The first line decides the line ending; other stray CRs stay part of the text.
+        if (first_line && nl != std::string_view::npos && !raw.empty() && raw.back() == '\r') {
+            eol_ = "\r\n";
         }
+        if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         first_line = false;
 
         Line line;
