@@ -33,11 +33,12 @@ bool handle_sdl_event(const SDL_Event& e, Input& input, Gamepad& pad, bool& quit
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (e.key.repeat != 0) return true;  // held keys press once
             bool down = e.type == SDL_KEYDOWN;
             int vk = vk_from_sdl(e.key.keysym.sym, e.key.keysym.scancode);
-            if (vk != 0) input.post_key(vk, down);
+            // A held Backspace keeps deleting typed text, but every key presses only once.
             if (down && vk == vk_backspace) input.post_backspace();
+            if (e.key.repeat != 0) return true;
+            if (vk != 0) input.post_key(vk, down);
             return true;
         }
         case SDL_TEXTINPUT:
