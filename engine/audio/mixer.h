@@ -1,10 +1,111 @@
-// Audio mixer state: playing sound instances, per-asset gains.
+// The audio mixer: playing sound instances ("voices") and per-sound gains, mixed to 16-bit
+// stereo at 44100 Hz. The state machine is the same with every backend; a backend only
+// supplies the lock around changes (the SDL device mixes on its own thread) or records the
+// calls (headless runs and tests, where nothing is heard).
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/assets.h"
 
 namespace engine {
 
+inline constexpr int kMixRate = 44100;
+inline constexpr int kMaxVoices = 32;
+inline constexpr int kFirstVoiceId = 100000;  // playing-instance ids; below are sound indices
+
+// One call as the recording backend keeps it.
+struct AudioCall {
+    std::string name;  // "play", "stop", "stop_all", "pause", "resume", "gain"
+    int sound = -1;
+    double a = 0, b = 0;  // play: loop, result id; gain: gain, time
+    bool operator==(const AudioCall&) const = default;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Held around every change of the mixer's state.
+    virtual void lock() {}
+    virtual void unlock() {}
+    virtual void record(const AudioCall&) {}
+};
+
+// Mixes nothing; keeps every call.
+class RecordingAudio : public AudioBackend {
+public:
+    void record(const AudioCall& call) override { calls.push_back(call); }
+    std::vector<AudioCall> calls;
+};
+
 class Mixer {
 public:
+    Mixer();  // no sounds yet, recording backend
+    explicit Mixer(const std::vector<SoundAsset>& sounds);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // The sound table the indices refer to; it must outlive its use here.
+    void attach(const std::vector<SoundAsset>& sounds);
+    void set_backend(std::unique_ptr<AudioBackend> backend);
+    // The recording backend's calls (empty with another backend).
+    const std::vector<AudioCall>& recorded() const;
+
+    // Every call ignores a value that names no sound (and returns -1 / false).
+    int play(int sound, double priority, bool loop);  // priority is ignored
+    void stop(int sound);  // every copy, paused ones too; also a playing-instance id
+    void stop_all();
+    void pause(int sound);  // every copy; also a playing-instance id
+    void resume(int sound);
+    bool is_playing(int sound) const;  // a paused copy counts as playing
+    // The sound's gain, for copies playing now and later ones; reached after `time_ms`
+    // (at once when 0). Kept as given; clamped to 0..1 only when mixing.
+    void set_gain(int sound, double gain, double time_ms);
+    double gain(int sound) const;  // 1 until set
+    int voice_count() const;
+
+    // Writes `frames` interleaved stereo frames to `out` and moves every voice on; with
+    // `out` null it only moves them on (a headless run can keep time with it).
+    void mix(std::int16_t* out, int frames);
+
+private:
+    struct Voice {
+        int id;
+        int sound;
+        double pos = 0;  // in source frames
+        bool loop = false;
+        bool paused = false;
+    };
+    struct Gain {
+        double stored = 1;   // what was asked for
+        double current = 1;  // what is heard now (moves toward stored during a fade)
+        double per_frame = 0;
+        long long frames_left = 0;
+    };
+    struct Guard;
+    bool valid(int sound) const;
+    void record(const AudioCall& call);
+
+    const std::vector<SoundAsset>* sounds_ = nullptr;
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Voice> voices_;
+    std::unordered_map<int, Gain> gains_;
+    std::vector<std::int32_t> accum_;
+    int next_id_ = kFirstVoiceId;
 };
+
+// The runner's functions, on runner().audio with runner().assets.sounds.
+double audio_play_sound(double sound, double priority, double loop);
+double audio_stop_sound(double sound);
+double audio_stop_all();
+double audio_pause_sound(double sound);
+double audio_resume_sound(double sound);
+bool audio_is_playing(double sound);
+double audio_sound_gain(double sound, double gain, double time_ms);
+double audio_sound_get_gain(double sound);
 
 }  // namespace engine

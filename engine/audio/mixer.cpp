@@ -1,0 +1,222 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+// Holds the backend's lock for the scope of a change.
+struct Mixer::Guard {
+    AudioBackend& b;
+    explicit Guard(AudioBackend& backend) : b(backend) { b.lock(); }
+    ~Guard() { b.unlock(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+};
+
+Mixer::Mixer() : backend_(std::make_unique<RecordingAudio>()) {}
+
+Mixer::Mixer(const std::vector<SoundAsset>& sounds) : Mixer() { sounds_ = &sounds; }
+
+Mixer::~Mixer() { backend_.reset(); }  // stop the device before the voices go
+
+void Mixer::attach(const std::vector<SoundAsset>& sounds) {
+    if (sounds_ == &sounds) return;
+    Guard g(*backend_);
+    sounds_ = &sounds;
+}
+
+void Mixer::set_backend(std::unique_ptr<AudioBackend> backend) {
+    backend_.reset();  // an old device stops calling mix() here
+    backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudio>();
+}
+
+const std::vector<AudioCall>& Mixer::recorded() const {
+    static const std::vector<AudioCall> none;
+    auto* rec = dynamic_cast<const RecordingAudio*>(backend_.get());
+    return rec ? rec->calls : none;
+}
+
+bool Mixer::valid(int sound) const {
+    return sounds_ != nullptr && sound >= 0 && sound < static_cast<int>(sounds_->size());
+}
+
+void Mixer::record(const AudioCall& call) { backend_->record(call); }
+
+int Mixer::play(int sound, double /*priority*/, bool loop) {
+    if (!valid(sound)) return -1;
+    int id = -1;
+    {
+        Guard g(*backend_);
+        if (static_cast<int>(voices_.size()) >= kMaxVoices) {
+            // Full: the oldest copy that ends by itself makes room; looping music is kept.
+            auto oldest = std::find_if(voices_.begin(), voices_.end(),
+                                       [](const Voice& v) { return !v.loop; });
+            if (oldest != voices_.end()) voices_.erase(oldest);
+        }
+        if (static_cast<int>(voices_.size()) < kMaxVoices) {
+            id = next_id_++;
+            voices_.push_back(Voice{id, sound, 0, loop, false});
+        }
+    }
+    record({"play", sound, loop ? 1.0 : 0.0, static_cast<double>(id)});
+    return id;
+}
+
+void Mixer::stop(int sound) {
+    bool by_id = sound >= kFirstVoiceId;
+    if (!by_id && !valid(sound)) return;
+    {
+        Guard g(*backend_);
+        std::erase_if(voices_, [&](const Voice& v) { return (by_id ? v.id : v.sound) == sound; });
+    }
+    record({"stop", sound});
+}
+
+void Mixer::stop_all() {
+    {
+        Guard g(*backend_);
+        voices_.clear();
+    }
+    record({"stop_all"});
+}
+
+void Mixer::pause(int sound) {
+    bool by_id = sound >= kFirstVoiceId;
+    if (!by_id && !valid(sound)) return;
+    {
+        Guard g(*backend_);
+        for (Voice& v : voices_) {
+            if ((by_id ? v.id : v.sound) == sound) v.paused = true;
+        }
+    }
+    record({"pause", sound});
+}
+
+void Mixer::resume(int sound) {
+    bool by_id = sound >= kFirstVoiceId;
+    if (!by_id && !valid(sound)) return;
+    {
+        Guard g(*backend_);
+        for (Voice& v : voices_) {
+            if ((by_id ? v.id : v.sound) == sound) v.paused = false;
+        }
+    }
+    record({"resume", sound});
+}
+
+bool Mixer::is_playing(int sound) const {
+    bool by_id = sound >= kFirstVoiceId;
+    if (!by_id && !valid(sound)) return false;
+    Guard g(*backend_);
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return (by_id ? v.id : v.sound) == sound; });
+}
+
+void Mixer::set_gain(int sound, double gain, double time_ms) {
+    if (!valid(sound) || std::isnan(gain)) return;
+    {
+        Guard g(*backend_);
+        Gain& s = gains_[sound];
+        s.stored = gain;
+        long long frames = std::isfinite(time_ms) && time_ms > 0
+                               ? static_cast<long long>(time_ms * kMixRate / 1000.0)
+                               : 0;
+        if (frames <= 0) {
+            s.current = gain;
+            s.frames_left = 0;
+        } else {
+            s.per_frame = (gain - s.current) / static_cast<double>(frames);
+            s.frames_left = frames;
+        }
+    }
+    record({"gain", sound, gain, time_ms});
+}
+
+double Mixer::gain(int sound) const {
+    if (!valid(sound)) return 0;
+    Guard g(*backend_);
+    auto it = gains_.find(sound);
+    return it == gains_.end() ? 1.0 : it->second.stored;
+}
+
+int Mixer::voice_count() const {
+    Guard g(*backend_);
+    return static_cast<int>(voices_.size());
+}
+
+// Runs on the device's thread with the device locked (or under the caller's control).
+void Mixer::mix(std::int16_t* out, int frames) {
+    if (frames <= 0) return;
+    if (out != nullptr) accum_.assign(static_cast<std::size_t>(frames) * 2, 0);
+
+    for (Voice& v : voices_) {
+        const SoundAsset* snd = sounds_ != nullptr && v.sound < static_cast<int>(sounds_->size())
+                                    ? &(*sounds_)[static_cast<std::size_t>(v.sound)]
+                                    : nullptr;
+        int channels = snd != nullptr ? std::max(snd->channels, 1) : 1;
+        long long length =
+            snd != nullptr ? static_cast<long long>(snd->samples.size()) / channels : 0;
+        if (length == 0) {  // nothing to hear: the copy ends at once, a loop too
+            if (!v.paused) {
+                v.loop = false;
+                v.pos = 1;
+            }
+            continue;
+        }
+        if (v.paused) continue;
+        double step =
+            (snd->sample_rate > 0 ? snd->sample_rate : kMixRate) / static_cast<double>(kMixRate);
+        auto it = gains_.find(v.sound);
+        double gain = std::clamp(it == gains_.end() ? 1.0 : it->second.current, 0.0, 1.0);
+        for (int f = 0; f < frames; ++f) {
+            if (v.pos >= static_cast<double>(length)) {
+                if (!v.loop) break;
+                v.pos = std::fmod(v.pos, static_cast<double>(length));
+            }
+            if (out != nullptr) {
+                auto i0 = static_cast<long long>(v.pos);
+                long long i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? 0 : i0);
+                double t = v.pos - static_cast<double>(i0);
+                auto sample = [&](long long frame, int ch) {
+                    return static_cast<double>(
+                        snd->samples[static_cast<std::size_t>(frame * channels + ch)]);
+                };
+                int right_ch = channels > 1 ? 1 : 0;
+                double l = sample(i0, 0) + (sample(i1, 0) - sample(i0, 0)) * t;
+                double r = sample(i0, right_ch) + (sample(i1, right_ch) - sample(i0, right_ch)) * t;
+                accum_[static_cast<std::size_t>(f) * 2] += static_cast<std::int32_t>(l * gain);
+                accum_[static_cast<std::size_t>(f) * 2 + 1] += static_cast<std::int32_t>(r * gain);
+            }
+            v.pos += step;
+        }
+    }
+    // Finished copies end.
+    std::erase_if(voices_, [&](const Voice& v) {
+        if (v.paused || v.loop) return false;
+        const SoundAsset* snd = sounds_ != nullptr && v.sound < static_cast<int>(sounds_->size())
+                                    ? &(*sounds_)[static_cast<std::size_t>(v.sound)]
+                                    : nullptr;
+        long long length = snd != nullptr ? static_cast<long long>(snd->samples.size()) /
+                                                std::max(snd->channels, 1)
+                                          : 0;
+        return v.pos >= static_cast<double>(std::max(length, 1LL));
+    });
+
+    // Fades move on block by block.
+    for (auto& [sound, g] : gains_) {
+        if (g.frames_left <= 0) continue;
+        long long n = std::min<long long>(g.frames_left, frames);
+        g.frames_left -= n;
+        g.current =
+            g.frames_left == 0 ? g.stored : g.current + g.per_frame * static_cast<double>(n);
+    }
+
+    if (out != nullptr) {
+        for (std::size_t i = 0; i < accum_.size(); ++i) {
+            out[i] = static_cast<std::int16_t>(std::clamp(accum_[i], -32768, 32767));
+        }
+    }
+}
+
+}  // namespace engine

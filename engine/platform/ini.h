@@ -1,0 +1,94 @@
+// Settings (INI) files. The document keeps every line it does not understand (comments,
+// unknown sections and keys, stray text) and writes it back unchanged, so the game and
+// orvane can share one file without losing each other's entries.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Largest part of a settings file that is read; anything past it is treated as absent.
+inline constexpr std::size_t kIniMaxBytes = 1 << 20;
+
+// Formats a real the way settings files store it: whole numbers without decimals, others
+// with up to 15 significant digits.
+std::string ini_format_real(double value);
+// Parses a stored value: a number (surrounding spaces, quotes and a trailing "; comment"
+// allowed), "true" (1) or "false" (0). Empty when the text is no finite number.
+std::optional<double> ini_parse_real(std::string_view text);
+
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string_view text) { parse(text); }
+
+    void parse(std::string_view text);
+    std::string serialize() const;
+
+    // Section and key names compare without regard to ASCII letter case.
+    bool has_section(std::string_view section) const;
+    std::optional<std::string> get(std::string_view section, std::string_view key) const;
+    // Replaces the first matching key, or adds the key (and the section) when missing.
+    void set(std::string_view section, std::string_view key, std::string_view value);
+
+    double read_real(std::string_view section, std::string_view key, double fallback) const;
+    void write_real(std::string_view section, std::string_view key, double value) {
+        set(section, key, ini_format_real(value));
+    }
+
+private:
+    enum class Kind { Other, Section, Key };
+    struct Line {
+        Kind kind = Kind::Other;
+        std::string raw;          // the text as read (rebuilt for changed keys)
+        std::string name;         // section or key name, trimmed
+        std::string value;        // key value, trimmed
+        std::size_t section = 0;  // index into sections_ (0 = keys before any header)
+    };
+    std::vector<Line> lines_;
+    std::vector<std::string> sections_{""};
+    std::string eol_ = "\n";
+    bool bom_ = false;
+};
+
+// One open-use-close access to a settings file. open() reads the file fresh; close()
+// re-reads it, applies this access's writes on top and replaces the file atomically
+// (temporary file in the same folder, then rename), so a concurrent writer's keys survive
+// and a failed write leaves the old file as it was.
+class IniFile {
+public:
+    // Reads `path` (a missing or unreadable file reads as empty).
+    void open(const std::filesystem::path& path);
+    bool is_open() const { return open_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    double read_real(std::string_view section, std::string_view key, double fallback) const;
+    void write_real(std::string_view section, std::string_view key, double value);
+    bool section_exists(std::string_view section) const;
+    const IniDocument& document() const { return doc_; }
+
+    // Ends the access, writing when something was written. False (with `error` set) when
+    // the file could not be replaced; the old file is then untouched.
+    bool close(std::string* error = nullptr);
+
+private:
+    struct Write {
+        std::string section, key, value;
+    };
+    std::filesystem::path path_;
+    IniDocument doc_;
+    std::vector<Write> writes_;
+    bool open_ = false;
+};
+
+// Reads at most kIniMaxBytes of a file; empty when it is missing or unreadable.
+std::string read_text_capped(const std::filesystem::path& path);
+// Writes `text` to a temporary file next to `path` and renames it over `path`.
+bool write_file_atomic(const std::filesystem::path& path, std::string_view text,
+                       std::string* error = nullptr);
+
+}  // namespace engine

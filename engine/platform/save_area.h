@@ -1,0 +1,36 @@
+// Where settings and saves live: the user's data folder ($XDG_DATA_HOME, else
+// $HOME/.local/share) plus the program's name. The game and orvane both call
+// save_area_for() so they reach the same qelt.ini.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The program name both programs use for their save area.
+inline constexpr std::string_view kGameName = "tarnwick";
+
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share (home from the password database when HOME is unset).
+std::filesystem::path save_area_root();
+
+// A safe single folder name from `text`: its last path component (after "/" or "\"); the
+// fallback when that is empty, ".", "..", or holds control characters.
+std::string sanitize_program_name(std::string_view text, std::string_view fallback);
+
+// save_area_root() / sanitize_program_name(name, kGameName).
+std::filesystem::path save_area_for(std::string_view program_name);
+
+// Resolves a folder text as the game writes it: "%localappdata%/Name" (or "%appdata%/Name")
+// is the save area of Name; an absolute path stays as it is. Empty for anything else.
+std::filesystem::path resolve_folder_text(std::string_view text);
+
+// Creates `folder` (and missing parents) with user-only permissions. False on failure.
+bool ensure_private_folder(const std::filesystem::path& folder);
+
+// Joins a bare file name to `folder`. Empty when the name is empty, absolute or has a ".."
+// component, so a name can never leave the folder.
+std::filesystem::path resolve_bare_name(const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/audio/mixer.h"
+
+using engine::AudioCall;
+using engine::Mixer;
+using engine::SoundAsset;
+
+namespace {
+
+SoundAsset constant_sound(std::int16_t level, int frames, int rate = 44100, int channels = 1) {
+    SoundAsset s;
+    s.sample_rate = rate;
+    s.channels = channels;
+    s.samples.assign(static_cast<std::size_t>(frames * channels), level);
+    return s;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    MixerTest() {
+        sounds.push_back(constant_sound(10000, 100));  // 0: effect
+        sounds.push_back(constant_sound(1000, 50));    // 1: music
+        sounds.push_back(constant_sound(2000, 10));    // 2
+    }
+    // One mixed frame: (left, right).
+    std::pair<int, int> mix_one() {
+        std::int16_t out[2] = {0, 0};
+        mixer.mix(out, 1);
+        return {out[0], out[1]};
+    }
+    std::vector<SoundAsset> sounds;
+    Mixer mixer{sounds};
+};
+
+TEST_F(MixerTest, StopEndsEveryCopyPausedOnesToo) {
+    int a = mixer.play(0, 1, false);
+    int b = mixer.play(0, 1, true);
+    int other = mixer.play(1, 1, true);
+    EXPECT_GE(a, engine::kFirstVoiceId);
+    EXPECT_NE(a, b);
+    mixer.pause(0);
+    mixer.stop(0);
+    EXPECT_FALSE(mixer.is_playing(0));
+    EXPECT_TRUE(mixer.is_playing(1));
+    EXPECT_TRUE(mixer.is_playing(other));
+    mixer.stop_all();
+    EXPECT_EQ(mixer.voice_count(), 0);
+}
+
+TEST_F(MixerTest, PausedSoundCountsAsPlayingAndHoldsItsPlace) {
+    mixer.play(1, 1, false);  // 50 frames long
+    mixer.mix(nullptr, 40);
+    mixer.pause(1);
+    mixer.mix(nullptr, 1000);
+    EXPECT_TRUE(mixer.is_playing(1));
+    EXPECT_EQ(mix_one(), std::make_pair(0, 0)) << "paused copies are silent";
+    mixer.resume(1);
+    mixer.mix(nullptr, 9);
+    EXPECT_TRUE(mixer.is_playing(1)) << "one frame left";
+    mixer.mix(nullptr, 1);
+    EXPECT_FALSE(mixer.is_playing(1));
+}
+
+TEST_F(MixerTest, LoopsPlayOnOthersEndAfterTheirLength) {
+    mixer.play(2, 1, true);
+    mixer.play(0, 1, false);
+    mixer.mix(nullptr, 99);
+    EXPECT_TRUE(mixer.is_playing(0));
+    mixer.mix(nullptr, 1);
+    EXPECT_FALSE(mixer.is_playing(0));
+    mixer.mix(nullptr, 100000);
+    EXPECT_TRUE(mixer.is_playing(2));
+}
+
+TEST_F(MixerTest, GainIsPerSoundKeptForLaterPlaysAndClampedOnlyWhenMixed) {
+    EXPECT_EQ(mixer.gain(0), 1);
+    mixer.play(0, 1, true);
+    mixer.set_gain(0, 0.5, 0);
+    EXPECT_EQ(mix_one(), std::make_pair(5000, 5000)) << "heard at once by a playing copy";
+    mixer.stop(0);
+    mixer.play(0, 1, true);
+    EXPECT_EQ(mix_one(), std::make_pair(5000, 5000)) << "kept for later plays";
+
+    mixer.set_gain(0, -0.25, 0);  // the pause menu's dip at half music volume
+    EXPECT_EQ(mixer.gain(0), -0.25);
+    EXPECT_EQ(mix_one(), std::make_pair(0, 0));
+    mixer.set_gain(0, 2, 0);  // a hand-edited volume of 200
+    EXPECT_EQ(mixer.gain(0), 2);
+    EXPECT_EQ(mix_one(), std::make_pair(10000, 10000));
+    EXPECT_EQ(mixer.gain(1), 1) << "other sounds keep theirs";
+}
+
+TEST_F(MixerTest, GainWithTimeFades) {
+    mixer.play(0, 1, true);
+    mixer.set_gain(0, 0, 1000);
+    EXPECT_EQ(mixer.gain(0), 0) << "the asked-for value at once";
+    EXPECT_EQ(mix_one().first, 10000) << "heard moving from the old value";
+    mixer.mix(nullptr, 22049);
+    int half = mix_one().first;
+    EXPECT_GT(half, 4000);
+    EXPECT_LT(half, 6000);
+    mixer.mix(nullptr, 30000);
+    EXPECT_EQ(mix_one().first, 0);
+}
+
+TEST_F(MixerTest, ValuesThatNameNoSoundDoNothing) {
+    mixer.play(0, 1, true);
+    for (int bad : {-4, -1, 3, 99999}) {
+        EXPECT_EQ(mixer.play(bad, 1, false), -1) << bad;
+        mixer.stop(bad);
+        mixer.pause(bad);
+        mixer.resume(bad);
+        mixer.set_gain(bad, 0, 0);
+        EXPECT_FALSE(mixer.is_playing(bad)) << bad;
+    }
+    EXPECT_EQ(mixer.voice_count(), 1);
+    EXPECT_EQ(mixer.recorded().size(), 1u) << "only the valid play is recorded";
+
+    Mixer empty;  // before content exists
+    EXPECT_EQ(empty.play(0, 1, false), -1);
+    EXPECT_FALSE(empty.is_playing(0));
+    std::int16_t out[4] = {1, 1, 1, 1};
+    empty.mix(out, 2);
+    EXPECT_EQ(out[0], 0) << "silence";
+}
+
+TEST_F(MixerTest, RecordsCallsInOrder) {
+    // What the game's sound script does: gain, stop earlier copies, play.
+    mixer.set_gain(0, 0.5, 0);
+    mixer.stop(0);
+    int id = mixer.play(0, 1, false);
+    mixer.stop_all();
+    const std::vector<AudioCall> expected = {
+        {"gain", 0, 0.5, 0},
+        {"stop", 0},
+        {"play", 0, 0, static_cast<double>(id)},
+        {"stop_all"},
+    };
+    EXPECT_EQ(mixer.recorded(), expected);
+}
+
+TEST_F(MixerTest, AtMostThirtyTwoVoicesMusicIsNeverStolen) {
+    int music = mixer.play(1, 1, true);
+    for (int i = 0; i < 40; ++i) EXPECT_GE(mixer.play(0, 1, false), 0);
+    EXPECT_EQ(mixer.voice_count(), engine::kMaxVoices);
+    EXPECT_TRUE(mixer.is_playing(music));
+
+    mixer.stop_all();
+    for (int i = 0; i < engine::kMaxVoices; ++i) mixer.play(2, 1, true);
+    EXPECT_EQ(mixer.play(0, 1, false), -1) << "full of loops: the new copy is dropped";
+}
+
+TEST(MixerFormat, ResamplesAndKeepsStereoChannelsApart) {
+    std::vector<SoundAsset> sounds;
+    sounds.push_back(constant_sound(0, 10, 22050));  // half rate: lasts twice as long
+    SoundAsset stereo = constant_sound(0, 4, 44100, 2);
+    for (std::size_t i = 0; i < stereo.samples.size(); i += 2) {
+        stereo.samples[i] = 100;
+        stereo.samples[i + 1] = -200;
+    }
+    sounds.push_back(stereo);
+    Mixer m(sounds);
+    m.play(0, 1, false);
+    m.mix(nullptr, 19);
+    EXPECT_TRUE(m.is_playing(0));
+    m.mix(nullptr, 1);
+    EXPECT_FALSE(m.is_playing(0));
+
+    m.play(1, 1, false);
+    std::int16_t out[2];
+    m.mix(out, 1);
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[1], -200);
+}
+
+TEST(MixerFormat, LoudMixesSaturate) {
+    std::vector<SoundAsset> sounds;
+    sounds.push_back(constant_sound(30000, 10));
+    Mixer m(sounds);
+    m.play(0, 1, false);
+    m.play(0, 1, false);
+    std::int16_t out[2];
+    m.mix(out, 1);
+    EXPECT_EQ(out[0], 32767);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "engine/platform/ini.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+
+#include "test_folder.h"
+
+using engine::IniDocument;
+using engine::IniFile;
+using engine_test::read_file;
+using engine_test::TempFolder;
+using engine_test::write_file;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    std::filesystem::path ini = dir / "qelt.ini";
+};
+
+TEST_F(IniFileTest, WriteKeepsCommentsUnknownKeysAndOrder) {
+    write_file(ini,
+               "; written by hand\n"
+               "[CONTROLS]\n"
+               "left = 65   \n"
+               "extra=keep me\n"
+               "\n"
+               "# another comment\n"
+               "[MODS]\n"
+               "colour=blue\n");
+    IniFile f;
+    f.open(ini);
+    EXPECT_EQ(f.read_real("CONTROLS", "left", 37), 65);
+    f.write_real("CONTROLS", "left", 68);
+    f.write_real("CONTROLS", "jump", 16);
+    f.write_real("QELT", "volume", 0.5);
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(read_file(ini),
+              "; written by hand\n"
+              "[CONTROLS]\n"
+              "left=68\n"
+              "extra=keep me\n"
+              "jump=16\n"
+              "\n"
+              "# another comment\n"
+              "[MODS]\n"
+              "colour=blue\n"
+              "\n"
+              "[QELT]\n"
+              "volume=0.5\n");
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndFirstWriteCreatesIt) {
+    IniFile f;
+    f.open(ini);
+    EXPECT_FALSE(f.section_exists("CONTROLS"));
+    EXPECT_EQ(f.read_real("CONTROLS", "left", 37), 37);
+    ASSERT_TRUE(f.close());
+    EXPECT_FALSE(std::filesystem::exists(ini)) << "an access without writes leaves no file";
+
+    f.open(ini);
+    f.write_real("CONTROLS", "left", 37);
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(read_file(ini), "[CONTROLS]\nleft=37\n");
+}
+
+TEST_F(IniFileTest, TwoWritersKeepEachOthersKeys) {
+    IniFile game, tool;
+    // In turn.
+    game.open(ini);
+    game.write_real("QELT", "volume", 100);
+    ASSERT_TRUE(game.close());
+    tool.open(ini);
+    tool.write_real("CONTROLS", "left", 65);
+    ASSERT_TRUE(tool.close());
+    // Overlapping: the tool writes while the game has the file open.
+    game.open(ini);
+    tool.open(ini);
+    tool.write_real("CONTROLS", "right", 68);
+    ASSERT_TRUE(tool.close());
+    game.write_real("QELT", "muvolume", 0);
+    ASSERT_TRUE(game.close());
+
+    IniFile check;
+    check.open(ini);
+    EXPECT_EQ(check.read_real("QELT", "volume", -1), 100);
+    EXPECT_EQ(check.read_real("QELT", "muvolume", -1), 0);
+    EXPECT_EQ(check.read_real("CONTROLS", "left", -1), 65);
+    EXPECT_EQ(check.read_real("CONTROLS", "right", -1), 68);
+}
+
+TEST(IniDocument, ReadsValuesOrTheDefault) {
+    IniDocument doc(
+        "[S]\n"
+        "plain=37\n"
+        "spaced =  -0.25 \n"
+        "quoted=\"5\"\n"
+        "exp=1e3\n"
+        "plus=+3\n"
+        "commented=40 ; down arrow\n"
+        "yes=TRUE\n"
+        "no=false\n"
+        "word=abc\n"
+        "empty=\n"
+        "tail=12abc\n"
+        "nan=nan\n"
+        "inf=inf\n"
+        "hex=0x10\n"
+        "twice=1\n"
+        "twice=2\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        double expected;
+    };
+    const Case cases[] = {
+        {"S", "plain", 37},   {"s", "PLAIN", 37}, {"S", "spaced", -0.25}, {"S", "quoted", 5},
+        {"S", "exp", 1000},   {"S", "plus", 3},   {"S", "commented", 40}, {"S", "yes", 1},
+        {"S", "no", 0},       {"S", "word", -9},  {"S", "empty", -9},     {"S", "tail", -9},
+        {"S", "nan", -9},     {"S", "inf", -9},   {"S", "hex", -9},       {"S", "twice", 1},
+        {"S", "missing", -9}, {"T", "plain", -9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.read_real(c.section, c.key, -9), c.expected) << c.section << "/" << c.key;
+    }
+    EXPECT_TRUE(doc.has_section("s"));
+    EXPECT_FALSE(doc.has_section("T"));
+}
+
+TEST(IniFormat, WholeNumbersPlainOthersFifteenDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {37, "37"},
+        {-0.0, "0"},
+        {0.5, "0.5"},
+        {-0.25, "-0.25"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345, "123456789012345"},
+        {1e20, "1e+20"},
+        {255, "255"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::ini_format_real(c.value), c.text) << c.value;
+    // What is written reads back.
+    for (const Case& c : cases) {
+        EXPECT_NEAR(*engine::ini_parse_real(engine::ini_format_real(c.value)), c.value,
+                    std::fabs(c.value) * 1e-14);
+    }
+}
+
+TEST(IniDocument, KeepsLineEndingsAndByteOrderMark) {
+    IniDocument doc("\xEF\xBB\xBF[A]\r\nx=1\r\n");
+    EXPECT_EQ(doc.read_real("A", "x", 0), 1);
+    doc.write_real("A", "y", 2);
+    EXPECT_EQ(doc.serialize(), "\xEF\xBB\xBF[A]\r\nx=1\r\ny=2\r\n");
+}
+
+TEST_F(IniFileTest, TruncatedOrBinaryFilesDoNotBreakReadingOrWriting) {
+    const std::string junk[] = {
+        std::string("[CONTROLS]\nleft=6", 17),                      // cut mid-value
+        std::string("[CONTR"),                                      // cut mid-header
+        std::string("\0\0\xff\xfe[\x01]\n=\n==\n[]\nk\0=1\n", 20),  // binary
+        std::string("\n\n\r\r\r\n[CONTROLS]]]\nleft=65\n"),
+    };
+    for (const std::string& text : junk) {
+        write_file(ini, text);
+        IniFile f;
+        f.open(ini);
+        (void)f.read_real("CONTROLS", "left", 37);
+        f.write_real("QELT", "intro", 1);
+        ASSERT_TRUE(f.close());
+        f.open(ini);
+        EXPECT_EQ(f.read_real("QELT", "intro", 0), 1);
+        f.close();
+    }
+    write_file(ini, "[CONTROLS]\nleft=6");
+    IniFile f;
+    f.open(ini);
+    EXPECT_EQ(f.read_real("CONTROLS", "left", 37), 6);
+}
+
+TEST_F(IniFileTest, HugeFileIsReadOnlyUpToTheCap) {
+    std::string text = "[A]\nfirst=1\n";
+    text += "; " + std::string(engine::kIniMaxBytes, 'x') + "\n";
+    text += "[B]\nlate=2\n";
+    write_file(ini, text);
+    IniFile f;
+    f.open(ini);
+    EXPECT_EQ(f.read_real("A", "first", 0), 1);
+    EXPECT_FALSE(f.section_exists("B"));
+    EXPECT_EQ(f.read_real("B", "late", 0), 0);
+}
+
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact) {
+    const std::string old = "[CONTROLS]\nleft=65\n; padding so the new text is larger\n";
+    write_file(ini, old);
+    IniFile f;
+    f.open(ini);
+    f.write_real("QELT", "volume", 50);
+
+    // Running as root, permissions cannot stop the write; a file-size limit can.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    std::string error;
+    bool ok = f.close(&error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(read_file(ini), old);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1) << "the temporary file is removed";
+}
+
+TEST_F(IniFileTest, UnwritableFolderReportsFailure) {
+    write_file(dir / "plain", "a file, not a folder");
+    IniFile f;
+    f.open(dir / "plain" / "qelt.ini");
+    EXPECT_EQ(f.read_real("A", "b", 3), 3);
+    f.write_real("A", "b", 4);
+    std::string error;
+    EXPECT_FALSE(f.close(&error));
+    EXPECT_NE(error.find("qelt.ini"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Fuzz target for the settings-file reader (libFuzzer; not part of the normal build).
+//
+// Build and run from the source folder:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//       tests/fuzz/ini_fuzz.cpp engine/platform/ini.cpp -o build/ini_fuzz
+//   ./build/ini_fuzz -max_len=65536 -max_total_time=60 -timeout=5 -rss_limit_mb=512
+//
+// Besides no crash, hang or runaway memory, it checks that a value written into any
+// document reads back, and that writing a document out and reading it again is stable.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/ini.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::IniDocument doc(text);
+    (void)doc.has_section("CONTROLS");
+    (void)doc.read_real("CONTROLS", "left", 37);
+    (void)engine::ini_parse_real(text);
+
+    std::string once = doc.serialize();
+    if (engine::IniDocument(once).serialize() != once) std::abort();
+
+    doc.write_real("CONTROLS", "left", 65);
+    doc.write_real("QELT", "volume", 0.5);
+    engine::IniDocument again(doc.serialize());
+    if (again.read_real("CONTROLS", "left", -1) != 65) std::abort();
+    if (again.read_real("QELT", "volume", -1) != 0.5) std::abort();
+    return 0;
+}
