@@ -636,3 +636,39 @@ void Renderer::end_view() {
 void Renderer::finish_frame() { frame_ = *surfaces_[kApplicationSurface]; }
 
 }  // namespace engine
+
+namespace engine {
+
+Image Renderer::message_picture(std::string_view text) {
+    Image base = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
+    int id = surface_create(base.width, base.height);
+    if (id < 0) return base;
+    *surface(id) = base;
+    // Draw with a clean state and put the game's state back afterwards.
+    int colour = colour_, font = font_, ha = halign_, va = valign_;
+    double alpha = alpha_;
+    BlendMode blend = blend_;
+    bool fog = fog_;
+    Affine world = world_;
+    colour_ = c_black, alpha_ = 0.5, blend_ = BlendMode::Normal, fog_ = false;
+    world_ = Affine{};
+    surface_set_target(id);
+    double w = base.width, h = base.height;
+    draw_rectangle(0, 0, w - 1, h - 1, false);
+    alpha_ = 1;
+    colour_ = c_navy;
+    draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, false);
+    colour_ = c_white;
+    draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, true);
+    if (!font_data(font_) && assets_ && !assets_->fonts.empty()) font_ = 0;
+    halign_ = fa_center, valign_ = fa_middle;
+    draw_text_ext(w / 2, h / 2, text, -1, w * 0.75);
+    surface_reset_target();
+    Image out = *surface(id);
+    surfaces_[id].reset();
+    colour_ = colour, font_ = font, halign_ = ha, valign_ = va, alpha_ = alpha;
+    blend_ = blend, fog_ = fog, world_ = world;
+    return out;
+}
+
+}  // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/content/assets.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/raster.h"
+#include "engine/gfx/stages.h"
 #include "engine/platform/window.h"
 
 namespace engine {
@@ -96,6 +97,16 @@ public:
     void set_valign(int a) { valign_ = a; }
     int halign() const { return halign_; }
     int valign() const { return valign_; }
+    // Texture samplers of shaders: the texture and filtering/wrapping set per sampler.
+    struct Sampler {
+        int texture = -1;
+        bool linear = false;
+        bool repeat = false;
+    };
+    Sampler& sampler(int index) { return samplers_[index]; }
+    // draw_enable_drawevent: false skips the Draw stage's handlers and default drawing.
+    void set_draw_events(bool on) { draw_events_ = on; }
+    bool draw_events() const { return draw_events_; }
 
     // ---- sprites ----------------------------------------------------------------------------
     void draw_sprite(int spr, double sub, double x, double y);
@@ -240,6 +251,8 @@ public:
     // Keeps a copy of the application surface as the finished picture.
     void finish_frame();
     const Image& frame() const { return frame_; }
+    // The last frame with the runner's message box drawn over it (for show_message).
+    Image message_picture(std::string_view text);
 
     Window& window() { return *window_; }
     void set_window(std::unique_ptr<Window> w);
@@ -313,6 +326,8 @@ private:
     int precision_ = kDefaultCirclePrecision;
     int font_ = -1;
     int halign_ = fa_left, valign_ = fa_top;
+    std::map<int, Sampler> samplers_;
+    bool draw_events_ = true;
 
     // Primitive being built.
     int prim_kind_ = 0;
