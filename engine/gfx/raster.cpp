@@ -21,37 +21,115 @@ inline int alpha_to_255(double a) {
     return static_cast<int>(std::lround(a * 255.0));
 }
 
-inline void blend8(std::uint32_t& dst, int r, int g, int b, int a, BlendMode mode) {
-    int dr = dst & 0xFF, dg = (dst >> 8) & 0xFF, db = (dst >> 16) & 0xFF, da = dst >> 24;
-    switch (mode) {
-        case BlendMode::Normal: {
-            int ia = 255 - a;
-            dr = div255(r * a + dr * ia);
-            dg = div255(g * a + dg * ia);
-            db = div255(b * a + db * ia);
-            da = a + div255(da * ia);
-            break;
-        }
-        case BlendMode::Add:
-            dr = std::min(255, dr + div255(r * a));
-            dg = std::min(255, dg + div255(g * a));
-            db = std::min(255, db + div255(b * a));
-            da = std::min(255, da + a);
-            break;
-        case BlendMode::Max:
+// (x * a) / 255 rounded, for the two 8-bit lanes of x & 0xFF00FF at once.
+inline std::uint32_t lanes_mul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t v = x * a + 0x00800080u;
+    return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Lane-wise min(x + y, 255) for lanes of at most 255 each.
+inline std::uint32_t lanes_add_sat(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t sum = x + y;
+    std::uint32_t over = sum & 0x01000100u;
+    return (sum | (over - (over >> 8))) & 0x00FF00FFu;
+}
+
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_m(std::uint32_t& dst, int r, int g, int b, int a) {
+    std::uint32_t d = dst;
+    if constexpr (M == BlendMode::Normal) {
+        // Two channels per operation; alpha rides along as a source channel of 255.
+        std::uint32_t ia = 255 - static_cast<std::uint32_t>(a);
+        std::uint32_t src_rb = static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(b) << 16;
+        std::uint32_t src_ga = static_cast<std::uint32_t>(g) | 255u << 16;
+        std::uint32_t rb = (src_rb * a + (d & 0x00FF00FFu) * ia + 0x00800080u);
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ga = (src_ga * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u);
+        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        dst = rb | ga << 8;
+    } else if constexpr (M == BlendMode::Add) {
+        std::uint32_t src_rb = static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(b) << 16;
+        std::uint32_t src_ga = static_cast<std::uint32_t>(g) | 255u << 16;
+        std::uint32_t rb = lanes_add_sat(d & 0x00FF00FFu, lanes_mul(src_rb, a));
+        std::uint32_t ga = lanes_add_sat((d >> 8) & 0x00FF00FFu, lanes_mul(src_ga, a));
+        dst = rb | ga << 8;
+    } else {
+        int dr = d & 0xFF, dg = (d >> 8) & 0xFF, db = (d >> 16) & 0xFF, da = d >> 24;
+        if constexpr (M == BlendMode::Max) {
             dr = div255(r * a + dr * (255 - r));
             dg = div255(g * a + dg * (255 - g));
             db = div255(b * a + db * (255 - b));
             da = a + div255(da * (255 - a));
-            break;
-        case BlendMode::Subtract:
+        } else {
             dr = std::max(0, dr - div255(r * a));
             dg = std::max(0, dg - div255(g * a));
             db = std::max(0, db - div255(b * a));
+        }
+        dst = static_cast<std::uint32_t>(dr) | static_cast<std::uint32_t>(dg) << 8 |
+              static_cast<std::uint32_t>(db) << 16 | static_cast<std::uint32_t>(da) << 24;
+    }
+}
+
+inline void blend8(std::uint32_t& dst, int r, int g, int b, int a, BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Normal:
+            blend_m<BlendMode::Normal>(dst, r, g, b, a);
+            break;
+        case BlendMode::Add:
+            blend_m<BlendMode::Add>(dst, r, g, b, a);
+            break;
+        case BlendMode::Max:
+            blend_m<BlendMode::Max>(dst, r, g, b, a);
+            break;
+        case BlendMode::Subtract:
+            blend_m<BlendMode::Subtract>(dst, r, g, b, a);
             break;
     }
-    dst = static_cast<std::uint32_t>(dr) | static_cast<std::uint32_t>(dg) << 8 |
-          static_cast<std::uint32_t>(db) << 16 | static_cast<std::uint32_t>(da) << 24;
+}
+
+// The rows of an axis-aligned quad with one tint and nearest sampling.
+struct FastRows {
+    Image* target;
+    const TexRegion* tex;
+    const std::vector<int>* cols;
+    int first_col, n;
+    int tr, tg, tb, ta;
+    bool plain, fog;
+    int fr, fg, fb;
+};
+
+template <BlendMode M>
+void fast_row(const FastRows& f, int py, int iy) {
+    std::uint32_t* out = &f.target->at(f.first_col, py);
+    int n = f.n;
+    if (f.tex == nullptr) {
+        int r = f.fog ? f.fr : f.tr, g = f.fog ? f.fg : f.tg, b = f.fog ? f.fb : f.tb;
+        for (int i = 0; i < n; ++i) blend_m<M>(out[i], r, g, b, f.ta);
+        return;
+    }
+    const std::uint32_t* src =
+        f.tex->img->pixels.data() + static_cast<std::size_t>(iy) * f.tex->img->width;
+    const int* cols = f.cols->data();
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p = src[cols[i]];
+        int a = static_cast<int>(p >> 24);
+        if (a == 0) continue;
+        if (f.ta != 255) a = div255(a * f.ta);
+        if (f.plain) {
+            if constexpr (M == BlendMode::Normal) {
+                if (a == 255) {
+                    out[i] = p;
+                    continue;
+                }
+            }
+            blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
+        } else if (f.fog) {
+            blend_m<M>(out[i], f.fr, f.fg, f.fb, a);
+        } else {
+            blend_m<M>(out[i], div255((p & 0xFF) * f.tr), div255(((p >> 8) & 0xFF) * f.tg),
+                       div255(((p >> 16) & 0xFF) * f.tb), a);
+        }
+    }
 }
 
 inline int to8(float v) {
@@ -204,41 +282,35 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
             }
         }
         if (first_col > last_col) return;
+        FastRows rows{&target,  tex, &cols, first_col, last_col - first_col + 1,
+                      tr,       tg,  tb,    ta,        plain,
+                      mode.fog, fr,  fg,    fb};
         for (int py = py0; py < py1; ++py) {
             double t = dtdy * (py + 0.5 - o.y);
             if (!(t >= 0 && t < 1)) continue;
-            std::uint32_t* out = &target.at(first_col, py);
-            int n = last_col - first_col + 1;
-            if (tex == nullptr) {
+            if (tex == nullptr && mode.blend == BlendMode::Normal && ta == 255) {
                 int r = mode.fog ? fr : tr, g = mode.fog ? fg : tg, b = mode.fog ? fb : tb;
-                if (mode.blend == BlendMode::Normal && ta == 255) {
-                    std::uint32_t p = colour_to_pixel(r | g << 8 | b << 16);
-                    std::fill(out, out + n, p);
-                } else {
-                    for (int i = 0; i < n; ++i) blend8(out[i], r, g, b, ta, mode.blend);
-                }
+                std::uint32_t p = colour_to_pixel(r | g << 8 | b << 16);
+                std::fill(&target.at(first_col, py), &target.at(first_col, py) + rows.n, p);
                 continue;
             }
-            int iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
-            const std::uint32_t* src =
-                tex->img->pixels.data() + static_cast<std::size_t>(iy) * tex->img->width;
-            for (int i = 0; i < n; ++i) {
-                std::uint32_t p = src[cols[i]];
-                int a = static_cast<int>(p >> 24);
-                if (a == 0) continue;
-                if (ta != 255) a = div255(a * ta);
-                if (plain) {
-                    if (a == 255 && mode.blend == BlendMode::Normal) {
-                        out[i] = p;
-                        continue;
-                    }
-                    blend8(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a, mode.blend);
-                } else if (mode.fog) {
-                    blend8(out[i], fr, fg, fb, a, mode.blend);
-                } else {
-                    blend8(out[i], div255((p & 0xFF) * tr), div255(((p >> 8) & 0xFF) * tg),
-                           div255(((p >> 16) & 0xFF) * tb), a, mode.blend);
-                }
+            int iy = 0;
+            if (tex != nullptr) {
+                iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
+            }
+            switch (mode.blend) {
+                case BlendMode::Normal:
+                    fast_row<BlendMode::Normal>(rows, py, iy);
+                    break;
+                case BlendMode::Add:
+                    fast_row<BlendMode::Add>(rows, py, iy);
+                    break;
+                case BlendMode::Max:
+                    fast_row<BlendMode::Max>(rows, py, iy);
+                    break;
+                case BlendMode::Subtract:
+                    fast_row<BlendMode::Subtract>(rows, py, iy);
+                    break;
             }
         }
         return;
