@@ -1,7 +1,674 @@
 #include "engine/gfx/renderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/errors.h"
+#include "engine/core/instance.h"
+#include "engine/core/room.h"
+
 namespace engine {
 
-void run_draw_stages(Runner&) {}
+namespace {
+
+// Rotation by `angle` degrees counter-clockwise on screen (y grows downwards); exact for
+// multiples of 90 so that unrotated and quarter-turned drawing stays on whole pixels.
+struct Rotation {
+    double c = 1, s = 0;
+    explicit Rotation(double angle) {
+        double m = std::fmod(angle, 360.0);
+        if (m < 0) m += 360.0;
+        if (m == 0) {
+            c = 1, s = 0;
+        } else if (m == 90) {
+            c = 0, s = 1;
+        } else if (m == 180) {
+            c = -1, s = 0;
+        } else if (m == 270) {
+            c = 0, s = -1;
+        } else {
+            double r = angle * std::numbers::pi / 180.0;
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+    }
+    Vec2 operator()(Vec2 v) const { return {v.x * c + v.y * s, -v.x * s + v.y * c}; }
+};
+
+Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+
+bool invert(const Affine& m, Affine& out) {
+    double det = m.a * m.d - m.b * m.c;
+    if (!(std::abs(det) > 1e-12)) return false;
+    out.a = m.d / det;
+    out.b = -m.b / det;
+    out.c = -m.c / det;
+    out.d = m.a / det;
+    out.tx = -(out.a * m.tx + out.c * m.ty);
+    out.ty = -(out.b * m.tx + out.d * m.ty);
+    return true;
+}
+
+}  // namespace
+
+int frame_index(double sub, int count) {
+    if (count <= 0 || !std::isfinite(sub)) return 0;
+    double f = std::floor(sub);
+    double m = std::fmod(f, static_cast<double>(count));
+    if (m < 0) m += count;
+    return static_cast<int>(m);
+}
+
+Renderer::Renderer() : window_(std::make_unique<HeadlessWindow>()) {
+    surfaces_.emplace_back(Image(426, 240));
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::report(const std::string& msg) const {
+    ++errors_;
+    runner_error(msg);
+}
+
+void Renderer::set_window(std::unique_ptr<Window> w) {
+    if (w) window_ = std::move(w);
+}
+
+// ---- draw state -------------------------------------------------------------------------
+
+void Renderer::set_alpha(double a) {
+    if (!(a > 0)) a = 0;
+    alpha_ = std::min(a, 1.0);
+}
+
+void Renderer::set_blend_mode(int mode) {
+    switch (mode) {
+        case bm_normal:
+            blend_ = BlendMode::Normal;
+            break;
+        case bm_add:
+            blend_ = BlendMode::Add;
+            break;
+        case bm_max:
+            blend_ = BlendMode::Max;
+            break;
+        case bm_subtract:
+            blend_ = BlendMode::Subtract;
+            break;
+        default:
+            report("draw_set_blend_mode: unknown blend mode " + std::to_string(mode));
+    }
+}
+
+void Renderer::set_fog(bool on, long long colour) {
+    fog_ = on;
+    fog_colour_ = colour_bits(colour);
+}
+
+void Renderer::set_circle_precision(int n) { precision_ = std::clamp(n, 4, 64) / 4 * 4; }
+
+PaintMode Renderer::paint() const {
+    PaintMode m;
+    m.blend = blend_;
+    m.fog = fog_;
+    m.fog_colour = fog_colour_;
+    m.linear = interpolate_;
+    return m;
+}
+
+Tint Renderer::tint(long long colour, double alpha) const {
+    int c = colour_bits(colour);
+    return Tint{static_cast<float>(c & 0xFF), static_cast<float>((c >> 8) & 0xFF),
+                static_cast<float>((c >> 16) & 0xFF), static_cast<float>(alpha)};
+}
+
+Renderer::Target Renderer::target() {
+    while (!targets_.empty()) {
+        Image* img = surface(targets_.back());
+        if (img != nullptr) return {img, Affine{}, ClipRect{0, 0, img->width, img->height}};
+        // The surface went away while it was the target: fall back to the one below.
+        targets_.pop_back();
+    }
+    Image* img = surface(view_surface_);
+    if (img == nullptr) {
+        img = surface(kApplicationSurface);
+        return {img, Affine{}, ClipRect{0, 0, img->width, img->height}};
+    }
+    return {img, view_, view_clip_.value_or(ClipRect{0, 0, img->width, img->height})};
+}
+
+int Renderer::current_target() const {
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        if (surface_exists(*it)) return *it;
+    }
+    return surface_exists(view_surface_) ? view_surface_ : kApplicationSurface;
+}
+
+// ---- textures ----------------------------------------------------------------------------
+
+int Renderer::texture_id(TexRef::Kind kind, int index, int frame) {
+    auto key = std::make_tuple(static_cast<int>(kind), index, frame);
+    auto it = texture_ids_.find(key);
+    if (it != texture_ids_.end()) return it->second;
+    int id = static_cast<int>(textures_.size());
+    textures_.push_back(TexRef{kind, index, frame});
+    texture_ids_.emplace(key, id);
+    return id;
+}
+
+const Image* Renderer::texture_image(int tex) const {
+    if (tex < 0 || tex >= static_cast<int>(textures_.size())) return nullptr;
+    const TexRef& t = textures_[tex];
+    switch (t.kind) {
+        case TexRef::Sprite: {
+            const SpriteAsset* s = assets_ ? assets_->sprite(t.index) : nullptr;
+            if (s == nullptr || t.frame >= static_cast<int>(s->frames.size())) return nullptr;
+            return &s->frames[t.frame];
+        }
+        case TexRef::Background: {
+            const BackgroundAsset* b = assets_ ? assets_->background(t.index) : nullptr;
+            return b ? &b->image : nullptr;
+        }
+        case TexRef::Surface:
+            return surface(t.index);
+    }
+    return nullptr;
+}
+
+double Renderer::texture_get_texel_width(int tex) const {
+    const Image* img = texture_image(tex);
+    if (img == nullptr || img->width <= 0) {
+        report("texture_get_texel_width: no texture " + std::to_string(tex));
+        return 0;
+    }
+    return 1.0 / img->width;
+}
+
+double Renderer::texture_get_texel_height(int tex) const {
+    const Image* img = texture_image(tex);
+    if (img == nullptr || img->height <= 0) {
+        report("texture_get_texel_height: no texture " + std::to_string(tex));
+        return 0;
+    }
+    return 1.0 / img->height;
+}
+
+// ---- generic drawing ---------------------------------------------------------------------
+
+void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
+                             const Tint corners[4]) {
+    Target t = target();
+    Affine m = t.view * world_;
+    TexRegion region = tex;
+    Image copy;
+    if (region.img == t.img) {  // drawing a surface onto itself reads the old pixels
+        copy = *region.img;
+        region.img = &copy;
+    }
+    fill_quad(*t.img, t.clip, paint(), m.apply(o), m.linear(e1), m.linear(e2), &region, corners);
+}
+
+void Renderer::draw_image_ext(const Image& img, double left, double top, double w, double h,
+                              double x, double y, double ox, double oy, double xscale,
+                              double yscale, double angle, long long colour, double alpha) {
+    if (w <= 0 || h <= 0 || xscale == 0 || yscale == 0) return;
+    Rotation rot(angle);
+    Vec2 o = add({x, y}, rot({-ox * xscale, -oy * yscale}));
+    Vec2 e1 = rot({w * xscale, 0});
+    Vec2 e2 = rot({0, h * yscale});
+    Tint c = tint(colour, alpha);
+    Tint corners[4] = {c, c, c, c};
+    TexRegion region{&img, left, top, left + w, top + h};
+    draw_textured(region, o, e1, e2, corners);
+}
+
+void Renderer::draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,
+                                long long colour, double alpha) {
+    double tw = img.width * std::abs(xscale), th = img.height * std::abs(yscale);
+    if (!(tw > 0 && th > 0)) return;
+    // The visible area in world coordinates: the clip rectangle taken back through the view
+    // and the world transform.
+    Target t = target();
+    Affine inv;
+    if (!invert(t.view * world_, inv)) return;
+    const ClipRect& c = t.clip;
+    Vec2 pts[4] = {inv.apply({double(c.x0), double(c.y0)}), inv.apply({double(c.x1), double(c.y0)}),
+                   inv.apply({double(c.x0), double(c.y1)}),
+                   inv.apply({double(c.x1), double(c.y1)})};
+    double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
+    for (const Vec2& p : pts) {
+        minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
+        miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+    }
+    // A tile's left edge is at x + k * tw (mirrored tiles extend the other way).
+    double shift_x = xscale < 0 ? tw : 0, shift_y = yscale < 0 ? th : 0;
+    double kx0 = std::floor((minx - x) / tw) - 1, kx1 = std::ceil((maxx - x) / tw) + 1;
+    double ky0 = std::floor((miny - y) / th) - 1, ky1 = std::ceil((maxy - y) / th) + 1;
+    if ((kx1 - kx0) * (ky1 - ky0) > 1e6) {
+        report("draw_background_tiled: too many tiles");
+        return;
+    }
+    for (double ky = ky0; ky <= ky1; ++ky) {
+        for (double kx = kx0; kx <= kx1; ++kx) {
+            draw_image_ext(img, 0, 0, img.width, img.height, x + kx * tw + shift_x,
+                           y + ky * th + shift_y, 0, 0, xscale, yscale, 0, colour, alpha);
+        }
+    }
+}
+
+// ---- sprites ------------------------------------------------------------------------------
+
+const SpriteAsset* Renderer::sprite_or_report(int spr, const char* fn) const {
+    const SpriteAsset* s = assets_ ? assets_->sprite(spr) : nullptr;
+    if (s == nullptr)
+        report(std::string(fn) + ": sprite " + std::to_string(spr) + " does not exist");
+    return s;
+}
+
+const BackgroundAsset* Renderer::background_or_report(int bg, const char* fn) const {
+    const BackgroundAsset* b = assets_ ? assets_->background(bg) : nullptr;
+    if (b == nullptr) {
+        report(std::string(fn) + ": background " + std::to_string(bg) + " does not exist");
+    }
+    return b;
+}
+
+void Renderer::draw_sprite(int spr, double sub, double x, double y) {
+    draw_sprite_ext(spr, sub, x, y, 1, 1, 0, c_white, alpha_);
+}
+
+void Renderer::draw_sprite_ext(int spr, double sub, double x, double y, double xscale,
+                               double yscale, double angle, long long colour, double alpha) {
+    const SpriteAsset* s = sprite_or_report(spr, "draw_sprite");
+    if (s == nullptr || s->frames.empty()) return;
+    const Image& img = s->frames[frame_index(sub, static_cast<int>(s->frames.size()))];
+    draw_image_ext(img, 0, 0, img.width, img.height, x, y, s->xorigin, s->yorigin, xscale, yscale,
+                   angle, colour, alpha);
+}
+
+void Renderer::draw_sprite_part(int spr, double sub, double left, double top, double w, double h,
+                                double x, double y) {
+    draw_sprite_part_ext(spr, sub, left, top, w, h, x, y, 1, 1, c_white, alpha_);
+}
+
+void Renderer::draw_sprite_part_ext(int spr, double sub, double left, double top, double w,
+                                    double h, double x, double y, double xscale, double yscale,
+                                    long long colour, double alpha) {
+    const SpriteAsset* s = sprite_or_report(spr, "draw_sprite_part");
+    if (s == nullptr || s->frames.empty()) return;
+    const Image& img = s->frames[frame_index(sub, static_cast<int>(s->frames.size()))];
+    draw_image_ext(img, left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha);
+}
+
+void Renderer::draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h) {
+    draw_sprite_stretched_ext(spr, sub, x, y, w, h, c_white, alpha_);
+}
+
+void Renderer::draw_sprite_stretched_ext(int spr, double sub, double x, double y, double w,
+                                         double h, long long colour, double alpha) {
+    const SpriteAsset* s = sprite_or_report(spr, "draw_sprite_stretched");
+    if (s == nullptr || s->frames.empty()) return;
+    const Image& img = s->frames[frame_index(sub, static_cast<int>(s->frames.size()))];
+    if (img.width <= 0 || img.height <= 0) return;
+    draw_image_ext(img, 0, 0, img.width, img.height, x, y, 0, 0, w / img.width, h / img.height, 0,
+                   colour, alpha);
+}
+
+void Renderer::draw_instance(const Instance& inst) {
+    if (inst.sprite_index < 0) return;
+    draw_sprite_ext(inst.sprite_index, inst.image_index, inst.x, inst.y, inst.image_xscale,
+                    inst.image_yscale, inst.image_angle, inst.image_blend, inst.image_alpha);
+}
+
+int Renderer::sprite_get_width(int spr) const {
+    const SpriteAsset* s = sprite_or_report(spr, "sprite_get_width");
+    return s ? s->width : 0;
+}
+
+int Renderer::sprite_get_height(int spr) const {
+    const SpriteAsset* s = sprite_or_report(spr, "sprite_get_height");
+    return s ? s->height : 0;
+}
+
+int Renderer::sprite_get_xoffset(int spr) const {
+    const SpriteAsset* s = sprite_or_report(spr, "sprite_get_xoffset");
+    return s ? s->xorigin : 0;
+}
+
+int Renderer::sprite_get_yoffset(int spr) const {
+    const SpriteAsset* s = sprite_or_report(spr, "sprite_get_yoffset");
+    return s ? s->yorigin : 0;
+}
+
+int Renderer::sprite_get_number(int spr) const {
+    const SpriteAsset* s = sprite_or_report(spr, "sprite_get_number");
+    return s ? static_cast<int>(s->frames.size()) : 0;
+}
+
+int Renderer::sprite_get_texture(int spr, double sub) {
+    const SpriteAsset* s = sprite_or_report(spr, "sprite_get_texture");
+    if (s == nullptr || s->frames.empty()) return -1;
+    return texture_id(TexRef::Sprite, spr, frame_index(sub, static_cast<int>(s->frames.size())));
+}
+
+std::array<double, 8> Renderer::sprite_get_uvs(int spr, double) const {
+    sprite_or_report(spr, "sprite_get_uvs");
+    return {0, 0, 1, 1, 0, 0, 1, 1};
+}
+
+// ---- backgrounds --------------------------------------------------------------------------
+
+void Renderer::draw_background(int bg, double x, double y) {
+    draw_background_ext(bg, x, y, 1, 1, 0, c_white, alpha_);
+}
+
+void Renderer::draw_background_ext(int bg, double x, double y, double xscale, double yscale,
+                                   double angle, long long colour, double alpha) {
+    const BackgroundAsset* b = background_or_report(bg, "draw_background");
+    if (b == nullptr) return;
+    draw_image_ext(b->image, 0, 0, b->image.width, b->image.height, x, y, 0, 0, xscale, yscale,
+                   angle, colour, alpha);
+}
+
+void Renderer::draw_background_part(int bg, double left, double top, double w, double h, double x,
+                                    double y) {
+    draw_background_part_ext(bg, left, top, w, h, x, y, 1, 1, c_white, alpha_);
+}
+
+void Renderer::draw_background_part_ext(int bg, double left, double top, double w, double h,
+                                        double x, double y, double xscale, double yscale,
+                                        long long colour, double alpha) {
+    const BackgroundAsset* b = background_or_report(bg, "draw_background_part");
+    if (b == nullptr) return;
+    draw_image_ext(b->image, left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha);
+}
+
+void Renderer::draw_background_stretched(int bg, double x, double y, double w, double h) {
+    draw_background_stretched_ext(bg, x, y, w, h, c_white, alpha_);
+}
+
+void Renderer::draw_background_stretched_ext(int bg, double x, double y, double w, double h,
+                                             long long colour, double alpha) {
+    const BackgroundAsset* b = background_or_report(bg, "draw_background_stretched");
+    if (b == nullptr || b->image.width <= 0 || b->image.height <= 0) return;
+    draw_image_ext(b->image, 0, 0, b->image.width, b->image.height, x, y, 0, 0, w / b->image.width,
+                   h / b->image.height, 0, colour, alpha);
+}
+
+void Renderer::draw_background_tiled(int bg, double x, double y) {
+    draw_background_tiled_ext(bg, x, y, 1, 1, c_white, alpha_);
+}
+
+void Renderer::draw_background_tiled_ext(int bg, double x, double y, double xscale, double yscale,
+                                         long long colour, double alpha) {
+    const BackgroundAsset* b = background_or_report(bg, "draw_background_tiled");
+    if (b == nullptr) return;
+    draw_image_tiled(b->image, x, y, xscale, yscale, colour, alpha);
+}
+
+int Renderer::background_get_width(int bg) const {
+    const BackgroundAsset* b = background_or_report(bg, "background_get_width");
+    return b ? b->image.width : 0;
+}
+
+int Renderer::background_get_height(int bg) const {
+    const BackgroundAsset* b = background_or_report(bg, "background_get_height");
+    return b ? b->image.height : 0;
+}
+
+int Renderer::background_get_texture(int bg) {
+    const BackgroundAsset* b = background_or_report(bg, "background_get_texture");
+    return b ? texture_id(TexRef::Background, bg, 0) : -1;
+}
+
+// ---- room drawing -----------------------------------------------------------------------
+
+void Renderer::draw_background_slots(const RoomState& room, bool foreground, double vx, double vy,
+                                     double vw, double vh) {
+    for (const BackgroundSlot& slot : room.backgrounds) {
+        if (!slot.visible || slot.foreground != foreground || slot.background < 0) continue;
+        const BackgroundAsset* b = background_or_report(slot.background, "room background");
+        if (b == nullptr || b->image.width <= 0 || b->image.height <= 0) continue;
+        const Image& img = b->image;
+        double xs = slot.xscale, ys = slot.yscale;
+        if (slot.stretch) {
+            xs = static_cast<double>(room.width) / img.width;
+            ys = static_cast<double>(room.height) / img.height;
+        }
+        double tw = img.width * std::abs(xs), th = img.height * std::abs(ys);
+        if (!(tw > 0 && th > 0)) continue;
+        // Tiled directions start at the first copy left of (above) the view.
+        double x0 = slot.x, x1 = slot.x, y0 = slot.y, y1 = slot.y;
+        if (slot.htiled) {
+            x0 = slot.x + std::floor((vx - slot.x) / tw) * tw;
+            x1 = vx + vw;
+        }
+        if (slot.vtiled) {
+            y0 = slot.y + std::floor((vy - slot.y) / th) * th;
+            y1 = vy + vh;
+        }
+        for (double ty = y0; ty <= y1; ty += th) {
+            for (double tx = x0; tx <= x1; tx += tw) {
+                draw_image_ext(img, 0, 0, img.width, img.height, tx, ty, 0, 0, xs, ys, 0,
+                               slot.blend, slot.alpha);
+                if (!slot.htiled) break;
+            }
+            if (!slot.vtiled) break;
+        }
+    }
+}
+
+void Renderer::draw_tile_layer(const TileLayer& layer) {
+    if (!layer.visible) return;
+    for (const Tile& t : layer.tiles) {
+        if (!t.visible) continue;
+        const BackgroundAsset* b = background_or_report(t.background, "tile");
+        if (b == nullptr) continue;
+        draw_image_ext(b->image, t.left, t.top, t.width, t.height, t.x, t.y, 0, 0, t.xscale,
+                       t.yscale, 0, t.blend, t.alpha);
+    }
+}
+
+// ---- surfaces ---------------------------------------------------------------------------
+
+Image* Renderer::surface(int id) {
+    if (id < 0 || id >= static_cast<int>(surfaces_.size()) || !surfaces_[id]) return nullptr;
+    return &*surfaces_[id];
+}
+
+const Image* Renderer::surface(int id) const {
+    if (id < 0 || id >= static_cast<int>(surfaces_.size()) || !surfaces_[id]) return nullptr;
+    return &*surfaces_[id];
+}
+
+bool Renderer::surface_exists(int id) const { return surface(id) != nullptr; }
+
+int Renderer::surface_create(double w, double h) {
+    int iw = static_cast<int>(std::floor(w)), ih = static_cast<int>(std::floor(h));
+    if (!(iw >= 1 && ih >= 1 && iw <= 16384 && ih <= 16384)) {
+        report("surface_create: invalid size " + std::to_string(w) + " x " + std::to_string(h));
+        return -1;
+    }
+    // Ids are never reused, so a stale id of a lost surface cannot name a new one.
+    surfaces_.emplace_back(Image(iw, ih));
+    return static_cast<int>(surfaces_.size()) - 1;
+}
+
+void Renderer::surface_free(int id) {
+    if (id == kApplicationSurface) {
+        report("surface_free: the application surface cannot be freed");
+        return;
+    }
+    if (!surface_exists(id)) {
+        report("surface_free: surface " + std::to_string(id) + " does not exist");
+        return;
+    }
+    surfaces_[id].reset();
+}
+
+bool Renderer::surface_set_target(int id) {
+    if (!surface_exists(id)) {
+        report("surface_set_target: surface " + std::to_string(id) + " does not exist");
+        return false;
+    }
+    targets_.push_back(id);
+    return true;
+}
+
+bool Renderer::surface_reset_target() {
+    if (targets_.empty()) return false;
+    targets_.pop_back();
+    return true;
+}
+
+int Renderer::surface_get_width(int id) const {
+    const Image* s = surface(id);
+    if (s == nullptr)
+        report("surface_get_width: surface " + std::to_string(id) + " does not exist");
+    return s ? s->width : 0;
+}
+
+int Renderer::surface_get_height(int id) const {
+    const Image* s = surface(id);
+    if (s == nullptr) {
+        report("surface_get_height: surface " + std::to_string(id) + " does not exist");
+    }
+    return s ? s->height : 0;
+}
+
+int Renderer::surface_getpixel(int id, double x, double y) const {
+    const Image* s = surface(id);
+    if (s == nullptr) {
+        report("surface_getpixel: surface " + std::to_string(id) + " does not exist");
+        return 0;
+    }
+    int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+    if (px < 0 || py < 0 || px >= s->width || py >= s->height) return 0;
+    return static_cast<int>(s->at(px, py) & 0xFFFFFF);
+}
+
+int Renderer::surface_get_texture(int id) {
+    if (!surface_exists(id)) {
+        report("surface_get_texture: surface " + std::to_string(id) + " does not exist");
+        return -1;
+    }
+    return texture_id(TexRef::Surface, id, 0);
+}
+
+void Renderer::draw_surface(int id, double x, double y) {
+    draw_surface_ext(id, x, y, 1, 1, 0, c_white, alpha_);
+}
+
+void Renderer::draw_surface_ext(int id, double x, double y, double xscale, double yscale,
+                                double angle, long long colour, double alpha) {
+    const Image* s = surface(id);
+    if (s == nullptr) {
+        report("draw_surface: surface " + std::to_string(id) + " does not exist");
+        return;
+    }
+    draw_image_ext(*s, 0, 0, s->width, s->height, x, y, 0, 0, xscale, yscale, angle, colour, alpha);
+}
+
+void Renderer::draw_surface_stretched(int id, double x, double y, double w, double h) {
+    draw_surface_stretched_ext(id, x, y, w, h, c_white, alpha_);
+}
+
+void Renderer::draw_surface_stretched_ext(int id, double x, double y, double w, double h,
+                                          long long colour, double alpha) {
+    const Image* s = surface(id);
+    if (s == nullptr) {
+        report("draw_surface_stretched: surface " + std::to_string(id) + " does not exist");
+        return;
+    }
+    draw_image_ext(*s, 0, 0, s->width, s->height, x, y, 0, 0, w / s->width, h / s->height, 0,
+                   colour, alpha);
+}
+
+void Renderer::draw_surface_part(int id, double left, double top, double w, double h, double x,
+                                 double y) {
+    const Image* s = surface(id);
+    if (s == nullptr) {
+        report("draw_surface_part: surface " + std::to_string(id) + " does not exist");
+        return;
+    }
+    draw_image_ext(*s, left, top, w, h, x, y, 0, 0, 1, 1, 0, c_white, alpha_);
+}
+
+void Renderer::draw_clear(long long colour) { draw_clear_alpha(colour, 1); }
+
+void Renderer::draw_clear_alpha(long long colour, double alpha) {
+    Target t = target();
+    double a = std::clamp(std::isnan(alpha) ? 0.0 : alpha, 0.0, 1.0);
+    std::uint32_t p = colour_to_pixel(static_cast<int>(colour_bits(colour)),
+                                      static_cast<int>(std::lround(a * 255)));
+    int x0 = std::max(t.clip.x0, 0), x1 = std::min(t.clip.x1, t.img->width);
+    int y0 = std::max(t.clip.y0, 0), y1 = std::min(t.clip.y1, t.img->height);
+    for (int y = y0; y < y1; ++y) std::fill(&t.img->at(x0, y), &t.img->at(x0, y) + (x1 - x0), p);
+}
+
+void Renderer::lose_surfaces() {
+    for (std::size_t i = 1; i < surfaces_.size(); ++i) surfaces_[i].reset();
+}
+
+// ---- frame pipeline ---------------------------------------------------------------------
+
+void Renderer::begin_frame(int w, int h) {
+    w = std::max(w, 1), h = std::max(h, 1);
+    Image& app = *surfaces_[kApplicationSurface];
+    if (app.width != w || app.height != h) app = Image(w, h);
+    targets_.clear();
+    end_view();
+}
+
+void Renderer::begin_view(int surface_id, const Affine& view, const ClipRect& clip) {
+    view_surface_ = surface_exists(surface_id) ? surface_id : kApplicationSurface;
+    view_ = view;
+    view_clip_ = clip;
+}
+
+void Renderer::end_view() {
+    view_surface_ = kApplicationSurface;
+    view_ = Affine{};
+    view_clip_.reset();
+}
+
+void Renderer::finish_frame() { frame_ = *surfaces_[kApplicationSurface]; }
+
+}  // namespace engine
+
+namespace engine {
+
+Image Renderer::message_picture(std::string_view text) {
+    Image base = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
+    int id = surface_create(base.width, base.height);
+    if (id < 0) return base;
+    *surface(id) = base;
+    // Draw with a clean state and put the game's state back afterwards.
+    int colour = colour_, font = font_, ha = halign_, va = valign_;
+    double alpha = alpha_;
+    BlendMode blend = blend_;
+    bool fog = fog_;
+    Affine world = world_;
+    colour_ = c_black, alpha_ = 0.5, blend_ = BlendMode::Normal, fog_ = false;
+    world_ = Affine{};
+    surface_set_target(id);
+    double w = base.width, h = base.height;
+    draw_rectangle(0, 0, w - 1, h - 1, false);
+    alpha_ = 1;
+    colour_ = c_navy;
+    draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, false);
+    colour_ = c_white;
+    draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, true);
+    if (!font_data(font_) && assets_ && !assets_->fonts.empty()) font_ = 0;
+    halign_ = fa_center, valign_ = fa_middle;
+    draw_text_ext(w / 2, h / 2, text, -1, w * 0.75);
+    surface_reset_target();
+    Image out = *surface(id);
+    surfaces_[id].reset();
+    colour_ = colour, font_ = font, halign_ = ha, valign_ = va, alpha_ = alpha;
+    blend_ = blend, fog_ = fog, world_ = world;
+    return out;
+}
 
 }  // namespace engine

@@ -1,15 +1,358 @@
-// Software renderer state (surfaces, draw state, fonts).
+// The software renderer: draw state, surfaces, textures, fonts and every drawing call of
+// the runner. It is runner().gfx; game code reaches it through the free functions of
+// engine/gfx/draw.h. It draws from the Assets given by use_assets(), so tests can use it
+// without a Runner.
+//
+// Coordinates: drawing goes through the world transform (d3d_transform_*) and then, while
+// no surface is the target, through the current view (room to picture). With a surface as
+// target, coordinates are the surface's own pixels. Coverage and blending rules are those of
+// engine/gfx/raster.h: pixel centres decide coverage, nearest-neighbour sampling unless
+// texture interpolation is on, and the blend formulas documented there.
 #pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/content/assets.h"
+#include "engine/gfx/colour.h"
+#include "engine/gfx/raster.h"
+#include "engine/gfx/stages.h"
+#include "engine/platform/window.h"
 
 namespace engine {
 
-class Runner;
+class Instance;
+struct RoomState;
+struct TileLayer;
+struct View;
+
+inline constexpr int bm_normal = 0;
+inline constexpr int bm_add = 1;
+inline constexpr int bm_max = 2;
+inline constexpr int bm_subtract = 3;
+
+inline constexpr int fa_left = 0;
+inline constexpr int fa_center = 1;
+inline constexpr int fa_right = 2;
+inline constexpr int fa_top = 0;
+inline constexpr int fa_middle = 1;
+inline constexpr int fa_bottom = 2;
+
+inline constexpr int pr_pointlist = 1;
+inline constexpr int pr_linelist = 2;
+inline constexpr int pr_linestrip = 3;
+inline constexpr int pr_trianglelist = 4;
+inline constexpr int pr_trianglestrip = 5;
+inline constexpr int pr_trianglefan = 6;
+
+// The application surface's id; game surfaces get ids from 1.
+inline constexpr int kApplicationSurface = 0;
+// Fonts made by font_add_sprite get ids from here; font assets keep their asset index.
+inline constexpr int kAddedFontBase = 1000;
+inline constexpr int kDefaultCirclePrecision = 24;
+
+// The frame index a subimage value names: floor(sub) modulo count (also for negatives).
+int frame_index(double sub, int count);
 
 class Renderer {
 public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void use_assets(const Assets* assets) { assets_ = assets; }
+    const Assets* assets() const { return assets_; }
+
+    // ---- draw state (global, persists until changed) --------------------------------------
+    void set_colour(long long c) { colour_ = colour_bits(c); }
+    int colour() const { return colour_; }
+    void set_alpha(double a);  // clamped to 0..1
+    double alpha() const { return alpha_; }
+    void set_blend_mode(int mode);
+    int blend_mode() const { return static_cast<int>(blend_); }
+    void set_fog(bool on, long long colour);
+    bool fog() const { return fog_; }
+    void transform_set_identity() { world_ = Affine{}; }
+    void transform_set_scaling(double sx, double sy) { world_ = Affine::scale(sx, sy); }
+    void transform_set_translation(double x, double y) { world_ = Affine::translate(x, y); }
+    void transform_add_translation(double x, double y) {
+        world_ = Affine::translate(x, y) * world_;
+    }
+    const Affine& world() const { return world_; }
+    void set_interpolation(bool on) { interpolate_ = on; }
+    bool interpolation() const { return interpolate_; }
+    void set_repeat(bool on) { repeat_ = on; }
+    bool repeat() const { return repeat_; }
+    void set_circle_precision(int n);
+    int circle_precision() const { return precision_; }
+    void set_font(int font) { font_ = font; }
+    int font() const { return font_; }
+    void set_halign(int a) { halign_ = a; }
+    void set_valign(int a) { valign_ = a; }
+    int halign() const { return halign_; }
+    int valign() const { return valign_; }
+    // Texture samplers of shaders: the texture and filtering/wrapping set per sampler.
+    struct Sampler {
+        int texture = -1;
+        bool linear = false;
+        bool repeat = false;
+    };
+    Sampler& sampler(int index) { return samplers_[index]; }
+    // draw_enable_drawevent: false skips the Draw stage's handlers and default drawing.
+    void set_draw_events(bool on) { draw_events_ = on; }
+    bool draw_events() const { return draw_events_; }
+
+    // ---- sprites ----------------------------------------------------------------------------
+    void draw_sprite(int spr, double sub, double x, double y);
+    void draw_sprite_ext(int spr, double sub, double x, double y, double xscale, double yscale,
+                         double angle, long long colour, double alpha);
+    // Parts ignore the origin; the source rectangle may be fractional.
+    void draw_sprite_part(int spr, double sub, double left, double top, double w, double h,
+                          double x, double y);
+    void draw_sprite_part_ext(int spr, double sub, double left, double top, double w, double h,
+                              double x, double y, double xscale, double yscale, long long colour,
+                              double alpha);
+    void draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h);
+    void draw_sprite_stretched_ext(int spr, double sub, double x, double y, double w, double h,
+                                   long long colour, double alpha);
+    // The default drawing of an instance (also draw_self): its sprite at image_index.
+    void draw_instance(const Instance& inst);
+
+    int sprite_get_width(int spr) const;
+    int sprite_get_height(int spr) const;
+    int sprite_get_xoffset(int spr) const;
+    int sprite_get_yoffset(int spr) const;
+    int sprite_get_number(int spr) const;
+    int sprite_get_texture(int spr, double sub);
+    // left, top, right, bottom on the texture (one texture per frame: 0, 0, 1, 1), then
+    // trimmed x/y offset (0) and the used part of the frame (1, 1).
+    std::array<double, 8> sprite_get_uvs(int spr, double sub) const;
+
+    // ---- backgrounds ------------------------------------------------------------------------
+    void draw_background(int bg, double x, double y);
+    void draw_background_ext(int bg, double x, double y, double xscale, double yscale, double angle,
+                             long long colour, double alpha);
+    void draw_background_part(int bg, double left, double top, double w, double h, double x,
+                              double y);
+    void draw_background_part_ext(int bg, double left, double top, double w, double h, double x,
+                                  double y, double xscale, double yscale, long long colour,
+                                  double alpha);
+    void draw_background_stretched(int bg, double x, double y, double w, double h);
+    void draw_background_stretched_ext(int bg, double x, double y, double w, double h,
+                                       long long colour, double alpha);
+    // Repeated in both directions over the visible area (the view, or the target).
+    void draw_background_tiled(int bg, double x, double y);
+    void draw_background_tiled_ext(int bg, double x, double y, double xscale, double yscale,
+                                   long long colour, double alpha);
+    int background_get_width(int bg) const;
+    int background_get_height(int bg) const;
+    int background_get_texture(int bg);
+
+    // ---- textures ---------------------------------------------------------------------------
+    // Texture handles are small ints naming a sprite frame, a background or a surface;
+    // -1 is "no texture".
+    double texture_get_texel_width(int tex) const;
+    double texture_get_texel_height(int tex) const;
+
+    // ---- text -------------------------------------------------------------------------------
+    // A font whose glyphs are the sprite's frames from character `first` upward; the same
+    // arguments return the same font.
+    int font_add_sprite(int spr, int first, bool proportional, int sep);
+    bool font_exists(int font) const;
+    void draw_text(double x, double y, std::string_view s);
+    // sep -1: the font's line height; w -1: no wrapping.
+    void draw_text_ext(double x, double y, std::string_view s, double sep, double w);
+    void draw_text_colour(double x, double y, std::string_view s, long long c1, long long c2,
+                          long long c3, long long c4, double alpha);
+    void draw_text_ext_colour(double x, double y, std::string_view s, double sep, double w,
+                              long long c1, long long c2, long long c3, long long c4, double alpha);
+    void draw_text_transformed(double x, double y, std::string_view s, double xscale, double yscale,
+                               double angle);
+    void draw_text_ext_transformed(double x, double y, std::string_view s, double sep, double w,
+                                   double xscale, double yscale, double angle);
+    double string_width(std::string_view s);
+    double string_height(std::string_view s);
+    double string_width_ext(std::string_view s, double sep, double w);
+    double string_height_ext(std::string_view s, double sep, double w);
+
+    // ---- primitives -------------------------------------------------------------------------
+    // Rectangles include both corners; corners may come in either order.
+    void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
+    // c1 top-left, c2 top-right, c3 bottom-right, c4 bottom-left.
+    void draw_rectangle_colour(double x1, double y1, double x2, double y2, long long c1,
+                               long long c2, long long c3, long long c4, bool outline);
+    void draw_circle(double x, double y, double r, bool outline);
+    // From the centre colour to the rim colour.
+    void draw_circle_colour(double x, double y, double r, long long c_centre, long long c_rim,
+                            bool outline);
+    void draw_line(double x1, double y1, double x2, double y2);
+    void draw_line_colour(double x1, double y1, double x2, double y2, long long c1, long long c2);
+    void draw_line_width(double x1, double y1, double x2, double y2, double w);
+    void draw_point(double x, double y);
+    void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                       bool outline);
+    void draw_primitive_begin(int kind);
+    void draw_primitive_begin_texture(int kind, int tex);
+    void draw_vertex(double x, double y);
+    void draw_vertex_colour(double x, double y, long long colour, double alpha);
+    void draw_vertex_texture(double x, double y, double u, double v);
+    void draw_vertex_texture_colour(double x, double y, double u, double v, long long colour,
+                                    double alpha);
+    void draw_primitive_end();
+
+    // ---- surfaces ---------------------------------------------------------------------------
+    int surface_create(double w, double h);
+    void surface_free(int id);
+    bool surface_exists(int id) const;
+    bool surface_set_target(int id);
+    bool surface_reset_target();
+    int surface_get_width(int id) const;
+    int surface_get_height(int id) const;
+    int surface_getpixel(int id, double x, double y) const;
+    int surface_get_texture(int id);
+    // The surface's pixels, or nullptr when it does not exist.
+    Image* surface(int id);
+    const Image* surface(int id) const;
+    void draw_surface(int id, double x, double y);
+    void draw_surface_ext(int id, double x, double y, double xscale, double yscale, double angle,
+                          long long colour, double alpha);
+    void draw_surface_stretched(int id, double x, double y, double w, double h);
+    void draw_surface_stretched_ext(int id, double x, double y, double w, double h,
+                                    long long colour, double alpha);
+    void draw_surface_part(int id, double left, double top, double w, double h, double x, double y);
+    // Fills the current target (within the view port during a view's drawing).
+    void draw_clear(long long colour);
+    void draw_clear_alpha(long long colour, double alpha);
+    // Test hook: every game surface is lost at once (the application surface stays).
+    void lose_surfaces();
+    // Id of the surface drawing goes to now.
+    int current_target() const;
+    std::size_t target_depth() const { return targets_.size(); }
+
+    // ---- room drawing -----------------------------------------------------------------------
+    // The room's background slots of one kind, for the view area (x, y, w, h in room units).
+    void draw_background_slots(const RoomState& room, bool foreground, double vx, double vy,
+                               double vw, double vh);
+    void draw_tile_layer(const TileLayer& layer);
+
+    // ---- frame pipeline (the draw stages use these) ---------------------------------------
+    // Sizes the application surface for this frame.
+    void begin_frame(int w, int h);
+    // Makes drawing with no surface target go to `surface` through `view` (room units to
+    // its pixels), limited to clip. end_view() returns to the application surface.
+    void begin_view(int surface, const Affine& view, const ClipRect& clip);
+    void end_view();
+    // Keeps a copy of the application surface as the finished picture.
+    void finish_frame();
+    const Image& frame() const { return frame_; }
+    // The last frame with the runner's message box drawn over it (for show_message).
+    Image message_picture(std::string_view text);
+
+    Window& window() { return *window_; }
+    void set_window(std::unique_ptr<Window> w);
+
+    // Errors reported by this renderer (also sent to runner_error).
+    int error_count() const { return errors_; }
+
+private:
+    struct Glyph {
+        int frame = -1;  // -1: nothing drawn
+        int offset = 0;  // first drawn column of the frame
+        int width = 0;   // advance before the separation
+    };
+    struct Font {
+        int sprite = -1;
+        int first = 32;
+        bool proportional = false;
+        int sep = 0;
+        int height = 0;
+        std::vector<Glyph> glyphs;  // index: character - first
+        int missing_width = 0;
+    };
+    struct TextLine {
+        std::vector<unsigned char> chars;
+        double width = 0;
+    };
+    struct TexRef {
+        enum Kind { Sprite, Background, Surface } kind;
+        int index;
+        int frame;
+    };
+    struct Target {
+        Image* img;
+        Affine view;
+        ClipRect clip;
+    };
+
+    void report(const std::string& msg) const;
+    Target target();
+    PaintMode paint() const;
+    const SpriteAsset* sprite_or_report(int spr, const char* fn) const;
+    const BackgroundAsset* background_or_report(int bg, const char* fn) const;
+    // Draws region `tex` as a parallelogram given in world coordinates.
+    void draw_textured(const TexRegion& tex, Vec2 origin, Vec2 e1, Vec2 e2, const Tint corners[4]);
+    void draw_image_ext(const Image& img, double left, double top, double w, double h, double x,
+                        double y, double ox, double oy, double xscale, double yscale, double angle,
+                        long long colour, double alpha);
+    void draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,
+                          long long colour, double alpha);
+    void fill_world_rect(double x1, double y1, double x2, double y2, const Tint corners[4]);
+    void triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex);
+    void line_world(double x1, double y1, double x2, double y2, const Tint& c1, const Tint& c2);
+    Tint tint(long long colour, double alpha) const;
+    const Image* texture_image(int tex) const;
+    int texture_id(TexRef::Kind kind, int index, int frame);
+    const Font* font_data(int font);
+    int build_font(int spr, int first, bool proportional, int sep);
+    std::vector<TextLine> layout(const Font& f, std::string_view s, double wrap);
+    void text_block(double x, double y, std::string_view s, double sep, double wrap, double xscale,
+                    double yscale, double angle, const std::array<int, 4>& cols, double alpha);
+
+    const Assets* assets_ = nullptr;
+    int colour_ = c_white;
+    double alpha_ = 1;
+    BlendMode blend_ = BlendMode::Normal;
+    bool fog_ = false;
+    int fog_colour_ = 0;
+    Affine world_;
+    bool interpolate_ = false;
+    bool repeat_ = false;
+    int precision_ = kDefaultCirclePrecision;
+    int font_ = -1;
+    int halign_ = fa_left, valign_ = fa_top;
+    std::map<int, Sampler> samplers_;
+    bool draw_events_ = true;
+
+    // Primitive being built.
+    int prim_kind_ = 0;
+    int prim_tex_ = -1;
+    bool prim_open_ = false;
+    std::vector<Vertex> prim_;
+
+    std::vector<std::optional<Image>> surfaces_;  // [0] is the application surface
+    std::vector<int> targets_;
+    int view_surface_ = kApplicationSurface;
+    Affine view_;
+    std::optional<ClipRect> view_clip_;
+    Image frame_;
+
+    std::vector<TexRef> textures_;
+    std::map<std::tuple<int, int, int>, int> texture_ids_;
+
+    std::map<std::tuple<int, int, bool, int>, int> font_cache_;
+    std::vector<Font> added_fonts_;
+    std::map<int, Font> asset_fonts_;
+
+    std::unique_ptr<Window> window_;
+    mutable int errors_ = 0;
 };
 
-// The Draw and Draw GUI stages of one step.
-void run_draw_stages(Runner& r);
+bool save_png(const Image& img, const std::string& path);
 
 }  // namespace engine

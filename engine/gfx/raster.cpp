@@ -1,0 +1,437 @@
+#include "engine/gfx/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/colour.h"
+
+namespace engine {
+
+namespace {
+
+// round(x / 255) for x in 0..65025.
+inline int div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline int alpha_to_255(double a) {
+    if (!(a > 0)) return 0;  // also NaN
+    if (a >= 1) return 255;
+    return static_cast<int>(std::lround(a * 255.0));
+}
+
+// (x * a) / 255 rounded, for the two 8-bit lanes of x & 0xFF00FF at once.
+inline std::uint32_t lanes_mul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t v = x * a + 0x00800080u;
+    return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Lane-wise min(x + y, 255) for lanes of at most 255 each.
+inline std::uint32_t lanes_add_sat(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t sum = x + y;
+    std::uint32_t over = sum & 0x01000100u;
+    return (sum | (over - (over >> 8))) & 0x00FF00FFu;
+}
+
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_m(std::uint32_t& dst, int r, int g, int b, int a) {
+    std::uint32_t d = dst;
+    if constexpr (M == BlendMode::Normal) {
+        // Two channels per operation; alpha rides along as a source channel of 255.
+        std::uint32_t ia = 255 - static_cast<std::uint32_t>(a);
+        std::uint32_t src_rb = static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(b) << 16;
+        std::uint32_t src_ga = static_cast<std::uint32_t>(g) | 255u << 16;
+        std::uint32_t rb = (src_rb * a + (d & 0x00FF00FFu) * ia + 0x00800080u);
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ga = (src_ga * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u);
+        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        dst = rb | ga << 8;
+    } else if constexpr (M == BlendMode::Add) {
+        std::uint32_t src_rb = static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(b) << 16;
+        std::uint32_t src_ga = static_cast<std::uint32_t>(g) | 255u << 16;
+        std::uint32_t rb = lanes_add_sat(d & 0x00FF00FFu, lanes_mul(src_rb, a));
+        std::uint32_t ga = lanes_add_sat((d >> 8) & 0x00FF00FFu, lanes_mul(src_ga, a));
+        dst = rb | ga << 8;
+    } else {
+        int dr = d & 0xFF, dg = (d >> 8) & 0xFF, db = (d >> 16) & 0xFF, da = d >> 24;
+        if constexpr (M == BlendMode::Max) {
+            dr = div255(r * a + dr * (255 - r));
+            dg = div255(g * a + dg * (255 - g));
+            db = div255(b * a + db * (255 - b));
+            da = a + div255(da * (255 - a));
+        } else {
+            dr = std::max(0, dr - div255(r * a));
+            dg = std::max(0, dg - div255(g * a));
+            db = std::max(0, db - div255(b * a));
+        }
+        dst = static_cast<std::uint32_t>(dr) | static_cast<std::uint32_t>(dg) << 8 |
+              static_cast<std::uint32_t>(db) << 16 | static_cast<std::uint32_t>(da) << 24;
+    }
+}
+
+inline void blend8(std::uint32_t& dst, int r, int g, int b, int a, BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Normal:
+            blend_m<BlendMode::Normal>(dst, r, g, b, a);
+            break;
+        case BlendMode::Add:
+            blend_m<BlendMode::Add>(dst, r, g, b, a);
+            break;
+        case BlendMode::Max:
+            blend_m<BlendMode::Max>(dst, r, g, b, a);
+            break;
+        case BlendMode::Subtract:
+            blend_m<BlendMode::Subtract>(dst, r, g, b, a);
+            break;
+    }
+}
+
+// The rows of an axis-aligned quad with one tint and nearest sampling.
+struct FastRows {
+    Image* target;
+    const TexRegion* tex;
+    const std::vector<int>* cols;
+    int first_col, n;
+    int tr, tg, tb, ta;
+    bool plain, fog;
+    int fr, fg, fb;
+};
+
+template <BlendMode M>
+void fast_row(const FastRows& f, int py, int iy) {
+    std::uint32_t* out = &f.target->at(f.first_col, py);
+    int n = f.n;
+    if (f.tex == nullptr) {
+        int r = f.fog ? f.fr : f.tr, g = f.fog ? f.fg : f.tg, b = f.fog ? f.fb : f.tb;
+        for (int i = 0; i < n; ++i) blend_m<M>(out[i], r, g, b, f.ta);
+        return;
+    }
+    const std::uint32_t* src =
+        f.tex->img->pixels.data() + static_cast<std::size_t>(iy) * f.tex->img->width;
+    const int* cols = f.cols->data();
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p = src[cols[i]];
+        int a = static_cast<int>(p >> 24);
+        if (a == 0) continue;
+        if (f.ta != 255) a = div255(a * f.ta);
+        if (f.plain) {
+            if constexpr (M == BlendMode::Normal) {
+                if (a == 255) {
+                    out[i] = p;
+                    continue;
+                }
+            }
+            blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
+        } else if (f.fog) {
+            blend_m<M>(out[i], f.fr, f.fg, f.fb, a);
+        } else {
+            blend_m<M>(out[i], div255((p & 0xFF) * f.tr), div255(((p >> 8) & 0xFF) * f.tg),
+                       div255(((p >> 16) & 0xFF) * f.tb), a);
+        }
+    }
+}
+
+inline int to8(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<int>(v + 0.5f);
+}
+
+struct Rgba {
+    float r, g, b, a;  // 0..255
+};
+
+inline Rgba unpack(std::uint32_t p) {
+    return {static_cast<float>(p & 0xFF), static_cast<float>((p >> 8) & 0xFF),
+            static_cast<float>((p >> 16) & 0xFF), static_cast<float>(p >> 24)};
+}
+
+inline int wrap(int i, int n) {
+    int m = i % n;
+    return m < 0 ? m + n : m;
+}
+
+// Samples img at texel coordinates (tu, tv) limited to the texel box [lo, hi] (inclusive),
+// or wrapped around the whole image when repeating.
+Rgba sample(const Image& img, double tu, double tv, int lox, int loy, int hix, int hiy,
+            const PaintMode& mode) {
+    auto fix = [&](int i, int lo, int hi, int n) {
+        return mode.repeat ? wrap(i, n) : std::clamp(i, lo, hi);
+    };
+    if (!mode.linear) {
+        int ix = fix(static_cast<int>(std::floor(tu)), lox, hix, img.width);
+        int iy = fix(static_cast<int>(std::floor(tv)), loy, hiy, img.height);
+        return unpack(img.at(ix, iy));
+    }
+    double fx = tu - 0.5, fy = tv - 0.5;
+    double x0 = std::floor(fx), y0 = std::floor(fy);
+    float ax = static_cast<float>(fx - x0), ay = static_cast<float>(fy - y0);
+    int ix0 = fix(static_cast<int>(x0), lox, hix, img.width);
+    int ix1 = fix(static_cast<int>(x0) + 1, lox, hix, img.width);
+    int iy0 = fix(static_cast<int>(y0), loy, hiy, img.height);
+    int iy1 = fix(static_cast<int>(y0) + 1, loy, hiy, img.height);
+    Rgba p00 = unpack(img.at(ix0, iy0)), p10 = unpack(img.at(ix1, iy0));
+    Rgba p01 = unpack(img.at(ix0, iy1)), p11 = unpack(img.at(ix1, iy1));
+    auto mix = [&](float a, float b, float c, float d) {
+        float top = a + (b - a) * ax, bottom = c + (d - c) * ax;
+        return top + (bottom - top) * ay;
+    };
+    return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g),
+            mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)};
+}
+
+// Shades one pixel from a texel (or white) and a tint, then blends it.
+inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float b, float a,
+                  const PaintMode& mode) {
+    double alpha = a;
+    if (texel != nullptr) {
+        r = r * texel->r / 255.0f;
+        g = g * texel->g / 255.0f;
+        b = b * texel->b / 255.0f;
+        alpha = a * texel->a / 255.0;
+    }
+    int a8 = alpha_to_255(alpha);
+    if (a8 == 0 && mode.blend != BlendMode::Max) return;
+    if (mode.fog) {
+        blend8(dst, mode.fog_colour & 0xFF, (mode.fog_colour >> 8) & 0xFF,
+               (mode.fog_colour >> 16) & 0xFF, a8, mode.blend);
+    } else {
+        blend8(dst, to8(r), to8(g), to8(b), a8, mode.blend);
+    }
+}
+
+// Narrows [lo, hi] to the x where 0 <= f0 + k * x < 1 (with a little slack; every pixel
+// is checked exactly afterwards).
+void narrow(double f0, double k, double& lo, double& hi) {
+    constexpr double slack = 1e-6;
+    if (k == 0) {
+        if (f0 < 0 || f0 >= 1) hi = lo - 1;
+        return;
+    }
+    double a = (0 - f0) / k, b = (1 - f0) / k;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a - slack);
+    hi = std::min(hi, b + slack);
+}
+
+}  // namespace
+
+void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMode mode) {
+    blend8(dst, std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255),
+           alpha_to_255(alpha), mode);
+}
+
+void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
+               const TexRegion* tex, const Tint corners[4]) {
+    double det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::abs(det) > 1e-12)) return;
+    if (tex != nullptr && (tex->img == nullptr || tex->img->width <= 0 || tex->img->height <= 0))
+        return;
+    double xs[4] = {o.x, o.x + e1.x, o.x + e2.x, o.x + e1.x + e2.x};
+    double ys[4] = {o.y, o.y + e1.y, o.y + e2.y, o.y + e1.y + e2.y};
+    double minx = *std::min_element(xs, xs + 4), maxx = *std::max_element(xs, xs + 4);
+    double miny = *std::min_element(ys, ys + 4), maxy = *std::max_element(ys, ys + 4);
+    int cx0 = std::max({clip.x0, 0}), cx1 = std::min(clip.x1, target.width);
+    int cy0 = std::max({clip.y0, 0}), cy1 = std::min(clip.y1, target.height);
+    if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return;
+    int px0 = std::max(cx0, static_cast<int>(std::floor(minx)));
+    int px1 = std::min(cx1, static_cast<int>(std::ceil(maxx)));
+    int py0 = std::max(cy0, static_cast<int>(std::floor(miny)));
+    int py1 = std::min(cy1, static_cast<int>(std::ceil(maxy)));
+
+    double dsdx = e2.y / det, dsdy = -e2.x / det, dtdx = -e1.y / det, dtdy = e1.x / det;
+    bool uniform = true;
+    for (int i = 1; i < 4; ++i) {
+        uniform = uniform && corners[i].r == corners[0].r && corners[i].g == corners[0].g &&
+                  corners[i].b == corners[0].b && corners[i].a == corners[0].a;
+    }
+
+    // Texel box of the region (nearest sampling never leaves it).
+    int lox = 0, loy = 0, hix = 0, hiy = 0;
+    double du = 0, dv = 0;
+    if (tex != nullptr) {
+        lox = std::clamp(static_cast<int>(std::floor(tex->u0)), 0, tex->img->width - 1);
+        loy = std::clamp(static_cast<int>(std::floor(tex->v0)), 0, tex->img->height - 1);
+        hix = std::clamp(static_cast<int>(std::ceil(tex->u1)) - 1, lox, tex->img->width - 1);
+        hiy = std::clamp(static_cast<int>(std::ceil(tex->v1)) - 1, loy, tex->img->height - 1);
+        du = tex->u1 - tex->u0;
+        dv = tex->v1 - tex->v0;
+    }
+
+    // Fast path: no rotation, nearest sampling, one tint. Texel columns are worked out once.
+    if (e1.y == 0 && e2.x == 0 && uniform && !mode.linear && !mode.repeat) {
+        const Tint& c = corners[0];
+        int tr = to8(c.r), tg = to8(c.g), tb = to8(c.b), ta = alpha_to_255(c.a);
+        if (ta == 0 && mode.blend != BlendMode::Max) return;
+        bool plain = tr == 255 && tg == 255 && tb == 255 && !mode.fog;
+        int fr = mode.fog_colour & 0xFF, fg = (mode.fog_colour >> 8) & 0xFF,
+            fb = (mode.fog_colour >> 16) & 0xFF;
+        // Columns and rows whose centres fall inside.
+        std::vector<int> cols;
+        int first_col = px1, last_col = px0 - 1;
+        for (int px = px0; px < px1; ++px) {
+            double s = dsdx * (px + 0.5 - o.x);
+            if (s >= 0 && s < 1) {
+                if (first_col > px) first_col = px;
+                last_col = px;
+                if (tex != nullptr) {
+                    int ix = static_cast<int>(std::floor(tex->u0 + s * du));
+                    cols.push_back(std::clamp(ix, lox, hix));
+                }
+            }
+        }
+        if (first_col > last_col) return;
+        FastRows rows{&target,  tex, &cols, first_col, last_col - first_col + 1,
+                      tr,       tg,  tb,    ta,        plain,
+                      mode.fog, fr,  fg,    fb};
+        for (int py = py0; py < py1; ++py) {
+            double t = dtdy * (py + 0.5 - o.y);
+            if (!(t >= 0 && t < 1)) continue;
+            if (tex == nullptr && mode.blend == BlendMode::Normal && ta == 255) {
+                int r = mode.fog ? fr : tr, g = mode.fog ? fg : tg, b = mode.fog ? fb : tb;
+                std::uint32_t p = colour_to_pixel(r | g << 8 | b << 16);
+                std::fill(&target.at(first_col, py), &target.at(first_col, py) + rows.n, p);
+                continue;
+            }
+            int iy = 0;
+            if (tex != nullptr) {
+                iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
+            }
+            switch (mode.blend) {
+                case BlendMode::Normal:
+                    fast_row<BlendMode::Normal>(rows, py, iy);
+                    break;
+                case BlendMode::Add:
+                    fast_row<BlendMode::Add>(rows, py, iy);
+                    break;
+                case BlendMode::Max:
+                    fast_row<BlendMode::Max>(rows, py, iy);
+                    break;
+                case BlendMode::Subtract:
+                    fast_row<BlendMode::Subtract>(rows, py, iy);
+                    break;
+            }
+        }
+        return;
+    }
+
+    // General path: any parallelogram, per-pixel tint and sampling.
+    for (int py = py0; py < py1; ++py) {
+        double cy = py + 0.5 - o.y;
+        double s_row = dsdy * cy - dsdx * o.x, t_row = dtdy * cy - dtdx * o.x;
+        double lo = px0 + 0.5, hi = px1 - 0.5;
+        narrow(s_row, dsdx, lo, hi);
+        narrow(t_row, dtdx, lo, hi);
+        if (lo > hi) continue;
+        int a0 = std::max(px0, static_cast<int>(std::floor(lo - 0.5)));
+        int a1 = std::min(px1 - 1, static_cast<int>(std::ceil(hi - 0.5)));
+        for (int px = a0; px <= a1; ++px) {
+            double cx = px + 0.5;
+            double s = s_row + dsdx * cx, t = t_row + dtdx * cx;
+            if (!(s >= 0 && s < 1 && t >= 0 && t < 1)) continue;
+            float r = corners[0].r, g = corners[0].g, b = corners[0].b, a = corners[0].a;
+            if (!uniform) {
+                float fs = static_cast<float>(s), ft = static_cast<float>(t);
+                auto bil = [&](float c0, float c1, float c2, float c3) {
+                    float top = c0 + (c1 - c0) * fs, bottom = c3 + (c2 - c3) * fs;
+                    return top + (bottom - top) * ft;
+                };
+                r = bil(corners[0].r, corners[1].r, corners[2].r, corners[3].r);
+                g = bil(corners[0].g, corners[1].g, corners[2].g, corners[3].g);
+                b = bil(corners[0].b, corners[1].b, corners[2].b, corners[3].b);
+                a = bil(corners[0].a, corners[1].a, corners[2].a, corners[3].a);
+            }
+            if (tex != nullptr) {
+                Rgba texel =
+                    sample(*tex->img, tex->u0 + s * du, tex->v0 + t * dv, lox, loy, hix, hiy, mode);
+                shade(target.at(px, py), &texel, r, g, b, a, mode);
+            } else {
+                shade(target.at(px, py), nullptr, r, g, b, a, mode);
+            }
+        }
+    }
+}
+
+void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
+                   const Vertex& in1, const Vertex& in2, const Image* tex) {
+    auto edge = [](double ax, double ay, double bx, double by, double px, double py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    double area = edge(v0.x, v0.y, in1.x, in1.y, in2.x, in2.y);
+    if (!(std::abs(area) > 1e-12)) return;
+    const Vertex& v1 = area > 0 ? in1 : in2;
+    const Vertex& v2 = area > 0 ? in2 : in1;
+    area = std::abs(area);
+    if (tex != nullptr && (tex->width <= 0 || tex->height <= 0)) return;
+
+    int cx0 = std::max(clip.x0, 0), cx1 = std::min(clip.x1, target.width);
+    int cy0 = std::max(clip.y0, 0), cy1 = std::min(clip.y1, target.height);
+    double minx = std::min({v0.x, v1.x, v2.x}), maxx = std::max({v0.x, v1.x, v2.x});
+    double miny = std::min({v0.y, v1.y, v2.y}), maxy = std::max({v0.y, v1.y, v2.y});
+    if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return;
+    int px0 = std::max(cx0, static_cast<int>(std::floor(minx)));
+    int px1 = std::min(cx1, static_cast<int>(std::ceil(maxx)));
+    int py0 = std::max(cy0, static_cast<int>(std::floor(miny)));
+    int py1 = std::min(cy1, static_cast<int>(std::ceil(maxy)));
+
+    // Top-left rule for pixel centres exactly on an edge.
+    auto owns = [](const Vertex& a, const Vertex& b) {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        return dy < 0 || (dy == 0 && dx > 0);
+    };
+    bool own0 = owns(v1, v2), own1 = owns(v2, v0), own2 = owns(v0, v1);
+    int lox = 0, loy = 0, hix = 0, hiy = 0;
+    if (tex != nullptr) {
+        hix = tex->width - 1;
+        hiy = tex->height - 1;
+    }
+    for (int py = py0; py < py1; ++py) {
+        double cy = py + 0.5;
+        for (int px = px0; px < px1; ++px) {
+            double cx = px + 0.5;
+            double w0 = edge(v1.x, v1.y, v2.x, v2.y, cx, cy);
+            double w1 = edge(v2.x, v2.y, v0.x, v0.y, cx, cy);
+            double w2 = edge(v0.x, v0.y, v1.x, v1.y, cx, cy);
+            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+            if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
+            double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
+            auto mix = [&](double a, double b, double c) { return a * l0 + b * l1 + c * l2; };
+            float r = static_cast<float>(mix(v0.r, v1.r, v2.r));
+            float g = static_cast<float>(mix(v0.g, v1.g, v2.g));
+            float b = static_cast<float>(mix(v0.b, v1.b, v2.b));
+            float a = static_cast<float>(mix(v0.a, v1.a, v2.a));
+            if (tex != nullptr) {
+                double u = mix(v0.u, v1.u, v2.u) * tex->width;
+                double v = mix(v0.v, v1.v, v2.v) * tex->height;
+                Rgba texel = sample(*tex, u, v, lox, loy, hix, hiy, mode);
+                shade(target.at(px, py), &texel, r, g, b, a, mode);
+            } else {
+                shade(target.at(px, py), nullptr, r, g, b, a, mode);
+            }
+        }
+    }
+}
+
+void scale_nearest(const Image& src, Image& dst, int w, int h) {
+    if (dst.width != w || dst.height != h) dst = Image(std::max(w, 0), std::max(h, 0));
+    if (src.width <= 0 || src.height <= 0 || w <= 0 || h <= 0) return;
+    std::vector<int> cols(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        cols[x] = static_cast<int>((static_cast<long long>(x) * 2 + 1) * src.width / (2LL * w));
+    }
+    int prev = -1;
+    for (int y = 0; y < h; ++y) {
+        int sy = static_cast<int>((static_cast<long long>(y) * 2 + 1) * src.height / (2LL * h));
+        std::uint32_t* out = &dst.at(0, y);
+        if (sy == prev) {
+            std::copy(out - w, out, out);
+            continue;
+        }
+        const std::uint32_t* in = src.pixels.data() + static_cast<std::size_t>(sy) * src.width;
+        for (int x = 0; x < w; ++x) out[x] = in[cols[x]];
+        prev = sy;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Low-level software rasterization into RGBA images: blending, textured parallelograms and
+// triangles. The Renderer turns the runner's drawing calls into these.
+//
+// Pixel coverage: a pixel is covered when its centre (px + 0.5, py + 0.5) lies inside the
+// shape; edges are half-open ([0, 1) in the shape's own coordinates), so shapes that share an
+// edge never overlap or leave a gap. Textures are sampled at the pixel centre: nearest
+// neighbour takes the texel containing the point, linear blends the four nearest texels.
+//
+// Blend formulas (per channel, colours and alpha a in 0..1, a clamped once here):
+//   normal:   out = src * a + dst * (1 - a);        out_alpha = a + dst_alpha * (1 - a)
+//   add:      out = min(dst + src * a, 1);          out_alpha = min(dst_alpha + a, 1)
+//   max:      out = src * a + dst * (1 - src);      out_alpha = a + dst_alpha * (1 - a)
+//   subtract: out = max(dst - src * a, 0);          out_alpha unchanged
+// Fog replaces the source colour (texel times blend colour) by the fog colour and keeps the
+// source alpha, which gives solid silhouettes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/assets.h"
+
+namespace engine {
+
+enum class BlendMode { Normal = 0, Add = 1, Max = 2, Subtract = 3 };
+
+struct Vec2 {
+    double x = 0, y = 0;
+};
+
+// A 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 linear(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    // (this * o)(p) = this(o(p)).
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    static Affine translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+    static Affine scale(double x, double y) { return {x, 0, 0, y, 0, 0}; }
+    bool is_identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+};
+
+// Where pixels may be written (inclusive-exclusive), within the target image.
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// How source pixels reach the target.
+struct PaintMode {
+    BlendMode blend = BlendMode::Normal;
+    bool fog = false;
+    int fog_colour = 0;
+    bool linear = false;  // texture interpolation
+    bool repeat = false;  // texture coordinates wrap instead of clamping
+};
+
+// A texture region in texel units: [u0, u1) x [v0, v1) of img.
+struct TexRegion {
+    const Image* img = nullptr;
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+// Per-corner colour (0..255 floats) and alpha; corner order s,t = (0,0) (1,0) (1,1) (0,1).
+struct Tint {
+    float r = 255, g = 255, b = 255, a = 1;
+};
+
+// Writes one source pixel (8-bit channels; alpha in 0..1, clamped here) into dst.
+void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMode mode);
+
+// Fills the parallelogram origin + s * e1 + t * e2 (s, t in [0, 1)) given in target
+// pixels. With a texture, s and t run across tex; the four corner tints are blended
+// bilinearly (all equal for a plain draw).
+void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 origin, Vec2 e1,
+               Vec2 e2, const TexRegion* tex, const Tint corners[4]);
+
+// A vertex of a triangle in target pixels; u, v are texture coordinates 0..1 of the whole
+// texture. Alpha is not clamped until the pixel is blended.
+struct Vertex {
+    double x = 0, y = 0;
+    float r = 255, g = 255, b = 255, a = 1;
+    double u = 0, v = 0;
+};
+
+void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
+                   const Vertex& v1, const Vertex& v2, const Image* tex);
+
+// Scales src to exactly w x h by nearest neighbour (pixel centre sampling).
+void scale_nearest(const Image& src, Image& dst, int w, int h);
+
+}  // namespace engine

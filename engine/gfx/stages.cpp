@@ -1,0 +1,148 @@
+#include "engine/gfx/stages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/runner.h"
+
+namespace engine {
+
+namespace {
+
+struct DrawItem {
+    double depth;
+    int kind;  // 0 instance, 1 tile layer: instances first at equal depth
+    Instance* inst;
+    const TileLayer* layer;
+};
+
+void draw_items(Runner& r, const std::vector<DrawItem>& items) {
+    const EventId draw{EventType::Draw, 0};
+    for (const DrawItem& it : items) {
+        if (it.layer != nullptr) {
+            r.gfx.draw_tile_layer(*it.layer);
+            continue;
+        }
+        Instance& inst = *it.inst;
+        if (inst.destroyed() || !inst.active() || !inst.visible) continue;
+        if (r.objects.resolve(inst.object_index, draw)) {
+            r.perform(inst, draw);
+        } else {
+            r.gfx.draw_instance(inst);
+        }
+        if (r.step_aborted()) return;
+    }
+}
+
+}  // namespace
+
+void run_draw_stages(Runner& r) {
+    Renderer& g = r.gfx;
+    g.use_assets(&r.assets);
+    RoomState& room = r.room;
+
+    // The picture has the first visible view's size (or the room's without views); ports
+    // place further views in it at the same scale.
+    const View* first = nullptr;
+    if (room.views_enabled) {
+        for (const View& v : room.views) {
+            if (v.visible) {
+                first = &v;
+                break;
+            }
+        }
+    }
+    int pw = first ? static_cast<int>(std::lround(first->wview)) : room.width;
+    int ph = first ? static_cast<int>(std::lround(first->hview)) : room.height;
+    g.begin_frame(pw, ph);
+    g.draw_clear_alpha(room.show_colour ? room.colour : c_black, 1);
+
+    std::vector<DrawItem> items;
+    for (Instance* inst : r.stage_snapshot()) items.push_back({inst->depth, 0, inst, nullptr});
+    for (const TileLayer& layer : room.tile_layers)
+        items.push_back({layer.depth, 1, nullptr, &layer});
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.kind < b.kind;
+    });
+
+    auto draw_area = [&](double vx, double vy, double vw, double vh) {
+        if (room.show_colour) g.draw_clear_alpha(room.colour, 1);
+        g.draw_background_slots(room, false, vx, vy, vw, vh);
+        if (g.draw_events()) draw_items(r, items);
+        if (r.step_aborted()) return;
+        g.draw_background_slots(room, true, vx, vy, vw, vh);
+    };
+
+    if (first == nullptr) {
+        room.view_current = 0;
+        draw_area(0, 0, room.width, room.height);
+    } else {
+        double k = first->wport > 0 ? first->wview / first->wport : 1;
+        double kh = first->hport > 0 ? first->hview / first->hport : 1;
+        for (int i = 0; i < kViewCount && !r.step_aborted(); ++i) {
+            const View& v = room.views[i];
+            if (!v.visible || !(v.wview > 0 && v.hview > 0)) continue;
+            room.view_current = i;
+            Affine to_view = Affine::translate(-v.xview, -v.yview);
+            if (const Image* s = g.surface(v.surface_id); s != nullptr) {
+                // The view goes into its own surface at that surface's size.
+                g.begin_view(v.surface_id,
+                             Affine::scale(s->width / v.wview, s->height / v.hview) * to_view,
+                             ClipRect{0, 0, s->width, s->height});
+            } else {
+                double px = v.xport * k, py = v.yport * kh, pw2 = v.wport * k, ph2 = v.hport * kh;
+                ClipRect clip{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)),
+                              static_cast<int>(std::lround(px + pw2)),
+                              static_cast<int>(std::lround(py + ph2))};
+                g.begin_view(kApplicationSurface,
+                             Affine::translate(px, py) *
+                                 Affine::scale(pw2 / v.wview, ph2 / v.hview) * to_view,
+                             clip);
+            }
+            draw_area(v.xview, v.yview, v.wview, v.hview);
+            g.end_view();
+        }
+    }
+    room.view_current = 0;
+    r.end_stage();
+    if (r.step_aborted()) return;
+
+    // Draw GUI: once, in the picture's own coordinates.
+    g.end_view();
+    const EventId gui{EventType::DrawGUI, 0};
+    for (const DrawItem& it : items) {
+        if (it.inst == nullptr) continue;
+        Instance& inst = *it.inst;
+        if (inst.destroyed() || !inst.active() || !inst.visible) continue;
+        if (r.objects.resolve(inst.object_index, gui)) r.perform(inst, gui);
+        if (r.step_aborted()) break;
+    }
+    r.end_stage();
+    g.finish_frame();
+    g.window().present(g.frame());
+}
+
+void update_view_follow(Runner& r) {
+    RoomState& room = r.room;
+    if (!room.views_enabled) return;
+    for (View& v : room.views) {
+        if (!v.visible || v.follow < 0) continue;
+        Instance* t = r.first(v.follow);
+        if (t == nullptr) continue;
+        double nx = v.xview, ny = v.yview;
+        if (t->x - nx < v.hborder) nx = t->x - v.hborder;
+        if (nx + v.wview - t->x < v.hborder) nx = t->x + v.hborder - v.wview;
+        if (t->y - ny < v.vborder) ny = t->y - v.vborder;
+        if (ny + v.hview - t->y < v.vborder) ny = t->y + v.vborder - v.hview;
+        if (v.hspeed >= 0) nx = std::clamp(nx, v.xview - v.hspeed, v.xview + v.hspeed);
+        if (v.vspeed >= 0) ny = std::clamp(ny, v.yview - v.vspeed, v.yview + v.vspeed);
+        // Inside the room when it is large enough.
+        nx = std::max(0.0, std::min(nx, room.width - v.wview));
+        ny = std::max(0.0, std::min(ny, room.height - v.hview));
+        v.xview = nx;
+        v.yview = ny;
+    }
+}
+
+}  // namespace engine

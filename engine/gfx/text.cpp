@@ -1,0 +1,272 @@
+// Sprite fonts and text drawing.
+//
+// Metrics: a glyph of a monospaced font is the whole frame wide; a proportional glyph spans
+// the frame's opaque columns (from the first to the last). After each glyph the pen moves
+// by the glyph width plus the separation (which may be negative); a line's width leaves out
+// the separation after its last glyph. A character the font lacks, or a blank frame, draws
+// nothing and advances by the frame width (monospaced) or the width of "0", else of the
+// first glyph (proportional). Lines are one frame high; "#" breaks a line, "\#" is "#".
+// Alignment offsets are whole pixels (a centred line moves left by floor(width / 2)).
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/renderer.h"
+
+namespace engine {
+
+int Renderer::build_font(int spr, int first, bool proportional, int sep) {
+    const SpriteAsset* s = assets_ ? assets_->sprite(spr) : nullptr;
+    Font f;
+    f.sprite = spr;
+    f.first = first;
+    f.proportional = proportional;
+    f.sep = sep;
+    if (s != nullptr) {
+        f.height = s->height;
+        for (std::size_t k = 0; k < s->frames.size(); ++k) {
+            const Image& img = s->frames[k];
+            Glyph g{static_cast<int>(k), 0, img.width};
+            if (proportional) {
+                int left = img.width, right = -1;
+                for (int x = 0; x < img.width; ++x) {
+                    for (int y = 0; y < img.height; ++y) {
+                        if ((img.at(x, y) >> 24) != 0) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            break;
+                        }
+                    }
+                }
+                if (right < 0) {
+                    g.frame = -1;  // blank: advances like a missing character
+                } else {
+                    g.offset = left;
+                    g.width = right - left + 1;
+                }
+            }
+            f.glyphs.push_back(g);
+        }
+        f.missing_width = s->width;
+        if (proportional) {
+            auto usable = [&](int c) {
+                int i = c - first;
+                return i >= 0 && i < static_cast<int>(f.glyphs.size()) && f.glyphs[i].frame >= 0;
+            };
+            if (usable('0')) {
+                f.missing_width = f.glyphs['0' - first].width;
+            } else if (usable(first)) {
+                f.missing_width = f.glyphs[0].width;
+            }
+        }
+        for (Glyph& g : f.glyphs) {
+            if (g.frame < 0) g.width = f.missing_width;
+        }
+    }
+    added_fonts_.push_back(std::move(f));
+    return kAddedFontBase + static_cast<int>(added_fonts_.size()) - 1;
+}
+
+int Renderer::font_add_sprite(int spr, int first, bool proportional, int sep) {
+    if (!(assets_ && assets_->sprite(spr))) {
+        report("font_add_sprite: sprite " + std::to_string(spr) + " does not exist");
+        return -1;
+    }
+    auto key = std::make_tuple(spr, first, proportional, sep);
+    auto it = font_cache_.find(key);
+    if (it != font_cache_.end()) return it->second;
+    int id = build_font(spr, first, proportional, sep);
+    font_cache_.emplace(key, id);
+    return id;
+}
+
+bool Renderer::font_exists(int font) const {
+    if (font >= kAddedFontBase)
+        return font - kAddedFontBase < static_cast<int>(added_fonts_.size());
+    return assets_ && font >= 0 && font < static_cast<int>(assets_->fonts.size());
+}
+
+const Renderer::Font* Renderer::font_data(int font) {
+    if (font >= kAddedFontBase) {
+        std::size_t i = static_cast<std::size_t>(font - kAddedFontBase);
+        return i < added_fonts_.size() ? &added_fonts_[i] : nullptr;
+    }
+    if (!assets_ || font < 0 || font >= static_cast<int>(assets_->fonts.size())) return nullptr;
+    auto it = asset_fonts_.find(font);
+    if (it == asset_fonts_.end()) {
+        const FontAsset& fa = assets_->fonts[font];
+        int id = font_add_sprite(fa.sprite, fa.first, fa.proportional, fa.separation);
+        if (id < 0) return nullptr;
+        it = asset_fonts_.emplace(font, added_fonts_[id - kAddedFontBase]).first;
+    }
+    return &it->second;
+}
+
+std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view s, double wrap) {
+    auto advance = [&](unsigned char c) {
+        int i = static_cast<int>(c) - f.first;
+        return i >= 0 && i < static_cast<int>(f.glyphs.size()) ? f.glyphs[i].width
+                                                               : f.missing_width;
+    };
+    auto width_of = [&](const std::vector<unsigned char>& chars) {
+        double w = 0;
+        for (unsigned char c : chars) w += advance(c) + f.sep;
+        return chars.empty() ? 0.0 : w - f.sep;
+    };
+    // Split at "#" (not "\#") and newlines.
+    std::vector<std::vector<unsigned char>> raw(1);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\\' && i + 1 < s.size() && s[i + 1] == '#') {
+            raw.back().push_back('#');
+            ++i;
+        } else if (c == '#' || c == '\n') {
+            raw.emplace_back();
+        } else if (c != '\r') {
+            raw.back().push_back(static_cast<unsigned char>(c));
+        }
+    }
+    std::vector<TextLine> lines;
+    for (auto& chars : raw) {
+        if (!(wrap > 0) || width_of(chars) <= wrap) {
+            lines.push_back({chars, width_of(chars)});
+            continue;
+        }
+        // Greedy wrap at spaces; the space at a break is dropped, and a word wider than
+        // the limit keeps a line of its own.
+        std::vector<std::vector<unsigned char>> words(1);
+        for (unsigned char c : chars) {
+            if (c == ' ') {
+                words.emplace_back();
+            } else {
+                words.back().push_back(c);
+            }
+        }
+        std::vector<unsigned char> line = words[0];
+        for (std::size_t k = 1; k < words.size(); ++k) {
+            std::vector<unsigned char> joined = line;
+            joined.push_back(' ');
+            joined.insert(joined.end(), words[k].begin(), words[k].end());
+            if (width_of(joined) <= wrap) {
+                line = std::move(joined);
+            } else if (!words[k].empty() && !line.empty()) {
+                lines.push_back({line, width_of(line)});
+                line = words[k];
+            } else if (!words[k].empty()) {
+                line = words[k];
+            }
+        }
+        lines.push_back({line, width_of(line)});
+    }
+    return lines;
+}
+
+void Renderer::text_block(double x, double y, std::string_view s, double sep, double wrap,
+                          double xscale, double yscale, double angle,
+                          const std::array<int, 4>& cols, double alpha) {
+    const Font* f = font_data(font_);
+    if (f == nullptr) return;
+    const SpriteAsset* spr = assets_ ? assets_->sprite(f->sprite) : nullptr;
+    if (spr == nullptr) return;
+    std::vector<TextLine> lines = layout(*f, s, wrap);
+    double line_h = sep < 0 ? f->height : sep;
+    double total_h = (static_cast<double>(lines.size()) - 1) * line_h + f->height;
+    double y0 = valign_ == fa_middle   ? -std::floor(total_h / 2)
+                : valign_ == fa_bottom ? -total_h
+                                       : 0;
+
+    double rad = angle * 3.14159265358979323846 / 180.0;
+    double cs = std::cos(rad), sn = std::sin(rad);
+    if (std::fmod(angle, 360.0) == 0) cs = 1, sn = 0;
+    auto place = [&](double lx, double ly) {
+        double sx = lx * xscale, sy = ly * yscale;
+        return Vec2{x + sx * cs + sy * sn, y - sx * sn + sy * cs};
+    };
+    Tint c1 = tint(cols[0], alpha), c2 = tint(cols[1], alpha), c3 = tint(cols[2], alpha),
+         c4 = tint(cols[3], alpha);
+    auto mix = [](const Tint& a, const Tint& b, float t) {
+        return Tint{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                    a.a + (b.a - a.a) * t};
+    };
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const TextLine& line = lines[li];
+        double lx = halign_ == fa_center  ? -std::floor(line.width / 2)
+                    : halign_ == fa_right ? -line.width
+                                          : 0;
+        double ly = y0 + static_cast<double>(li) * line_h;
+        double pen = 0;
+        for (unsigned char ch : line.chars) {
+            int gi = static_cast<int>(ch) - f->first;
+            bool have = gi >= 0 && gi < static_cast<int>(f->glyphs.size());
+            const Glyph* g = have ? &f->glyphs[gi] : nullptr;
+            int adv = g ? g->width : f->missing_width;
+            if (g && g->frame >= 0 && g->frame < static_cast<int>(spr->frames.size())) {
+                const Image& img = spr->frames[g->frame];
+                float fa = line.width > 0 ? static_cast<float>(pen / line.width) : 0.f;
+                float fb = line.width > 0 ? static_cast<float>((pen + adv) / line.width) : 1.f;
+                fa = std::clamp(fa, 0.f, 1.f), fb = std::clamp(fb, 0.f, 1.f);
+                Tint corners[4] = {mix(c1, c2, fa), mix(c1, c2, fb), mix(c4, c3, fb),
+                                   mix(c4, c3, fa)};
+                Vec2 o = place(lx + pen, ly);
+                Vec2 e1 = place(lx + pen + g->width, ly), e2 = place(lx + pen, ly + img.height);
+                TexRegion region{&img, double(g->offset), 0, double(g->offset + g->width),
+                                 double(img.height)};
+                draw_textured(region, o, {e1.x - o.x, e1.y - o.y}, {e2.x - o.x, e2.y - o.y},
+                              corners);
+            }
+            pen += adv + f->sep;
+        }
+    }
+}
+
+void Renderer::draw_text(double x, double y, std::string_view s) {
+    text_block(x, y, s, -1, -1, 1, 1, 0, {colour_, colour_, colour_, colour_}, alpha_);
+}
+
+void Renderer::draw_text_ext(double x, double y, std::string_view s, double sep, double w) {
+    text_block(x, y, s, sep, w, 1, 1, 0, {colour_, colour_, colour_, colour_}, alpha_);
+}
+
+void Renderer::draw_text_colour(double x, double y, std::string_view s, long long c1, long long c2,
+                                long long c3, long long c4, double alpha) {
+    text_block(x, y, s, -1, -1, 1, 1, 0,
+               {colour_bits(c1), colour_bits(c2), colour_bits(c3), colour_bits(c4)}, alpha);
+}
+
+void Renderer::draw_text_ext_colour(double x, double y, std::string_view s, double sep, double w,
+                                    long long c1, long long c2, long long c3, long long c4,
+                                    double alpha) {
+    text_block(x, y, s, sep, w, 1, 1, 0,
+               {colour_bits(c1), colour_bits(c2), colour_bits(c3), colour_bits(c4)}, alpha);
+}
+
+void Renderer::draw_text_transformed(double x, double y, std::string_view s, double xscale,
+                                     double yscale, double angle) {
+    text_block(x, y, s, -1, -1, xscale, yscale, angle, {colour_, colour_, colour_, colour_},
+               alpha_);
+}
+
+void Renderer::draw_text_ext_transformed(double x, double y, std::string_view s, double sep,
+                                         double w, double xscale, double yscale, double angle) {
+    text_block(x, y, s, sep, w, xscale, yscale, angle, {colour_, colour_, colour_, colour_},
+               alpha_);
+}
+
+double Renderer::string_width_ext(std::string_view s, double, double w) {
+    const Font* f = font_data(font_);
+    if (f == nullptr) return 0;
+    double best = 0;
+    for (const TextLine& l : layout(*f, s, w)) best = std::max(best, l.width);
+    return best;
+}
+
+double Renderer::string_height_ext(std::string_view s, double sep, double w) {
+    const Font* f = font_data(font_);
+    if (f == nullptr) return 0;
+    double n = static_cast<double>(layout(*f, s, w).size());
+    return (n - 1) * (sep < 0 ? f->height : sep) + f->height;
+}
+
+double Renderer::string_width(std::string_view s) { return string_width_ext(s, -1, -1); }
+double Renderer::string_height(std::string_view s) { return string_height_ext(s, -1, -1); }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// The game window: a narrow interface with an SDL2 backend and a headless backend. The
+// renderer hands it finished pictures; the window scales them (nearest neighbour) to its
+// own size. Key, mouse and gamepad events are read elsewhere through native_handle().
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/assets.h"
+
+namespace engine {
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Opens (or re-opens) the window; false when the system refuses.
+    virtual bool open(int w, int h, const std::string& caption) = 0;
+    virtual void set_size(int w, int h) = 0;
+    virtual int get_width() const = 0;
+    virtual int get_height() const = 0;
+    virtual void set_fullscreen(bool on) = 0;
+    virtual bool get_fullscreen() const = 0;
+    virtual void center() = 0;
+    virtual void set_position(int x, int y) = 0;
+    virtual void set_caption(const std::string& caption) = 0;
+    virtual const std::string& caption() const = 0;
+    virtual int display_get_width() const = 0;
+    virtual int display_get_height() const = 0;
+    virtual void set_vsync(bool on) = 0;
+    // Shows a picture scaled to the window (full screen: aspect kept, black bars).
+    virtual void present(const Image& frame) = 0;
+    // The runner's modal message: `picture` (the last frame with the box drawn on it) stays
+    // up until Enter, Escape, Space or a click; returns at once when headless.
+    virtual void show_message(const std::string& text, const Image& picture) = 0;
+    // Handles pending window-system events that only concern the window; true once the
+    // user has asked to close it.
+    virtual bool poll_close() = 0;
+    // The SDL_Window* for the SDL backend (nullptr headless), for the input event pump.
+    virtual void* native_handle() { return nullptr; }
+};
+
+// What the window shows for a picture: frame scaled to fill (w, h), or, with keep_aspect,
+// the largest centred fit with black bars.
+void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out);
+
+// A window that only records: tests and --headless use it.
+class HeadlessWindow : public Window {
+public:
+    bool open(int w, int h, const std::string& caption) override;
+    void set_size(int w, int h) override;
+    int get_width() const override { return width_; }
+    int get_height() const override { return height_; }
+    void set_fullscreen(bool on) override { fullscreen_ = on; }
+    bool get_fullscreen() const override { return fullscreen_; }
+    void center() override { ++centre_calls; }
+    void set_position(int x, int y) override {
+        pos_x = x;
+        pos_y = y;
+    }
+    void set_caption(const std::string& caption) override { caption_ = caption; }
+    const std::string& caption() const override { return caption_; }
+    int display_get_width() const override { return display_w; }
+    int display_get_height() const override { return display_h; }
+    void set_vsync(bool on) override { vsync = on; }
+    void present(const Image& frame) override;
+    void show_message(const std::string& text, const Image& picture) override;
+    bool poll_close() override { return close_requested; }
+
+    // Recorded state, readable and settable by tests.
+    int display_w = 1920, display_h = 1080;
+    int pos_x = 0, pos_y = 0;
+    int centre_calls = 0;
+    bool vsync = false;
+    bool close_requested = false;
+    int presented = 0;
+    bool keep_window_image = true;  // off: skip the scaling when only counting frames
+    Image window_image;             // the last presented picture at window size
+    std::vector<std::string> messages;
+
+private:
+    int width_ = 426, height_ = 240;
+    bool fullscreen_ = false;
+    std::string caption_;
+};
+
+// The SDL2 window (a streaming texture the size of the window). Returns nullptr when SDL
+// cannot start video.
+std::unique_ptr<Window> make_sdl_window();
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+// The SDL2 window: pictures are scaled on the CPU (nearest neighbour) to the window's pixel
+// size and streamed into one texture, so what is shown equals the headless picture.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/platform/window.h"
+
+namespace engine {
+
+namespace {
+
+class SdlWindow : public Window {
+public:
+    SdlWindow() = default;
+    ~SdlWindow() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool open(int w, int h, const std::string& caption) override {
+        width_ = std::max(w, 1);
+        height_ = std::max(h, 1);
+        caption_ = caption;
+        if (window_ == nullptr) {
+            window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, width_, height_, SDL_WINDOW_SHOWN);
+            if (window_ == nullptr) {
+                std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+                return false;
+            }
+            Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+            renderer_ = SDL_CreateRenderer(window_, -1, flags);
+            if (renderer_ == nullptr)
+                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (renderer_ == nullptr) {
+                std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+                return false;
+            }
+        } else {
+            set_size(width_, height_);
+            set_caption(caption);
+        }
+        return true;
+    }
+
+    void set_size(int w, int h) override {
+        w = std::max(w, 1), h = std::max(h, 1);
+        if (w == width_ && h == height_ && window_) {
+            int cw = 0, ch = 0;
+            SDL_GetWindowSize(window_, &cw, &ch);
+            if (fullscreen_ || (cw == w && ch == h)) return;  // set every step: keep it cheap
+        }
+        width_ = w, height_ = h;
+        if (window_ && !fullscreen_) SDL_SetWindowSize(window_, w, h);
+    }
+    int get_width() const override { return fullscreen_ ? display_get_width() : width_; }
+    int get_height() const override { return fullscreen_ ? display_get_height() : height_; }
+
+    void set_fullscreen(bool on) override {
+        if (on == fullscreen_) return;
+        fullscreen_ = on;
+        if (window_ == nullptr) return;
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on) SDL_SetWindowSize(window_, width_, height_);
+    }
+    bool get_fullscreen() const override { return fullscreen_; }
+    void center() override {
+        if (window_ && !fullscreen_) {
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    void set_position(int x, int y) override {
+        if (window_ && !fullscreen_) SDL_SetWindowPosition(window_, x, y);
+    }
+    void set_caption(const std::string& caption) override {
+        if (caption == caption_ && window_) return;
+        caption_ = caption;
+        if (window_) SDL_SetWindowTitle(window_, caption.c_str());
+    }
+    const std::string& caption() const override { return caption_; }
+
+    int display_get_width() const override { return display_mode().w; }
+    int display_get_height() const override { return display_mode().h; }
+
+    void set_vsync(bool on) override {
+        vsync_ = on;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        if (renderer_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+#endif
+    }
+
+    void present(const Image& frame) override {
+        if (renderer_ == nullptr) return;
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (ow <= 0 || oh <= 0) return;
+        fit_picture(frame, ow, oh, fullscreen_, scaled_);
+        if (texture_ == nullptr || tex_w_ != ow || tex_h_ != oh) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STREAMING, ow, oh);
+            if (texture_ == nullptr) return;
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+            tex_w_ = ow, tex_h_ = oh;
+        }
+        SDL_UpdateTexture(texture_, nullptr, scaled_.pixels.data(), ow * 4);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void show_message(const std::string& text, const Image& picture) override {
+        if (window_ == nullptr) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return;
+        }
+        // Modal: only this picture and the keys that dismiss it until it is closed.
+        for (;;) {
+            present(picture);
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, 100)) continue;
+            if (e.type == SDL_QUIT) {
+                close_ = true;
+                return;
+            }
+            if (e.type == SDL_MOUSEBUTTONDOWN) return;
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE || k == SDLK_SPACE)
+                    return;
+            }
+        }
+    }
+
+    bool poll_close() override {
+        SDL_PumpEvents();
+        SDL_Event e;
+        // Takes only quit requests; every other event stays queued for the input pump.
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) close_ = true;
+        return close_;
+    }
+
+    void* native_handle() override { return window_; }
+
+private:
+    SDL_DisplayMode display_mode() const {
+        SDL_DisplayMode m{};
+        int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &m) != 0 || m.w <= 0 || m.h <= 0) {
+            m.w = 1920;
+            m.h = 1080;
+        }
+        return m;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    int width_ = 426, height_ = 240;
+    bool fullscreen_ = false;
+    bool vsync_ = false;
+    bool close_ = false;
+    std::string caption_;
+    Image scaled_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> make_sdl_window() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot start video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    return std::make_unique<SdlWindow>();
+}
+
+}  // namespace engine

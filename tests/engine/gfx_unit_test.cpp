@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/room.h"
+#include "engine/gfx/colour.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/tiles.h"
+#include "gfx_test_util.h"
+
+namespace engine {
+namespace {
+
+using gfx_test::rgba;
+
+class GfxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        assets.sprites.push_back(gfx_test::sprite(4, 4, 3, 0, 0));  // 0
+        assets.sprites.push_back(gfx_test::font_sprite());          // 1
+        Image white(1, 1, rgba(255, 255, 255));
+        SpriteAsset dot;
+        dot.width = dot.height = 1;
+        dot.frames.push_back(white);
+        assets.sprites.push_back(dot);  // 2
+        r.use_assets(&assets);
+        r.begin_frame(16, 16);
+        r.draw_clear(c_black);
+    }
+    std::uint32_t px(int x, int y) { return r.surface(kApplicationSurface)->at(x, y); }
+    int count_colour(std::uint32_t c) {
+        int n = 0;
+        for (std::uint32_t p : r.surface(kApplicationSurface)->pixels) n += p == c;
+        return n;
+    }
+
+    Assets assets;
+    Renderer r;
+};
+
+TEST(Colour, PackingAndChannels) {
+    EXPECT_EQ(make_colour_rgb(255, 0, 0), c_red);
+    EXPECT_EQ(make_colour_rgb(255, 255, 0), c_yellow);
+    EXPECT_EQ(make_colour_rgb(0, 128, 0), c_green);
+    EXPECT_EQ(make_colour_rgb(255, 255, 255), c_white);
+    EXPECT_EQ(make_colour_rgb(186, 194, 226), 186 + 256 * 194 + 65536 * 226);
+    EXPECT_EQ(colour_get_red(0x123456), 0x56);
+    EXPECT_EQ(colour_get_green(0x123456), 0x34);
+    EXPECT_EQ(colour_get_blue(0x123456), 0x12);
+    EXPECT_EQ(colour_bits(-1), c_white);
+}
+
+TEST(Colour, MergeRoundsEachChannelHalfToEven) {
+    struct Case {
+        int c1, c2;
+        double a;
+        int want;
+    } cases[] = {
+        {c_black, 255, 0.25, 64},                                            // 63.75
+        {c_black, make_colour_rgb(1, 3, 5), 0.5, make_colour_rgb(0, 2, 2)},  // .5 halves
+        {c_white, c_black, 0.5, make_colour_rgb(128, 128, 128)},             // 127.5 -> 128
+        {c_red, c_blue, 0, c_red},
+        {c_red, c_blue, 1, c_blue},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(merge_colour(c.c1, c.c2, c.a), c.want) << c.c1 << " " << c.c2 << " " << c.a;
+    }
+}
+
+TEST(Frames, FloorModuloCountForAnySubimage) {
+    struct Case {
+        double sub;
+        int want;
+    } cases[] = {{0, 0}, {2.9, 2}, {4, 0}, {4.7, 0}, {-0.5, 3}, {-1, 3}, {-4, 0}, {-5, 3}, {9, 1}};
+    for (const Case& c : cases) EXPECT_EQ(frame_index(c.sub, 4), c.want) << c.sub;
+    EXPECT_EQ(frame_index(3, 0), 0);
+}
+
+TEST_F(GfxTest, AlphaIsClampedAndStatePersists) {
+    r.set_alpha(1.125);
+    EXPECT_EQ(r.alpha(), 1);
+    r.set_alpha(-0.5);
+    EXPECT_EQ(r.alpha(), 0);
+    r.set_colour(-1);
+    EXPECT_EQ(r.colour(), c_white);
+    r.set_circle_precision(33);
+    EXPECT_EQ(r.circle_precision(), 32);
+}
+
+TEST(Blend, FormulasClampAtBothEnds) {
+    std::uint32_t p = rgba(100, 100, 100);
+    blend_pixel(p, 200, 0, 50, 0.5, BlendMode::Normal);
+    EXPECT_EQ(p, rgba(150, 50, 75));
+    p = rgba(100, 200, 10);
+    blend_pixel(p, 200, 200, 200, 0.5, BlendMode::Add);
+    EXPECT_EQ(p, rgba(200, 255, 110));
+    p = rgba(100, 200, 10);
+    blend_pixel(p, 128, 128, 128, 1, BlendMode::Subtract);
+    EXPECT_EQ(p, rgba(0, 72, 0));
+    p = rgba(100, 200, 10, 0);
+    blend_pixel(p, 0, 0, 0, 1.5, BlendMode::Normal);  // alpha above 1 acts as 1
+    EXPECT_EQ(p, rgba(0, 0, 0));
+}
+
+TEST_F(GfxTest, FractionalPositionsCoverPixelsByTheirCentres) {
+    struct Case {
+        double x;
+        int covered;
+    } cases[] = {{0.5, 0}, {0.49, 0}, {0.51, 1}, {-0.4, 0}, {-0.6, -1}, {3, 3}};
+    for (const Case& c : cases) {
+        r.draw_clear(c_black);
+        r.draw_sprite(2, 0, c.x, 5);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(px(x, 5) == rgba(255, 255, 255), x == c.covered) << c.x << " pixel " << x;
+        }
+    }
+}
+
+TEST_F(GfxTest, SpriteScaleMirrorsAndZeroDrawsNothing) {
+    r.draw_sprite_ext(0, 0, 4, 0, -1, 1, 0, c_white, 1);  // mirrored: occupies x 0..3
+    EXPECT_EQ(px(3, 1), assets.sprites[0].frames[0].at(0, 1));
+    EXPECT_EQ(px(0, 1), assets.sprites[0].frames[0].at(3, 1));
+    r.draw_clear(c_black);
+    r.draw_sprite_ext(0, 0, 4, 4, 0, 1, 0, c_white, 1);
+    EXPECT_EQ(count_colour(rgba(0, 0, 0)), 16 * 16);
+}
+
+TEST_F(GfxTest, RectanglesIncludeBothCornersInEitherOrder) {
+    r.set_colour(c_red);
+    r.draw_rectangle(5, 6, 2, 3, false);
+    EXPECT_EQ(count_colour(rgba(255, 0, 0)), 4 * 4);
+    EXPECT_EQ(px(2, 3), rgba(255, 0, 0));
+    EXPECT_EQ(px(5, 6), rgba(255, 0, 0));
+    // A translucent outline never blends a pixel twice.
+    r.draw_clear(c_black);
+    r.set_alpha(0.5);
+    r.draw_rectangle(1, 1, 6, 4, true);
+    std::uint32_t edge = rgba(128, 0, 0);
+    EXPECT_EQ(count_colour(edge), 2 * 6 + 2 * 2);
+    EXPECT_EQ(px(1, 1), edge);
+    EXPECT_EQ(px(3, 2), rgba(0, 0, 0));
+}
+
+TEST_F(GfxTest, StripsNeedThreeVerticesAndVertexAlphaClampsOnlyAtTheEnd) {
+    r.set_colour(c_white);
+    r.draw_primitive_begin(pr_trianglestrip);
+    r.draw_vertex(0, 0);
+    r.draw_vertex(16, 16);
+    r.draw_primitive_end();
+    EXPECT_EQ(count_colour(rgba(0, 0, 0)), 256);
+    // Alpha 2 at the left and 0 at the right: the middle is 1, not 0.5.
+    r.draw_primitive_begin(pr_trianglestrip);
+    r.draw_vertex_colour(0, 0, c_white, 2);
+    r.draw_vertex_colour(0, 16, c_white, 2);
+    r.draw_vertex_colour(16, 0, c_white, 0);
+    r.draw_vertex_colour(16, 16, c_white, 0);
+    r.draw_primitive_end();
+    EXPECT_EQ(px(7, 8), rgba(255, 255, 255));
+    EXPECT_EQ(px(12, 8), rgba(112, 112, 112));  // 2 * 3.5 / 16 = 0.4375
+}
+
+TEST_F(GfxTest, FogDrawsSolidSilhouettes) {
+    r.set_fog(true, c_red);
+    r.draw_sprite(0, 0, 0, 0);
+    EXPECT_EQ(px(1, 1), rgba(255, 0, 0));
+    EXPECT_EQ(px(0, 0), rgba(0, 0, 0));  // transparent texel stays transparent
+    r.set_fog(false, 0);
+    r.draw_sprite(0, 0, 0, 0);
+    EXPECT_EQ(px(1, 1), assets.sprites[0].frames[0].at(1, 1));
+}
+
+TEST_F(GfxTest, TransformScalesAboutAPoint) {
+    // Scale 2 then translate: a one-pixel dot at (1, 1) covers 2 x 2 pixels at (3, 4).
+    r.transform_set_scaling(2, 2);
+    r.transform_add_translation(1, 2);
+    r.draw_sprite(2, 0, 1, 1);
+    r.transform_set_identity();
+    EXPECT_EQ(count_colour(rgba(255, 255, 255)), 4);
+    EXPECT_EQ(px(3, 4), rgba(255, 255, 255));
+    EXPECT_EQ(px(4, 5), rgba(255, 255, 255));
+}
+
+TEST_F(GfxTest, FontCacheReturnsTheSameFontForTheSameArguments) {
+    int a = r.font_add_sprite(1, 33, true, 0);
+    EXPECT_EQ(r.font_add_sprite(1, 33, true, 0), a);
+    EXPECT_NE(r.font_add_sprite(1, 33, true, -2), a);
+    EXPECT_NE(r.font_add_sprite(1, 33, false, 0), a);
+    EXPECT_NE(r.font_add_sprite(1, 48, true, 0), a);
+    EXPECT_EQ(r.font_add_sprite(77, 33, true, 0), -1);
+    EXPECT_GT(r.error_count(), 0);
+}
+
+TEST_F(GfxTest, TextMetrics) {
+    r.set_font(r.font_add_sprite(1, 33, false, -2));
+    EXPECT_EQ(r.string_width("123"), 6 * 3 - 2 * 2);
+    EXPECT_EQ(r.string_height("1#2#3"), 21);
+    EXPECT_EQ(r.string_height("1\\#2"), 7);
+    EXPECT_EQ(r.string_width("1\\#2"), 6 * 3 - 2 * 2);
+    // Proportional: "!" (frame 0) is one column, "$" (frame 3) four; a separation of 1.
+    r.set_font(r.font_add_sprite(1, 33, true, 1));
+    EXPECT_EQ(r.string_width("!$"), 1 + 1 + 4);
+    // A missing space advances like "0" (4); "!! !!" is 3 + 1 + 4 + 1 + 3 = 12 wide.
+    EXPECT_EQ(r.string_width("!! !!"), 12);
+    EXPECT_EQ(r.string_height_ext("!! !! !!", -1, 12), 14);
+    EXPECT_EQ(r.string_height_ext("!! !! !!", 10, 12), 17);
+    EXPECT_EQ(r.string_width_ext("!! !! !!", -1, 12), 12);
+    EXPECT_EQ(r.string_height_ext("!! !! !!", -1, 8), 21);  // one word a line
+}
+
+TEST_F(GfxTest, SurfaceTargetStackUsesSurfaceCoordinates) {
+    int a = r.surface_create(4, 4), b = r.surface_create(8, 8);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, a);
+    EXPECT_EQ(r.surface_getpixel(a, 0, 0), 0);  // new surfaces are transparent black
+    r.begin_view(kApplicationSurface, Affine::translate(-100, -100), ClipRect{0, 0, 16, 16});
+    EXPECT_TRUE(r.surface_set_target(a));
+    EXPECT_TRUE(r.surface_set_target(b));
+    EXPECT_EQ(r.current_target(), b);
+    r.draw_clear(c_red);
+    EXPECT_TRUE(r.surface_reset_target());
+    EXPECT_EQ(r.current_target(), a);
+    r.set_colour(c_yellow);
+    r.draw_point(1, 2);  // no view offset on a surface
+    EXPECT_EQ(r.surface_getpixel(a, 1, 2), c_yellow);
+    EXPECT_TRUE(r.surface_reset_target());
+    EXPECT_EQ(r.current_target(), kApplicationSurface);
+    EXPECT_FALSE(r.surface_reset_target());
+    EXPECT_EQ(r.surface_getpixel(b, 7, 7), c_red);
+    r.end_view();
+}
+
+TEST_F(GfxTest, InvalidIdsReportAndCarryOn) {
+    int before = r.error_count();
+    r.draw_sprite(99, 0, 0, 0);
+    r.draw_background(5, 0, 0);
+    EXPECT_FALSE(r.surface_set_target(1234));
+    r.draw_surface(1234, 0, 0);
+    EXPECT_EQ(r.surface_getpixel(1234, 0, 0), 0);
+    r.surface_free(kApplicationSurface);
+    r.draw_primitive_begin_texture(pr_trianglestrip, 777);
+    r.draw_vertex_texture(0, 0, 0, 0);
+    r.draw_vertex_texture(5, 0, 1, 0);
+    r.draw_vertex_texture(0, 5, 0, 1);
+    r.draw_primitive_end();
+    EXPECT_EQ(r.surface_create(0, 10), -1);
+    EXPECT_EQ(r.error_count() - before, 8);
+    EXPECT_EQ(count_colour(rgba(0, 0, 0)), 256);
+}
+
+TEST_F(GfxTest, LostSurfacesMustBeRecreated) {
+    int s = r.surface_create(4, 4);
+    int tex = r.surface_get_texture(s);
+    EXPECT_GT(r.texture_get_texel_width(tex), 0);
+    r.surface_set_target(s);
+    r.lose_surfaces();
+    EXPECT_FALSE(r.surface_exists(s));
+    EXPECT_TRUE(r.surface_exists(kApplicationSurface));
+    EXPECT_EQ(r.current_target(), kApplicationSurface);
+    r.set_colour(c_lime);
+    r.draw_point(0, 0);  // goes to the application surface, no crash
+    EXPECT_EQ(px(0, 0), rgba(0, 255, 0));
+    int s2 = r.surface_create(4, 4);
+    EXPECT_NE(s2, s);  // an old id never names a new surface
+    EXPECT_FALSE(r.surface_exists(s));
+}
+
+TEST_F(GfxTest, TexturesAndUvs) {
+    int t0 = r.sprite_get_texture(0, 4);  // frame 1
+    EXPECT_EQ(t0, r.sprite_get_texture(0, -2));
+    EXPECT_NE(t0, r.sprite_get_texture(0, 0));
+    EXPECT_DOUBLE_EQ(r.texture_get_texel_width(t0), 0.25);
+    auto uv = r.sprite_get_uvs(0, 0);
+    EXPECT_EQ(uv[0], 0);
+    EXPECT_EQ(uv[2], 1);
+    EXPECT_EQ(uv[3], 1);
+}
+
+TEST(Tiles, FindHideAndMoveSlots) {
+    RoomState room;
+    TileLayer layer;
+    layer.depth = 9;
+    Tile t;
+    t.id = 10000001;
+    t.x = 16, t.y = 32, t.width = 16, t.height = 8;
+    layer.tiles.push_back(t);
+    room.tile_layers.push_back(layer);
+    EXPECT_EQ(tile_layer_find(room, 9, 20, 35), 10000001);
+    EXPECT_EQ(tile_layer_find(room, 9, 32, 35), -1);  // right edge is outside
+    EXPECT_EQ(tile_layer_find(room, 12, 20, 35), -1);
+    EXPECT_TRUE(tile_exists(room, 10000001));
+    EXPECT_FALSE(tile_exists(room, 5));
+    tile_layer_set_visible(room, 9, false);
+    EXPECT_FALSE(room.tile_layers[0].visible);
+    room.backgrounds[0].hspeed = 2;
+    room.backgrounds[0].vspeed = 2;
+    advance_background_slots(room);
+    EXPECT_EQ(room.backgrounds[0].x, 2);
+    EXPECT_EQ(room.backgrounds[0].y, 2);
+}
+
+TEST(Window, HeadlessFitsPictures) {
+    HeadlessWindow w;
+    w.open(8, 4, "t");
+    Image frame(4, 2);
+    for (int i = 0; i < 8; ++i) frame.pixels[i] = rgba(i * 10, 0, 0);
+    w.present(frame);
+    EXPECT_EQ(w.window_image.width, 8);
+    EXPECT_EQ(w.window_image.at(7, 3), frame.at(3, 1));
+    EXPECT_EQ(w.window_image.at(2, 0), frame.at(1, 0));
+    // Full screen keeps the aspect: 4 x 2 in 6 x 6 is 6 x 3 with bars above and below.
+    w.display_w = 6, w.display_h = 6;
+    w.set_fullscreen(true);
+    w.present(frame);
+    EXPECT_EQ(w.window_image.height, 6);
+    EXPECT_EQ(w.window_image.at(0, 0), rgba(0, 0, 0));
+    EXPECT_EQ(w.window_image.at(0, 4), rgba(0, 0, 0));
+    EXPECT_EQ(w.window_image.at(5, 1), frame.at(3, 0));
+    EXPECT_EQ(w.window_image.at(5, 3), frame.at(3, 1));
+    w.show_message("hello", frame);
+    ASSERT_EQ(w.messages.size(), 1u);
+    EXPECT_EQ(w.messages[0], "hello");
+}
+
+}  // namespace
+}  // namespace engine
