@@ -1,0 +1,115 @@
+// Draw-stage order and coordinates through a real Runner.
+#include <gtest/gtest.h>
+
+#include "engine/core/runner.h"
+#include "engine/gfx/draw.h"
+#include "gfx_test_util.h"
+
+namespace engine {
+namespace {
+
+using gfx_test::rgba;
+
+struct Painter : Instance {
+    int colour = c_red;
+    void draw() {
+        draw_set_colour(colour);
+        draw_rectangle(x, y, x + 3, y + 3, false);
+    }
+    void gui() {
+        draw_set_colour(c_blue);
+        draw_rectangle(0, 0, 1, 1, false);  // picture coordinates, not room ones
+    }
+};
+
+class StageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        r.assets.sprites.push_back(gfx_test::sprite(4, 4, 1, 0, 0));
+        ObjectDef& painter = r.objects.add<Painter>(0, "obj_painter");
+        Handlers<Painter>(painter)
+            .on(EventType::Draw, &Painter::draw)
+            .on(EventType::DrawGUI, &Painter::gui);
+        r.objects.add<Instance>(1, "obj_plain").sprite = 0;  // default drawing
+        r.objects.seal();
+        RoomDef room;
+        room.name = "rm_test";
+        room.width = 64, room.height = 48;
+        room.colour = c_gray;
+        room.views_enabled = true;
+        room.views[0].visible = true;
+        room.views[0].xview = 10, room.views[0].yview = 20;
+        room.views[0].wview = 32, room.views[0].hview = 16;
+        room.views[0].wport = 128, room.views[0].hport = 64;  // four times the view
+        r.rooms.push_back(room);
+        r.start(0);
+    }
+    std::uint32_t px(int x, int y) { return r.gfx.frame().at(x, y); }
+
+    Runner r;
+    RunnerScope scope{r};
+};
+
+TEST_F(StageTest, DepthOrderViewCoordinatesAndGui) {
+    Instance* back = r.create(12, 22, 0);
+    back->depth = 10;
+    Instance* front = r.create(12, 22, 0);
+    front->depth = -10;
+    static_cast<Painter*>(front)->colour = c_yellow;
+    Instance* hidden = r.create(30, 30, 0);
+    hidden->visible = false;
+    run_draw_stages(r);
+    ASSERT_EQ(r.gfx.frame().width, 32);          // the picture keeps the view's size
+    EXPECT_EQ(px(2, 2), rgba(255, 255, 0));      // room (12, 22) is picture (2, 2); front wins
+    EXPECT_EQ(px(0, 0), rgba(0, 0, 255));        // Draw GUI in picture coordinates
+    EXPECT_EQ(px(20, 10), rgba(128, 128, 128));  // hidden instance not drawn
+}
+
+TEST_F(StageTest, TileLayersSitAmongInstancesByDepth) {
+    BackgroundAsset bg;
+    bg.image = Image(4, 4, rgba(0, 255, 0));
+    r.assets.backgrounds.push_back(bg);
+    TileLayer layer;
+    layer.depth = 9;
+    Tile t;
+    t.background = 0, t.width = 4, t.height = 4, t.x = 12, t.y = 22;
+    layer.tiles.push_back(t);
+    r.room.tile_layers.push_back(layer);
+    Instance* behind = r.create(12, 22, 0);
+    behind->depth = 10;  // drawn first, covered by the tiles at depth 9
+    run_draw_stages(r);
+    EXPECT_EQ(px(2, 2), rgba(0, 255, 0));
+    tile_layer_hide(9);
+    run_draw_stages(r);
+    EXPECT_EQ(px(2, 2), rgba(255, 0, 0));
+}
+
+TEST_F(StageTest, ViewSurfaceTakesTheViewAndFreeingItRestoresDrawing) {
+    r.create(12, 22, 1);  // default drawing of its sprite
+    int s = surface_create(32, 16);
+    r.room.views[0].surface_id = s;
+    run_draw_stages(r);
+    EXPECT_EQ(surface_getpixel(s, 3, 3),
+              static_cast<int>(r.assets.sprites[0].frames[0].at(1, 1) & 0xFFFFFF));
+    EXPECT_EQ(px(3, 3), rgba(128, 128, 128));  // the picture holds only the room colour
+    surface_free(s);
+    run_draw_stages(r);
+    EXPECT_EQ(px(3, 3), r.assets.sprites[0].frames[0].at(1, 1));
+}
+
+TEST_F(StageTest, ViewFollowingKeepsBordersInsideTheRoom) {
+    Instance* cam = r.create(40, 30, 1);
+    View& v = r.room.views[0];
+    v.follow = 1;
+    v.hborder = 8, v.vborder = 4;
+    v.xview = 0, v.yview = 0;
+    update_view_follow(r);
+    EXPECT_EQ(v.xview, 40 + 8 - 32);
+    EXPECT_EQ(v.yview, 30 + 4 - 16);
+    cam->x = 63;
+    update_view_follow(r);
+    EXPECT_EQ(v.xview, 64 - 32);  // kept inside the room
+}
+
+}  // namespace
+}  // namespace engine
