@@ -1,19 +1,32 @@
 #include "core/game.h"
 
 #include "core/globals.h"
+#include "core/object_ids.h"
+#include "engine/content/content_loader.h"
+#include "engine/content/sound_loader.h"
 
 namespace game {
 
 Globals& global() { return static_cast<Globals&>(*engine::runner().game); }
 
-void install(engine::Runner& r) {
+namespace {
+
+// Objects the rooms place whose behaviour later work adds: they exist so the rooms load.
+struct Placeholder : engine::Instance {};
+
+void register_placeholders(engine::ObjectTable& t) {
+    t.add<Placeholder>(ids::obj_persistent, "obj_persistent").persistent = true;
+}
+
+}  // namespace
+
+void install(engine::Runner& r, const std::filesystem::path& content_dir) {
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
+    register_placeholders(r.objects);
     r.objects.seal();
-    if (r.rooms.empty()) {
-        engine::RoomDef logo;
-        logo.name = "rm_logo";
-        r.rooms.push_back(logo);
-    }
+    engine::load_content(content_dir, r.assets, r.rooms, r.objects);
+    engine::load_sounds(content_dir, r.assets.sounds);
+    r.gfx.use_assets(&r.assets);
 }
 
 }  // namespace game

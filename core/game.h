@@ -1,14 +1,14 @@
-// Puts the game into a runner: object table, rooms, content, hooks.
+// Puts the game into a runner: object table, scripts, hooks and content.
 #pragma once
 #include <filesystem>
-#include <string>
 
 #include "engine/core/runner.h"
 
 namespace game {
 
-// Registers objects and hooks and loads rooms; throws std::runtime_error naming the
-// problem when content is missing or broken.
-void install(engine::Runner& r);
+// Registers every object, script and hook, seals the object table and loads the content
+// from `content_dir`; throws std::runtime_error naming the file and the problem when
+// content is missing or broken.
+void install(engine::Runner& r, const std::filesystem::path& content_dir);
 
 }  // namespace game

@@ -1,13 +1,22 @@
 // tarnwick: the game program. `--headless` runs without window or sound (see --help).
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "core/game.h"
 #include "core/globals.h"
+#include "engine/content/content_loader.h"
 #include "engine/core/headless.h"
+#include "engine/platform/audio_sdl.h"
+#include "engine/platform/events_sdl.h"
+#include "engine/platform/window.h"
 
 namespace {
+
+constexpr double kStepUs = 1e6 / 60;
 
 bool read_file(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -18,11 +27,46 @@ bool read_file(const std::string& path, std::string& out) {
     return true;
 }
 
-int run(const engine::CommandLine& cl) {
+// Runs steps in real time with the window, until the game ends or the window closes.
+void play(engine::Runner& r, std::optional<long> steps) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    auto next = last;
+    int frames = 0;
+    auto fps_since = last;
+    for (long s = 1; r.running() && (!steps || s <= *steps); ++s) {
+        bool quit = false;
+        engine::pump_sdl_events(r, quit);
+        if (quit) {
+            r.shutdown();
+            break;
+        }
+        auto now = clock::now();
+        double elapsed = std::chrono::duration<double, std::micro>(now - last).count();
+        last = now;
+        r.step(elapsed);
+        ++frames;
+        if (now - fps_since >= std::chrono::seconds(1)) {
+            r.fps = frames;
+            frames = 0;
+            fps_since = now;
+        }
+        const double speed = r.room.speed > 0 ? r.room.speed : 60;
+        next += std::chrono::microseconds(static_cast<long long>(1e6 / speed));
+        if (next < clock::now()) next = clock::now();  // fell behind: do not rush to catch up
+        std::this_thread::sleep_until(next);
+    }
+}
+
+int run(const engine::CommandLine& cl, int argc, char** argv) {
     engine::Runner r;
     engine::RunnerScope scope(r);
+    r.platform.set_command_line(argc, argv);
+    r.platform.set_headless(cl.headless);
+    if (!cl.settings_dir.empty()) r.platform.set_settings_dir(cl.settings_dir);
     try {
-        game::install(r);
+        auto content = engine::find_content_dir(engine::current_executable_path());
+        game::install(r, content);
     } catch (const std::exception& e) {
         std::cerr << "tarnwick: cannot start: " << e.what() << '\n';
         return 1;
@@ -48,24 +92,52 @@ int run(const engine::CommandLine& cl) {
         }
     }
     if (!cl.room_file.empty()) {
-        std::cerr << "tarnwick: --room-file is not available in this build\n";
-        return 2;
+        try {
+            std::filesystem::path file(cl.room_file);
+            r.rooms.push_back(engine::load_room(file, file.stem().string(), r.assets,
+                                                engine::lookup_in(r.objects)));
+            first = static_cast<int>(r.rooms.size()) - 1;
+        } catch (const std::exception& e) {
+            std::cerr << "tarnwick: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    if (!cl.headless) {
+        auto window = engine::make_sdl_window();
+        if (!window || !window->open(854, 480, "Tarnwick")) {
+            std::cerr << "tarnwick: cannot open a window (is a display available?); "
+                         "--headless runs without one\n";
+            return 1;
+        }
+        r.gfx.set_window(std::move(window));
+        engine::init_sdl_input();
+        std::string audio_error;
+        if (!engine::open_sdl_audio(r.audio, &audio_error)) {
+            std::cerr << "tarnwick: no sound: " << audio_error << '\n';
+        }
     }
     if (cl.seed) r.rng.seed(*cl.seed);
-    // The first room always runs first (it holds the persistent controller); --room then
-    // moves on, with the mission set before that room is built.
+    // The first room always runs first (it holds the persistent controller); --room and
+    // --room-file then move on, with the mission set before that room is built.
     r.start(0);
     if (cl.selection) game::global().selection = *cl.selection;
     if (first != 0) r.room_goto(first);
     if (!cl.headless) {
-        std::cerr << "tarnwick: the window is not available in this build; use --headless\n";
-        return 2;
+        play(r, cl.steps);
+        return 0;
     }
     engine::InputScript script(std::move(keys));
     const long steps = cl.steps.value_or(600);
     for (long s = 1; s <= steps && r.running(); ++s) {
         script.apply(r, s);
-        r.step();
+        r.step(kStepUs);
+        r.audio.mix(nullptr, 735);  // headless sounds end at their real length
+        for (const auto& [at, file] : cl.screenshots) {
+            if (at == s && !engine::save_png(r.gfx.frame(), file)) {
+                std::cerr << "tarnwick: cannot write screenshot " << file << '\n';
+                return 1;
+            }
+        }
     }
     if (!cl.dump_file.empty()) {
         std::ofstream out(cl.dump_file, std::ios::binary);
@@ -91,5 +163,5 @@ int main(int argc, char** argv) {
         std::cout << engine::command_line_help();
         return 0;
     }
-    return run(cl);
+    return run(cl, argc, argv);
 }

@@ -18,4 +18,8 @@ printf '1 press 39\n30 release 39\n' > "$tmp/keys.txt"
 "$bin" --headless --seed 5 --steps 60 --input "$tmp/keys.txt" --dump "$tmp/b.json" || fail "headless run"
 cmp -s "$tmp/a.json" "$tmp/b.json" || fail "equal runs give equal dumps"
 grep -q '"step":60' "$tmp/a.json" || fail "dump names the step"
+if command -v xvfb-run >/dev/null; then
+  # The real window and event path, a few frames under a virtual display.
+  SDL_AUDIODRIVER=dummy xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
+fi
 echo "cli: all passed"

@@ -94,7 +94,7 @@ const char* command_line_help() {
            "  --room-file FILE      start in a room loaded from a room file (.tmj)\n"
            "  --selection N         set the mission (0, 1 or 2) before the room starts\n"
            "  --seed N              seed the random generator\n"
-           "  --steps N             run N steps, then exit\n"
+           "  --steps N             run N steps, then exit (also with the window)\n"
            "  --input FILE          input script: lines 'STEP press CODE' / 'STEP release CODE'\n"
            "  --settings-dir DIR    folder of the settings file (default: the save area)\n"
            "  --dump FILE           write a JSON state dump at exit\n"

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/collision/collision.h"
+#include "engine/gfx/stages.h"
+#include "engine/gfx/tiles.h"
 
 namespace engine {
 
@@ -91,6 +93,8 @@ void Runner::step(double elapsed_us) {
     }
     if (!step_aborted()) run_stage(EventType::EndStep, 0, true);
     if (!step_aborted()) {
+        advance_background_slots(room);
+        update_view_follow(*this);
         run_draw_stages(*this);
         end_stage();
     }
