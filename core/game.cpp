@@ -15,7 +15,12 @@ namespace {
 struct Placeholder : engine::Instance {};
 
 void register_placeholders(engine::ObjectTable& t) {
+    t.add<Placeholder>(ids::obj_disclaimer, "obj_disclaimer");
+    t.add<Placeholder>(ids::obj_loading, "obj_loading");
+    t.add<Placeholder>(ids::obj_ostrel, "obj_ostrel");
     t.add<Placeholder>(ids::obj_persistent, "obj_persistent").persistent = true;
+    t.add<Placeholder>(ids::obj_tuskbuckintro, "obj_tuskbuckintro");
+    t.add<Placeholder>(ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck");
 }
 
 }  // namespace
