@@ -26,12 +26,17 @@ void register_placeholders(engine::ObjectTable& t) {
 }  // namespace
 
 void install(engine::Runner& r, const std::filesystem::path& content_dir) {
+    // Assets first: object definitions name their sprites; rooms come last because they
+    // name objects.
+    engine::load_sprites(content_dir, r.assets);
+    engine::load_backgrounds(content_dir, r.assets);
+    engine::load_fonts(content_dir, r.assets);
+    engine::load_sounds(content_dir, r.assets.sounds);
+    r.gfx.use_assets(&r.assets);
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
     register_placeholders(r.objects);
     r.objects.seal();
-    engine::load_content(content_dir, r.assets, r.rooms, r.objects);
-    engine::load_sounds(content_dir, r.assets.sounds);
-    r.gfx.use_assets(&r.assets);
+    r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
 }
 
 }  // namespace game

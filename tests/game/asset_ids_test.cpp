@@ -1,0 +1,39 @@
+// The generated asset constants name the same assets the loader loads.
+#include "core/asset_ids.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+TEST(AssetIds, ConstantsMatchLoadedContent) {
+    game::testing::GameRunner g;
+    const auto& a = g.r.assets;
+    struct Row {
+        const char* name;
+        int id;
+        int found;
+    };
+    const Row rows[] = {
+        {"spr_coin", game::spr_coin, a.find_sprite("spr_coin")},
+        {"spr_player_walk", game::spr_player_walk, a.find_sprite("spr_player_walk")},
+        {"snd_music_land", game::snd_music_land, a.find_sound("snd_music_land")},
+        {"snd_music_cave", game::snd_music_cave, a.find_sound("snd_music_cave")},
+        {"fnt_debug", game::fnt_debug, a.find_font("fnt_debug")},
+        {"rm_logo", game::rm_logo, g.r.find_room("rm_logo")},
+        {"rm_level1", game::rm_level1, g.r.find_room("rm_level1")},
+        {"rm_level2_e", game::rm_level2_e, g.r.find_room("rm_level2_e")},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.id, row.found) << row.name;
+    // The indices the game's data relies on.
+    EXPECT_EQ(game::snd_music_land, 1);
+    EXPECT_EQ(game::snd_music_landvornel, 2);
+    EXPECT_EQ(game::snd_music_cave, 4);
+    EXPECT_EQ(game::snd_music_cavevornel, 5);
+    EXPECT_EQ(game::rm_logo, 0);
+    EXPECT_EQ(game::rm_level1, 5);
+    EXPECT_EQ(game::rm_level2_e, 9);
+}
+
+}  // namespace

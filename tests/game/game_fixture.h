@@ -1,0 +1,24 @@
+// A runner with the whole game installed from the real content, for scenario tests.
+#pragma once
+#include <memory>
+
+#include "core/game.h"
+#include "core/globals.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/api.h"
+
+namespace game::testing {
+
+struct GameRunner {
+    engine::Runner r;
+    engine::RunnerScope scope{r};
+    GameRunner() {
+        r.errors.quiet = true;
+        install(r, engine::find_content_dir(engine::current_executable_path()));
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) r.step();
+    }
+};
+
+}  // namespace game::testing
