@@ -652,19 +652,21 @@ void run_boundary_events(Runner& r) {
 
 void run_collision_events(Runner& r) {
     const unsigned serial = r.stage_serial();
+    // Partners in list order; those born in this stage take no part. Taken once: the list
+    // only grows during the stage, and removals wait for its end.
+    std::vector<Instance*> partners;
+    for (const auto& p : r.instance_list()) {
+        if (p->rt.born_stage != serial) partners.push_back(p.get());
+    }
     for (Instance* self : r.stage_snapshot_by_object()) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
-        // Partners in list order; born in this stage or already gone before it: no part.
-        std::vector<Instance*> partners;
-        for (const auto& p : r.instance_list()) {
-            Instance* o = p.get();
-            if (o != self && o->rt.born_stage != serial) partners.push_back(o);
-        }
+        Shape a;
+        bool have_a = false;
         for (Instance* other : partners) {
             if (r.step_aborted()) return;
             if (self->rt.destroyed || !self->rt.active) break;
-            if (!other->rt.active) continue;
+            if (other == self || !other->rt.active) continue;
             // The most specific target among the handlers that name other's object.
             int target = -1;
             for (const EventId& ev : subs) {
@@ -672,9 +674,12 @@ void run_collision_events(Runner& r) {
                 if (target < 0 || r.objects.is_a(ev.sub, target)) target = ev.sub;
             }
             if (target < 0) continue;
-            Shape a, b;
-            if (!make_shape(r.assets, *self, self->x, self->y, a) ||
-                !make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
+            if (!have_a) {
+                if (!make_shape(r.assets, *self, self->x, self->y, a)) break;  // no mask
+                have_a = true;
+            }
+            Shape b;
+            if (!make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
                 continue;
             }
             for (Instance* i : {self, other}) {
@@ -684,6 +689,7 @@ void run_collision_events(Runner& r) {
                 }
             }
             r.perform(*self, EventId{EventType::Collision, target}, other);
+            have_a = false;  // the event may have moved either instance
         }
     }
 }
