@@ -412,6 +412,15 @@ TEST_F(TweenLib, DestroyWithTargetAndDestroyAll) {
     EXPECT_FALSE(engine::instance_exists(a_id));
     TweenDestroy(id);  // twice: nothing more
 
+    // A deactivated target of a destroy-2 tween is destroyed as well, not left behind.
+    Dummy* sleeper = make();
+    int sleeper_id = sleeper->id;
+    double s2 = TweenCreate(sleeper_id, x__, 0);
+    TweenDestroyWhenDone(s2, 1, 1);
+    engine::instance_deactivate_object(sleeper_id);
+    TweenDestroy(s2);
+    EXPECT_EQ(r.find_id(sleeper_id), nullptr);
+
     Dummy* live = make();
     Dummy* asleep = make();
     double t1 = TweenCreate(live->id, x__, 0);
