@@ -338,7 +338,10 @@ void ParticleWorld::step_system(ParticleSystem& s, Random& rng) {
             vx += t->gravity * std::cos(t->gravity_dir * kDeg);
             vy -= t->gravity * std::sin(t->gravity_dir * kDeg);
             p.speed = std::hypot(vx, vy);
-            if (p.speed > 0) p.direction = std::atan2(-vy, vx) / kDeg - dir_wiggle;
+            if (p.speed > 0) {
+                p.direction = std::atan2(-vy, vx) / kDeg - dir_wiggle;
+                if (p.direction < 0) p.direction += 360;
+            }
         }
         p.x += vx, p.y += vy;
         s.particles[kept++] = p;
