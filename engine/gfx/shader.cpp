@@ -72,7 +72,9 @@ inline int wrap(int i, int n) {
 inline int fix_index(double x, int n, bool repeat) {
     if (!std::isfinite(x)) return 0;
     x = std::clamp(x, -1e9, 1e9);
-    int i = static_cast<int>(std::floor(x));
+    // Floor without a library call (this runs for every tap of every kernel).
+    int i = static_cast<int>(x);
+    if (x < i) --i;
     return repeat ? wrap(i, n) : std::clamp(i, 0, n - 1);
 }
 
