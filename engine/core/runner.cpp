@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/collision/collision.h"
+#include "engine/gfx/particles.h"
 #include "engine/gfx/stages.h"
 #include "engine/gfx/tiles.h"
 
@@ -92,6 +93,7 @@ void Runner::step(double elapsed_us) {
         end_stage();
     }
     if (!step_aborted()) run_stage(EventType::EndStep, 0, true);
+    if (!step_aborted()) update_particles(*this);
     if (!step_aborted()) {
         advance_background_slots(room);
         update_view_follow(*this);
