@@ -16,6 +16,7 @@
 #include "terrain/npcstep.h"
 #include "terrain/obj_solid.h"
 #include "terrain/obj_solidtop.h"
+#include "terrain/obj_wallkeshl1.h"
 #include "terrain/par_physics.h"
 #include "terrain/terrain.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Case {
     Mover want;
     int splashes = 0;
 };
+
+// Names the case in failure messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A floor under the whole fixture: columns 0..319, rows 160..175.
 const Piece kFloor{ids::obj_solid, 0, 160, 20};
