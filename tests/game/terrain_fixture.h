@@ -1,8 +1,6 @@
 // A runner with the terrain objects, small stand-ins for the movers and platforms that other
 // work provides, and the real sprites and sounds: for tests of the terrain and the NPC step.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
@@ -45,8 +43,8 @@ struct TerrainWorld {
     engine::Runner r;
     engine::RunnerScope scope{r};
 
-    // Starts in `room_file` when given, else in an empty 960 x 480 room.
-    explicit TerrainWorld(const std::string& room_file = "") {
+    // Starts in `room_file` when given, else in an empty room of the given size.
+    explicit TerrainWorld(const std::string& room_file = "", int width = 960, int height = 480) {
         r.errors.quiet = true;
         const std::filesystem::path dir =
             engine::find_content_dir(engine::current_executable_path());
@@ -72,8 +70,8 @@ struct TerrainWorld {
         if (room_file.empty()) {
             engine::RoomDef room;
             room.name = "rm_terrain_test";
-            room.width = 960;
-            room.height = 480;
+            room.width = width;
+            room.height = height;
             r.rooms.push_back(room);
         } else {
             r.rooms.push_back(engine::load_room(room_file, "rm_terrain_test", r.assets,
