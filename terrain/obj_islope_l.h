@@ -1,0 +1,14 @@
+// Inner slope piece under a left slope: a full solid square, like obj_solid. No events.
+#pragma once
+#include "core/object_ids.h"
+#include "engine/core/object_table.h"
+#include "terrain/obj_solid.h"
+
+namespace game {
+
+struct obj_islope_l : obj_solid {
+    static constexpr int index = ids::obj_islope_l;
+    static void define(engine::ObjectTable& t);
+};
+
+}  // namespace game

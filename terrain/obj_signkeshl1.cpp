@@ -1,0 +1,27 @@
+#include "terrain/obj_signkeshl1.h"
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+
+namespace game {
+
+void obj_signkeshl1::create() {
+    if (engine::rne(global().selection, 1)) engine::instance_destroy();
+}
+
+void obj_signkeshl1::draw() { engine::draw_self(); }
+
+void obj_signkeshl1::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_signkeshl1>(index, "obj_signkeshl1");
+    d.sprite = spr_signkeshl1;
+    d.depth = 12;
+    d.visible = true;
+    engine::Handlers<obj_signkeshl1>(d)
+        .on(engine::EventType::Create, &obj_signkeshl1::create)
+        .on(engine::EventType::Draw, &obj_signkeshl1::draw);
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+// A 48 x 48 sign picture that exists in mission 1 only; no behaviour besides drawing.
+#pragma once
+#include "core/object_ids.h"
+#include "engine/core/instance.h"
+#include "engine/core/object_table.h"
+
+namespace game {
+
+struct obj_signkeshl1 : engine::Instance {
+    static constexpr int index = ids::obj_signkeshl1;
+    void create();
+    void draw();
+    static void define(engine::ObjectTable& t);
+};
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#include "terrain/obj_slope_r.h"
+
+#include "core/asset_ids.h"
+
+namespace game {
+
+void obj_slope_r::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_slope_r>(index, "obj_slope_r", ids::par_slope);
+    d.sprite = spr_slope_r;
+    d.visible = false;
+}
+
+}  // namespace game

@@ -1,0 +1,14 @@
+// Steep slope piece, 16 x 16, high at the right (mirror of obj_slope_sl). No events.
+#pragma once
+#include "core/object_ids.h"
+#include "engine/core/object_table.h"
+#include "terrain/par_slope.h"
+
+namespace game {
+
+struct obj_slope_sr : par_slope {
+    static constexpr int index = ids::obj_slope_sr;
+    static void define(engine::ObjectTable& t);
+};
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#include "terrain/obj_solidtop.h"
+
+#include "core/asset_ids.h"
+
+namespace game {
+
+void obj_solidtop::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_solidtop>(index, "obj_solidtop", -1);
+    d.sprite = spr_square_a;
+    d.visible = false;
+}
+
+}  // namespace game

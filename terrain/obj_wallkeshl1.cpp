@@ -1,0 +1,33 @@
+#include "terrain/obj_wallkeshl1.h"
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+
+namespace game {
+
+void obj_wallkeshl1::create() {
+    type = 0;
+    alarm[0] = 1;
+}
+
+void obj_wallkeshl1::a0() {
+    if (engine::rne(global().selection, 2 - type)) engine::instance_destroy();
+}
+
+void obj_wallkeshl1::draw() { engine::draw_self(); }
+
+void obj_wallkeshl1::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_wallkeshl1>(index, "obj_wallkeshl1", ids::obj_solid);
+    d.sprite = spr_wallkeshl1;
+    d.depth = 9;
+    d.visible = true;
+    engine::Handlers<obj_wallkeshl1>(d)
+        .on(engine::EventType::Create, &obj_wallkeshl1::create)
+        .alarm(0, &obj_wallkeshl1::a0)
+        .on(engine::EventType::Draw, &obj_wallkeshl1::draw);
+}
+
+}  // namespace game

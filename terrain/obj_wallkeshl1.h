@@ -1,0 +1,22 @@
+// A 16 x 16 wall tile that belongs to one mission: solid (an obj_solid child) from the moment
+// the room is built, and removed in the room's first Alarms stage unless the mission
+// `selection` equals 2 - `type`. Instance creation code sets `type` after Create, which is
+// why the test waits for alarm 0.
+#pragma once
+#include "core/object_ids.h"
+#include "engine/core/object_table.h"
+#include "terrain/obj_solid.h"
+
+namespace game {
+
+struct obj_wallkeshl1 : obj_solid {
+    static constexpr int index = ids::obj_wallkeshl1;
+    double type = 0;  // 0: mission 2's wall, 1: mission 1's
+    void describe(engine::VarSink& out) const override { out.number("type", type); }
+    void create();
+    void a0();
+    void draw();
+    static void define(engine::ObjectTable& t);
+};
+
+}  // namespace game
