@@ -64,9 +64,10 @@ double ds_grid_add_row(double grid) {
     return engine::ds_grid_height(grid) - 1;
 }
 
-// Deleting from a grid of two or more rows builds a new grid and destroys the given one;
-// deleting from a grid of at most one row gives a new empty grid and leaves the given one
-// alone (the caller owns both then). A row past the end changes nothing.
+// A deletion gives a new grid and destroys the given one, so the caller keeps only the
+// result. (Leaving a one-row grid alive beside its empty replacement, as the script once
+// did, leaked it: callers overwrite their handle with the result.) A row past the end
+// changes nothing.
 double ds_grid_delete_row(double grid, double row) {
     double w = engine::ds_grid_width(grid);
     double h = engine::ds_grid_height(grid);
@@ -80,6 +81,7 @@ double ds_grid_delete_row(double grid, double row) {
         engine::ds_grid_resize(g, w, h - 1);
         return g;
     }
+    engine::ds_grid_destroy(grid);
     return engine::ds_grid_create(w, 0);
 }
 

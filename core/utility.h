@@ -20,7 +20,8 @@ void draw_rectangle_width(double x1, double y1, double x2, double y2, double wid
 void draw_self_fixed();
 // Adds a row at the bottom; gives its index.
 double ds_grid_add_row(double grid);
-// Removes `row`; gives the grid to use from now on (see utility.cpp for which one).
+// Removes `row`: gives a new grid without it and destroys the given one (a row past the
+// end: the given grid, unchanged).
 double ds_grid_delete_row(double grid, double row);
 // Inserts a copy of `row` below it, moving the rows below down by one.
 void ds_grid_insert_row(double grid, double row);
