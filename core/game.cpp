@@ -5,6 +5,7 @@
 #include "core/object_ids.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "tween/tweenlib.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir) {
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
     register_core_hooks(r);
     register_core_objects(r.objects);
+    register_tween_library(r);
     register_placeholders(r.objects);
     r.objects.seal();
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));

@@ -16,7 +16,7 @@ struct RadialBlur {
 };
 
 // Redraws the application surface over the picture through shd_radial_blur, centred on
-// the picture.
+// the picture (the picture's size is the shader's `resolution`).
 void radial_blur_pass(const RadialBlur& blur, double w, double h);
 
 // Draws `surface` (view 0 at the view's own size) over the picture through

@@ -19,7 +19,9 @@ printf '1 press 39\n30 release 39\n' > "$tmp/keys.txt"
 cmp -s "$tmp/a.json" "$tmp/b.json" || fail "equal runs give equal dumps"
 grep -q '"step":60' "$tmp/a.json" || fail "dump names the step"
 if command -v xvfb-run >/dev/null; then
-  # The real window and event path, a few frames under a virtual display.
-  SDL_AUDIODRIVER=dummy xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
+  # The real window and event path, a few frames under a virtual display. The system's
+  # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
+    xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
 echo "cli: all passed"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <memory>
 
 #include "engine/core/runner.h"
 
@@ -176,8 +176,6 @@ int bbox_top(const Instance& inst) { return bounding_box(runner().assets, inst).
 int bbox_right(const Instance& inst) { return bounding_box(runner().assets, inst).right; }
 int bbox_bottom(const Instance& inst) { return bounding_box(runner().assets, inst).bottom; }
 
-// ---- queries -----------------------------------------------------------------------------------
-
 namespace {
 
 bool matches(const Runner& r, const Instance& inst, int target) {
@@ -189,111 +187,275 @@ bool matches(const Runner& r, const Instance& inst, int target) {
 
 }  // namespace
 
-void CollisionWorld::refresh(Runner& r) {
-    const auto& list = r.instance_list();
-    // Rebuilt once per stage and whenever the instance list changed (the pointer list is
-    // compared, so a grid never outlives the instances it holds).
-    bool same = built_serial_ == r.stage_serial() && built_step_ == r.step_count &&
-                built_ptrs_.size() == list.size();
-    for (std::size_t k = 0; same && k < list.size(); ++k) same = built_ptrs_[k] == list[k].get();
-    if (same) return;
-    built_serial_ = r.stage_serial();
-    built_step_ = r.step_count;
-    built_ptrs_.clear();
-    for (const auto& p : list) built_ptrs_.push_back(p.get());
-    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell);
-    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell);
-    cells_.assign(static_cast<std::size_t>(cols_) * rows_, {});
-    outside_.clear();
-    movers_.clear();
-    std::unordered_map<int, Key> seen;
-    seen.reserve(list.size());
-    for (const auto& p : list) {
-        Instance* inst = p.get();
-        const Key k{inst->x,
-                    inst->y,
-                    inst->image_xscale,
-                    inst->image_yscale,
-                    inst->image_angle,
-                    inst->sprite_index,
-                    inst->mask_index};
-        auto it = seen_.find(inst->id);
-        bool& moved = moved_[inst->id];
-        if (it == seen_.end() || !(it->second == k)) moved = moved || it != seen_.end();
-        seen[inst->id] = k;
-        Shape sh;
-        if (moved || !make_shape(r.assets, *inst, inst->x, inst->y, sh)) {
-            // Without a mask now it may get one any time: keep it in the direct list.
-            movers_.push_back(inst);
-            continue;
-        }
-        if (sh.box.empty()) continue;
-        if (sh.box.left < 0 || sh.box.top < 0 || sh.box.right >= cols_ * kCell ||
-            sh.box.bottom >= rows_ * kCell) {
-            outside_.push_back(inst);
-            continue;
-        }
-        for (int cy = sh.box.top / kCell; cy <= sh.box.bottom / kCell; ++cy) {
-            for (int cx = sh.box.left / kCell; cx <= sh.box.right / kCell; ++cx) {
-                cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(inst);
-            }
-        }
+// ---- the broad phase ---------------------------------------------------------------------------
+
+const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
+    const Instance& i = *e.inst;
+    const Placement now = placement_of(i);
+    // The frame only picks a precise mask, but comparing it is cheaper than asking.
+    if (!e.shaped || !(now == e.shape_at) || !(i.image_index == e.shape_frame)) {
+        e.has_shape = make_shape(assets, i, i.x, i.y, e.shape);
+        e.shape_at = now;
+        e.shape_frame = i.image_index;
+        e.shaped = true;
     }
-    seen_ = std::move(seen);
-    if (moved_.size() > 4 * seen_.size() + 64) {
-        std::erase_if(moved_, [&](const auto& kv) { return !seen_.contains(kv.first); });
-    }
+    return e.has_shape ? &e.shape : nullptr;
 }
 
-void CollisionWorld::candidates(Runner& r, const PixelBox& area) {
-    scratch_.clear();
-    if (!broad_phase) {
-        for (const auto& p : r.instance_list()) scratch_.push_back(p.get());
-        return;
+void CollisionWorld::rebuild(Runner& r) {
+    const auto& list = r.instance_list();
+    const bool same_assets =
+        built_sprites_ == r.assets.sprites.data() && built_sprite_count_ == r.assets.sprites.size();
+    std::vector<Entry> old = std::move(entries_);
+    entries_.clear();
+    entries_.reserve(list.size());
+    slot_of_id_.clear();
+    sorted_ = true;
+    // Both lists ascend by creation order, so one walk pairs each instance with its old slot
+    // (an instance_change replacement keeps order and id, and counts as the same instance).
+    std::size_t k = 0;
+    for (const auto& p : list) {
+        Instance* inst = p.get();
+        Entry e;
+        e.inst = inst;
+        e.order = inst->rt.order;
+        e.id = inst->id;
+        e.obj = inst->object_index;
+        e.placed = placement_of(*inst);
+        if (!entries_.empty() && entries_.back().order >= e.order) sorted_ = false;
+        while (k < old.size() && old[k].order < e.order) ++k;
+        if (k < old.size() && old[k].order == e.order && old[k].id == e.id) {
+            const Entry& o = old[k];
+            e.moved = o.moved || !(o.placed == e.placed);
+            if (same_assets && o.inst == inst) {
+                e.shaped = o.shaped;
+                e.has_shape = o.has_shape;
+                e.shape_at = o.shape_at;
+                e.shape_frame = o.shape_frame;
+                e.shape = o.shape;
+            }
+        }
+        slot_of_id_[e.id] = static_cast<int>(entries_.size());
+        entries_.push_back(e);
     }
-    refresh(r);
-    scratch_.insert(scratch_.end(), movers_.begin(), movers_.end());
-    scratch_.insert(scratch_.end(), outside_.begin(), outside_.end());
-    // The running instances may have just moved themselves.
-    if (r.self() != nullptr) scratch_.push_back(r.self());
-    if (r.other() != nullptr) scratch_.push_back(r.other());
-    const int c0 = std::clamp(area.left / kCell, 0, cols_ - 1);
-    const int c1 = std::clamp(area.right / kCell, 0, cols_ - 1);
-    const int r0 = std::clamp(area.top / kCell, 0, rows_ - 1);
-    const int r1 = std::clamp(area.bottom / kCell, 0, rows_ - 1);
-    if (area.right >= 0 && area.bottom >= 0 && area.left < cols_ * kCell &&
-        area.top < rows_ * kCell) {
-        for (int cy = r0; cy <= r1; ++cy) {
-            for (int cx = c0; cx <= c1; ++cx) {
-                const auto& cell = cells_[static_cast<std::size_t>(cy) * cols_ + cx];
-                scratch_.insert(scratch_.end(), cell.begin(), cell.end());
+    built_version_ = r.list_version();
+    built_w_ = r.room.width;
+    built_h_ = r.room.height;
+    built_sprites_ = r.assets.sprites.data();
+    built_sprite_count_ = r.assets.sprites.size();
+
+    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell);
+    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell);
+    cells_.resize(static_cast<std::size_t>(cols_) * rows_);
+    for (auto& c : cells_) c.clear();
+    direct_.clear();
+    for (int s = 0; s < static_cast<int>(entries_.size()); ++s) {
+        Entry& e = entries_[s];
+        const Shape* sh = e.moved ? nullptr : shape_of(r.assets, e);
+        if (sh == nullptr) {
+            // Moving, or without a mask now (it may get one any time): checked directly.
+            e.where = Where::Direct;
+            direct_.push_back(s);
+            continue;
+        }
+        const PixelBox& b = sh->box;
+        if (b.empty()) {
+            e.where = Where::Nowhere;
+        } else if (b.left < 0 || b.top < 0 || b.right >= cols_ * kCell ||
+                   b.bottom >= rows_ * kCell) {
+            e.where = Where::Direct;
+            direct_.push_back(s);
+        } else {
+            e.where = Where::Grid;
+            for (int cy = b.top / kCell; cy <= b.bottom / kCell; ++cy) {
+                for (int cx = b.left / kCell; cx <= b.right / kCell; ++cx) {
+                    cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(s);
+                }
             }
         }
     }
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const Instance* a, const Instance* b) { return a->rt.order < b->rt.order; });
-    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+    direct_for_ok_.assign(direct_for_ok_.size(), 0);
+}
+
+void CollisionWorld::refresh(Runner& r) {
+    if (built_version_ != r.list_version() || built_w_ != r.room.width ||
+        built_h_ != r.room.height || built_sprites_ != r.assets.sprites.data() ||
+        built_sprite_count_ != r.assets.sprites.size()) {
+        rebuild(r);
+    } else if (checked_serial_ == r.stage_serial() && checked_step_ == r.step_count) {
+        return;
+    } else {
+        // A new stage: whatever left its grid placement moves from now on.
+        bool changed = false;
+        for (Entry& e : entries_) {
+            if (e.where == Where::Direct || placement_of(*e.inst) == e.placed) continue;
+            e.moved = true;
+            e.where = Where::Direct;
+            changed = true;
+        }
+        if (changed) {
+            direct_.clear();
+            for (int s = 0; s < static_cast<int>(entries_.size()); ++s) {
+                if (entries_[s].where == Where::Direct) direct_.push_back(s);
+            }
+            direct_for_ok_.assign(direct_for_ok_.size(), 0);
+        }
+    }
+    checked_serial_ = r.stage_serial();
+    checked_step_ = r.step_count;
+}
+
+const std::vector<int>& CollisionWorld::direct_for(const Runner& r, int target) {
+    const int n = r.objects.count();
+    if (direct_for_.size() != static_cast<std::size_t>(n) + 1) {
+        direct_for_.assign(static_cast<std::size_t>(n) + 1, {});
+        direct_for_ok_.assign(static_cast<std::size_t>(n) + 1, 0);
+    }
+    const std::size_t k = target == all ? static_cast<std::size_t>(n) : target;
+    if (!direct_for_ok_[k]) {
+        auto& v = direct_for_[k];
+        v.clear();
+        for (int s : direct_) {
+            if (target == all || r.objects.is_a(entries_[s].obj, target)) v.push_back(s);
+        }
+        direct_for_ok_[k] = 1;
+    }
+    return direct_for_[k];
+}
+
+int CollisionWorld::slot_of(const Instance* inst) const {
+    if (sorted_) {
+        const auto it =
+            std::lower_bound(entries_.begin(), entries_.end(), inst->rt.order,
+                             [](const Entry& e, long long order) { return e.order < order; });
+        if (it != entries_.end() && it->inst == inst)
+            return static_cast<int>(it - entries_.begin());
+        return -1;
+    }
+    for (std::size_t s = 0; s < entries_.size(); ++s) {
+        if (entries_[s].inst == inst) return static_cast<int>(s);
+    }
+    return -1;
 }
 
 template <class Hit>
 Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
-                               Hit&& hit) {
+                               bool solid_only, Hit&& hit) {
     if (area.empty()) return nullptr;
-    candidates(r, area);
-    for (Instance* inst : scratch_) {
-        if (inst == exclude || !inst->rt.active || !matches(r, *inst, target)) continue;
-        Shape sh;
-        if (!make_shape(r.assets, *inst, inst->x, inst->y, sh) || !sh.box.meets(area)) continue;
-        if (hit(sh)) return inst;
+    const bool by_id = target >= kFirstInstanceId;
+    if (!by_id && target != all && (target < 0 || target >= r.objects.count())) return nullptr;
+    auto usable = [&](const Instance* i) {
+        return i != exclude && i->rt.active && (!solid_only || i->solid);
+    };
+    if (!broad_phase) {
+        for (const auto& p : r.instance_list()) {
+            Instance* inst = p.get();
+            if (!usable(inst) || !matches(r, *inst, target)) continue;
+            Shape sh;
+            if (!make_shape(r.assets, *inst, inst->x, inst->y, sh) || !sh.box.meets(area)) continue;
+            if (hit(sh)) return inst;
+        }
+        return nullptr;
     }
-    return nullptr;
+    refresh(r);
+    auto test = [&](Entry& e) {
+        if (!usable(e.inst)) return false;
+        const Shape* sh = shape_of(r.assets, e);
+        return sh != nullptr && sh->box.meets(area) && hit(*sh);
+    };
+    if (by_id) {
+        const auto it = slot_of_id_.find(target);
+        if (it == slot_of_id_.end()) return nullptr;
+        Entry& e = entries_[it->second];
+        return test(e) ? e.inst : nullptr;
+    }
+    // The best slot so far: every source is walked in slot order and stops at it.
+    int best = static_cast<int>(entries_.size());
+    for (int s : direct_for(r, target)) {
+        if (test(entries_[s])) {
+            best = s;
+            break;
+        }
+    }
+    if (area.right >= 0 && area.bottom >= 0 && area.left < cols_ * kCell &&
+        area.top < rows_ * kCell) {
+        const int c0 = std::max(area.left / kCell, 0), c1 = std::min(area.right / kCell, cols_ - 1);
+        const int r0 = std::max(area.top / kCell, 0), r1 = std::min(area.bottom / kCell, rows_ - 1);
+        for (int cy = r0; cy <= r1; ++cy) {
+            for (int cx = c0; cx <= c1; ++cx) {
+                for (int s : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
+                    if (s >= best) break;
+                    Entry& e = entries_[s];
+                    if (e.where != Where::Grid) continue;
+                    if (target != all && !r.objects.is_a(e.obj, target)) continue;
+                    if (test(e)) {
+                        best = s;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    // The running instances may have just moved themselves.
+    for (const Instance* i : {r.self(), r.other()}) {
+        if (i == nullptr || !usable(i) || !matches(r, *i, target)) continue;
+        const int s = slot_of(i);
+        if (s >= 0 && s < best && test(entries_[s])) best = s;
+    }
+    return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
 }
+
+// ---- queries -----------------------------------------------------------------------------------
+
+namespace {
+
+// Calls visit(i, j) for each pixel the points of the segment lie in (floor of each point),
+// column by column; true as soon as visit returns true.
+template <class Visit>
+bool walk_segment(double x1, double y1, double x2, double y2, Visit&& visit) {
+    const double dx = x2 - x1;
+    const int i0 = static_cast<int>(std::floor(x1)), i1 = static_cast<int>(std::floor(x2));
+    auto rows = [&](int i, double lo, double hi, bool hi_in) {
+        // Values in [lo, hi] or [lo, hi): a point just above lo still floors to floor(lo).
+        const int j0 = static_cast<int>(std::floor(lo));
+        const int j1 = hi_in || hi == lo ? static_cast<int>(std::floor(hi))
+                                         : static_cast<int>(std::ceil(hi)) - 1;
+        for (int j = j0; j <= j1; ++j) {
+            if (visit(i, j)) return true;
+        }
+        return false;
+    };
+    if (dx == 0) return rows(i0, std::min(y1, y2), std::max(y1, y2), true);
+    const double slope = (y2 - y1) / dx;
+    const int step = dx > 0 ? 1 : -1;
+    for (int i = i0;; i += step) {
+        // Column i holds x in [i, i + 1): the segment's part there runs from xa to xb.
+        double xa, xb;
+        bool a_in = true, b_in = true;
+        if (dx > 0) {
+            xa = i == i0 ? x1 : i;
+            xb = i == i1 ? x2 : i + 1;
+            b_in = i == i1;
+        } else {
+            xa = i == i0 ? x1 : i + 1;
+            a_in = i == i0;
+            xb = i == i1 ? x2 : i;
+        }
+        const double ya = i == i0 ? y1 : y1 + (xa - x1) * slope;
+        const double yb = i == i1 ? y2 : y1 + (xb - x1) * slope;
+        const bool hit = ya <= yb ? rows(i, ya, yb, b_in) : rows(i, yb, ya, a_in);
+        if (hit) return true;
+        if (i == i1) return false;
+    }
+}
+
+}  // namespace
 
 Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, double y2,
                                     int target, bool precise, const Instance* exclude) {
     const PixelBox area{first_px(std::min(x1, x2)), first_px(std::min(y1, y2)),
                         last_px(std::max(x1, x2)), last_px(std::max(y1, y2))};
-    return find(r, area, target, exclude, [&](const Shape& sh) {
+    return find(r, area, target, exclude, false, [&](const Shape& sh) {
         if (!precise || (!sh.precise() && !sh.rotated)) return true;
         const int l = std::max(area.left, sh.box.left), rt = std::min(area.right, sh.box.right);
         const int t = std::max(area.top, sh.box.top), b = std::min(area.bottom, sh.box.bottom);
@@ -310,7 +472,7 @@ Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool 
                                 const Instance* exclude) {
     if (!finite_pos(x) || !finite_pos(y)) return nullptr;
     const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
-    return find(r, PixelBox{i, j, i, j}, target, exclude, [&](const Shape& sh) {
+    return find(r, PixelBox{i, j, i, j}, target, exclude, false, [&](const Shape& sh) {
         return !precise || (!sh.precise() && !sh.rotated) || sh.covers(i, j);
     });
 }
@@ -322,23 +484,14 @@ Instance* CollisionWorld::line(Runner& r, double x1, double y1, double x2, doubl
                         static_cast<int>(std::floor(std::min(y1, y2))),
                         static_cast<int>(std::floor(std::max(x1, x2))),
                         static_cast<int>(std::floor(std::max(y1, y2)))};
-    return find(r, area, target, exclude, [&](const Shape& sh) {
+    return find(r, area, target, exclude, false, [&](const Shape& sh) {
         double ax = x1, ay = y1, bx = x2, by = y2;
         if (!clip_segment(ax, ay, bx, by, sh.box.left, sh.box.top, sh.box.right + 1.0,
                           sh.box.bottom + 1.0)) {
             return false;
         }
         if (!precise || (!sh.precise() && !sh.rotated)) return true;
-        // Walk the clipped part in quarter-pixel steps; the end point is included.
-        const double len = std::max(std::fabs(bx - ax), std::fabs(by - ay));
-        const int n = static_cast<int>(std::ceil(len * 4)) + 1;
-        for (int k = 0; k <= n; ++k) {
-            const double f = n == 0 ? 0 : static_cast<double>(k) / n;
-            const int i = static_cast<int>(std::floor(ax + (bx - ax) * f));
-            const int j = static_cast<int>(std::floor(ay + (by - ay) * f));
-            if (sh.covers(i, j)) return true;
-        }
-        return false;
+        return walk_segment(ax, ay, bx, by, [&](int i, int j) { return sh.covers(i, j); });
     });
 }
 
@@ -349,7 +502,7 @@ Instance* CollisionWorld::circle(Runner& r, double x, double y, double radius, i
     const PixelBox area{first_px(x - rad), first_px(y - rad), last_px(x + rad), last_px(y + rad)};
     const double r2 = rad * rad + kEps;
     auto in_circle = [&](int i, int j) { return (i - x) * (i - x) + (j - y) * (j - y) <= r2; };
-    return find(r, area, target, exclude, [&](const Shape& sh) {
+    return find(r, area, target, exclude, false, [&](const Shape& sh) {
         const int l = std::max(area.left, sh.box.left), rt = std::min(area.right, sh.box.right);
         const int t = std::max(area.top, sh.box.top), b = std::min(area.bottom, sh.box.bottom);
         if (!precise || (!sh.precise() && !sh.rotated)) {
@@ -372,16 +525,17 @@ Instance* CollisionWorld::circle(Runner& r, double x, double y, double radius, i
     });
 }
 
-Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, double y, int target) {
+Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, double y, int target,
+                                bool solid_only) {
     Shape me;
     if (!make_shape(r.assets, inst, x, y, me)) return nullptr;
-    return find(r, me.box, target, &inst, [&](const Shape& sh) { return shapes_overlap(me, sh); });
+    return find(r, me.box, target, &inst, solid_only,
+                [&](const Shape& sh) { return shapes_overlap(me, sh); });
 }
 
 CollisionWorld& collision_world(Runner& r) {
-    // TODO(core): belongs in a Runner member; kept per runner here until that exists.
-    static std::map<const Runner*, CollisionWorld> worlds;
-    return worlds[&r];
+    if (!r.collision) r.collision = std::make_unique<CollisionWorld>();
+    return *r.collision;
 }
 
 // ---- the runner's names ------------------------------------------------------------------------
@@ -429,15 +583,7 @@ bool place_free(double x, double y) {
     Runner& r = runner();
     const Instance* me = r.self();
     if (me == nullptr) return true;
-    Shape mine;
-    if (!make_shape(r.assets, *me, x, y, mine)) return true;
-    for (const auto& p : r.instance_list()) {
-        const Instance& o = *p;
-        if (&o == me || !o.solid || !o.rt.active) continue;
-        Shape sh;
-        if (make_shape(r.assets, o, o.x, o.y, sh) && shapes_overlap(mine, sh)) return false;
-    }
-    return true;
+    return collision_world(r).place(r, *me, x, y, all, true) == nullptr;
 }
 
 int instance_position(double x, double y, int obj) {
@@ -506,19 +652,21 @@ void run_boundary_events(Runner& r) {
 
 void run_collision_events(Runner& r) {
     const unsigned serial = r.stage_serial();
+    // Partners in list order; those born in this stage take no part. Taken once: the list
+    // only grows during the stage, and removals wait for its end.
+    std::vector<Instance*> partners;
+    for (const auto& p : r.instance_list()) {
+        if (p->rt.born_stage != serial) partners.push_back(p.get());
+    }
     for (Instance* self : r.stage_snapshot_by_object()) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
-        // Partners in list order; born in this stage or already gone before it: no part.
-        std::vector<Instance*> partners;
-        for (const auto& p : r.instance_list()) {
-            Instance* o = p.get();
-            if (o != self && o->rt.born_stage != serial) partners.push_back(o);
-        }
+        Shape a;
+        bool have_a = false;
         for (Instance* other : partners) {
             if (r.step_aborted()) return;
             if (self->rt.destroyed || !self->rt.active) break;
-            if (!other->rt.active) continue;
+            if (other == self || !other->rt.active) continue;
             // The most specific target among the handlers that name other's object.
             int target = -1;
             for (const EventId& ev : subs) {
@@ -526,9 +674,12 @@ void run_collision_events(Runner& r) {
                 if (target < 0 || r.objects.is_a(ev.sub, target)) target = ev.sub;
             }
             if (target < 0) continue;
-            Shape a, b;
-            if (!make_shape(r.assets, *self, self->x, self->y, a) ||
-                !make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
+            if (!have_a) {
+                if (!make_shape(r.assets, *self, self->x, self->y, a)) break;  // no mask
+                have_a = true;
+            }
+            Shape b;
+            if (!make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
                 continue;
             }
             for (Instance* i : {self, other}) {
@@ -538,6 +689,7 @@ void run_collision_events(Runner& r) {
                 }
             }
             r.perform(*self, EventId{EventType::Collision, target}, other);
+            have_a = false;  // the event may have moved either instance
         }
     }
 }

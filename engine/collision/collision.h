@@ -70,9 +70,20 @@ int bbox_bottom(const Instance& inst);
 // Collision queries over one runner. Instances destroyed earlier in the current stage are
 // still found; deactivated ones never. A target is an object index (children included), an
 // instance id or `all`. Results are the first match in instance-list order, or nullptr.
+//
+// Broad phase: a uniform grid holds the instances that have not moved since they were first
+// seen; the others ("movers", plus instances partly outside the room or without a mask) are
+// checked by every query, after a filter by target object. The grid is checked again at the
+// start of every stage (an instance whose placement changed becomes a mover for good) and
+// rebuilt when the instance list changes. Masks are cached per instance and remade as soon as
+// the instance's placement or frame differs, so whatever a query finds is tested where it is.
+// Known gap: an instance that had not moved before and moves during a stage is tested at its
+// new place, but it is found there within that stage only when it is the running self or
+// other, or when the query also reaches its place at the stage start; from the next stage on
+// it is a mover.
 class CollisionWorld {
 public:
-    // The uniform grid that narrows queries down; off = scan every instance.
+    // The grid that narrows queries down; off = scan every instance.
     bool broad_phase = true;
 
     Instance* rectangle(Runner& r, double x1, double y1, double x2, double y2, int target,
@@ -83,33 +94,65 @@ public:
                    const Instance* exclude);
     Instance* circle(Runner& r, double x, double y, double radius, int target, bool precise,
                      const Instance* exclude);
-    // `inst`'s own mask placed at (x, y), inst left out.
-    Instance* place(Runner& r, const Instance& inst, double x, double y, int target);
+    // `inst`'s own mask placed at (x, y), inst left out; solid_only skips instances that are
+    // not solid (place_free).
+    Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
+                    bool solid_only = false);
 
 private:
-    struct Key {
-        double x, y, xs, ys, angle;
-        int sprite, mask;
-        bool operator==(const Key&) const = default;
+    // The built-in variables that place a mask.
+    struct Placement {
+        double x = 0, y = 0, xs = 0, ys = 0, angle = 0;
+        int sprite = -1, mask = -1;
+        bool operator==(const Placement&) const = default;
+    };
+    static Placement placement_of(const Instance& i) {
+        return {i.x,         i.y, i.image_xscale, i.image_yscale, i.image_angle, i.sprite_index,
+                i.mask_index};
+    }
+    enum class Where : std::uint8_t { Grid, Direct, Nowhere };
+    // One slot of the instance list as of the last rebuild.
+    struct Entry {
+        Instance* inst = nullptr;
+        long long order = 0;
+        int id = 0, obj = -1;
+        Where where = Where::Nowhere;
+        bool moved = false;  // seen at two placements: never goes back into the grid
+        Placement placed;    // at the last grid check
+        // Cached mask: valid while the instance keeps shape_at and shape_frame.
+        bool shaped = false, has_shape = false;
+        Placement shape_at;
+        double shape_frame = 0;
+        Shape shape;
     };
     static constexpr int kCell = 64;
-    template <class Hit>
-    Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude, Hit&& hit);
-    void refresh(Runner& r);
-    void candidates(Runner& r, const PixelBox& area);
 
-    // Grid of instances that have not moved since the room started; instances seen moving
-    // (and the running self/other) are always checked directly.
-    unsigned built_serial_ = 0;
-    std::uint64_t built_step_ = ~0ull;
-    std::vector<const Instance*> built_ptrs_;
+    template <class Hit>
+    Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+                   bool solid_only, Hit&& hit);
+    void refresh(Runner& r);
+    void rebuild(Runner& r);
+    const Shape* shape_of(const Assets& assets, Entry& e);
+    const std::vector<int>& direct_for(const Runner& r, int target);
+    int slot_of(const Instance* inst) const;  // -1 when not in the list
+
+    // What the entries were built from.
+    std::uint64_t built_version_ = ~0ull;
+    int built_w_ = -1, built_h_ = -1;
+    const SpriteAsset* built_sprites_ = nullptr;
+    std::size_t built_sprite_count_ = 0;
+    unsigned checked_serial_ = 0;
+    std::uint64_t checked_step_ = ~0ull;
+
+    std::vector<Entry> entries_;  // instance-list order
+    bool sorted_ = true;          // entries ascend by creation order (they always should)
+    std::unordered_map<int, int> slot_of_id_;
     int cols_ = 0, rows_ = 0;
-    std::vector<std::vector<Instance*>> cells_;
-    std::vector<Instance*> outside_;  // static instances partly outside the room's grid
-    std::vector<Instance*> movers_;
-    std::unordered_map<int, Key> seen_;
-    std::unordered_map<int, bool> moved_;
-    std::vector<Instance*> scratch_;
+    std::vector<std::vector<int>> cells_;  // slots, ascending
+    std::vector<int> direct_;              // slots checked by every query, ascending
+    // direct_ filtered by target object (index count() = all), made on first use.
+    std::vector<std::vector<int>> direct_for_;
+    std::vector<char> direct_for_ok_;
 };
 
 // The collision world of a runner.

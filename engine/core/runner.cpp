@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/collision/collision.h"
+#include "engine/gfx/particles.h"
 #include "engine/gfx/stages.h"
 #include "engine/gfx/tiles.h"
 
@@ -92,6 +93,7 @@ void Runner::step(double elapsed_us) {
         end_stage();
     }
     if (!step_aborted()) run_stage(EventType::EndStep, 0, true);
+    if (!step_aborted()) update_particles(*this);
     if (!step_aborted()) {
         advance_background_slots(room);
         update_view_follow(*this);
@@ -253,15 +255,21 @@ void Runner::enter_room(int index, bool game_start) {
 
 // ---- instances -------------------------------------------------------------------------------
 
-void Runner::init_instance(Instance& inst, int obj, double x, double y) {
-    const ObjectDef& d = objects.get(obj);
-    inst.object_index = obj;
+namespace {
+// The object's own settings, as a new instance (or one changed into it) takes them.
+void take_object_defaults(Instance& inst, const ObjectDef& d) {
+    inst.object_index = d.index;
     inst.sprite_index = d.sprite;
     inst.mask_index = d.mask;
     inst.depth = d.depth;
     inst.visible = d.visible;
     inst.solid = d.solid;
     inst.persistent = d.persistent;
+}
+}  // namespace
+
+void Runner::init_instance(Instance& inst, int obj, double x, double y) {
+    take_object_defaults(inst, objects.get(obj));
     inst.x = inst.xstart = inst.xprevious = x;
     inst.y = inst.ystart = inst.yprevious = y;
 }
@@ -346,14 +354,8 @@ void Runner::change(Instance& inst, int obj, bool perform_events) {
     std::unique_ptr<Instance> fresh = objects.get(obj).make();
     // The built-in variables carry over; the new type starts with its own defaults.
     static_cast<Instance&>(*fresh) = static_cast<const Instance&>(inst);
-    const ObjectDef& d = objects.get(obj);
-    fresh->object_index = obj;
-    fresh->sprite_index = d.sprite;
-    fresh->mask_index = d.mask;
-    fresh->depth = d.depth;
-    fresh->visible = d.visible;
-    fresh->solid = d.solid;
-    fresh->persistent = d.persistent;
+    take_object_defaults(*fresh, objects.get(obj));
+    fresh->persistent = inst.persistent;  // not among what a change takes from the object
     fresh->rt.born_stage = stage_serial_;
     Instance* raw = fresh.get();
     for (auto& slot : instances_) {

@@ -201,6 +201,16 @@ inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float
     }
 }
 
+// Runs the pixel shader for one pixel and blends its result.
+inline void shade_program(std::uint32_t& dst, const PaintMode& mode, const Image* tex, double u,
+                          double v, float r, float g, float b, float a) {
+    BaseTexture base{tex, mode.linear, mode.repeat};
+    Rgba4 out = mode.shader->shade(base, u, v, Rgba4{r / 255.0f, g / 255.0f, b / 255.0f, a});
+    int a8 = alpha_to_255(out.a);
+    if (a8 == 0 && mode.blend != BlendMode::Max) return;
+    blend8(dst, to8(out.r * 255.0f), to8(out.g * 255.0f), to8(out.b * 255.0f), a8, mode.blend);
+}
+
 // Narrows [lo, hi] to the x where 0 <= f0 + k * x < 1 (with a little slack; every pixel
 // is checked exactly afterwards).
 void narrow(double f0, double k, double& lo, double& hi) {
@@ -260,7 +270,8 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
     }
 
     // Fast path: no rotation, nearest sampling, one tint. Texel columns are worked out once.
-    if (e1.y == 0 && e2.x == 0 && uniform && !mode.linear && !mode.repeat) {
+    if (e1.y == 0 && e2.x == 0 && uniform && !mode.linear && !mode.repeat &&
+        mode.shader == nullptr) {
         const Tint& c = corners[0];
         int tr = to8(c.r), tg = to8(c.g), tb = to8(c.b), ta = alpha_to_255(c.a);
         if (ta == 0 && mode.blend != BlendMode::Max) return;
@@ -342,7 +353,12 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
                 b = bil(corners[0].b, corners[1].b, corners[2].b, corners[3].b);
                 a = bil(corners[0].a, corners[1].a, corners[2].a, corners[3].a);
             }
-            if (tex != nullptr) {
+            if (mode.shader != nullptr) {
+                const Image* img = tex != nullptr ? tex->img : nullptr;
+                double u = img ? (tex->u0 + s * du) / img->width : 0;
+                double v = img ? (tex->v0 + t * dv) / img->height : 0;
+                shade_program(target.at(px, py), mode, img, u, v, r, g, b, a);
+            } else if (tex != nullptr) {
                 Rgba texel =
                     sample(*tex->img, tex->u0 + s * du, tex->v0 + t * dv, lox, loy, hix, hiy, mode);
                 shade(target.at(px, py), &texel, r, g, b, a, mode);
@@ -401,7 +417,10 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
             float g = static_cast<float>(mix(v0.g, v1.g, v2.g));
             float b = static_cast<float>(mix(v0.b, v1.b, v2.b));
             float a = static_cast<float>(mix(v0.a, v1.a, v2.a));
-            if (tex != nullptr) {
+            if (mode.shader != nullptr) {
+                shade_program(target.at(px, py), mode, tex, mix(v0.u, v1.u, v2.u),
+                              mix(v0.v, v1.v, v2.v), r, g, b, a);
+            } else if (tex != nullptr) {
                 double u = mix(v0.u, v1.u, v2.u) * tex->width;
                 double v = mix(v0.v, v1.v, v2.v) * tex->height;
                 Rgba texel = sample(*tex, u, v, lox, loy, hix, hiy, mode);

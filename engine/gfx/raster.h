@@ -47,13 +47,36 @@ struct ClipRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// A colour with channels in 0..1 (shader arithmetic).
+struct Rgba4 {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+// The base texture a pixel shader reads: the drawn image (nullptr for untextured
+// primitives, which read white) and how it is sampled.
+struct BaseTexture {
+    const Image* img = nullptr;
+    bool linear = false;
+    bool repeat = false;
+};
+
+// A per-pixel program that replaces texture sampling and tinting while a shader is set.
+// u, v: the pixel's texture coordinate over the whole base texture (0..1); colour: the
+// interpolated vertex colour and alpha. The result is blended with the paint's blend mode.
+class PixelShader {
+public:
+    virtual ~PixelShader() = default;
+    virtual Rgba4 shade(const BaseTexture& base, double u, double v, const Rgba4& colour) const = 0;
+};
+
 // How source pixels reach the target.
 struct PaintMode {
     BlendMode blend = BlendMode::Normal;
     bool fog = false;
     int fog_colour = 0;
-    bool linear = false;  // texture interpolation
-    bool repeat = false;  // texture coordinates wrap instead of clamping
+    bool linear = false;                  // texture interpolation
+    bool repeat = false;                  // texture coordinates wrap instead of clamping
+    const PixelShader* shader = nullptr;  // when set, every pixel goes through it (no fog)
 };
 
 // A texture region in texel units: [u0, u1) x [v0, v1) of img.

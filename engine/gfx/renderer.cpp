@@ -7,6 +7,8 @@
 #include "engine/core/errors.h"
 #include "engine/core/instance.h"
 #include "engine/core/room.h"
+#include "engine/gfx/particles.h"
+#include "engine/gfx/shader.h"
 
 namespace engine {
 
@@ -60,7 +62,10 @@ int frame_index(double sub, int count) {
     return static_cast<int>(m);
 }
 
-Renderer::Renderer() : window_(std::make_unique<HeadlessWindow>()) {
+Renderer::Renderer()
+    : window_(std::make_unique<HeadlessWindow>()),
+      shaders_(std::make_unique<ShaderState>()),
+      particles_(std::make_unique<ParticleWorld>()) {
     surfaces_.emplace_back(Image(426, 240));
 }
 
@@ -114,6 +119,14 @@ PaintMode Renderer::paint() const {
     m.fog = fog_;
     m.fog_colour = fog_colour_;
     m.linear = interpolate_;
+    if (shaders_->current() >= 0) {
+        // The kernel reads texture stage 1 with that stage's own filtering and wrapping.
+        BaseTexture stage1;
+        if (auto it = samplers_.find(1); it != samplers_.end()) {
+            stage1 = {texture_image(it->second.texture), it->second.linear, it->second.repeat};
+        }
+        m.shader = shaders_->bind(stage1);
+    }
     return m;
 }
 

@@ -27,6 +27,8 @@
 namespace engine {
 
 class Instance;
+class ParticleWorld;
+class ShaderState;
 struct RoomState;
 struct TileLayer;
 struct View;
@@ -104,6 +106,16 @@ public:
         bool repeat = false;
     };
     Sampler& sampler(int index) { return samplers_[index]; }
+    // The shader drawing goes through (engine/gfx/shader.h) and the particle systems
+    // (engine/gfx/particles.h).
+    ShaderState& shaders() { return *shaders_; }
+    ParticleWorld& particles() { return *particles_; }
+    // Draws an image the caller owns like a sprite frame (the particle shapes use this).
+    void draw_image(const Image& img, double x, double y, double ox, double oy, double xscale,
+                    double yscale, double angle, long long colour, double alpha) {
+        draw_image_ext(img, 0, 0, img.width, img.height, x, y, ox, oy, xscale, yscale, angle,
+                       colour, alpha);
+    }
     // draw_enable_drawevent: false skips the Draw stage's handlers and default drawing.
     void set_draw_events(bool on) { draw_events_ = on; }
     bool draw_events() const { return draw_events_; }
@@ -350,6 +362,8 @@ private:
     std::map<int, Font> asset_fonts_;
 
     std::unique_ptr<Window> window_;
+    std::unique_ptr<ShaderState> shaders_;
+    std::unique_ptr<ParticleWorld> particles_;
     mutable int errors_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/runner.h"
+#include "engine/gfx/particles.h"
 
 namespace engine {
 
@@ -11,9 +12,10 @@ namespace {
 
 struct DrawItem {
     double depth;
-    int kind;  // 0 instance, 1 tile layer: instances first at equal depth
+    int kind;  // 0 instance, 1 tile layer, 2 particle system: in that order at equal depth
     Instance* inst;
     const TileLayer* layer;
+    int system = -1;
 };
 
 void draw_items(Runner& r, const std::vector<DrawItem>& items) {
@@ -21,6 +23,12 @@ void draw_items(Runner& r, const std::vector<DrawItem>& items) {
     for (const DrawItem& it : items) {
         if (it.layer != nullptr) {
             r.gfx.draw_tile_layer(*it.layer);
+            continue;
+        }
+        if (it.system >= 0) {
+            // A Draw handler may have destroyed the system earlier in this stage.
+            if (r.gfx.particles().system_exists(it.system))
+                r.gfx.particles().system_draw(it.system, r.gfx);
             continue;
         }
         Instance& inst = *it.inst;
@@ -61,6 +69,8 @@ void run_draw_stages(Runner& r) {
     for (Instance* inst : r.stage_snapshot()) items.push_back({inst->depth, 0, inst, nullptr});
     for (const TileLayer& layer : room.tile_layers)
         items.push_back({layer.depth, 1, nullptr, &layer});
+    for (auto [depth, system] : g.particles().drawn_systems())
+        items.push_back({depth, 2, nullptr, nullptr, system});
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.kind < b.kind;

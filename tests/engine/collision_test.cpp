@@ -331,6 +331,159 @@ TEST_F(CollisionTest, BroadPhaseAgreesWithFullScan) {
     w.broad_phase = true;
 }
 
+TEST_F(CollisionTest, LinesCoverEveryPixelTheyCross) {
+    // A precise mask holding the single pixel (1, 0).
+    SpriteAsset dot = box_sprite(4, 4, 0, 0, 0, 0, 3, 3);
+    dot.mask_kind = MaskKind::Precise;
+    dot.masks = {std::vector<std::uint8_t>(16, 0)};
+    dot.masks[0][1] = 1;
+    r.assets.sprites.push_back(dot);
+    make(obj_zone, 0, 0)->sprite_index = static_cast<int>(r.assets.sprites.size()) - 1;
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"steep diagonal nicking the pixel's corner", 0, 1.05, 10, -8.95, true},
+        {"through the pixel's own top-left corner", 3, -2, 0, 1, true},
+        {"through the opposite corner only", 0, 0, 2, 2, false},
+        {"the same, reversed", 2, 2, 0, 0, false},
+        {"vertical inside the column", 1.999, 5, 1.999, -5, true},
+        {"vertical on the next column's edge", 2, 5, 2, -5, false},
+        {"horizontal on the row below", -3, 1, 6, 1, false},
+        {"a single point on the pixel", 1.5, 0.5, 1.5, 0.5, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(collision_line(c.x1, c.y1, c.x2, c.y2, obj_zone, true, false) != noone, c.hit)
+            << c.what;
+    }
+}
+
+TEST_F(CollisionTest, MovesWithinAStage) {
+    r.room.width = 640;
+    r.room.height = 240;
+    Instance* block = make(obj_solid, 100, 100);  // 100..115
+    Instance* pusher = make(obj_walker, 300, 100);
+    CollisionWorld& w = collision_world(r);
+    EXPECT_EQ(w.rectangle(r, 100, 100, 101, 101, obj_solid, true, nullptr), block);
+    // Moved by someone else's code: wherever it is found, it is tested where it is now.
+    r.with_instance(*pusher, [&](Instance&) {
+        block->x = 120;
+        EXPECT_EQ(collision_rectangle(100, 100, 101, 101, obj_solid, true, false), noone);
+        EXPECT_EQ(collision_rectangle(125, 100, 126, 101, obj_solid, true, false), block->id);
+    });
+    // Moving itself: found at its new place at once.
+    r.with_instance(*block, [&](Instance&) {
+        block->x = 400;
+        EXPECT_EQ(collision_rectangle(400, 100, 401, 101, obj_solid, true, false), block->id);
+        EXPECT_EQ(collision_rectangle(400, 100, 401, 101, obj_solid, true, true), noone);
+    });
+    r.end_stage();
+    // From the next stage on it is a mover: found anywhere, by anyone.
+    EXPECT_EQ(w.rectangle(r, 400, 100, 401, 101, obj_solid, true, nullptr), block);
+    block->x = 500;
+    EXPECT_EQ(w.rectangle(r, 500, 100, 501, 101, obj_solid, true, nullptr), block);
+    EXPECT_EQ(w.rectangle(r, 500, 100, 501, 101, obj_walker, true, nullptr), nullptr)
+        << "movers are filtered by target";
+    // Changed object: the grid follows the replacement.
+    r.change(*pusher, obj_solid, false);
+    Instance* changed = r.find_id(pusher->id);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(w.rectangle(r, 300, 100, 301, 101, obj_solid, true, nullptr), changed);
+    EXPECT_EQ(w.rectangle(r, 300, 100, 301, 101, changed->id, true, nullptr), changed);
+}
+
+TEST_F(CollisionTest, PlaceFreeSeesOnlySolids) {
+    Instance* w = make(obj_walker, 50, 100);  // 45..54 x 100..115
+    Instance* wall = make(obj_solid, 55, 100);
+    make(obj_zone, 40, 100);  // not solid
+    r.with_instance(*w, [&](Instance&) {
+        EXPECT_TRUE(place_free(w->x, w->y)) << "the zone is not solid";
+        EXPECT_FALSE(place_empty(w->x, w->y));
+        wall->solid = true;
+        EXPECT_FALSE(place_free(w->x + 1, w->y));
+        r.set_active(*wall, false);
+        EXPECT_TRUE(place_free(w->x + 1, w->y)) << "deactivated";
+        r.set_active(*wall, true);
+        w->solid = true;
+        make(obj_solid, 20, 100)->solid = true;
+        EXPECT_TRUE(place_free(w->x - 4, w->y)) << "its own solidity does not count";
+        EXPECT_FALSE(place_free(w->x - 20, w->y));
+    });
+}
+
+// Grid and full scan agree while instances move between stages, change masks, get
+// deactivated, destroyed and created, and while the running instance moves itself.
+TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
+    r.room.width = 1000;
+    r.room.height = 240;
+    for (int k = 0; k < 60; ++k)
+        make(k % 3 == 0 ? obj_slope : (k % 3 == 1 ? obj_solid : obj_walker), k * 31 % 990,
+             k * 43 % 230);
+    CollisionWorld& w = collision_world(r);
+    unsigned seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    auto agree = [&](const char* what, int round) {
+        for (int q = 0; q < 12; ++q) {
+            const double x = next(1100) - 50, y = next(280) - 20, dx = next(60) - 30;
+            const int targets[] = {all, obj_solidtop, obj_slope, obj_walker,
+                                   r.instance_list()[next(40)]->id};
+            const int target = targets[q % 5];
+            Instance* got[2][4];
+            for (int on = 0; on < 2; ++on) {
+                w.broad_phase = on == 1;
+                got[on][0] = w.rectangle(r, x, y, x + 25, y + 9, target, true, nullptr);
+                got[on][1] = w.line(r, x, y, x + dx, y + 20, target, true, nullptr);
+                got[on][2] = w.point(r, x, y, target, true, nullptr);
+                got[on][3] = r.self() != nullptr ? w.place(r, *r.self(), x, y, target) : nullptr;
+            }
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(got[0][k], got[1][k]) << what << " round " << round << " kind " << k;
+            }
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        const auto& list = r.instance_list();
+        for (int m = 0; m < 6; ++m) {
+            Instance& i = *list[next(static_cast<int>(list.size()))];
+            switch (next(6)) {
+                case 0:
+                    i.x += next(200) - 100;
+                    break;
+                case 1:
+                    i.image_xscale = next(3) - 1;
+                    break;
+                case 2:
+                    i.sprite_index = i.sprite_index < 0 ? spr_block : -1;
+                    break;
+                case 3:
+                    r.set_active(i, !i.rt.active);
+                    break;
+                case 4:
+                    i.image_angle = next(4) * 30;
+                    break;
+                default:
+                    i.y = next(300) - 30;
+                    break;
+            }
+        }
+        if (round % 4 == 1) r.destroy(*list[next(static_cast<int>(list.size()))], false);
+        if (round % 4 == 2) make(obj_solid, next(1000), next(240));
+        agree("between stages", round);
+        Instance& me = *list[next(static_cast<int>(list.size()))];
+        r.with_instance(me, [&](Instance&) {
+            me.x += next(300) - 150;
+            agree("moving self", round);
+        });
+        r.end_stage();
+    }
+    w.broad_phase = true;
+}
+
 TEST_F(CollisionTest, CollisionEvents) {
     r.rooms[0].instances = {};
     r.start(0);

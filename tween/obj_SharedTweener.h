@@ -1,0 +1,76 @@
+// obj_SharedTweener: the one instance that owns every live tween and moves the playing
+// ones in its Begin Step. Library scripts find or create it through SharedTweener().
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/object_ids.h"
+#include "engine/core/instance.h"
+#include "tween/tweenlib.h"
+
+namespace engine {
+class ObjectTable;
+}
+
+namespace game {
+
+class obj_SharedTweener : public engine::Instance {
+public:
+    static constexpr int index = ids::obj_SharedTweener;
+
+    // Settings, copied from the library's globals at Create.
+    double isEnabled = 0;
+    double timeScale = 0;
+    double minDeltaFPS = 0;
+    double updateInterval = 0;  // steps per update pass; must be above 0
+    double autoCleanIterations = 0;
+    double simpleTweensUseDelta = 0;
+    // Timing state.
+    double tick = 0;
+    double autoCleanIndex = 0;
+    double keepPersistent = 0;
+    double maxDelta = 0;
+    double deltaTime = 0;
+    double prevDeltaTime = 0;
+    double deltaRestored = 0;
+    std::array<double, 2> timeScales{};  // increment per update for delta 0 and delta 1
+
+    // Containers. Records are shared with the library's id map.
+    std::vector<TweenPtr> tweens;
+    std::vector<DelayPtr> delayedTweens;
+    std::map<double, TweenPtr> simpleTweens;
+    std::map<double, std::deque<TweenPtr>> pRoomTweens;  // persistent room -> parked tweens
+    std::map<double, std::deque<DelayPtr>> pRoomDelays;
+    // Event lists waiting to be cleaned of dead callbacks, oldest list first. Weak: a list
+    // freed with its tween simply drops out.
+    std::multimap<std::uint64_t, std::weak_ptr<EventList>> eventCleaner;
+
+    // The object's events.
+    void TWL_Tweener_Create();
+    void TWL_Tweener_Destroy();
+    void TWL_Tweener_Step();
+    void TWL_Tweener_RoomEnd();
+    void TWL_Tweener_RoomStart();
+
+    // Parts of the step, callable on their own.
+    void update_pass();
+    void clean_events();
+    void auto_clean();
+
+    void describe(engine::VarSink& out) const override;
+
+    // Defines the object in the table.
+    static void define(engine::ObjectTable& objects);
+
+private:
+    // Moves one tween in the current instance; true when it reached an end.
+    bool update(TweenRecord& t);
+    void end_of_run(TweenRecord& t, double tt);
+    void finish(TweenRecord& t);
+    void turn(TweenRecord& t);
+    void free_record(TweenRecord& t);
+};
+
+}  // namespace game
