@@ -32,24 +32,6 @@ void numbers(engine::VarSink& out, const char* name, const std::array<double, N>
     }
 }
 
-// A dynamic value as the dump can hold it: reals and strings as they are, an array as
-// its elements, anything else as its kind.
-void value(engine::VarSink& out, const std::string& name, const engine::Value& v) {
-    if (v.is_real()) {
-        out.number(name, v.real());
-    } else if (v.is_string()) {
-        out.text(name, v.str());
-    } else if (v.is_array()) {
-        for (std::size_t i = 0; i < v.length(); ++i) {
-            value(out, name + "[" + std::to_string(i) + "]", v.get(static_cast<double>(i)));
-        }
-    } else if (v.is_undefined()) {
-        out.text(name, "undefined");
-    } else {
-        out.text(name, "pointer");
-    }
-}
-
 }  // namespace
 
 void Globals::describe(engine::VarSink& out) const {
@@ -89,22 +71,6 @@ void Globals::describe(engine::VarSink& out) const {
     out.number("Pal_UVs", Pal_UVs);
     out.number("Pal_Index", Pal_Index);
     out.number("Pal_Texture", Pal_Texture);
-    out.number("TWL_SharedTweener", TWL_SharedTweener);
-    out.number("TWL_FirstLoad", TWL_FirstLoad);
-    out.number("TWL_IsEnabled", TWL_IsEnabled);
-    out.number("TWL_TimeScale", TWL_TimeScale);
-    out.number("TWL_MinDeltaFPS", TWL_MinDeltaFPS);
-    out.number("TWL_UpdateInterval", TWL_UpdateInterval);
-    out.number("TWL_AutoCleanIterations", TWL_AutoCleanIterations);
-    out.number("TWL_SimpleTweensUseDelta", TWL_SimpleTweensUseDelta);
-    out.number("TWL_MAP_TWEEN", TWL_MAP_TWEEN);
-    out.number("TWL_MAP_DELAY", TWL_MAP_DELAY);
-    out.number("TWL_MAP_CALLBACK", TWL_MAP_CALLBACK);
-    value(out, "TWL_TweenDefault", TWL_TweenDefault);
-    value(out, "TWL_DelayDefault", TWL_DelayDefault);
-    out.number("TWL_INDEX_TWEEN", TWL_INDEX_TWEEN);
-    out.number("TWL_INDEX_CALLBACK", TWL_INDEX_CALLBACK);
-    out.number("TWL_INDEX_DELAY", TWL_INDEX_DELAY);
 }
 
 }  // namespace game

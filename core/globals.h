@@ -8,7 +8,6 @@
 #include "core/asset_ids.h"
 #include "core/object_ids.h"
 #include "engine/core/runner.h"
-#include "engine/core/value.h"
 
 namespace game {
 
@@ -40,14 +39,7 @@ struct Globals : engine::GameState {
     // Palette swap.
     double Pal_Map = 0, Pal_Texel_Size = 0, Pal_UVs = 0, Pal_Index = 0, Pal_Texture = 0;
 
-    // Tweening library.
-    double TWL_SharedTweener = engine::noone;
-    double TWL_FirstLoad = 1;
-    double TWL_IsEnabled = 0, TWL_TimeScale = 0, TWL_MinDeltaFPS = 0, TWL_UpdateInterval = 0;
-    double TWL_AutoCleanIterations = 0, TWL_SimpleTweensUseDelta = 0;
-    double TWL_MAP_TWEEN = 0, TWL_MAP_DELAY = 0, TWL_MAP_CALLBACK = 0;
-    engine::Value TWL_TweenDefault, TWL_DelayDefault;
-    double TWL_INDEX_TWEEN = 0, TWL_INDEX_CALLBACK = 0, TWL_INDEX_DELAY = 0;
+    // The tweening library's globals (TWL_*) live in its own state: tween/tweenlib.h.
 
     // Game Start's values of the game-state globals (everything from `player` to
     // `checkroom` above, in Game Start's order).
