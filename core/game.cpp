@@ -1,5 +1,6 @@
 #include "core/game.h"
 
+#include "core/core.h"
 #include "core/globals.h"
 #include "core/object_ids.h"
 #include "engine/content/content_loader.h"
@@ -8,8 +9,6 @@
 #include "tween/tweenlib.h"
 
 namespace game {
-
-Globals& global() { return static_cast<Globals&>(*engine::runner().game); }
 
 namespace {
 
@@ -20,7 +19,6 @@ void register_placeholders(engine::ObjectTable& t) {
     t.add<Placeholder>(ids::obj_disclaimer, "obj_disclaimer");
     t.add<Placeholder>(ids::obj_loading, "obj_loading");
     t.add<Placeholder>(ids::obj_ostrel, "obj_ostrel");
-    t.add<Placeholder>(ids::obj_persistent, "obj_persistent").persistent = true;
     t.add<Placeholder>(ids::obj_tuskbuckintro, "obj_tuskbuckintro");
     t.add<Placeholder>(ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck");
 }
@@ -36,6 +34,8 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir) {
     engine::load_sounds(content_dir, r.assets.sounds);
     r.gfx.use_assets(&r.assets);
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
+    register_core_hooks(r);
+    register_core_objects(r.objects);
     register_tween_library(r);
     register_placeholders(r.objects);
     register_terrain_objects(r.objects);

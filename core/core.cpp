@@ -1,0 +1,16 @@
+#include "core/core.h"
+
+#include "core/filesys.h"
+#include "core/obj_persistent.h"
+#include "engine/platform/fs.h"
+
+namespace game {
+
+void register_core_objects(engine::ObjectTable& t) { obj_persistent::define(t); }
+
+void register_core_hooks(engine::Runner& r) {
+    r.hooks.extension_init.push_back([] { FS_filesys_initialize_detail(); });
+    r.hooks.extension_final.push_back([] { engine::FS_clean_temporary(); });
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "core/launch.h"
+
+#include "engine/core/errors.h"
+#include "engine/core/runner.h"
+#include "engine/platform/fs.h"
+
+namespace game {
+
+double FS_file_exists(const std::string& name) {
+    if (name == kOrvaneName)
+        return engine::runner().platform.program_exists(kOrvaneProgram) ? 1 : 0;
+    return engine::FS_file_exists(name);
+}
+
+void ExecuteShell(const std::string& file, double /*number*/) {
+    if (file != kOrvaneName) {
+        engine::runner_error("ExecuteShell: no program \"" + file + "\" to start");
+        return;
+    }
+    engine::Platform& p = engine::runner().platform;
+    // start_program reports a failure itself.
+    p.start_program(kOrvaneProgram, {"--settings-dir", p.save_area().string()});
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+// Draw, Draw GUI and the F1 / F9 keys of the global controller.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+
+#include "engine/gfx/draw.h"
+#include "engine/input/input.h"
+#include "tests/game/core_small_runner.h"
+
+namespace game {
+namespace {
+
+using testing::SmallGame;
+
+void tap(SmallGame& s, int code) {
+    s.r.input.post_key(code, true);
+    s.step();
+    s.r.input.post_key(code, false);
+}
+
+TEST(CoreScreen, F9WritesScreenshotIntoSaveArea) {
+    SmallGame s;
+    s.step();
+    tap(s, engine::vk_f9);
+    std::filesystem::path file = s.dir / "screenie.png";
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info(file.c_str(), &w, &h, &n));
+    EXPECT_EQ(w, s.r.gfx.frame().width);
+    EXPECT_EQ(h, s.r.gfx.frame().height);
+    EXPECT_EQ(w, 426);
+    EXPECT_EQ(h, 240);
+    // A second press writes it again.
+    std::filesystem::remove(file);
+    tap(s, engine::vk_f9);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(CoreScreen, FailedScreenshotIsReported) {
+    SmallGame s;
+    s.step();
+    std::filesystem::create_directories(s.dir / "screenie.png");  // cannot be a file
+    tap(s, engine::vk_f9);
+    bool reported = false;
+    for (const auto& m : s.r.errors.messages())
+        reported |= m.find("screenie.png") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+TEST(CoreScreen, F1HoldsOverlay) {
+    SmallGame s;
+    s.r.input.post_key(engine::vk_f1, true);
+    s.step();
+    EXPECT_EQ(s.ctl().info, 1);
+    s.step(3);
+    EXPECT_EQ(s.ctl().info, 1);
+    s.r.input.post_key(engine::vk_f1, false);
+    s.step();
+    EXPECT_EQ(s.ctl().info, 0);
+}
+
+TEST(CoreScreen, OverlayTextHasSixLinesAndNoHomeFolder) {
+    SmallGame s;
+    std::string text = info_overlay_text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '#'), 5);
+    EXPECT_EQ(text.rfind("Tarnwick#This game is a work-in-progress | Version 0.3# ", 0), 0u);
+    EXPECT_NE(text.find("# FPS: (60/60)"), std::string::npos);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && std::string(home).size() > 1) {
+        EXPECT_EQ(text.find(home), std::string::npos) << text;
+    }
+}
+
+TEST(CoreScreen, FadeInLastsThirtyTwoStepsExceptInLogoAndMenu) {
+    SmallGame s;
+    EXPECT_EQ(s.ctl().done, 0);  // rm_logo
+    engine::room_goto(rm_menu);
+    s.step();
+    EXPECT_EQ(s.ctl().done, 0);
+    engine::room_goto(rm_level1 - 1);
+    s.step();  // the new room starts before this step, which draws the first fade frame
+    EXPECT_EQ(s.ctl().done, 1 - 0.03125);
+    s.step(31);
+    EXPECT_EQ(s.ctl().done, 0);
+    s.step();
+    EXPECT_EQ(s.ctl().done, 0);
+}
+
+TEST(CoreScreen, EntryBlurRunsDownOverHundredSteps) {
+    SmallGame s;
+    s.make(ids::obj_portallight);
+    engine::room_goto(rm_level1);  // the portal light is not persistent: place it again
+    s.step();
+    s.make(ids::obj_portallight);
+    s.ctl().room_start();  // as it would run with the spawn point placed in the room
+    s.step();
+    EXPECT_DOUBLE_EQ(s.ctl().blr, 0.05);
+    EXPECT_DOUBLE_EQ(s.ctl().done2, 0.99);
+    s.step(99);
+    EXPECT_LE(s.ctl().done2, 1e-9);
+    s.step();
+    EXPECT_EQ(s.ctl().done2, 0);
+}
+
+TEST(CoreScreen, StarPowerRefillsTheBlur) {
+    SmallGame s;
+    auto* p = s.make(ids::obj_player);
+    p->fervik = 1;
+    s.ctl().done2 = 0.75;
+    s.step();
+    EXPECT_DOUBLE_EQ(s.ctl().done2, 0.75 - 0.0175);
+    s.ctl().done2 = 0;
+    s.step();
+    EXPECT_EQ(s.ctl().done2, 0.5);
+    p->fervik = 0;
+    s.step();
+    EXPECT_DOUBLE_EQ(s.ctl().done2, 0.49);
+}
+
+TEST(CoreScreen, ScalingPassMakesViewSurfaceOutsideTheLogo) {
+    SmallGame s;
+    s.ctl().hq_active = 1;
+    s.step();
+    EXPECT_EQ(s.r.room.views[0].surface_id, -1);  // rm_logo: nothing
+    engine::room_goto(rm_menu);
+    s.step();
+    s.step();  // first drawn step: the surface is made, nothing scaled yet
+    int made = s.r.room.views[0].surface_id;
+    ASSERT_TRUE(engine::surface_exists(made));
+    EXPECT_EQ(engine::surface_get_width(made), 426);
+    s.step();
+    EXPECT_EQ(s.r.room.views[0].surface_id, made);
+    // Lost surfaces are made again.
+    s.r.gfx.lose_surfaces();
+    s.step();
+    EXPECT_TRUE(engine::surface_exists(s.r.room.views[0].surface_id));
+    // A new room starts without one; the old one is freed when the next is made.
+    int before = s.r.room.views[0].surface_id;
+    engine::room_goto(rm_fileselect);
+    s.step();
+    s.step();
+    EXPECT_FALSE(engine::surface_exists(before));
+    EXPECT_TRUE(engine::surface_exists(s.r.room.views[0].surface_id));
+}
+
+TEST(CoreScreen, FileSelectBlurNeverStops) {
+    SmallGame s;
+    engine::room_goto(rm_fileselect);
+    s.step();
+    EXPECT_DOUBLE_EQ(s.ctl().done2, 0.99);
+    s.step(100);
+    EXPECT_EQ(s.ctl().done2, 0);
+    EXPECT_EQ(s.ctl().blr, 0);
+    EXPECT_TRUE(s.r.errors.messages().empty());
+}
+
+}  // namespace
+}  // namespace game
