@@ -15,35 +15,14 @@ using engine::rgt;
 using engine::rlt;
 using engine::Value;
 
-// ---- where the library's globals live ------------------------------------------------------
-
-namespace {
-
-// The extension start-up hook carries the library's state: the runner owns it through its
-// hooks, so the state lives and dies with the runner and no global variable is needed.
-struct TweenLibInitHook {
-    std::shared_ptr<TweenLibState> state;
-    void operator()() const { ext_TweenLib_Init(); }
-};
-
-}  // namespace
-
-TweenLibState& tween_state() {
-    engine::Runner& r = engine::runner();
-    for (auto& hook : r.hooks.extension_init) {
-        if (auto* h = hook.target<TweenLibInitHook>()) return *h->state;
-    }
-    // Not registered: give this runner a state of its own, so callers never dangle.
-    auto state = std::make_shared<TweenLibState>();
-    r.hooks.extension_init.push_back(TweenLibInitHook{state});
-    return *state;
-}
+// The library's globals live in the runner, as its extension state.
+TweenLibState& tween_state() { return engine::runner().extension<TweenLibState>(); }
 
 void register_tween_library(engine::Runner& r) {
     obj_SharedTweener::define(r.objects);
     register_property_setters(r.scripts);
     register_easing_scripts(r.scripts);
-    r.hooks.extension_init.push_back(TweenLibInitHook{std::make_shared<TweenLibState>()});
+    r.hooks.extension_init.push_back([] { ext_TweenLib_Init(); });
     r.hooks.extension_final.push_back([] { ext_TweenLib_Final(); });
 }
 

@@ -89,7 +89,7 @@ struct TweenRecord {
 using TweenPtr = std::shared_ptr<TweenRecord>;
 
 // The library's globals (the TWL_ names).
-struct TweenLibState {
+struct TweenLibState : engine::ExtensionState {
     double SharedTweener = engine::noone;  // TWL_SharedTweener
     double FirstLoad = 1;
     double IsEnabled = 0;

@@ -142,6 +142,7 @@ void Runner::do_restart() {
     instances_.clear();
     retired_.clear();
     collision.reset();
+    extensions_.clear();
     ++list_version_;
     by_id_.clear();
     by_object_dirty_ = true;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <typeindex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,12 @@ class CollisionWorld;
 struct GameState {
     virtual ~GameState() = default;
     virtual void describe(VarSink&) const {}
+};
+
+// State of a runner extension (a library the game adds, such as the tweening library).
+// Runner::extension<T>() makes one T per runner on first use.
+struct ExtensionState {
+    virtual ~ExtensionState() = default;
 };
 
 // What the game plugs into the runner.
@@ -80,6 +87,12 @@ public:
     Platform platform;
     std::unique_ptr<GameState> game;
     std::unique_ptr<CollisionWorld> collision;  // made on first use by the collision module
+    template <class T>
+    T& extension() {
+        auto& slot = extensions_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
 
     // ---- built-in globals --------------------------------------------------------------
     double score = 0;
@@ -162,8 +175,9 @@ private:
     void init_instance(Instance& inst, int obj, double x, double y);
 
     std::vector<std::unique_ptr<Instance>> instances_;
-    std::vector<std::unique_ptr<Instance>>
-        retired_;  // replaced by instance_change; freed at stage end
+    // Replaced by instance_change; freed at the end of the stage.
+    std::vector<std::unique_ptr<Instance>> retired_;
+    std::map<std::type_index, std::unique_ptr<ExtensionState>> extensions_;
     mutable std::vector<Instance*> by_object_cache_;
     mutable bool by_object_dirty_ = true;
     std::unordered_map<int, Instance*> by_id_;

@@ -356,6 +356,22 @@ TEST_F(RunnerTest, GameRestartRebuildsFirstRoom) {
     EXPECT_EQ(finals, 2);
 }
 
+TEST_F(RunnerTest, ExtensionStateIsPerRunnerAndFreshAfterRestart) {
+    struct Counter : ExtensionState {
+        int n = 0;
+    };
+    r.start(0);
+    r.extension<Counter>().n = 5;
+    EXPECT_EQ(r.extension<Counter>().n, 5);
+    {
+        Runner other;
+        EXPECT_EQ(other.extension<Counter>().n, 0);
+    }
+    game_restart();
+    r.step();
+    EXPECT_EQ(r.extension<Counter>().n, 0);
+}
+
 TEST_F(RunnerTest, KeyLatchAndInjectedKeys) {
     r.rooms[0].instances = {placed(obj_a, 100001, 0, 0)};
     r.start(0);
