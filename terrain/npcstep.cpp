@@ -2,6 +2,7 @@
 
 #include "core/asset_ids.h"
 #include "core/object_ids.h"
+#include "core/sound.h"
 #include "engine/audio/mixer.h"
 #include "engine/collision/collision.h"
 #include "engine/core/maths.h"
@@ -40,12 +41,7 @@ private:
     engine::Instance& self_;
 };
 
-// The game core's sound_ps also sets the sound's gain from the volume setting; this plays
-// the splash the same way otherwise (restarted, not looped).
-void play_splash() {
-    engine::audio_stop_sound(snd_waterenemy);
-    engine::audio_play_sound(snd_waterenemy, 1, 0);
-}
+void play_splash() { sound_ps(snd_waterenemy, 0); }
 
 double platform_xspeed(const engine::Instance* p) {
     const auto* m = dynamic_cast<const Motion*>(p);
