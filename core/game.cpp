@@ -25,13 +25,23 @@ void register_placeholders(engine::ObjectTable& t) {
 
 }  // namespace
 
+engine::Assets load_assets(const std::filesystem::path& content_dir) {
+    engine::Assets a;
+    engine::load_sprites(content_dir, a);
+    engine::load_backgrounds(content_dir, a);
+    engine::load_fonts(content_dir, a);
+    engine::load_sounds(content_dir, a.sounds);
+    return a;
+}
+
 void install(engine::Runner& r, const std::filesystem::path& content_dir) {
+    install(r, content_dir, load_assets(content_dir));
+}
+
+void install(engine::Runner& r, const std::filesystem::path& content_dir, engine::Assets assets) {
     // Assets first: object definitions name their sprites; rooms come last because they
     // name objects.
-    engine::load_sprites(content_dir, r.assets);
-    engine::load_backgrounds(content_dir, r.assets);
-    engine::load_fonts(content_dir, r.assets);
-    engine::load_sounds(content_dir, r.assets.sounds);
+    r.assets = std::move(assets);
     r.gfx.use_assets(&r.assets);
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
     register_core_hooks(r);

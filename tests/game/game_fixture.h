@@ -14,6 +14,16 @@
 
 namespace game::testing {
 
+inline std::filesystem::path content_dir() {
+    return engine::find_content_dir(engine::current_executable_path());
+}
+
+// The content is loaded once per test program and copied into each runner.
+inline const engine::Assets& shared_assets() {
+    static const engine::Assets assets = load_assets(content_dir());
+    return assets;
+}
+
 struct GameRunner {
     engine::Runner r;
     engine::RunnerScope scope{r};
@@ -22,7 +32,7 @@ struct GameRunner {
         // Never the player's real save area: a folder of this test process.
         r.platform.set_settings_dir(std::filesystem::path(::testing::TempDir()) /
                                     ("tarnwick_" + std::to_string(::getpid())));
-        install(r, engine::find_content_dir(engine::current_executable_path()));
+        install(r, content_dir(), shared_assets());
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) r.step();
