@@ -268,6 +268,17 @@ inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float
     }
 }
 
+// Blends a row of shaded pixels (shaded_pixel form) like shade_program does.
+template <BlendMode M>
+[[gnu::noinline]] void shaded_row(std::uint32_t* out, const std::uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p = src[i];
+        int a = static_cast<int>(p >> 24);
+        if (a == 0 && M != BlendMode::Max) continue;
+        blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
+    }
+}
+
 // Runs the pixel shader for one pixel and blends its result.
 inline void shade_program(std::uint32_t& dst, const PaintMode& mode, const Image* tex, double u,
                           double v, float r, float g, float b, float a) {
@@ -293,6 +304,23 @@ void narrow(double f0, double k, double& lo, double& hi) {
 }
 
 }  // namespace
+
+std::uint32_t shaded_pixel(const Rgba4& c) {
+    return static_cast<std::uint32_t>(to8(c.r * 255.0f)) |
+           static_cast<std::uint32_t>(to8(c.g * 255.0f)) << 8 |
+           static_cast<std::uint32_t>(to8(c.b * 255.0f)) << 16 |
+           static_cast<std::uint32_t>(alpha_to_255(c.a)) << 24;
+}
+
+void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
+                             std::span<const double> vs, const Rgba4& colour, std::uint32_t* out,
+                             std::size_t stride) const {
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            out[j * stride + i] = shaded_pixel(shade(base, us[i], vs[j], colour));
+        }
+    }
+}
 
 void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMode mode) {
     blend8(dst, std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255),
@@ -422,6 +450,61 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
                     texture_row_blend<BlendMode::Subtract>(out, src, cols, n, contiguous, source,
                                                            c);
                     break;
+            }
+        }
+        return;
+    }
+
+    // Shader over an axis-aligned quad with one tint: the kernel shades the whole grid at
+    // once. Texture coordinates are worked out as the general path below does.
+    if (mode.shader != nullptr && e1.y == 0 && e2.x == 0 && uniform) {
+        const Image* img = tex != nullptr ? tex->img : nullptr;
+        double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
+        std::vector<double> us, vs;
+        int first_col = px1;
+        for (int px = px0; px < px1; ++px) {
+            double s = s_row + dsdx * (px + 0.5);
+            if (!(s >= 0 && s < 1)) continue;
+            if (us.empty()) first_col = px;
+            us.push_back(img ? (tex->u0 + s * du) / img->width : 0);
+        }
+        int first_row = py1;
+        for (int py = py0; py < py1; ++py) {
+            double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
+            if (!(t >= 0 && t < 1)) continue;
+            if (vs.empty()) first_row = py;
+            vs.push_back(img ? (tex->v0 + t * dv) / img->height : 0);
+        }
+        if (us.empty() || vs.empty()) return;
+        const Tint& c = corners[0];
+        Rgba4 colour{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a};
+        BaseTexture base{img, mode.linear, mode.repeat};
+        // Bands of rows keep the buffer small.
+        constexpr std::size_t kBand = 32;
+        std::size_t n = us.size();
+        std::vector<std::uint32_t> buf(n * std::min(kBand, vs.size()));
+        for (std::size_t j0 = 0; j0 < vs.size(); j0 += kBand) {
+            std::size_t rows = std::min(kBand, vs.size() - j0);
+            mode.shader->shade_grid(base, us, std::span<const double>(vs).subspan(j0, rows), colour,
+                                    buf.data(), n);
+            for (std::size_t j = 0; j < rows; ++j) {
+                std::uint32_t* out = &target.at(first_col, first_row + static_cast<int>(j0 + j));
+                const std::uint32_t* src = buf.data() + j * n;
+                int count = static_cast<int>(n);
+                switch (mode.blend) {
+                    case BlendMode::Normal:
+                        shaded_row<BlendMode::Normal>(out, src, count);
+                        break;
+                    case BlendMode::Add:
+                        shaded_row<BlendMode::Add>(out, src, count);
+                        break;
+                    case BlendMode::Max:
+                        shaded_row<BlendMode::Max>(out, src, count);
+                        break;
+                    case BlendMode::Subtract:
+                        shaded_row<BlendMode::Subtract>(out, src, count);
+                        break;
+                }
             }
         }
         return;

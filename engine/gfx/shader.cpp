@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace engine {
 
@@ -208,19 +209,39 @@ struct PalSwapper final : Kernel {
     }
 };
 
+// 30 taps along the line from the centre (mouse_pos) through the pixel, each tap nearer
+// the centre by offset / 29 of the distance.
 struct RadialBlur final : Kernel {
-    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
-        float offset = v(0)[0];
+    static constexpr int kTaps = 30;
+
+    struct Params {
+        float offset, size_x, size_y, ox, oy;
+    };
+    Params params() const {
         float rx = v(1)[0] > 0 ? v(1)[0] : 1, ry = v(1)[1] > 0 ? v(1)[1] : 1;
-        float size_x = 1.0f / rx * (rx / ry), size_y = 1.0f / ry;
-        float ox = v(2)[0] / rx, oy = v(2)[1] / ry;
-        float ux = static_cast<float>(tu) + size_x * 0.5f - ox;
-        float uy = static_cast<float>(tv) + size_y * 0.5f - oy;
+        return {v(0)[0], 1.0f / rx * (rx / ry), 1.0f / ry, v(2)[0] / rx, v(2)[1] / ry};
+    }
+    // The pixel's offset from the centre, along one axis.
+    static float from_centre(double t, float size, float centre) {
+        return static_cast<float>(t) + size * 0.5f - centre;
+    }
+    static float tap_scale(const Params& p, int i) {
+        return 1.0f - p.offset * static_cast<float>(i) / 29.0f;
+    }
+    // The texel index of tap i along one axis of an n-texel image (nearest sampling).
+    static int tap_index(float d, float k, float centre, int n, bool repeat) {
+        return fix_index(static_cast<double>(d * k + centre) * n, n, repeat);
+    }
+    float scale() const { return 1.0f / 255.0f / 29.0f * v(3)[0]; }
+
+    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
+        Params p = params();
+        float ux = from_centre(tu, p.size_x, p.ox), uy = from_centre(tv, p.size_y, p.oy);
         if (base.img == nullptr || base.linear) {
             Rgba4 sum;
-            for (int i = 0; i < 30; ++i) {
-                float k = 1.0f - offset * static_cast<float>(i) / 29.0f;
-                sum = sum + texture2d(base, ux * k + ox, uy * k + oy);
+            for (int i = 0; i < kTaps; ++i) {
+                float k = tap_scale(p, i);
+                sum = sum + texture2d(base, ux * k + p.ox, uy * k + p.oy);
             }
             return sum * (1.0f / 29.0f * v(3)[0]);
         }
@@ -228,16 +249,103 @@ struct RadialBlur final : Kernel {
         const Image& img = *base.img;
         int w = img.width, h = img.height;
         std::uint32_t r = 0, g = 0, b = 0, a = 0;
-        for (int i = 0; i < 30; ++i) {
-            float k = 1.0f - offset * static_cast<float>(i) / 29.0f;
-            int ix = fix_index(static_cast<double>(ux * k + ox) * w, w, base.repeat);
-            int iy = fix_index(static_cast<double>(uy * k + oy) * h, h, base.repeat);
-            std::uint32_t p = img.pixels[static_cast<std::size_t>(iy) * w + ix];
-            r += p & 0xFF, g += (p >> 8) & 0xFF, b += (p >> 16) & 0xFF, a += p >> 24;
+        for (int i = 0; i < kTaps; ++i) {
+            float k = tap_scale(p, i);
+            int ix = tap_index(ux, k, p.ox, w, base.repeat);
+            int iy = tap_index(uy, k, p.oy, h, base.repeat);
+            std::uint32_t t = img.pixels[static_cast<std::size_t>(iy) * w + ix];
+            r += t & 0xFF, g += (t >> 8) & 0xFF, b += (t >> 16) & 0xFF, a += t >> 24;
         }
-        float scale = 1.0f / 255.0f / 29.0f * v(3)[0];
-        return {static_cast<float>(r) * scale, static_cast<float>(g) * scale,
-                static_cast<float>(b) * scale, static_cast<float>(a) * scale};
+        float sc = scale();
+        return {static_cast<float>(r) * sc, static_cast<float>(g) * sc, static_cast<float>(b) * sc,
+                static_cast<float>(a) * sc};
+    }
+
+    // With nearest sampling, a tap's texel column depends only on the pixel's column and
+    // its row only on the pixel's row. The sums of a row are those of the row above plus,
+    // for the taps whose texel row changed, the difference of the two texel rows; along a
+    // row those differences only change where the tap's texel column does.
+    void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4& colour, std::uint32_t* out, std::size_t stride) const override {
+        if (base.img == nullptr || base.linear || base.img->width <= 0 || base.img->height <= 0 ||
+            us.empty() || vs.empty()) {
+            PixelShader::shade_grid(base, us, vs, colour, out, stride);
+            return;
+        }
+        const Image& img = *base.img;
+        int w = img.width, h = img.height;
+        std::size_t nx = us.size(), ny = vs.size();
+        Params p = params();
+
+        // The four channels of every texel in 16-bit lanes (r, b, g, a from the low end):
+        // 30 taps of at most 255 never carry into the next lane, and lane-wise sums and
+        // differences are plain 64-bit arithmetic.
+        std::vector<std::uint64_t> lanes(img.pixels.size());
+        for (std::size_t t = 0; t < lanes.size(); ++t) {
+            std::uint32_t q = img.pixels[t];
+            lanes[t] = (q & 0x00FF00FFu) | static_cast<std::uint64_t>(q & 0xFF00FF00u) << 24;
+        }
+        // Texel column of tap i for column c, as runs of equal columns; texel row offsets.
+        struct Run {
+            std::uint32_t start;
+            std::uint32_t texel;
+        };
+        std::vector<std::vector<Run>> runs(kTaps);
+        std::vector<std::size_t> row_of(kTaps * ny);
+        std::vector<std::uint64_t> sums(nx, 0);
+        for (int i = 0; i < kTaps; ++i) {
+            float k = tap_scale(p, i);
+            for (std::size_t c = 0; c < nx; ++c) {
+                int ix = tap_index(from_centre(us[c], p.size_x, p.ox), k, p.ox, w, base.repeat);
+                if (runs[i].empty() || runs[i].back().texel != static_cast<std::uint32_t>(ix)) {
+                    runs[i].push_back(
+                        {static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(ix)});
+                }
+            }
+            for (std::size_t j = 0; j < ny; ++j) {
+                int iy = tap_index(from_centre(vs[j], p.size_y, p.oy), k, p.oy, h, base.repeat);
+                row_of[i * ny + j] = static_cast<std::size_t>(iy) * w;
+            }
+        }
+        // Channel sum -> 8-bit result, as shaded_pixel gives it for the shade() result.
+        float sc = scale();
+        std::vector<std::uint32_t> to_rgb(kTaps * 255 + 1), to_alpha(kTaps * 255 + 1);
+        for (std::size_t n = 0; n < to_rgb.size(); ++n) {
+            float f = static_cast<float>(n) * sc;
+            to_rgb[n] = shaded_pixel({f, 0, 0, 0});
+            to_alpha[n] = shaded_pixel({0, 0, 0, f});
+        }
+
+        // Adds, for tap i, row_new - row_old (texel rows) to every column's sum; with
+        // row_old null, just row_new.
+        std::vector<std::uint64_t> steps(nx + 1);
+        auto add_rows = [&](int i, const std::uint64_t* row_new, const std::uint64_t* row_old) {
+            std::uint64_t before = 0;
+            for (const Run& r : runs[i]) {
+                std::uint64_t d = row_new[r.texel] - (row_old ? row_old[r.texel] : 0);
+                steps[r.start] += d - before;
+                before = d;
+            }
+        };
+        for (std::size_t j = 0; j < ny; ++j) {
+            std::fill(steps.begin(), steps.end(), 0);
+            for (int i = 0; i < kTaps; ++i) {
+                std::size_t now = row_of[i * ny + j];
+                if (j == 0) {
+                    add_rows(i, lanes.data() + now, nullptr);
+                } else if (std::size_t before = row_of[i * ny + j - 1]; before != now) {
+                    add_rows(i, lanes.data() + now, lanes.data() + before);
+                }
+            }
+            std::uint64_t step = 0;
+            std::uint32_t* dst = out + j * stride;
+            for (std::size_t c = 0; c < nx; ++c) {
+                step += steps[c];
+                std::uint64_t s = sums[c] += step;
+                dst[c] = to_rgb[s & 0xFFFF] | to_rgb[(s >> 32) & 0xFFFF] << 8 |
+                         to_rgb[(s >> 16) & 0xFFFF] << 16 | to_alpha[s >> 48];
+            }
+        }
     }
 };
 
