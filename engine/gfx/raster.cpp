@@ -268,16 +268,42 @@ inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float
     }
 }
 
-// Blends a row of shaded pixels (shaded_pixel form) like shade_program does.
+// Blends a row of shaded pixels (shaded_pixel form) like shade_program does. Its skip of
+// clear pixels is left out: alpha 0 leaves the target as it was in every mode but max,
+// which does not skip.
 template <BlendMode M>
 [[gnu::noinline]] void shaded_row(std::uint32_t* out, const std::uint32_t* src, int n) {
     for (int i = 0; i < n; ++i) {
         std::uint32_t p = src[i];
-        int a = static_cast<int>(p >> 24);
-        if (a == 0 && M != BlendMode::Max) continue;
-        blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
+        blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, static_cast<int>(p >> 24));
     }
 }
+
+// Blends the rows of a shaded grid into the target, from (x, y) on.
+struct BlendRows final : ShadedRows {
+    Image& target;
+    int x, y, n;
+    BlendMode blend;
+    BlendRows(Image& t, int x0, int y0, int count, BlendMode b)
+        : target(t), x(x0), y(y0), n(count), blend(b) {}
+    void row(std::size_t j, const std::uint32_t* src) override {
+        std::uint32_t* out = &target.at(x, y + static_cast<int>(j));
+        switch (blend) {
+            case BlendMode::Normal:
+                shaded_row<BlendMode::Normal>(out, src, n);
+                break;
+            case BlendMode::Add:
+                shaded_row<BlendMode::Add>(out, src, n);
+                break;
+            case BlendMode::Max:
+                shaded_row<BlendMode::Max>(out, src, n);
+                break;
+            case BlendMode::Subtract:
+                shaded_row<BlendMode::Subtract>(out, src, n);
+                break;
+        }
+    }
+};
 
 // Runs the pixel shader for one pixel and blends its result.
 inline void shade_program(std::uint32_t& dst, const PaintMode& mode, const Image* tex, double u,
@@ -313,12 +339,14 @@ std::uint32_t shaded_pixel(const Rgba4& c) {
 }
 
 void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
-                             std::span<const double> vs, const Rgba4& colour, std::uint32_t* out,
-                             std::size_t stride) const {
+                             std::span<const double> vs, const Rgba4& colour,
+                             ShadedRows& out) const {
+    std::vector<std::uint32_t> row(us.size());
     for (std::size_t j = 0; j < vs.size(); ++j) {
         for (std::size_t i = 0; i < us.size(); ++i) {
-            out[j * stride + i] = shaded_pixel(shade(base, us[i], vs[j], colour));
+            row[i] = shaded_pixel(shade(base, us[i], vs[j], colour));
         }
+        out.row(j, row.data());
     }
 }
 
@@ -479,34 +507,8 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
         const Tint& c = corners[0];
         Rgba4 colour{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a};
         BaseTexture base{img, mode.linear, mode.repeat};
-        // Bands of rows keep the buffer small.
-        constexpr std::size_t kBand = 32;
-        std::size_t n = us.size();
-        std::vector<std::uint32_t> buf(n * std::min(kBand, vs.size()));
-        for (std::size_t j0 = 0; j0 < vs.size(); j0 += kBand) {
-            std::size_t rows = std::min(kBand, vs.size() - j0);
-            mode.shader->shade_grid(base, us, std::span<const double>(vs).subspan(j0, rows), colour,
-                                    buf.data(), n);
-            for (std::size_t j = 0; j < rows; ++j) {
-                std::uint32_t* out = &target.at(first_col, first_row + static_cast<int>(j0 + j));
-                const std::uint32_t* src = buf.data() + j * n;
-                int count = static_cast<int>(n);
-                switch (mode.blend) {
-                    case BlendMode::Normal:
-                        shaded_row<BlendMode::Normal>(out, src, count);
-                        break;
-                    case BlendMode::Add:
-                        shaded_row<BlendMode::Add>(out, src, count);
-                        break;
-                    case BlendMode::Max:
-                        shaded_row<BlendMode::Max>(out, src, count);
-                        break;
-                    case BlendMode::Subtract:
-                        shaded_row<BlendMode::Subtract>(out, src, count);
-                        break;
-                }
-            }
-        }
+        BlendRows rows(target, first_col, first_row, static_cast<int>(us.size()), mode.blend);
+        mode.shader->shade_grid(base, us, vs, colour, rows);
         return;
     }
 

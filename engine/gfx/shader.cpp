@@ -266,10 +266,10 @@ struct RadialBlur final : Kernel {
     // for the taps whose texel row changed, the difference of the two texel rows; along a
     // row those differences only change where the tap's texel column does.
     void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
-                    const Rgba4& colour, std::uint32_t* out, std::size_t stride) const override {
+                    const Rgba4& colour, ShadedRows& out) const override {
         if (base.img == nullptr || base.linear || base.img->width <= 0 || base.img->height <= 0 ||
             us.empty() || vs.empty()) {
-            PixelShader::shade_grid(base, us, vs, colour, out, stride);
+            PixelShader::shade_grid(base, us, vs, colour, out);
             return;
         }
         const Image& img = *base.img;
@@ -293,6 +293,7 @@ struct RadialBlur final : Kernel {
         std::vector<std::vector<Run>> runs(kTaps);
         std::vector<std::size_t> row_of(kTaps * ny);
         std::vector<std::uint64_t> sums(nx, 0);
+        std::vector<std::uint32_t> row(nx);
         for (int i = 0; i < kTaps; ++i) {
             float k = tap_scale(p, i);
             for (std::size_t c = 0; c < nx; ++c) {
@@ -338,13 +339,13 @@ struct RadialBlur final : Kernel {
                 }
             }
             std::uint64_t step = 0;
-            std::uint32_t* dst = out + j * stride;
             for (std::size_t c = 0; c < nx; ++c) {
                 step += steps[c];
                 std::uint64_t s = sums[c] += step;
-                dst[c] = to_rgb[s & 0xFFFF] | to_rgb[(s >> 32) & 0xFFFF] << 8 |
+                row[c] = to_rgb[s & 0xFFFF] | to_rgb[(s >> 32) & 0xFFFF] << 8 |
                          to_rgb[(s >> 16) & 0xFFFF] << 16 | to_alpha[s >> 48];
             }
+            out.row(j, row.data());
         }
     }
 };
