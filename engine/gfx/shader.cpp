@@ -480,20 +480,40 @@ Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<floa
         Rgba4 c = unpack(src.pixels[i]);
         lum[i] = luma(c.r, c.g, c.b);
     }
+    // A texel whose four direct neighbours have its own luma has no edge at any corner
+    // (each corner's rule needs E to differ from both F and H), so it keeps its colour.
     std::vector<XbrRule> rules(lum.size());
     for (int y = 0; y < sh; ++y) {
         for (int x = 0; x < sw; ++x) {
+            std::size_t at_xy = static_cast<std::size_t>(y) * sw + x;
+            float e = lum[at_xy];
+            auto lum_at = [&](int xx, int yy) {
+                return lum[static_cast<std::size_t>(std::clamp(yy, 0, sh - 1)) * sw +
+                           std::clamp(xx, 0, sw - 1)];
+            };
+            if (lum_at(x + 1, y) == e && lum_at(x - 1, y) == e && lum_at(x, y + 1) == e &&
+                lum_at(x, y - 1) == e) {
+                continue;
+            }
             Lumas l{};
             for (int oy = -2; oy <= 2; ++oy) {
-                int yy = std::clamp(y + oy, 0, sh - 1);
                 for (int ox = -2; ox <= 2; ++ox) {
-                    if (!in_hood(ox, oy)) continue;
-                    int xx = std::clamp(x + ox, 0, sw - 1);
-                    l[(ox + 2) + (oy + 2) * 5] = lum[static_cast<std::size_t>(yy) * sw + xx];
+                    if (in_hood(ox, oy)) l[(ox + 2) + (oy + 2) * 5] = lum_at(x + ox, y + oy);
                 }
             }
-            rules[static_cast<std::size_t>(y) * sw + x] = xbr_rule(l);
+            rules[at_xy] = xbr_rule(l);
         }
+    }
+    // What each texel turns into in the output (colour, transparency).
+    auto to8 = [](float f) {
+        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    std::vector<std::uint32_t> result(lum.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        Rgba4 c = unpack(src.pixels[i]);
+        float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
+        result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
+                    to8(a * colour.a) << 24;
     }
     std::vector<int> col_tx(w);
     std::vector<float> col_fx(w);
@@ -502,22 +522,23 @@ Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<floa
         col_tx[x] = std::clamp(static_cast<int>(std::floor(u)), 0, sw - 1);
         col_fx[x] = static_cast<float>(u - std::floor(u));
     }
-    auto to8 = [](float f) {
-        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
     for (int y = 0; y < h; ++y) {
         double vv = (y + 0.5) / h * sh;
         int ty = std::clamp(static_cast<int>(std::floor(vv)), 0, sh - 1);
         float fy = static_cast<float>(vv - std::floor(vv));
+        const XbrRule* rule_row = rules.data() + static_cast<std::size_t>(ty) * sw;
+        const std::uint32_t* result_row = result.data() + static_cast<std::size_t>(ty) * sw;
+        std::uint32_t* out_row = &out.at(0, y);
         for (int x = 0; x < w; ++x) {
             int tx = col_tx[x];
-            Off o = xbr_pick(rules[static_cast<std::size_t>(ty) * sw + tx], col_fx[x], fy);
+            const XbrRule& rule = rule_row[tx];
+            if (rule.edr == 0) {
+                out_row[x] = result_row[tx];
+                continue;
+            }
+            Off o = xbr_pick(rule, col_fx[x], fy);
             int sx = std::clamp(tx + o.x, 0, sw - 1), sy = std::clamp(ty + o.y, 0, sh - 1);
-            Rgba4 c = unpack(src.at(sx, sy));
-            float a =
-                (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
-            out.at(x, y) = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 |
-                           to8(c.b * colour.b) << 16 | to8(a * colour.a) << 24;
+            out_row[x] = result[static_cast<std::size_t>(sy) * sw + sx];
         }
     }
     return out;
