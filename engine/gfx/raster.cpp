@@ -147,28 +147,44 @@ template <BlendMode M, Source S, bool Contiguous>
 [[gnu::noinline]] void texture_row(std::uint32_t* out, const std::uint32_t* src, const int* cols,
                                    int n, QuadColour c) {
     const int ta = c.ta;
+    if constexpr (M == BlendMode::Normal && S == Source::Plain) {
+        if (ta == 255) {
+            // Tiles and text: mostly opaque or clear texels.
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t p = Contiguous ? src[i] : src[cols[i]];
+                std::uint32_t a = p >> 24;
+                if (a == 255) {
+                    out[i] = p;
+                } else if (a != 0) {
+                    out[i] = normal_lanes(spread(p | 0xFF000000u) * a + 0x0080008000800080ull,
+                                          out[i], 255 - a);
+                }
+            }
+        } else {
+            // No skip for clear texels: blending with alpha 0 leaves the pixel as it was,
+            // so one formula does every pixel.
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t p = Contiguous ? src[i] : src[cols[i]];
+                std::uint32_t a =
+                    static_cast<std::uint32_t>(div255(static_cast<int>(p >> 24) * ta));
+                out[i] = normal_lanes(spread(p | 0xFF000000u) * a + 0x0080008000800080ull, out[i],
+                                      255 - a);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         std::uint32_t p = Contiguous ? src[i] : src[cols[i]];
         int a = static_cast<int>(p >> 24);
-        if constexpr (M == BlendMode::Normal && S == Source::Plain) {
-            // No skip for clear texels: blending with alpha 0 leaves the pixel as it was,
-            // and alpha 255 writes the texel itself, so one formula does every pixel.
-            if (ta != 255) a = div255(a * ta);
-            std::uint64_t sa =
-                spread(p | 0xFF000000u) * static_cast<std::uint32_t>(a) + 0x0080008000800080ull;
-            out[i] = normal_lanes(sa, out[i], 255 - static_cast<std::uint32_t>(a));
-            continue;
+        if (a == 0) continue;
+        if (ta != 255) a = div255(a * ta);
+        if constexpr (S == Source::Plain) {
+            blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
+        } else if constexpr (S == Source::Fog) {
+            blend_m<M>(out[i], c.fr, c.fg, c.fb, a);
         } else {
-            if (a == 0) continue;
-            if (ta != 255) a = div255(a * ta);
-            if constexpr (S == Source::Plain) {
-                blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
-            } else if constexpr (S == Source::Fog) {
-                blend_m<M>(out[i], c.fr, c.fg, c.fb, a);
-            } else {
-                blend_m<M>(out[i], div255((p & 0xFF) * c.tr), div255(((p >> 8) & 0xFF) * c.tg),
-                           div255(((p >> 16) & 0xFF) * c.tb), a);
-            }
+            blend_m<M>(out[i], div255((p & 0xFF) * c.tr), div255(((p >> 8) & 0xFF) * c.tg),
+                       div255(((p >> 16) & 0xFF) * c.tb), a);
         }
     }
 }
