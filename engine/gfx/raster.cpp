@@ -87,48 +87,131 @@ inline void blend8(std::uint32_t& dst, int r, int g, int b, int a, BlendMode mod
     }
 }
 
-// The rows of an axis-aligned quad with one tint and nearest sampling.
-struct FastRows {
-    Image* target;
-    const TexRegion* tex;
-    const std::vector<int>* cols;
-    int first_col, n;
-    int tr, tg, tb, ta;
-    bool plain, fog;
-    int fr, fg, fb;
+// ---- axis-aligned quads with one tint and nearest sampling ---------------------------------
+//
+// The row loops below give exactly the pixels of blend_m, only with everything that is the
+// same for the whole quad worked out once.
+
+// The four channels of a pixel spread to 16-bit lanes: r, b, g, a from the low end.
+constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+inline std::uint64_t spread(std::uint32_t p) {
+    return (p & 0x00FF00FFu) | (static_cast<std::uint64_t>(p & 0xFF00FF00u) << 24);
+}
+inline std::uint32_t gather(std::uint64_t v) {
+    return static_cast<std::uint32_t>(v & 0x00FF00FFu) |
+           static_cast<std::uint32_t>((v >> 24) & 0xFF00FF00u);
+}
+// The normal blend of blend_m on all four lanes at once; src_times_a already holds
+// src * a + 128 per lane (source alpha lane 255).
+inline std::uint32_t normal_lanes(std::uint64_t src_times_a, std::uint32_t d, std::uint32_t ia) {
+    std::uint64_t v = src_times_a + spread(d) * ia;
+    return gather((v + ((v >> 8) & kLanes)) >> 8);
+}
+
+// What an axis-aligned quad writes per pixel.
+enum class Source { Plain, Tinted, Fog };
+
+struct QuadColour {
+    int tr, tg, tb, ta;  // tint, 0..255
+    int fr, fg, fb;      // fog colour
 };
 
+// One row of an untextured quad: the same source pixel everywhere.
 template <BlendMode M>
-void fast_row(const FastRows& f, int py, int iy) {
-    std::uint32_t* out = &f.target->at(f.first_col, py);
-    int n = f.n;
-    if (f.tex == nullptr) {
-        int r = f.fog ? f.fr : f.tr, g = f.fog ? f.fg : f.tg, b = f.fog ? f.fb : f.tb;
-        for (int i = 0; i < n; ++i) blend_m<M>(out[i], r, g, b, f.ta);
-        return;
+[[gnu::noinline]] void solid_row(std::uint32_t* out, int n, int r, int g, int b, int a) {
+    if constexpr (M == BlendMode::Normal) {
+        std::uint64_t sa = spread(static_cast<std::uint32_t>(r | g << 8 | b << 16) | 0xFF000000u) *
+                               static_cast<std::uint32_t>(a) +
+                           0x0080008000800080ull;
+        std::uint32_t ia = 255 - static_cast<std::uint32_t>(a);
+        for (int i = 0; i < n; ++i) out[i] = normal_lanes(sa, out[i], ia);
+    } else if constexpr (M == BlendMode::Add) {
+        // Saturating add of a fixed amount to the two lanes pairs.
+        std::uint32_t add_rb =
+            lanes_mul(static_cast<std::uint32_t>(r | b << 16), static_cast<std::uint32_t>(a));
+        std::uint32_t add_ga =
+            lanes_mul(static_cast<std::uint32_t>(g) | 255u << 16, static_cast<std::uint32_t>(a));
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t d = out[i];
+            out[i] = lanes_add_sat(d & 0x00FF00FFu, add_rb) |
+                     lanes_add_sat((d >> 8) & 0x00FF00FFu, add_ga) << 8;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) blend_m<M>(out[i], r, g, b, a);
     }
-    const std::uint32_t* src =
-        f.tex->img->pixels.data() + static_cast<std::size_t>(iy) * f.tex->img->width;
-    const int* cols = f.cols->data();
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t p = src[cols[i]];
-        int a = static_cast<int>(p >> 24);
-        if (a == 0) continue;
-        if (f.ta != 255) a = div255(a * f.ta);
-        if (f.plain) {
-            if constexpr (M == BlendMode::Normal) {
+}
+
+// One row of a textured quad. Contiguous: texel i of the row is src[i] (an unscaled
+// draw); otherwise it is src[cols[i]].
+template <BlendMode M, Source S, bool Contiguous>
+[[gnu::noinline]] void texture_row(std::uint32_t* out, const std::uint32_t* src, const int* cols,
+                                   int n, QuadColour c) {
+    const int ta = c.ta;
+    if constexpr (M == BlendMode::Normal && S == Source::Plain) {
+        if (ta == 255) {
+            // Tiles and text: mostly opaque or clear texels.
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t p = Contiguous ? src[i] : src[cols[i]];
+                std::uint32_t a = p >> 24;
                 if (a == 255) {
                     out[i] = p;
-                    continue;
+                } else if (a != 0) {
+                    out[i] = normal_lanes(spread(p | 0xFF000000u) * a + 0x0080008000800080ull,
+                                          out[i], 255 - a);
                 }
             }
-            blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
-        } else if (f.fog) {
-            blend_m<M>(out[i], f.fr, f.fg, f.fb, a);
         } else {
-            blend_m<M>(out[i], div255((p & 0xFF) * f.tr), div255(((p >> 8) & 0xFF) * f.tg),
-                       div255(((p >> 16) & 0xFF) * f.tb), a);
+            // No skip for clear texels: blending with alpha 0 leaves the pixel as it was,
+            // so one formula does every pixel.
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t p = Contiguous ? src[i] : src[cols[i]];
+                std::uint32_t a =
+                    static_cast<std::uint32_t>(div255(static_cast<int>(p >> 24) * ta));
+                out[i] = normal_lanes(spread(p | 0xFF000000u) * a + 0x0080008000800080ull, out[i],
+                                      255 - a);
+            }
         }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p = Contiguous ? src[i] : src[cols[i]];
+        int a = static_cast<int>(p >> 24);
+        if (a == 0) continue;
+        if (ta != 255) a = div255(a * ta);
+        if constexpr (S == Source::Plain) {
+            blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, a);
+        } else if constexpr (S == Source::Fog) {
+            blend_m<M>(out[i], c.fr, c.fg, c.fb, a);
+        } else {
+            blend_m<M>(out[i], div255((p & 0xFF) * c.tr), div255(((p >> 8) & 0xFF) * c.tg),
+                       div255(((p >> 16) & 0xFF) * c.tb), a);
+        }
+    }
+}
+
+template <BlendMode M, Source S>
+void texture_row_any(std::uint32_t* out, const std::uint32_t* src_row, const int* cols, int n,
+                     bool contiguous, QuadColour c) {
+    if (contiguous) {
+        texture_row<M, S, true>(out, src_row + cols[0], cols, n, c);
+    } else {
+        texture_row<M, S, false>(out, src_row, cols, n, c);
+    }
+}
+
+template <BlendMode M>
+void texture_row_blend(std::uint32_t* out, const std::uint32_t* src_row, const int* cols, int n,
+                       bool contiguous, Source s, QuadColour c) {
+    switch (s) {
+        case Source::Plain:
+            texture_row_any<M, Source::Plain>(out, src_row, cols, n, contiguous, c);
+            break;
+        case Source::Tinted:
+            texture_row_any<M, Source::Tinted>(out, src_row, cols, n, contiguous, c);
+            break;
+        case Source::Fog:
+            texture_row_any<M, Source::Fog>(out, src_row, cols, n, contiguous, c);
+            break;
     }
 }
 
@@ -201,6 +284,43 @@ inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float
     }
 }
 
+// Blends a row of shaded pixels (shaded_pixel form) like shade_program does. Its skip of
+// clear pixels is left out: alpha 0 leaves the target as it was in every mode but max,
+// which does not skip.
+template <BlendMode M>
+[[gnu::noinline]] void shaded_row(std::uint32_t* out, const std::uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t p = src[i];
+        blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, static_cast<int>(p >> 24));
+    }
+}
+
+// Blends the rows of a shaded grid into the target, from (x, y) on.
+struct BlendRows final : ShadedRows {
+    Image& target;
+    int x, y, n;
+    BlendMode blend;
+    BlendRows(Image& t, int x0, int y0, int count, BlendMode b)
+        : target(t), x(x0), y(y0), n(count), blend(b) {}
+    void row(std::size_t j, const std::uint32_t* src) override {
+        std::uint32_t* out = &target.at(x, y + static_cast<int>(j));
+        switch (blend) {
+            case BlendMode::Normal:
+                shaded_row<BlendMode::Normal>(out, src, n);
+                break;
+            case BlendMode::Add:
+                shaded_row<BlendMode::Add>(out, src, n);
+                break;
+            case BlendMode::Max:
+                shaded_row<BlendMode::Max>(out, src, n);
+                break;
+            case BlendMode::Subtract:
+                shaded_row<BlendMode::Subtract>(out, src, n);
+                break;
+        }
+    }
+};
+
 // Runs the pixel shader for one pixel and blends its result.
 inline void shade_program(std::uint32_t& dst, const PaintMode& mode, const Image* tex, double u,
                           double v, float r, float g, float b, float a) {
@@ -226,6 +346,25 @@ void narrow(double f0, double k, double& lo, double& hi) {
 }
 
 }  // namespace
+
+std::uint32_t shaded_pixel(const Rgba4& c) {
+    return static_cast<std::uint32_t>(to8(c.r * 255.0f)) |
+           static_cast<std::uint32_t>(to8(c.g * 255.0f)) << 8 |
+           static_cast<std::uint32_t>(to8(c.b * 255.0f)) << 16 |
+           static_cast<std::uint32_t>(alpha_to_255(c.a)) << 24;
+}
+
+void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
+                             std::span<const double> vs, const Rgba4& colour,
+                             ShadedRows& out) const {
+    std::vector<std::uint32_t> row(us.size());
+    for (std::size_t j = 0; j < vs.size(); ++j) {
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            row[i] = shaded_pixel(shade(base, us[i], vs[j], colour));
+        }
+        out.row(j, row.data());
+    }
+}
 
 void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMode mode) {
     blend8(dst, std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255),
@@ -272,14 +411,28 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
     // Fast path: no rotation, nearest sampling, one tint. Texel columns are worked out once.
     if (e1.y == 0 && e2.x == 0 && uniform && !mode.linear && !mode.repeat &&
         mode.shader == nullptr) {
-        const Tint& c = corners[0];
-        int tr = to8(c.r), tg = to8(c.g), tb = to8(c.b), ta = alpha_to_255(c.a);
-        if (ta == 0 && mode.blend != BlendMode::Max) return;
-        bool plain = tr == 255 && tg == 255 && tb == 255 && !mode.fog;
-        int fr = mode.fog_colour & 0xFF, fg = (mode.fog_colour >> 8) & 0xFF,
-            fb = (mode.fog_colour >> 16) & 0xFF;
-        // Columns and rows whose centres fall inside.
-        std::vector<int> cols;
+        const Tint& tc = corners[0];
+        QuadColour c{to8(tc.r),
+                     to8(tc.g),
+                     to8(tc.b),
+                     alpha_to_255(tc.a),
+                     mode.fog_colour & 0xFF,
+                     (mode.fog_colour >> 8) & 0xFF,
+                     (mode.fog_colour >> 16) & 0xFF};
+        if (c.ta == 0 && mode.blend != BlendMode::Max) return;
+        Source source = mode.fog                                    ? Source::Fog
+                        : c.tr == 255 && c.tg == 255 && c.tb == 255 ? Source::Plain
+                                                                    : Source::Tinted;
+        // Columns whose centres fall inside, and their texels. Sprites and tiles are
+        // narrow, so the columns usually fit on the stack.
+        constexpr int kSmall = 512;
+        int small_cols[kSmall];
+        std::vector<int> big_cols;
+        int* cols = small_cols;
+        if (tex != nullptr && px1 - px0 > kSmall) {
+            big_cols.resize(static_cast<std::size_t>(px1 - px0));
+            cols = big_cols.data();
+        }
         int first_col = px1, last_col = px0 - 1;
         for (int px = px0; px < px1; ++px) {
             double s = dsdx * (px + 0.5 - o.x);
@@ -288,42 +441,90 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
                 last_col = px;
                 if (tex != nullptr) {
                     int ix = static_cast<int>(std::floor(tex->u0 + s * du));
-                    cols.push_back(std::clamp(ix, lox, hix));
+                    cols[px - first_col] = std::clamp(ix, lox, hix);
                 }
             }
         }
         if (first_col > last_col) return;
-        FastRows rows{&target,  tex, &cols, first_col, last_col - first_col + 1,
-                      tr,       tg,  tb,    ta,        plain,
-                      mode.fog, fr,  fg,    fb};
+        int n = last_col - first_col + 1;
+        bool contiguous = true;
+        if (tex != nullptr) {
+            for (int i = 1; i < n && contiguous; ++i) contiguous = cols[i] == cols[0] + i;
+        }
+        int sr = mode.fog ? c.fr : c.tr, sg = mode.fog ? c.fg : c.tg, sb = mode.fog ? c.fb : c.tb;
         for (int py = py0; py < py1; ++py) {
             double t = dtdy * (py + 0.5 - o.y);
             if (!(t >= 0 && t < 1)) continue;
-            if (tex == nullptr && mode.blend == BlendMode::Normal && ta == 255) {
-                int r = mode.fog ? fr : tr, g = mode.fog ? fg : tg, b = mode.fog ? fb : tb;
-                std::uint32_t p = colour_to_pixel(r | g << 8 | b << 16);
-                std::fill(&target.at(first_col, py), &target.at(first_col, py) + rows.n, p);
+            std::uint32_t* out = &target.at(first_col, py);
+            if (tex == nullptr) {
+                switch (mode.blend) {
+                    case BlendMode::Normal:
+                        if (c.ta == 255) {
+                            std::fill(out, out + n, colour_to_pixel(sr | sg << 8 | sb << 16));
+                        } else {
+                            solid_row<BlendMode::Normal>(out, n, sr, sg, sb, c.ta);
+                        }
+                        break;
+                    case BlendMode::Add:
+                        solid_row<BlendMode::Add>(out, n, sr, sg, sb, c.ta);
+                        break;
+                    case BlendMode::Max:
+                        solid_row<BlendMode::Max>(out, n, sr, sg, sb, c.ta);
+                        break;
+                    case BlendMode::Subtract:
+                        solid_row<BlendMode::Subtract>(out, n, sr, sg, sb, c.ta);
+                        break;
+                }
                 continue;
             }
-            int iy = 0;
-            if (tex != nullptr) {
-                iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
-            }
+            int iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
+            const std::uint32_t* src =
+                tex->img->pixels.data() + static_cast<std::size_t>(iy) * tex->img->width;
             switch (mode.blend) {
                 case BlendMode::Normal:
-                    fast_row<BlendMode::Normal>(rows, py, iy);
+                    texture_row_blend<BlendMode::Normal>(out, src, cols, n, contiguous, source, c);
                     break;
                 case BlendMode::Add:
-                    fast_row<BlendMode::Add>(rows, py, iy);
+                    texture_row_blend<BlendMode::Add>(out, src, cols, n, contiguous, source, c);
                     break;
                 case BlendMode::Max:
-                    fast_row<BlendMode::Max>(rows, py, iy);
+                    texture_row_blend<BlendMode::Max>(out, src, cols, n, contiguous, source, c);
                     break;
                 case BlendMode::Subtract:
-                    fast_row<BlendMode::Subtract>(rows, py, iy);
+                    texture_row_blend<BlendMode::Subtract>(out, src, cols, n, contiguous, source,
+                                                           c);
                     break;
             }
         }
+        return;
+    }
+
+    // Shader over an axis-aligned quad with one tint: the kernel shades the whole grid at
+    // once. Texture coordinates are worked out as the general path below does.
+    if (mode.shader != nullptr && e1.y == 0 && e2.x == 0 && uniform) {
+        const Image* img = tex != nullptr ? tex->img : nullptr;
+        double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
+        std::vector<double> us, vs;
+        int first_col = px1;
+        for (int px = px0; px < px1; ++px) {
+            double s = s_row + dsdx * (px + 0.5);
+            if (!(s >= 0 && s < 1)) continue;
+            if (us.empty()) first_col = px;
+            us.push_back(img ? (tex->u0 + s * du) / img->width : 0);
+        }
+        int first_row = py1;
+        for (int py = py0; py < py1; ++py) {
+            double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
+            if (!(t >= 0 && t < 1)) continue;
+            if (vs.empty()) first_row = py;
+            vs.push_back(img ? (tex->v0 + t * dv) / img->height : 0);
+        }
+        if (us.empty() || vs.empty()) return;
+        const Tint& c = corners[0];
+        Rgba4 colour{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a};
+        BaseTexture base{img, mode.linear, mode.repeat};
+        BlendRows rows(target, first_col, first_row, static_cast<int>(us.size()), mode.blend);
+        mode.shader->shade_grid(base, us, vs, colour, rows);
         return;
     }
 

@@ -14,7 +14,9 @@
 // Fog replaces the source colour (texel times blend colour) by the fog colour and keeps the
 // source alpha, which gives solid silhouettes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/content/assets.h"
@@ -60,6 +62,14 @@ struct BaseTexture {
     bool repeat = false;
 };
 
+// Receives the rows of a shaded grid, top to bottom (see PixelShader::shade_grid).
+class ShadedRows {
+public:
+    virtual ~ShadedRows() = default;
+    // Row j of the grid: one shaded_pixel per column.
+    virtual void row(std::size_t j, const std::uint32_t* pixels) = 0;
+};
+
 // A per-pixel program that replaces texture sampling and tinting while a shader is set.
 // u, v: the pixel's texture coordinate over the whole base texture (0..1); colour: the
 // interpolated vertex colour and alpha. The result is blended with the paint's blend mode.
@@ -67,7 +77,17 @@ class PixelShader {
 public:
     virtual ~PixelShader() = default;
     virtual Rgba4 shade(const BaseTexture& base, double u, double v, const Rgba4& colour) const = 0;
+    // Shades the grid of pixels (us[i], vs[j]) of an axis-aligned draw with one colour and
+    // hands each row to `out`: pixel i of row j is shaded_pixel(shade(base, us[i], vs[j],
+    // colour)). The default calls shade() per pixel; a kernel may override it with a faster
+    // whole-image version, which must give the same pixels.
+    virtual void shade_grid(const BaseTexture& base, std::span<const double> us,
+                            std::span<const double> vs, const Rgba4& colour, ShadedRows& out) const;
 };
+
+// A shader result as the 8-bit source pixel that gets blended (channels 0..255 rounded
+// and clamped, alpha as blend_pixel takes it), packed like an image pixel.
+std::uint32_t shaded_pixel(const Rgba4& c);
 
 // How source pixels reach the target.
 struct PaintMode {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace engine {
 
@@ -208,19 +209,39 @@ struct PalSwapper final : Kernel {
     }
 };
 
+// 30 taps along the line from the centre (mouse_pos) through the pixel, each tap nearer
+// the centre by offset / 29 of the distance.
 struct RadialBlur final : Kernel {
-    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
-        float offset = v(0)[0];
+    static constexpr int kTaps = 30;
+
+    struct Params {
+        float offset, size_x, size_y, ox, oy;
+    };
+    Params params() const {
         float rx = v(1)[0] > 0 ? v(1)[0] : 1, ry = v(1)[1] > 0 ? v(1)[1] : 1;
-        float size_x = 1.0f / rx * (rx / ry), size_y = 1.0f / ry;
-        float ox = v(2)[0] / rx, oy = v(2)[1] / ry;
-        float ux = static_cast<float>(tu) + size_x * 0.5f - ox;
-        float uy = static_cast<float>(tv) + size_y * 0.5f - oy;
+        return {v(0)[0], 1.0f / rx * (rx / ry), 1.0f / ry, v(2)[0] / rx, v(2)[1] / ry};
+    }
+    // The pixel's offset from the centre, along one axis.
+    static float from_centre(double t, float size, float centre) {
+        return static_cast<float>(t) + size * 0.5f - centre;
+    }
+    static float tap_scale(const Params& p, int i) {
+        return 1.0f - p.offset * static_cast<float>(i) / 29.0f;
+    }
+    // The texel index of tap i along one axis of an n-texel image (nearest sampling).
+    static int tap_index(float d, float k, float centre, int n, bool repeat) {
+        return fix_index(static_cast<double>(d * k + centre) * n, n, repeat);
+    }
+    float scale() const { return 1.0f / 255.0f / 29.0f * v(3)[0]; }
+
+    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
+        Params p = params();
+        float ux = from_centre(tu, p.size_x, p.ox), uy = from_centre(tv, p.size_y, p.oy);
         if (base.img == nullptr || base.linear) {
             Rgba4 sum;
-            for (int i = 0; i < 30; ++i) {
-                float k = 1.0f - offset * static_cast<float>(i) / 29.0f;
-                sum = sum + texture2d(base, ux * k + ox, uy * k + oy);
+            for (int i = 0; i < kTaps; ++i) {
+                float k = tap_scale(p, i);
+                sum = sum + texture2d(base, ux * k + p.ox, uy * k + p.oy);
             }
             return sum * (1.0f / 29.0f * v(3)[0]);
         }
@@ -228,16 +249,104 @@ struct RadialBlur final : Kernel {
         const Image& img = *base.img;
         int w = img.width, h = img.height;
         std::uint32_t r = 0, g = 0, b = 0, a = 0;
-        for (int i = 0; i < 30; ++i) {
-            float k = 1.0f - offset * static_cast<float>(i) / 29.0f;
-            int ix = fix_index(static_cast<double>(ux * k + ox) * w, w, base.repeat);
-            int iy = fix_index(static_cast<double>(uy * k + oy) * h, h, base.repeat);
-            std::uint32_t p = img.pixels[static_cast<std::size_t>(iy) * w + ix];
-            r += p & 0xFF, g += (p >> 8) & 0xFF, b += (p >> 16) & 0xFF, a += p >> 24;
+        for (int i = 0; i < kTaps; ++i) {
+            float k = tap_scale(p, i);
+            int ix = tap_index(ux, k, p.ox, w, base.repeat);
+            int iy = tap_index(uy, k, p.oy, h, base.repeat);
+            std::uint32_t t = img.pixels[static_cast<std::size_t>(iy) * w + ix];
+            r += t & 0xFF, g += (t >> 8) & 0xFF, b += (t >> 16) & 0xFF, a += t >> 24;
         }
-        float scale = 1.0f / 255.0f / 29.0f * v(3)[0];
-        return {static_cast<float>(r) * scale, static_cast<float>(g) * scale,
-                static_cast<float>(b) * scale, static_cast<float>(a) * scale};
+        float sc = scale();
+        return {static_cast<float>(r) * sc, static_cast<float>(g) * sc, static_cast<float>(b) * sc,
+                static_cast<float>(a) * sc};
+    }
+
+    // With nearest sampling, a tap's texel column depends only on the pixel's column and
+    // its row only on the pixel's row. The sums of a row are those of the row above plus,
+    // for the taps whose texel row changed, the difference of the two texel rows; along a
+    // row those differences only change where the tap's texel column does.
+    void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4& colour, ShadedRows& out) const override {
+        if (base.img == nullptr || base.linear || base.img->width <= 0 || base.img->height <= 0 ||
+            us.empty() || vs.empty()) {
+            PixelShader::shade_grid(base, us, vs, colour, out);
+            return;
+        }
+        const Image& img = *base.img;
+        int w = img.width, h = img.height;
+        std::size_t nx = us.size(), ny = vs.size();
+        Params p = params();
+
+        // The four channels of every texel in 16-bit lanes (r, b, g, a from the low end):
+        // 30 taps of at most 255 never carry into the next lane, and lane-wise sums and
+        // differences are plain 64-bit arithmetic.
+        std::vector<std::uint64_t> lanes(img.pixels.size());
+        for (std::size_t t = 0; t < lanes.size(); ++t) {
+            std::uint32_t q = img.pixels[t];
+            lanes[t] = (q & 0x00FF00FFu) | static_cast<std::uint64_t>(q & 0xFF00FF00u) << 24;
+        }
+        // Texel column of tap i for column c, as runs of equal columns; texel row offsets.
+        struct Run {
+            std::uint32_t start;
+            std::uint32_t texel;
+        };
+        std::vector<std::vector<Run>> runs(kTaps);
+        std::vector<std::size_t> row_of(kTaps * ny);
+        std::vector<std::uint64_t> sums(nx, 0);
+        std::vector<std::uint32_t> row(nx);
+        for (int i = 0; i < kTaps; ++i) {
+            float k = tap_scale(p, i);
+            for (std::size_t c = 0; c < nx; ++c) {
+                int ix = tap_index(from_centre(us[c], p.size_x, p.ox), k, p.ox, w, base.repeat);
+                if (runs[i].empty() || runs[i].back().texel != static_cast<std::uint32_t>(ix)) {
+                    runs[i].push_back(
+                        {static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(ix)});
+                }
+            }
+            for (std::size_t j = 0; j < ny; ++j) {
+                int iy = tap_index(from_centre(vs[j], p.size_y, p.oy), k, p.oy, h, base.repeat);
+                row_of[i * ny + j] = static_cast<std::size_t>(iy) * w;
+            }
+        }
+        // Channel sum -> 8-bit result, as shaded_pixel gives it for the shade() result.
+        float sc = scale();
+        std::vector<std::uint32_t> to_rgb(kTaps * 255 + 1), to_alpha(kTaps * 255 + 1);
+        for (std::size_t n = 0; n < to_rgb.size(); ++n) {
+            float f = static_cast<float>(n) * sc;
+            to_rgb[n] = shaded_pixel({f, 0, 0, 0});
+            to_alpha[n] = shaded_pixel({0, 0, 0, f});
+        }
+
+        // Adds, for tap i, row_new - row_old (texel rows) to every column's sum; with
+        // row_old null, just row_new.
+        std::vector<std::uint64_t> steps(nx + 1);
+        auto add_rows = [&](int i, const std::uint64_t* row_new, const std::uint64_t* row_old) {
+            std::uint64_t before = 0;
+            for (const Run& r : runs[i]) {
+                std::uint64_t d = row_new[r.texel] - (row_old ? row_old[r.texel] : 0);
+                steps[r.start] += d - before;
+                before = d;
+            }
+        };
+        for (std::size_t j = 0; j < ny; ++j) {
+            std::fill(steps.begin(), steps.end(), 0);
+            for (int i = 0; i < kTaps; ++i) {
+                std::size_t now = row_of[i * ny + j];
+                if (j == 0) {
+                    add_rows(i, lanes.data() + now, nullptr);
+                } else if (std::size_t before = row_of[i * ny + j - 1]; before != now) {
+                    add_rows(i, lanes.data() + now, lanes.data() + before);
+                }
+            }
+            std::uint64_t step = 0;
+            for (std::size_t c = 0; c < nx; ++c) {
+                step += steps[c];
+                std::uint64_t s = sums[c] += step;
+                row[c] = to_rgb[s & 0xFFFF] | to_rgb[(s >> 32) & 0xFFFF] << 8 |
+                         to_rgb[(s >> 16) & 0xFFFF] << 16 | to_alpha[s >> 48];
+            }
+            out.row(j, row.data());
+        }
     }
 };
 
@@ -371,20 +480,40 @@ Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<floa
         Rgba4 c = unpack(src.pixels[i]);
         lum[i] = luma(c.r, c.g, c.b);
     }
+    // A texel whose four direct neighbours have its own luma has no edge at any corner
+    // (each corner's rule needs E to differ from both F and H), so it keeps its colour.
     std::vector<XbrRule> rules(lum.size());
     for (int y = 0; y < sh; ++y) {
         for (int x = 0; x < sw; ++x) {
+            std::size_t at_xy = static_cast<std::size_t>(y) * sw + x;
+            float e = lum[at_xy];
+            auto lum_at = [&](int xx, int yy) {
+                return lum[static_cast<std::size_t>(std::clamp(yy, 0, sh - 1)) * sw +
+                           std::clamp(xx, 0, sw - 1)];
+            };
+            if (lum_at(x + 1, y) == e && lum_at(x - 1, y) == e && lum_at(x, y + 1) == e &&
+                lum_at(x, y - 1) == e) {
+                continue;
+            }
             Lumas l{};
             for (int oy = -2; oy <= 2; ++oy) {
-                int yy = std::clamp(y + oy, 0, sh - 1);
                 for (int ox = -2; ox <= 2; ++ox) {
-                    if (!in_hood(ox, oy)) continue;
-                    int xx = std::clamp(x + ox, 0, sw - 1);
-                    l[(ox + 2) + (oy + 2) * 5] = lum[static_cast<std::size_t>(yy) * sw + xx];
+                    if (in_hood(ox, oy)) l[(ox + 2) + (oy + 2) * 5] = lum_at(x + ox, y + oy);
                 }
             }
-            rules[static_cast<std::size_t>(y) * sw + x] = xbr_rule(l);
+            rules[at_xy] = xbr_rule(l);
         }
+    }
+    // What each texel turns into in the output (colour, transparency).
+    auto to8 = [](float f) {
+        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    std::vector<std::uint32_t> result(lum.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        Rgba4 c = unpack(src.pixels[i]);
+        float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
+        result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
+                    to8(a * colour.a) << 24;
     }
     std::vector<int> col_tx(w);
     std::vector<float> col_fx(w);
@@ -393,22 +522,23 @@ Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<floa
         col_tx[x] = std::clamp(static_cast<int>(std::floor(u)), 0, sw - 1);
         col_fx[x] = static_cast<float>(u - std::floor(u));
     }
-    auto to8 = [](float f) {
-        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
     for (int y = 0; y < h; ++y) {
         double vv = (y + 0.5) / h * sh;
         int ty = std::clamp(static_cast<int>(std::floor(vv)), 0, sh - 1);
         float fy = static_cast<float>(vv - std::floor(vv));
+        const XbrRule* rule_row = rules.data() + static_cast<std::size_t>(ty) * sw;
+        const std::uint32_t* result_row = result.data() + static_cast<std::size_t>(ty) * sw;
+        std::uint32_t* out_row = &out.at(0, y);
         for (int x = 0; x < w; ++x) {
             int tx = col_tx[x];
-            Off o = xbr_pick(rules[static_cast<std::size_t>(ty) * sw + tx], col_fx[x], fy);
+            const XbrRule& rule = rule_row[tx];
+            if (rule.edr == 0) {
+                out_row[x] = result_row[tx];
+                continue;
+            }
+            Off o = xbr_pick(rule, col_fx[x], fy);
             int sx = std::clamp(tx + o.x, 0, sw - 1), sy = std::clamp(ty + o.y, 0, sh - 1);
-            Rgba4 c = unpack(src.at(sx, sy));
-            float a =
-                (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
-            out.at(x, y) = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 |
-                           to8(c.b * colour.b) << 16 | to8(a * colour.a) << 24;
+            out_row[x] = result[static_cast<std::size_t>(sy) * sw + sx];
         }
     }
     return out;

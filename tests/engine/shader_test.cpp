@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/gfx/colour.h"
 #include "engine/gfx/renderer.h"
 #include "gfx_test_util.h"
@@ -244,6 +246,52 @@ TEST_F(ShaderTest, XbrKernelMatchesTheDirectUpscale) {
     }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(changed, 0);  // the filter did round something
+}
+
+// The radial blur shades a whole axis-aligned draw at once; a draw whose corner tints
+// differ (the blur ignores the tint) goes pixel by pixel instead. Both must agree.
+TEST_F(ShaderTest, RadialBlurWholeImageMatchesPixelByPixel) {
+    std::mt19937 rng(7);
+    Image src(23, 17);
+    for (std::uint32_t& p : src.pixels) p = static_cast<std::uint32_t>(rng());
+    Image start(61, 43);
+    for (std::uint32_t& p : start.pixels) p = static_cast<std::uint32_t>(rng());
+    struct Case {
+        double offset, cx, cy, brightness;
+        bool repeat;
+        BlendMode blend;
+        Vec2 origin, size;  // where the source lands, in target pixels
+    };
+    const Case cases[] = {
+        {0.05, 30, 20, 1.475, false, BlendMode::Normal, {0, 0}, {61, 43}},
+        {0.5, 5, 40, 1.0, false, BlendMode::Add, {-3.5, 2.25}, {50.5, 31}},
+        {1.7, -20, 10, 0.6, true, BlendMode::Normal, {4, 3}, {23, 17}},    // taps cross the centre
+        {0.2, 30, 20, 2.0, true, BlendMode::Max, {60, 42.5}, {-46, -34}},  // mirrored
+        {0.05, 30, 20, 1.475, false, BlendMode::Subtract, {10, 5}, {7.3, 50}},
+    };
+    for (const Case& c : cases) {
+        uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
+        uniform(shd_radial_blur, "resolution", {61, 43});
+        uniform(shd_radial_blur, "mouse_pos", {c.cx, c.cy});
+        uniform(shd_radial_blur, "radial_brightness", {c.brightness});
+        sh().set(shd_radial_blur);
+        PaintMode mode;
+        mode.blend = c.blend;
+        mode.repeat = c.repeat;
+        mode.shader = sh().bind({});
+        TexRegion region{&src, 0, 0, 23, 17};
+        ClipRect clip{0, 0, 61, 43};
+        Tint same[4] = {{9, 9, 9, 1}, {9, 9, 9, 1}, {9, 9, 9, 1}, {9, 9, 9, 1}};
+        Tint mixed[4] = {{9, 9, 9, 1}, {200, 9, 9, 1}, {9, 9, 9, 1}, {9, 9, 9, 1}};
+        Image whole = start, each = start;
+        fill_quad(whole, clip, mode, c.origin, {c.size.x, 0}, {0, c.size.y}, &region, same);
+        fill_quad(each, clip, mode, c.origin, {c.size.x, 0}, {0, c.size.y}, &region, mixed);
+        int differ = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i)
+            differ += whole.pixels[i] != each.pixels[i];
+        EXPECT_EQ(differ, 0) << "offset " << c.offset;
+        EXPECT_NE(whole.pixels, start.pixels);
+    }
 }
 
 TEST_F(ShaderTest, BackdropKernelsOnAFlatMap) {
