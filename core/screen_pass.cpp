@@ -1,5 +1,6 @@
 #include "core/screen_pass.h"
 
+#include "engine/core/runner.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
 
@@ -20,17 +21,11 @@ void radial_blur_pass(const RadialBlur& blur, double w, double h) {
 }
 
 void hq_scaling_pass(int surface, double w, double h) {
-    constexpr int shader = engine::sh_better_scaling_5xbrb;
-    engine::shader_set(shader);
-    engine::shader_set_uniform_f(engine::shader_get_uniform(shader, "texel_size"),
-                                 0.00234741784037559, 0.00416666666666667);
-    engine::shader_set_uniform_f(engine::shader_get_uniform(shader, "texture_size"), 426, 240);
-    engine::shader_set_uniform_f(engine::shader_get_uniform(shader, "color"), 1, 1, 1, 1);
-    // Four values for a three-value uniform: the fourth is dropped, so black is transparent.
-    engine::shader_set_uniform_f(engine::shader_get_uniform(shader, "color_to_make_transparent"), 0,
-                                 0, 0, -1);
+    // The view picture goes onto the screen as it is; the 5xBR filter runs when the frame is
+    // presented, at three times the picture, where it has pixels to smooth (a 1:1 pass
+    // through the filter would change nothing and cost a frame's budget).
     engine::draw_surface_stretched(surface, 0, 0, w, h);
-    engine::shader_reset();
+    engine::runner().gfx.present_smooth_once();
 }
 
 }  // namespace game

@@ -684,4 +684,16 @@ Image Renderer::message_picture(std::string_view text) {
     return out;
 }
 
+void Renderer::present() {
+    const bool smooth = smooth_present_;
+    smooth_present_ = false;
+    const Image& f = frame();
+    // Upscaling only pays when the window is larger than the picture.
+    if (smooth && f.width > 0 && window_->get_width() > f.width) {
+        window_->present(upscale_5xbr(f, f.width * 3, f.height * 3));
+    } else {
+        window_->present(f);
+    }
+}
+
 }  // namespace engine

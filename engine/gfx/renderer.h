@@ -266,6 +266,12 @@ public:
     // The last frame with the runner's message box drawn over it (for show_message).
     Image message_picture(std::string_view text);
 
+    // The high-quality scaling pass asks for this frame to reach the window through the
+    // 5xBR upscale (three times the picture) instead of plain nearest scaling.
+    void present_smooth_once() { smooth_present_ = true; }
+    // Hands the finished frame to the window (and forgets a smooth-present request).
+    void present();
+
     Window& window() { return *window_; }
     void set_window(std::unique_ptr<Window> w);
 
@@ -273,6 +279,7 @@ public:
     int error_count() const { return errors_; }
 
 private:
+    bool smooth_present_ = false;
     struct Glyph {
         int frame = -1;  // -1: nothing drawn
         int offset = 0;  // first drawn column of the frame

@@ -130,7 +130,7 @@ void run_draw_stages(Runner& r) {
     }
     r.end_stage();
     g.finish_frame();
-    g.window().present(g.frame());
+    g.present();
 }
 
 void update_view_follow(Runner& r) {

@@ -74,6 +74,7 @@ public:
     bool vsync = false;
     bool close_requested = false;
     int presented = 0;
+    int last_frame_width = 0, last_frame_height = 0;  // the picture handed to present()
     bool keep_window_image = true;  // off: skip the scaling when only counting frames
     Image window_image;             // the last presented picture at window size
     std::vector<std::string> messages;

@@ -38,6 +38,8 @@ void HeadlessWindow::set_size(int w, int h) {
 }
 
 void HeadlessWindow::present(const Image& frame) {
+    last_frame_width = frame.width;
+    last_frame_height = frame.height;
     ++presented;
     if (!keep_window_image) return;
     int w = fullscreen_ ? display_w : width_, h = fullscreen_ ? display_h : height_;

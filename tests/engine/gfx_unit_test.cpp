@@ -319,5 +319,21 @@ TEST(Window, HeadlessFitsPictures) {
     EXPECT_EQ(w.messages[0], "hello");
 }
 
+TEST(Presentation, SmoothRequestUpscalesOneFrameThroughTheFilter) {
+    Renderer g;
+    auto window = std::make_unique<HeadlessWindow>();
+    HeadlessWindow* w = window.get();
+    g.set_window(std::move(window));
+    w->open(1278, 720, "t");
+    g.begin_frame(4, 4);
+    g.draw_clear(c_white);
+    g.finish_frame();
+    g.present_smooth_once();
+    g.present();
+    EXPECT_EQ(w->last_frame_width, 12);  // three times the picture, then fitted to the window
+    g.present();
+    EXPECT_EQ(w->last_frame_width, 4) << "the request lasts one frame";
+}
+
 }  // namespace
 }  // namespace engine
