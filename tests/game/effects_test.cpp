@@ -213,15 +213,9 @@ TEST(PlivDrawSprite, DropsTheFractionOfTheFrameAndUsesTheCallersImageSettings) {
     EffectsWorld w;
     auto* caller = w.make<obj_parallax>(0, 0);
     caller->image_xscale = 2;
-    caller->image_alpha = 1;
     const int s = engine::surface_create(16, 8);
     engine::surface_set_target(s);
     engine::draw_clear_alpha(engine::c_black, 0);
-    // Default view 426 x 240: at (213, 120) nothing moves; draw into the surface's corner by
-    // placing the view there.
-    engine::View& v = w.r.room.views[0];
-    v.xview = -213 + 2;
-    v.yview = -120 + 2;
     w.r.with_instance(*caller,
                       [&](engine::Instance&) { pliv_draw_sprite(w.striped, 2.7, 2, 2, 0); });
     engine::surface_reset_target();
