@@ -5,6 +5,7 @@
 #include "core/object_ids.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "level/effects.h"
 #include "terrain/terrain.h"
 #include "tween/tweenlib.h"
 
@@ -49,6 +50,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_tween_library(r);
     register_placeholders(r.objects);
     register_terrain_objects(r.objects);
+    register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
     r.objects.seal();
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
 }
