@@ -146,9 +146,14 @@ void wall_stop(obj_player& p) {
     }
 }
 
+// Backs out of a solid pressed into the lower three quarters of the box. The bottom three
+// rows are left out, as the wall probes leave them out: sticking to a slope that starts
+// where a floor of the same height ends puts a fractional y there, and the rounded box then
+// reaches a row or three into that floor; pushing back there would keep the player from
+// ever walking down such a slope.
 void push_out(obj_player& p) {
     const Box box(p);
-    if (meets(box.l, box.t + (box.b - box.t) / 4, box.r, box.b, ids::obj_solid)) {
+    if (meets(box.l, box.t + (box.b - box.t) / 4, box.r, box.b - 3, ids::obj_solid)) {
         p.x += is_true(p.direct) ? -2 : 2;
     }
 }
