@@ -17,10 +17,11 @@ using engine::is_true;
 
 namespace {
 
-// The edge walls reach from 32 rows above the room to 32 rows below it (at least the
-// classic 288 rows): a taller room keeps walls all the way down to where the player dies.
+// The edge walls reach from 32 rows above the room at least down to where the player dies
+// (16 rows below it), and never shorter than 288 rows: a room taller than 256 keeps its
+// side edges closed all the way down.
 double edge_wall_yscale(int room_height) {
-    return std::max(18.0, std::ceil((room_height + 64) / 16.0));
+    return std::max(18.0, std::ceil((room_height + 48) / 16.0));
 }
 
 }  // namespace
