@@ -1,6 +1,8 @@
 #include "core/neighbours.h"
 
+#include "core/object_ids.h"
 #include "engine/core/api.h"
+#include "player/obj_player.h"
 
 namespace game {
 
@@ -25,7 +27,23 @@ private:
 
 }  // namespace
 
+std::optional<double> first_player_healt() {
+    const obj_player* p = engine::first<obj_player>();
+    if (p == nullptr) return std::nullopt;
+    return p->healt;
+}
+
+std::optional<double> first_player_fervik() {
+    const obj_player* p = engine::first<obj_player>();
+    if (p == nullptr) return std::nullopt;
+    return p->fervik;
+}
+
 std::optional<double> read_first(int obj, std::string_view name) {
+    if (obj == ids::obj_player) {
+        if (name == "healt") return first_player_healt();
+        if (name == "fervik") return first_player_fervik();
+    }
     engine::Instance* inst = engine::instance_get(obj);
     if (inst == nullptr) return std::nullopt;
     FindNumber f(name);

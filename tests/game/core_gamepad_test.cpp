@@ -102,8 +102,8 @@ TEST(CoreGamepad, LightFollowsFirstPlayersHealth) {
     SmallGame s;
     s.step();
     EXPECT_EQ(s.r.platform.gamepad.color(), 255);  // no player: red
-    auto* p = s.make(ids::obj_player);
-    auto* second = s.make(ids::obj_player);
+    auto* p = s.make<game::testing::PlayerStandIn>(ids::obj_player);
+    auto* second = s.make<game::testing::PlayerStandIn>(ids::obj_player);
     second->healt = 0;
     struct Case {
         double healt;

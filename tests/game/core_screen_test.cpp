@@ -104,7 +104,7 @@ TEST(CoreScreen, EntryBlurRunsDownOverHundredSteps) {
 
 TEST(CoreScreen, StarPowerRefillsTheBlur) {
     SmallGame s;
-    auto* p = s.make(ids::obj_player);
+    auto* p = s.make<game::testing::PlayerStandIn>(ids::obj_player);
     p->fervik = 1;
     s.ctl().done2 = 0.75;
     s.step();

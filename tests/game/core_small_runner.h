@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/obj_persistent.h"
 #include "engine/core/api.h"
+#include "player/obj_player.h"
 
 namespace game::testing {
 
@@ -19,6 +20,11 @@ struct StandIn : engine::Instance {
         out.number("fervik", fervik);
         out.number("light", light);
     }
+};
+
+// The player as the controller reads it: the real type, without its events.
+struct PlayerStandIn : obj_player {
+    PlayerStandIn() { healt = 3; }
 };
 
 struct SmallGame {
@@ -36,7 +42,7 @@ struct SmallGame {
         r.gfx.use_assets(&r.assets);
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         obj_persistent::define(r.objects);
-        r.objects.add<StandIn>(ids::obj_player, "obj_player");
+        r.objects.add<PlayerStandIn>(ids::obj_player, "obj_player");
         r.objects.add<StandIn>(ids::obj_title, "obj_title");
         r.objects.add<StandIn>(ids::obj_pause, "obj_pause");
         r.objects.add<StandIn>(ids::obj_portallight, "obj_portallight");

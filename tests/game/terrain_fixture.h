@@ -39,6 +39,9 @@ struct test_platform_solid : obj_solid, Motion {
     void end_step() { x += xspeed; }
 };
 
+// The test room places a player; terrain tests leave it out.
+struct test_absent_player : engine::Instance {};
+
 struct TerrainWorld {
     engine::Runner r;
     engine::RunnerScope scope{r};
@@ -66,6 +69,7 @@ struct TerrainWorld {
         ps.sprite = spr_platform_solid;
         engine::Handlers<test_platform_solid>(ps).on(engine::EventType::EndStep,
                                                      &test_platform_solid::end_step);
+        r.objects.add<test_absent_player>(ids::obj_player, "obj_player");
         r.objects.seal();
         if (room_file.empty()) {
             engine::RoomDef room;

@@ -1,0 +1,105 @@
+#include "player/obj_playerdead.h"
+
+#include <cmath>
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "core/obj_persistent.h"
+#include "core/sound.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+#include "engine/platform/gamepad.h"
+#include "player/player_scripts.h"
+#if __has_include("level/pliv.h")
+#include "level/pliv.h"
+#define TARNWICK_HAVE_PLIV 1
+#endif
+
+namespace game {
+
+namespace {
+
+#ifndef TARNWICK_HAVE_PLIV
+// Pseudo-3D drawing until the level's own scripts are in: larger and farther from the
+// view's centre as z grows.
+double pliv_calculate_z(double z) {
+    if (engine::rle(z, 0)) return -10 * z / (0.02 * z - 10);
+    return engine::power(0.8 * z, 0.0008 * z + 1);
+}
+
+void pliv_draw_sprite(int sprite, double subimage, double x, double y, double z) {
+    const engine::Instance& self = *engine::self_instance();
+    const engine::View& v = engine::runner().room.views[0];
+    const double f = pliv_calculate_z(z);
+    const double s = 1 + f / 512;
+    engine::draw_sprite_ext(sprite, subimage, x + (v.xview + v.wview / 2 - x) * f * (-1.0 / 512),
+                            y + (v.yview + v.hview / 2 - y) * f * (-1.0 / 512),
+                            self.image_xscale * s, self.image_yscale * s, self.image_angle,
+                            self.image_blend, self.image_alpha);
+}
+#endif
+
+bool walrus() { return engine::req(global().player, 2); }
+
+}  // namespace
+
+void obj_playerdead::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_playerdead>(index, "obj_playerdead", ids::par_player);
+    d.sprite = spr_player_misc;
+    d.depth = -33;
+    d.visible = true;
+    engine::Handlers<obj_playerdead>(d)
+        .on(engine::EventType::Create, &obj_playerdead::create)
+        .alarm(2, &obj_playerdead::alarm2)
+        .alarm(1, &obj_playerdead::alarm1)
+        .alarm(0, &obj_playerdead::alarm0)
+        .on(engine::EventType::Step, &obj_playerdead::step)
+        .on(engine::EventType::Draw, &obj_playerdead::draw);
+}
+
+void obj_playerdead::create() {
+    alarm[0] = 40;
+    alarm[2] = 4;
+    image_speed = 0;
+    if (walrus()) {
+        sprite_index = spr_walrus;
+        image_index = 4;
+    } else {
+        image_index = 17;
+    }
+    z = 0;
+    if (vibration_allowed()) {
+        engine::gamepad_set_vibration(0, 0.5, 0.5);
+        alarm[1] = 16;
+    }
+}
+
+void obj_playerdead::alarm2() { sound_ps(snd_death, 0); }
+
+void obj_playerdead::alarm1() { engine::gamepad_set_vibration(0, 0, 0); }
+
+void obj_playerdead::alarm0() {
+    vspeed = engine::rgt(y, engine::runner().room.height) ? -6 : -4.5;
+    gravity = 0.15625;
+    sprite_index = walrus() ? spr_walrus_dead : spr_player_dead;
+    image_index = 0;
+    image_speed = 0.234375;
+}
+
+void obj_playerdead::step() {
+    if (engine::rge(vspeed, 3.5)) vspeed = 3.5;
+    if (engine::rgt(gravity, 0) && z < kMaxZ) z += 3;
+}
+
+void obj_playerdead::draw() {
+    if (z >= kMaxZ) return;  // long out of sight
+    pliv_draw_sprite(sprite_index, image_index, x, y, z);
+}
+
+void obj_playerdead::describe(engine::VarSink& out) const {
+    describe_motion(out);
+    out.number("z", z);
+}
+
+}  // namespace game

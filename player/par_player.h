@@ -1,0 +1,15 @@
+// Parent of the player and of its dead figure: code that looks for "the player" by
+// par_player finds the dead figure once the player is gone. No handlers.
+#pragma once
+#include "core/object_ids.h"
+#include "engine/core/object_table.h"
+#include "terrain/par_physics.h"
+
+namespace game {
+
+struct par_player : par_physics {
+    static constexpr int index = ids::par_player;
+    static void define(engine::ObjectTable& t);
+};
+
+}  // namespace game

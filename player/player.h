@@ -1,0 +1,9 @@
+// The player subsystem's objects: par_player, obj_player and the dead figure.
+#pragma once
+#include "engine/core/object_table.h"
+
+namespace game {
+
+void register_player_objects(engine::ObjectTable& t);
+
+}  // namespace game

@@ -1,0 +1,98 @@
+// The player's End Step (fireball, sprite script, footstep repair, trail point) and Draw
+// (trails, star glow, the palette-swapped sprite and the charge glow).
+#include <cmath>
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/colour.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/shader.h"
+#include "player/player_scripts.h"
+
+namespace game {
+
+using engine::is_true;
+using engine::req;
+
+namespace {
+
+// Trail and drawing colour of a character; false for a character without one.
+bool character_colour(int who, int& colour) {
+    switch (who) {
+        case 0:
+            colour = 255;
+            return true;
+        case 2:
+            colour = 4235519;
+            return true;
+        case 3:
+            colour = 16711680;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void obj_player::end_step() {
+    const Globals& g = global();
+    if (is_true(key_pressed(g.runkey)) && engine::instance_number(ids::obj_fireball) <= 1 &&
+        req(powerup, 1)) {
+        engine::instance_create(x, y + 16, ids::obj_fireball);
+        shot = 1;
+        alarm[4] = 8;
+    }
+    // The alternate characters' sprite scripts are not written yet: they show the main
+    // character's, so that their collision masks still switch.
+    const int who = static_cast<int>(std::trunc(g.player));
+    if (who == 0 || who == 2 || who == 3) scr_brolt_big(*this);
+
+    if (alarm[2] > 16 || alarm[2] < 0) alarm[2] = 1;
+
+    const double k = req(groundpound + isroll, 0) ? 1 : 0;
+    const double a = engine::degtorad(angle), b = engine::degtorad(angle + 90);
+    trailx.push_back(x + std::cos(b) * k + std::cos(a) * xspeed);
+    traily.push_back((y + 21) - std::sin(b) * k + yspeed - std::sin(a) * xspeed);
+    trailal.push_back(groundpound + isroll);
+    if (static_cast<double>(trailx.size()) > trail_length) {
+        trailx.erase(trailx.begin());
+        traily.erase(traily.begin());
+        trailal.erase(trailal.begin());
+    }
+}
+
+void obj_player::draw() {
+    const int who = static_cast<int>(std::trunc(global().player));
+    int colour = 0;
+    if (character_colour(who, colour)) engine::draw_set_colour(colour);
+    engine::draw_set_blend_mode(engine::bm_add);
+    draw_trail(*this, spr_trail, 16, 1);
+    engine::draw_set_blend_mode(engine::bm_normal);
+    draw_trail(*this, spr_trail2, 16, 1);
+    engine::draw_set_colour(-1);
+
+    if (is_true(fervik)) {
+        engine::draw_set_blend_mode(engine::bm_add);
+        engine::draw_circle_colour(x - 1, y + 11, 32, engine::merge_colour(4210752, 0, 0.875), 0,
+                                   false);
+        engine::draw_set_blend_mode(engine::bm_normal);
+    }
+    const bool thunder = engine::instance_exists(ids::obj_thunder_sheet);
+    if (!thunder) {
+        pal_swap_set(engine::shd_pal_swapper, static_cast<int>(palettesprite), current_pal, false);
+    }
+    engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
+                            engine::c_white, image_alpha);
+    if (std::trunc(flash) > 0 && engine::rgt(charge, 64)) {
+        engine::draw_set_blend_mode(engine::bm_add);
+        engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
+                                engine::c_white, image_alpha);
+        engine::draw_set_blend_mode(engine::bm_normal);
+    }
+    if (!thunder) engine::shader_reset();
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// The jump impulse shared by every upward launch: ground jumps, duck jumps, back-flips,
+// the jump out of a ground-pound landing and the bounces off enemies and blocks.
+#include <cmath>
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "engine/collision/collision.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "player/player_scripts.h"
+
+namespace game {
+
+using engine::is_true;
+using engine::rgt;
+using engine::rle;
+
+void player_jump(obj_player& p, double spin) {
+    p.y -= 1;
+    if (is_true(p.isduck) && rgt(p.charge, 64)) {
+        // Back-flip out of a charged duck.
+        for (double dx : {-20.0, 4.0}) {
+            p.ID = engine::instance_create(p.x + dx, engine::bbox_bottom(p) - 8, ids::obj_smoke);
+            if (engine::Instance* s = engine::instance_get(static_cast<int>(p.ID))) {
+                s->sprite_index = spr_landsmoke;
+            }
+        }
+        engine::with(ids::obj_chargeeff, [](engine::Instance&) { engine::instance_destroy(); });
+        p.xspeed = p.direct * -0.25;
+        p.yspeed = -3.9;
+        p.isduck = 0;
+        p.backflip = 1;
+    } else if (is_true(p.isduck)) {
+        p.yspeed = -2.8;
+    } else if (is_true(p.newlygp)) {
+        p.yspeed = -3.9;
+    } else {
+        const double a = engine::abs(p.xspeed);
+        const double base = rle(a, 0.5) ? -3.5 : rle(a, 2.5) ? -3.7 : -3.9;
+        p.yspeed = base + 0.25 * spin;
+    }
+    const Globals& g = global();
+    p.isjump = is_true(key_check(g.jumpkey)) || is_true(key_check(g.spinjumpkey)) ? 1 : 0;
+    if ((std::trunc(p.fervik) > 0 || engine::req(g.player, 3)) && !is_true(p.holding)) {
+        p.trilbojump = 1;
+    } else if (engine::rlt(p.charge, 64)) {
+        p.trilbojump = 0;
+    }
+    p.spinjump = is_true(spin) ? 1 : 0;
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The last movement script of every player step: speed limits, facing, blinking, the top
+// of the world, death, and rounding to thousandths.
+#include <cmath>
+
+#include "core/asset_ids.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "player/player_scripts.h"
+
+namespace game {
+
+using engine::is_true;
+using engine::req;
+using engine::rge;
+using engine::rle;
+
+namespace {
+
+constexpr double kWorldTop = -48;
+constexpr double kRestartDelay = 256;
+
+bool falls_to_death(const obj_player& p) {
+    const engine::RoomState& room = engine::runner().room;
+    if (room.index == rm_level2_c) {
+        // The one room with a pit the player may fall through, between these columns.
+        return rge(p.y, 240) && (engine::rlt(p.x, 2912) || engine::rgt(p.x, 3600));
+    }
+    return rge(p.y, room.height + 16);
+}
+
+// Players still alive besides p. A player that died earlier in this step is already
+// destroyed and no longer counts, so the last of two players dying together restarts.
+int other_live_players(const obj_player& p) {
+    int n = 0;
+    engine::with<obj_player>([&n, &p](obj_player& o) {
+        if (&o != &p && !o.destroyed()) ++n;
+    });
+    return n;
+}
+
+void die(obj_player& p) {
+    p.ID = engine::instance_create(p.x, p.y, ids::obj_playerdead);
+    if (engine::Instance* dead = engine::instance_get(static_cast<int>(p.ID))) {
+        dead->image_xscale = p.image_xscale;
+    }
+    if (other_live_players(p) == 0) {
+        engine::with(ids::obj_camera, [](engine::Instance& cam) { cam.alarm[3] = kRestartDelay; });
+        engine::audio_stop_all();
+    }
+    engine::instance_destroy(p.id);
+}
+
+}  // namespace
+
+void playerstep_general(obj_player& p) {
+    if (rge(engine::abs(p.xspeed), p.xspeedmax)) {
+        p.xspeed = engine::abs(p.xspeedmax) * engine::sign(p.xspeed);
+    }
+    const double ym = p.yspeedmax;
+    if (is_true(p.isclimb2) || is_true(p.isclimb)) {
+        if (rge(p.yspeed, 2 * ym)) p.yspeed = 2 * ym;
+        if (rle(p.yspeed, -ym)) p.yspeed = -ym;
+    } else {
+        const double c = ym / (p.spinjump + 1);
+        if (rge(p.yspeed, c)) p.yspeed = c;
+        if (rle(p.yspeed, -2 * ym)) p.yspeed = -2 * ym;
+    }
+    p.image_xscale = p.direct;
+    p.image_alpha = std::trunc(p.invincible) > 0 || req(p.invincible, -1) ? 0.5 : 1;
+    if (rle(p.y, kWorldTop)) p.y = kWorldTop;
+
+    if (!p.destroyed() && (falls_to_death(p) || rle(p.healt, 0))) die(p);
+
+    p.xspeed = engine::round(p.xspeed * 1000) / 1000;
+    p.x = engine::round(p.x * 1000) / 1000;
+}
+
+}  // namespace game

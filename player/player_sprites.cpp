@@ -1,0 +1,259 @@
+// The main character's sprite selection: sprite, animation speed, frame and collision mask
+// from the movement state. Later stages overwrite what earlier ones set.
+#include <cmath>
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "engine/audio/mixer.h"
+#include "engine/collision/collision.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "player/player_scripts.h"
+
+namespace game {
+
+using engine::is_true;
+using engine::req;
+using engine::rge;
+using engine::rgt;
+using engine::rle;
+using engine::rlt;
+
+namespace {
+
+constexpr int kUpArrow = 38;  // the look-up pose reads the arrow itself, not the binding
+constexpr double kDuckSpeed = 0.333333;
+
+void pose(obj_player& p, double frame) {
+    p.sprite_index = spr_player_misc;
+    p.image_speed = 0;
+    p.image_index = frame;
+}
+
+bool on_steep_slope(obj_player& p) {
+    return engine::place_meeting(p.x, p.y + 4, ids::obj_slope_sl) ||
+           engine::place_meeting(p.x, p.y + 4, ids::obj_slope_sr);
+}
+
+void skid_sound(obj_player& p) {
+    if (!req(p.dspeed, 0.125) || on_steep_slope(p)) return;
+    if (req(p.image_index, 8) && !is_true(p.skidnow)) {
+        p.skidnow = 1;
+        sound_ps(snd_skid, 1);
+    }
+    if (!req(p.image_index, 8) && std::trunc(p.skidnow) > 0) {
+        p.skidnow = 0;
+        engine::audio_stop_sound(snd_skid);
+    }
+}
+
+// The duck animation: plays forward to its last frame (at once in the air).
+void duck_frames(obj_player& p, int sprite) {
+    p.sprite_index = sprite;
+    if (rge(p.image_index, 2) || req(p.state, 2)) {
+        p.image_speed = 0;
+        p.image_index = 2;
+    } else {
+        p.image_speed = kDuckSpeed;
+    }
+}
+
+// Standing up: the duck animation backwards until its first frame.
+void stand_up(obj_player& p, int sprite) {
+    if (!is_true(p.ducktostand)) return;
+    p.sprite_index = sprite;
+    if (rle(p.image_index, 0.0001)) {
+        p.ducktostand = 0;
+    } else {
+        p.image_speed = -kDuckSpeed;
+    }
+}
+
+void carrying(obj_player& p, double rate) {
+    if (req(p.state, 0)) {
+        p.image_speed = 0;
+        if (is_true(engine::keyboard_check(kUpArrow))) {
+            pose(p, 4);
+        } else {
+            p.sprite_index = spr_player_standhold;
+            p.image_speed = 0.125;
+        }
+    } else if (req(p.state, 1)) {
+        p.sprite_index = spr_player_hold;
+        p.image_speed = rate;
+    } else if (req(p.state, 2) && is_true(p.isswim)) {
+        p.sprite_index = spr_player_swimhold;
+        if (rlt(p.yspeed, 0)) {
+            p.image_speed = 0.125;
+        } else {
+            p.image_speed = 0;
+            p.image_index = 0;
+        }
+    } else if (req(p.state, 2)) {
+        p.sprite_index = spr_player_misc;
+        p.image_speed = 0;
+        if (is_true(p.startedtojump)) p.image_index = 6;
+        if (rgt(p.yspeed, 0.5)) p.image_index = 11;
+        if (rgt(p.yspeed, -0.5) && rlt(p.yspeed, 0.5)) p.image_index = 13;
+        if (rlt(p.yspeed, -0.5)) p.image_index = 12;
+    }
+    skid_sound(p);
+    if (is_true(p.isduck)) {
+        p.mask_index = spr_playermask_small;
+        duck_frames(p, spr_player_duckhold);
+    } else {
+        p.mask_index = spr_playermask_big;
+        stand_up(p, spr_player_duckhold);
+    }
+    if (is_true(p.isturn)) pose(p, is_true(p.isduck) ? 21 : 14);
+}
+
+void standing(obj_player& p) {
+    if (is_true(p.starget)) {
+        p.sprite_index = spr_player_starget;
+        p.image_speed = rge(p.image_index, 16) ? 0 : 0.1875;
+        return;
+    }
+    p.image_speed = 0;
+    if (is_true(p.isslide)) {
+        double frame = 7;
+        const double l = engine::bbox_left(p), r = engine::bbox_right(p);
+        const double b = engine::bbox_bottom(p);
+        if (engine::collision_rectangle(l - 2, b - 1, r + 2, b + 2, ids::par_slope, true, true) !=
+            engine::noone) {
+            const Globals& g = global();
+            if (is_true(key_check(g.leftkey))) {
+                frame = 19;
+            } else if (is_true(key_check(g.rightkey))) {
+                frame = 20;
+            }
+        }
+        pose(p, frame);
+    } else if (is_true(p.shot)) {
+        pose(p, 18);
+    } else if (!is_true(engine::keyboard_check(kUpArrow)) || is_true(p.ducktostand) ||
+               is_true(p.isduck)) {
+        p.sprite_index = spr_player_stand;
+        p.image_speed = 0.125;
+    } else {
+        pose(p, 3);
+    }
+}
+
+void moving(obj_player& p, double rate) {
+    const bool skid = req(p.dspeed, 0.125) && !on_steep_slope(p) &&
+                      ((req(p.direct, 1) && rlt(p.xspeed, -p.dspeed)) ||
+                       (req(p.direct, -1) && rgt(p.xspeed, p.dspeed)));
+    if (skid) {
+        pose(p, 8);
+    } else {
+        p.sprite_index = is_true(p.isrun) ? spr_player_run : spr_player_walk;
+        p.image_speed = rate;
+    }
+}
+
+void in_air(obj_player& p) {
+    if (is_true(p.poundspin)) {
+        p.sprite_index = spr_player_poundspin;
+        p.image_speed = 0.875;
+        return;
+    }
+    if (is_true(p.groundpound)) {
+        p.sprite_index = spr_player_poundspin;
+        p.image_speed = 0;
+        p.image_index = 0;
+        return;
+    }
+    if (is_true(p.isswim)) {
+        p.sprite_index = spr_player_swim;
+        if (rlt(p.yspeed, 0)) {
+            p.image_speed = 0.125;
+        } else {
+            p.image_speed = 0;
+            p.image_index = 0;
+        }
+        return;
+    }
+    if (is_true(p.spinjump)) {
+        p.sprite_index = spr_player_spinjump;
+        p.image_speed = 0.5;
+    } else if (is_true(p.trilbojump)) {
+        if (is_true(p.iswalljumpslide)) {
+            pose(p, 16);
+        } else {
+            p.sprite_index = spr_player_starspin;
+            p.image_speed = 0.5;
+        }
+    } else if (!is_true(p.backflip)) {
+        p.sprite_index = spr_player_misc;
+        p.image_speed = 0;
+        if (is_true(p.startedtojump)) {
+            p.image_index = 5;
+        } else if (is_true(p.iswalljumpslide)) {
+            p.image_index = 16;
+        } else if (is_true(p.isrun)) {
+            p.image_index = 2;
+        } else {
+            // At exactly +-0.5 the frame stays as it was.
+            if (rgt(p.yspeed, 0.5)) p.image_index = 1;
+            if (rgt(p.yspeed, -0.5) && rlt(p.yspeed, 0.5)) p.image_index = 15;
+            if (rlt(p.yspeed, -0.5)) p.image_index = 0;
+        }
+    } else if (is_true(p.iswalljumpslide)) {
+        pose(p, 16);
+    } else {
+        p.sprite_index = spr_player_starspin;
+        p.image_speed = -0.5;
+    }
+    if (is_true(p.isslide)) pose(p, 7);
+}
+
+}  // namespace
+
+void scr_brolt_big(obj_player& p) {
+    const double rate = engine::abs(p.xspeed) * 0.0625 + (req(p.dspeed, 0.125) ? 0.125 : 0.25);
+    if (is_true(p.holding)) {
+        carrying(p, rate);
+        return;
+    }
+    if (req(p.state, 0)) {
+        standing(p);
+    } else if (req(p.state, 1)) {
+        moving(p, rate);
+    } else if (req(p.state, 2)) {
+        in_air(p);
+    }
+
+    if (is_true(p.isroll)) {
+        p.sprite_index = spr_player_roll;
+        p.image_speed = 0.5;
+    } else if (is_true(p.kick)) {
+        pose(p, 9);
+    } else if (is_true(p.isclimb2)) {
+        pose(p, 23 + p.xanim);
+    } else if (req(p.isclimb, 1)) {
+        pose(p, 10);
+    }
+
+    skid_sound(p);
+
+    if (is_true(p.isroll)) {
+        p.mask_index = spr_playermask_small;
+    } else if (is_true(p.isduck)) {
+        p.mask_index = spr_playermask_small;
+        duck_frames(p, spr_player_duck);
+    } else {
+        const bool spinning = (std::trunc(p.trilbojump) >= 1 || std::trunc(p.backflip) >= 1) &&
+                              rge(p.state, 2) && !is_true(p.iswalljumpslide);
+        p.mask_index = spinning ? spr_playermask_starspin : spr_playermask_big;
+        stand_up(p, spr_player_duck);
+    }
+
+    if (is_true(p.isturn)) {
+        pose(p, is_true(p.isclimb2) ? 22 : is_true(p.isduck) ? 21 : 14);
+    }
+    if (is_true(p.invincible)) pose(p, rgt(p.yspeed, 0) ? 26 : 25);
+}
+
+}  // namespace game

@@ -1,0 +1,190 @@
+// Walking, running, skidding, turning, ducking, rolling and the jump start and release:
+// stages of playerstep_main.
+#include <cmath>
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "engine/collision/collision.h"
+#include "engine/core/api.h"
+#include "engine/core/maths.h"
+#include "engine/core/random.h"
+#include "player/player_scripts.h"
+
+namespace game {
+
+using engine::is_true;
+using engine::noone;
+using engine::req;
+using engine::rge;
+using engine::rgt;
+using engine::rle;
+using engine::rlt;
+
+void playerstep_turn(obj_player& p) {
+    const Globals& g = global();
+    if (!(req(g.player, 2) ||
+          (!is_true(p.havetowalk) && (rlt(p.state, 2) || std::trunc(p.holding) > 0)))) {
+        return;
+    }
+    const bool against = (req(p.direct, 1) && is_true(key_pressed(g.leftkey))) ||
+                         (req(p.direct, -1) && is_true(key_pressed(g.rightkey)));
+    if (against && req(p.isturn, 0)) {
+        p.isturn = 1;
+        p.alarm[5] = (p.isduck * 0.5 + 1) * 4;
+    }
+}
+
+void playerstep_duck_roll(obj_player& p) {
+    if (is_true(p.havetowalk)) return;
+    const Globals& g = global();
+    if (std::trunc(p.isduck) < 1 || is_true(p.isroll) || is_true(p.holding) ||
+        !is_true(key_pressed(g.runkey))) {
+        const bool down = is_true(key_check(g.downkey));
+        if (down && !is_true(p.isduck)) {
+            p.isduck = 1;
+            sound_ps(snd_duck, 0);
+            p.image_index = 0;
+        }
+        if (!down && std::trunc(p.isduck) > 0) {
+            p.isduck = 0;
+            sound_ps(snd_duck, 0);
+            p.ducktostand = 1;
+        }
+        return;
+    }
+    p.isroll = 1;
+    p.charge = 0;
+    sound_ps(snd_groundpound1, 0);
+    p.alarm[11] = 32;
+    p.tdirect = p.direct;
+    p.havetorun = 1;
+    p.image_index = 0;
+}
+
+void playerstep_run_meter(obj_player& p) {
+    if (rge(engine::abs(p.xspeed), 2.5)) {
+        if (!is_true(p.isrun) && req(p.state, 2) && rge(p.pmeter, 120)) p.pmeter = 120;
+        if (rge(p.pmeter, 128)) {
+            p.pmeter = 128;
+            if (!is_true(p.isrun) && rlt(p.state, 2)) {
+                p.isrun = 1;
+                p.ID = engine::instance_create(p.x - 8 - 8 * p.direct, engine::bbox_bottom(p) - 8,
+                                               ids::obj_smoke);
+                if (engine::Instance* s = engine::instance_get(static_cast<int>(p.ID))) {
+                    s->sprite_index = spr_bigsmoke;
+                    s->image_speed = 0.25;
+                    s->depth = -6;
+                }
+                sound_ps(snd_run, 0);
+            }
+        } else {
+            p.pmeter += 1.75;
+        }
+    } else {
+        p.isrun = 0;
+        if (rgt(p.pmeter, 0.5)) {
+            p.pmeter -= 2;
+        } else {
+            p.pmeter = 0;
+        }
+    }
+}
+
+void playerstep_keys(obj_player& p) {
+    if (is_true(p.invincible)) return;  // knocked back: no steering until landing
+    const Globals& g = global();
+    if (is_true(key_check(g.runkey)) || std::trunc(p.havetorun) > 0 || std::trunc(p.fervik) > 0 ||
+        req(g.player, 3)) {
+        p.xspeedmax = is_true(p.isrun) ? 3.625 : 2.75;
+    } else {
+        p.xspeedmax = 1.75;
+    }
+    if (is_true(p.isroll)) return;
+
+    const bool left = is_true(key_check(g.leftkey)), right = is_true(key_check(g.rightkey));
+    const bool walk = is_true(p.havetowalk), forced = std::trunc(p.havetowalk) > 0;
+    const bool air = req(p.state, 2);
+    // dir -1 for the left key, 1 for the right key: the two blocks mirror each other.
+    auto press = [&p, air](double dir) {
+        if (is_true(p.isduck)) {
+            if (rlt(p.state, 2)) {
+                if (rlt(engine::abs(p.xspeed), 0.3125)) {
+                    if (rge(p.xspeed * dir, 0.25)) {
+                        p.xspeed = 0.25 * dir;
+                    } else {
+                        p.xspeed += 0.0625 * dir;
+                    }
+                } else {
+                    p.xspeed -= 0.125 * dir;
+                }
+            }
+        } else if (rlt(p.xspeed * dir, 0)) {
+            p.xspeed += (air ? 0.1875 : 0.125) * dir;
+        } else {
+            p.xspeed += 0.09375 * dir;
+        }
+        p.direct = dir;
+    };
+    if ((left && !right && !walk) || (forced && req(p.direct, -1))) {
+        press(-1);
+    } else if ((right && !left && !walk) || (forced && req(p.direct, 1))) {
+        press(1);
+    }
+}
+
+void playerstep_friction(obj_player& p) {
+    const Globals& g = global();
+    if (!rlt(p.state, 2) || is_true(p.isroll)) return;
+    if (is_true(key_check(g.leftkey)) != is_true(key_check(g.rightkey))) return;
+    const double d = is_true(p.skidnow) ? 1.375 * p.dspeed : p.dspeed;
+    if (rgt(p.xspeed, 0)) p.xspeed -= d;
+    if (rlt(p.xspeed, 0)) p.xspeed += d;
+    if (rgt(p.xspeed, -1.5 * p.dspeed) && rlt(p.xspeed, 1.5 * p.dspeed) &&
+        !is_true(p.groundpound)) {
+        p.xspeed = 0;
+    }
+}
+
+void playerstep_jump_start(obj_player& p) {
+    const Globals& g = global();
+    if (!rlt(p.state, 2) || !req(p.isjump, 0)) return;
+    if (!is_true(key_pressed(g.jumpkey)) && !is_true(key_pressed(g.spinjumpkey))) return;
+    player_jump(p, 0);
+    if (is_true(p.isroll)) {
+        p.isroll = 0;
+        p.isduck = 0;
+    }
+    sound_ps(rgt(p.charge, 64) ? snd_jumpsuper : snd_jump, 0);
+    if (is_true(p.isrun)) {
+        sound_ps(engine::choose(p.runjump1, p.runjump2), 0);
+    } else {
+        sound_ps(engine::choose(p.jump1, p.jump2, p.jump3, p.jump4, p.jump5, p.jump6, p.jump7,
+                                p.jump8, p.jump9, p.jump10, p.jump11, p.jump12),
+                 0);
+        p.startedtojump = 1;
+        p.alarm[3] = 6;
+    }
+}
+
+void playerstep_jump_release(obj_player& p) {
+    const Globals& g = global();
+    if (is_true(key_released(g.jumpkey)) || is_true(key_released(g.spinjumpkey))) p.isjump = 0;
+}
+
+void playerstep_roll_motion(obj_player& p) {
+    if (!is_true(p.isroll)) return;
+    const double l = engine::bbox_left(p), t = engine::bbox_top(p);
+    const double r = engine::bbox_right(p), b = engine::bbox_bottom(p);
+    const double xs = p.xspeed;
+    if (engine::collision_rectangle(r, t + 1, r + 1 + xs, b - 1, ids::obj_solid, true, true) !=
+            noone ||
+        engine::collision_rectangle(l + xs - 1, t + 1, l, b - 1, ids::obj_solid, true, true) !=
+            noone) {
+        p.xspeed = 0;
+    } else {
+        p.xspeed = p.tdirect * 1.75;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,151 @@
+// A runner with the terrain, the player objects and small stand-ins for the level
+// controller and the effect objects the player creates, with the real sprites and sounds:
+// for scenario tests of the player. Keys are posted and seen from the next step on.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/asset_ids.h"
+#include "core/globals.h"
+#include "core/object_ids.h"
+#include "engine/collision/collision.h"
+#include "engine/content/content_loader.h"
+#include "engine/content/sound_loader.h"
+#include "engine/core/api.h"
+#include "player/obj_player.h"
+#include "player/obj_playerdead.h"
+#include "player/player.h"
+#include "player/player_scripts.h"
+#include "terrain/terrain.h"
+
+namespace game::testing {
+
+inline const std::string kTerrainRoom =
+    std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_terrain.tmj";
+
+// The level controller: counts its restart alarm.
+struct test_camera : engine::Instance {
+    static constexpr int index = ids::obj_camera;
+    int restarts = 0;
+    void alarm3() { ++restarts; }
+};
+
+// Short-lived effects: gone when their animation ends (or after a while).
+struct test_effect : engine::Instance {
+    void animation_end() { engine::instance_destroy(); }
+    void create() { alarm[0] = 40; }
+    void alarm0() { engine::instance_destroy(); }
+};
+
+// Something that hurts the player it is armed against, from its own Step, and counts its
+// own User Event 0 (what the metal form turns back).
+struct test_attacker : engine::Instance {
+    static constexpr int index = ids::par_enemy;
+    int target = engine::noone;
+    int deaths = 0;
+    void step() {
+        if (target == engine::noone) return;
+        engine::with(target, [](engine::Instance&) { engine::event_user(0); });
+        target = engine::noone;
+    }
+    void user0() { ++deaths; }
+};
+
+struct PlayerWorld {
+    engine::Runner r;
+    engine::RunnerScope scope{r};
+
+    // Starts in `room_file` when given, else in a room of the given size with a floor of
+    // obj_solid whose top is at y = 208 (none when floor is false).
+    explicit PlayerWorld(const std::string& room_file = "", int width = 4000, int height = 240,
+                         bool floor = true) {
+        r.errors.quiet = true;
+        const std::filesystem::path dir =
+            engine::find_content_dir(engine::current_executable_path());
+        engine::load_sprites(dir, r.assets);
+        engine::load_backgrounds(dir, r.assets);
+        engine::load_sounds(dir, r.assets.sounds);
+        r.gfx.use_assets(&r.assets);
+        r.hooks.make_state = [] { return std::make_unique<Globals>(); };
+        register_terrain_objects(r.objects);
+        register_player_objects(r.objects);
+        using E = engine::EventType;
+        auto& cam = r.objects.add<test_camera>(ids::obj_camera, "obj_camera");
+        engine::Handlers<test_camera>(cam).alarm(3, &test_camera::alarm3);
+        for (auto [obj, name] : {std::pair{ids::obj_smoke, "obj_smoke"},
+                                 {ids::obj_startrail, "obj_startrail"},
+                                 {ids::obj_chargeeff, "obj_chargeeff"},
+                                 {ids::obj_bubble, "obj_bubble"},
+                                 {ids::obj_spinsmoke, "obj_spinsmoke"}}) {
+            auto& d = r.objects.add<test_effect>(obj, name);
+            d.sprite = spr_smoke;
+            engine::Handlers<test_effect>(d)
+                .on(E::Create, &test_effect::create)
+                .on(E::AnimationEnd, &test_effect::animation_end)
+                .alarm(0, &test_effect::alarm0);
+        }
+        r.objects.add<test_effect>(ids::obj_parallax, "obj_parallax");
+        auto& att = r.objects.add<test_attacker>(ids::par_enemy, "par_enemy");
+        engine::Handlers<test_attacker>(att)
+            .on(E::Step, &test_attacker::step)
+            .user(0, &test_attacker::user0);
+        r.objects.seal();
+        if (room_file.empty()) {
+            engine::RoomDef room;
+            room.name = "rm_player_test";
+            room.width = width;
+            room.height = height;
+            if (floor) {
+                engine::PlacedInstance p;
+                p.object = ids::obj_solid;
+                p.id = 200000;
+                p.y = 208;
+                p.xscale = width / 16.0;
+                p.yscale = 2;
+                room.instances.push_back(p);
+            }
+            r.rooms.push_back(room);
+        } else {
+            r.rooms.push_back(engine::load_room(room_file, "rm_player_test", r.assets,
+                                                engine::lookup_in(r.objects)));
+        }
+        r.start(0);
+    }
+
+    obj_player* player() { return engine::first<obj_player>(); }
+    // A new player standing on the floor at x.
+    obj_player& spawn(double x, double y = 176) { return *engine::create<obj_player>(x, y); }
+
+    void hold(double key) { r.input.post_key(static_cast<int>(key), true); }
+    void release(double key) { r.input.post_key(static_cast<int>(key), false); }
+    void steps(int n = 1) {
+        for (int i = 0; i < n; ++i) r.step();
+    }
+    // Runs fn with the player as self, as its own events would.
+    template <class F>
+    void as(obj_player& p, F&& fn) {
+        engine::runner().with_instance(p, [&](engine::Instance&) { fn(); });
+    }
+
+    // Hurts the player from an attacker (the attacker is `other` during the hurt).
+    void hurt(obj_player& p, engine::Instance& attacker) {
+        r.with_instance(attacker, [&](engine::Instance&) {
+            r.with_instance(p, [](engine::Instance&) { engine::event_user(0); });
+        });
+    }
+
+    int plays(int sound) const {
+        int n = 0;
+        for (const auto& c : r.audio.recorded()) n += c.name == "play" && c.sound == sound;
+        return n;
+    }
+    int calls(const char* name) const {
+        int n = 0;
+        for (const auto& c : r.audio.recorded()) n += c.name == name;
+        return n;
+    }
+};
+
+}  // namespace game::testing
