@@ -6,6 +6,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
 #include "level/effects.h"
+#include "player/player.h"
 #include "terrain/terrain.h"
 #include "tween/tweenlib.h"
 
@@ -51,6 +52,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_placeholders(r.objects);
     register_terrain_objects(r.objects);
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
+    register_player_objects(r.objects);
     r.objects.seal();
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
 }

@@ -1,43 +1,22 @@
 #include "level/obj_startrail.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "engine/core/api.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
+#include "player/obj_player.h"
+#include "player/player_scripts.h"
 
 namespace game {
 
 namespace {
 
-// Reads one of an instance's own variables by name through its describe() list (0 when it
-// has none), so the after-image needs nothing of the player's type.
-double own_var(const engine::Instance& inst, std::string_view name) {
-    struct Finder : engine::VarSink {
-        std::string_view want;
-        double found = 0;
-        void number(std::string_view n, double v) override {
-            if (n == want) found = v;
-        }
-        void text(std::string_view, std::string_view) override {}
-    } f;
-    f.want = name;
-    inst.describe(f);
-    return f.found;
-}
-
-// Sets the palette shader from the player's own palette for the draws that follow. The
-// palette scripts belong to the player and are reached by name, so the image simply draws
-// unswapped where they are missing.
-void palette_on(const engine::Instance& player) {
-    const engine::ScriptTable& scripts = engine::runner().scripts;
-    const int script = scripts.find("pal_swap_set");
-    if (script < 0) return;
-    const engine::Value args[] = {engine::shd_pal_swapper, own_var(player, "palettesprite"),
-                                  own_var(player, "current_pal"), 0};
-    scripts.call(script, args);
+// Sets the palette shader from the player's own palette for the draws that follow.
+void palette_on(const obj_player& player) {
+    pal_swap_set(engine::shd_pal_swapper, static_cast<int>(player.palettesprite),
+                 player.current_pal, false);
 }
 
 }  // namespace
@@ -71,22 +50,21 @@ void obj_startrail::step() {
 }
 
 void obj_startrail::draw() {
-    engine::Instance* player = engine::instance_get(ids::obj_player);
+    const obj_player* player = engine::first<obj_player>();
     if (player == nullptr) return;
     // The lightning flash draws everything in plain colours.
     const bool swap = !engine::instance_exists(ids::obj_thunder_sheet);
-    if (swap) engine::with(ids::obj_player, [](engine::Instance& p) { palette_on(p); });
+    if (swap) engine::with<obj_player>([](obj_player& p) { palette_on(p); });
     engine::draw_self();
     // A second, additive pass makes the image glow while the player flashes at full charge,
     // and always for the running images.
-    const bool charged =
-        std::trunc(own_var(*player, "flash")) >= 1 && engine::rgt(own_var(*player, "charge"), 64);
+    const bool charged = std::trunc(player->flash) >= 1 && engine::rgt(player->charge, 64);
     if (charged || std::trunc(notsmooth) > 0) {
         engine::draw_set_blend_mode(engine::bm_add);
         engine::draw_self();
         engine::draw_set_blend_mode(engine::bm_normal);
     }
-    if (swap) engine::with(ids::obj_player, [](engine::Instance&) { engine::shader_reset(); });
+    if (swap) engine::with<obj_player>([](obj_player&) { engine::shader_reset(); });
 }
 
 void obj_startrail::define(engine::ObjectTable& t) {

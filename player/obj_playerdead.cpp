@@ -10,35 +10,12 @@
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/platform/gamepad.h"
-#include "player/player_scripts.h"
-#if __has_include("level/pliv.h")
 #include "level/pliv.h"
-#define TARNWICK_HAVE_PLIV 1
-#endif
+#include "player/player_scripts.h"
 
 namespace game {
 
 namespace {
-
-#ifndef TARNWICK_HAVE_PLIV
-// Pseudo-3D drawing until the level's own scripts are in: larger and farther from the
-// view's centre as z grows.
-double pliv_calculate_z(double z) {
-    if (engine::rle(z, 0)) return -10 * z / (0.02 * z - 10);
-    return engine::power(0.8 * z, 0.0008 * z + 1);
-}
-
-void pliv_draw_sprite(int sprite, double subimage, double x, double y, double z) {
-    const engine::Instance& self = *engine::self_instance();
-    const engine::View& v = engine::runner().room.views[0];
-    const double f = pliv_calculate_z(z);
-    const double s = 1 + f / 512;
-    engine::draw_sprite_ext(sprite, subimage, x + (v.xview + v.wview / 2 - x) * f * (-1.0 / 512),
-                            y + (v.yview + v.hview / 2 - y) * f * (-1.0 / 512),
-                            self.image_xscale * s, self.image_yscale * s, self.image_angle,
-                            self.image_blend, self.image_alpha);
-}
-#endif
 
 bool walrus() { return engine::req(global().player, 2); }
 

@@ -12,11 +12,8 @@
 #include "engine/core/random.h"
 #include "engine/gfx/colour.h"
 #include "engine/platform/gamepad.h"
-#include "player/player_scripts.h"
-#if __has_include("level/obj_startrail.h")
 #include "level/obj_startrail.h"
-#define TARNWICK_HAVE_STARTRAIL 1
-#endif
+#include "player/player_scripts.h"
 
 namespace game {
 
@@ -81,9 +78,7 @@ void obj_player::alarm1() {
             const int who = static_cast<int>(std::trunc(global().player));
             if (who == 2) t->image_blend = engine::merge_colour(t->image_blend, 4235519, 0.125);
             if (who == 0) t->image_blend = engine::merge_colour(t->image_blend, 255, 0.125);
-#ifdef TARNWICK_HAVE_STARTRAIL
             engine::set(static_cast<int>(ID), &obj_startrail::notsmooth, 1);
-#endif
         }
     }
     alarm[1] = 6;

@@ -27,21 +27,15 @@
 #include "level/obj_spinsmoke.h"
 #include "level/obj_startrail.h"
 #include "level/pliv.h"
+#include "player/obj_player.h"
 #include "terrain/terrain.h"
 
 namespace game {
 namespace {
 
-// The player's variables the effects read.
-struct test_player : par_physics {
-    static constexpr int index = ids::obj_player;
-    double flash = 0, charge = 0, palettesprite = 0, current_pal = 0, walk = 0;
-    void describe(engine::VarSink& out) const override {
-        out.number("flash", flash);
-        out.number("charge", charge);
-        out.number("palettesprite", palettesprite);
-        out.number("current_pal", current_pal);
-    }
+// The player with only a walk of its own, so effects see a player without its behaviour.
+struct test_player : obj_player {
+    double walk = 0;
     void step() { x += walk; }
 };
 
@@ -50,14 +44,13 @@ struct test_plain : engine::Instance {
     static constexpr int index = ids::obj_thunder_sheet;
 };
 
-struct PaletteCall {
-    double shader, sprite, pal, surface;
-};
-
 struct EffectsWorld {
     engine::Runner r;
     engine::RunnerScope scope{r};
-    std::vector<PaletteCall> palette_calls;
+    // The palette index the palette shader was last given.
+    double palette_index() {
+        return r.gfx.shaders().uniform_value(static_cast<int>(global().Pal_Index))[0];
+    }
     int red_box = -1;  // 4 x 4, origin 0, 0
     int striped = -1;  // 4 x 4, three frames: red, green, blue
 
@@ -79,11 +72,6 @@ struct EffectsWorld {
         r.objects.add<test_plain>(ids::obj_thunder_sheet, "obj_thunder_sheet");
         if (with_jumpcoin) r.objects.add<test_plain>(ids::obj_jumpcoin, "obj_jumpcoin");
         r.objects.seal();
-        r.scripts.set(0, "pal_swap_set", [this](std::span<const engine::Value> a) {
-            palette_calls.push_back({a[0].real(), a[1].real(), a[2].real(), a[3].real()});
-            engine::shader_set(engine::shd_pal_swapper);
-            return engine::Value();
-        });
         for (int i = 0; i <= rm_level1_c; ++i) {
             engine::RoomDef room;
             room.name = "room" + std::to_string(i);
@@ -92,6 +80,7 @@ struct EffectsWorld {
             r.rooms.push_back(room);
         }
         r.start(start_room);
+        global().Pal_Index = engine::shader_get_uniform(engine::shd_pal_swapper, "palette_index");
     }
 
     int add_sprite(const std::vector<std::uint32_t>& colours) {
@@ -466,26 +455,19 @@ TEST(StarTrail, DrawsInThePlayersPaletteUnlessLightningFlashes) {
     t->sprite_index = w.red_box;
 
     EXPECT_EQ(EffectsWorld::lit_pixels(w.draw_into(*t, 8, 8), 8, 8), 0);  // no player
-    EXPECT_TRUE(w.palette_calls.empty());
+    EXPECT_EQ(w.palette_index(), 0);
 
     auto* p = w.make<test_player>(0, 0);
-    p->palettesprite = 7;
+    p->palettesprite = spr_player_palette;
     p->current_pal = 3;
     EXPECT_EQ(EffectsWorld::lit_pixels(w.draw_into(*t, 8, 8), 8, 8), 16);
-    ASSERT_EQ(w.palette_calls.size(), 1u);
-    EXPECT_EQ(w.palette_calls[0].shader, engine::shd_pal_swapper);
-    EXPECT_EQ(w.palette_calls[0].sprite, 7);
-    EXPECT_EQ(w.palette_calls[0].pal, 3);
-    EXPECT_EQ(w.palette_calls[0].surface, 0);
+    EXPECT_EQ(w.palette_index(), 3);
     EXPECT_EQ(engine::shader_current(), -1);  // reset after drawing
 
-    w.make<test_player>(0, 0);  // once per player
-    w.draw_into(*t, 8, 8);
-    EXPECT_EQ(w.palette_calls.size(), 3u);
-
-    w.make<test_plain>(0, 0);  // the lightning sheet
+    p->current_pal = 5;
+    w.make<test_plain>(0, 0);  // the lightning sheet: plain colours, no palette
     EXPECT_EQ(EffectsWorld::lit_pixels(w.draw_into(*t, 8, 8), 8, 8), 16);
-    EXPECT_EQ(w.palette_calls.size(), 3u);
+    EXPECT_EQ(w.palette_index(), 3);
 }
 
 // The second, additive pass: a half-transparent red image reaches full red only with it.
