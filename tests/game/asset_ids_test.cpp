@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <string>
+
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -34,6 +38,34 @@ TEST(AssetIds, ConstantsMatchLoadedContent) {
     EXPECT_EQ(game::rm_logo, 0);
     EXPECT_EQ(game::rm_level1, 5);
     EXPECT_EQ(game::rm_level2_e, 9);
+}
+
+// Every constant of the generated header names the asset the loader put at that index, so
+// every asset the code names exists and no manifest changed without the header.
+TEST(AssetIds, EveryGeneratedConstantNamesTheLoadedAsset) {
+    game::testing::GameRunner g;
+    const auto& a = g.r.assets;
+    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/core/asset_ids.h");
+    ASSERT_TRUE(in);
+    const std::regex line(R"(inline constexpr int (\w+) = (\d+);)");
+    int checked = 0;
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (!std::regex_match(text, m, line)) continue;
+        const std::string name = m[1];
+        const int index = std::stoi(m[2]);
+        int found = -1;
+        if (name.rfind("spr_", 0) == 0) found = a.find_sprite(name);
+        if (name.rfind("bgr_", 0) == 0) found = a.find_background(name);
+        if (name.rfind("fnt_", 0) == 0) found = a.find_font(name);
+        if (name.rfind("snd_", 0) == 0) found = a.find_sound(name);
+        if (name.rfind("rm_", 0) == 0) found = g.r.find_room(name);
+        EXPECT_EQ(found, index) << name;
+        ++checked;
+    }
+    const std::size_t total = a.sprites.size() + a.backgrounds.size() + a.fonts.size() +
+                              a.sounds.size() + g.r.rooms.size();
+    EXPECT_EQ(static_cast<std::size_t>(checked), total) << "the header lists every asset";
 }
 
 }  // namespace
