@@ -116,7 +116,9 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
             std::cerr << "tarnwick: no sound: " << audio_error << '\n';
         }
     }
-    if (cl.seed) r.rng.seed(*cl.seed);
+    // Game Start seeds the generator from the clock unless a seed is fixed; a headless run
+    // always fixes one so that it repeats exactly.
+    if (cl.seed || cl.headless) r.rng.set_fixed_seed(cl.seed.value_or(0));
     // The first room always runs first (it holds the persistent controller); --room and
     // --room-file then move on, with the mission set before that room is built.
     r.start(0);

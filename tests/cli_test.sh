@@ -18,6 +18,10 @@ printf '1 press 39\n30 release 39\n' > "$tmp/keys.txt"
 "$bin" --headless --seed 5 --steps 60 --input "$tmp/keys.txt" --dump "$tmp/b.json" || fail "headless run"
 cmp -s "$tmp/a.json" "$tmp/b.json" || fail "equal runs give equal dumps"
 grep -q '"step":60' "$tmp/a.json" || fail "dump names the step"
+# Without --seed a headless run still repeats (the generator gets a fixed seed).
+"$bin" --headless --steps 20 --dump "$tmp/c.json" || fail "headless run"
+"$bin" --headless --steps 20 --dump "$tmp/d.json" || fail "headless run"
+cmp -s "$tmp/c.json" "$tmp/d.json" || fail "unseeded headless runs give equal dumps"
 if command -v xvfb-run >/dev/null; then
   # The real window and event path, a few frames under a virtual display. The system's
   # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.

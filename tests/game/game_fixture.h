@@ -29,6 +29,7 @@ struct GameRunner {
     engine::RunnerScope scope{r};
     GameRunner() {
         r.errors.quiet = true;
+        r.rng.set_fixed_seed(0);
         // Never the player's real save area: a folder of this test process.
         r.platform.set_settings_dir(std::filesystem::path(::testing::TempDir()) /
                                     ("tarnwick_" + std::to_string(::getpid())));
