@@ -29,6 +29,7 @@
 #include "level/pliv.h"
 #include "player/obj_player.h"
 #include "terrain/terrain.h"
+#include "tests/game/game_fixture.h"
 
 namespace game {
 namespace {
@@ -56,10 +57,7 @@ struct EffectsWorld {
 
     explicit EffectsWorld(bool with_jumpcoin = true, int start_room = 0) {
         r.errors.quiet = true;
-        const std::filesystem::path dir =
-            engine::find_content_dir(engine::current_executable_path());
-        engine::load_sprites(dir, r.assets);
-        engine::load_sounds(dir, r.assets.sounds);
+        r.assets = testing::shared_assets();  // loaded once per test program
         red_box = add_sprite({0xFF0000FFu});
         striped = add_sprite({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u});
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };

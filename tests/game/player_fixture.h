@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "terrain/terrain.h"
+#include "tests/game/game_fixture.h"
 
 namespace game::testing {
 
@@ -62,11 +63,7 @@ struct PlayerWorld {
     explicit PlayerWorld(const std::string& room_file = "", int width = 4000, int height = 240,
                          bool floor = true) {
         r.errors.quiet = true;
-        const std::filesystem::path dir =
-            engine::find_content_dir(engine::current_executable_path());
-        engine::load_sprites(dir, r.assets);
-        engine::load_backgrounds(dir, r.assets);
-        engine::load_sounds(dir, r.assets.sounds);
+        r.assets = testing::shared_assets();  // loaded once per test program
         r.gfx.use_assets(&r.assets);
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         register_terrain_objects(r.objects);

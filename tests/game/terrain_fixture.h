@@ -17,6 +17,7 @@
 #include "terrain/obj_wallkeshl1.h"
 #include "terrain/par_physics.h"
 #include "terrain/terrain.h"
+#include "tests/game/game_fixture.h"
 
 namespace game::testing {
 
@@ -49,11 +50,7 @@ struct TerrainWorld {
     // Starts in `room_file` when given, else in an empty room of the given size.
     explicit TerrainWorld(const std::string& room_file = "", int width = 960, int height = 480) {
         r.errors.quiet = true;
-        const std::filesystem::path dir =
-            engine::find_content_dir(engine::current_executable_path());
-        engine::load_sprites(dir, r.assets);
-        engine::load_backgrounds(dir, r.assets);
-        engine::load_sounds(dir, r.assets.sounds);
+        r.assets = testing::shared_assets();  // loaded once per test program
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         register_terrain_objects(r.objects);
         auto& w = r.objects.add<test_walker>(ids::par_enemy, "par_enemy", ids::par_physics);
