@@ -17,7 +17,9 @@ struct Image {
     Image() = default;
     Image(int w, int h, std::uint32_t fill = 0)
         : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
-    std::uint32_t at(int px, int py) const { return pixels[static_cast<std::size_t>(py) * width + px]; }
+    std::uint32_t at(int px, int py) const {
+        return pixels[static_cast<std::size_t>(py) * width + px];
+    }
     std::uint32_t& at(int px, int py) { return pixels[static_cast<std::size_t>(py) * width + px]; }
 };
 
@@ -72,7 +74,8 @@ struct Assets {
         return index >= 0 && index < static_cast<int>(sprites.size()) ? &sprites[index] : nullptr;
     }
     const BackgroundAsset* background(int index) const {
-        return index >= 0 && index < static_cast<int>(backgrounds.size()) ? &backgrounds[index] : nullptr;
+        return index >= 0 && index < static_cast<int>(backgrounds.size()) ? &backgrounds[index]
+                                                                          : nullptr;
     }
     const SoundAsset* sound(int index) const {
         return index >= 0 && index < static_cast<int>(sounds.size()) ? &sounds[index] : nullptr;

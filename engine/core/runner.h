@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <typeindex>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
