@@ -1,5 +1,7 @@
 #include "engine/core/api.h"
 
+#include <iostream>
+
 namespace engine {
 
 namespace {
@@ -30,6 +32,19 @@ int instance_find(int obj, int n) {
     auto v = runner().resolve(obj);
     if (n < 0 || n >= static_cast<int>(v.size())) return noone;
     return v[n]->id;
+}
+
+int instance_nearest(double x, double y, int obj) {
+    int best = noone;
+    double best_d = 0;
+    for (Instance* i : runner().resolve(obj)) {
+        const double d = (i->x - x) * (i->x - x) + (i->y - y) * (i->y - y);
+        if (best == noone || d < best_d) {
+            best = i->id;
+            best_d = d;
+        }
+    }
+    return best;
 }
 
 void instance_change(int obj, bool perform) {
@@ -120,6 +135,10 @@ const char* room_get_name(int index) {
 }
 
 void room_goto(int index) { runner().room_goto(index); }
+
+void show_debug_message(const std::string& text) {
+    if (!runner().errors.quiet) std::cerr << text << '\n';
+}
 
 void room_goto_next() {
     int next = room_next(runner().room.index);

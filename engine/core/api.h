@@ -6,6 +6,7 @@
 // crashes on a target that names no instance: reads give 0 and writes do nothing.
 #pragma once
 #include <functional>
+#include <string>
 #include <type_traits>
 
 #include "engine/core/runner.h"
@@ -33,6 +34,9 @@ void instance_destroy(int target);
 bool instance_exists(int target);
 int instance_number(int obj);
 int instance_find(int obj, int n);
+// The active instance of obj (children included) whose position is closest to (x, y);
+// the first in list order on a tie; noone when there is none.
+int instance_nearest(double x, double y, int obj);
 void instance_change(int obj, bool perform);
 // The first active instance a target names (nullptr for none).
 Instance* instance_get(int target);
@@ -98,6 +102,10 @@ void game_restart();
 int room_next(int index);      // -1 when none
 int room_previous(int index);  // -1 when none
 const char* room_get_name(int index);
+inline bool room_persistent() { return runner().room.persistent; }
+
+// The runner's debug console: a line on stderr (kept quiet in tests).
+void show_debug_message(const std::string& text);
 
 // ---- input -------------------------------------------------------------------------------------
 // Return the runner's 1 / 0 so game code can do arithmetic on them.
@@ -107,6 +115,11 @@ double keyboard_check_released(int code);
 void keyboard_key_press(int code);
 void keyboard_key_release(int code);
 void io_clear();
+// The runner's keyboard variables, readable and writable.
+inline int& keyboard_lastkey() { return runner().input.lastkey; }
+inline std::string& keyboard_string() { return runner().input.keyboard_string; }
+inline double mouse_x() { return runner().input.mouse_x; }
+inline double mouse_y() { return runner().input.mouse_y; }
 double gamepad_is_connected(int device);
 double gamepad_button_check(int device, int button);
 double gamepad_button_check_pressed(int device, int button);

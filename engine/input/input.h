@@ -66,6 +66,7 @@ public:
     bool released(int code) const;
     int lastkey = 0;
     std::string keyboard_string;
+    double mouse_x = 0, mouse_y = 0;  // room coordinates; the game reads no pointer input yet
 
     bool pad_connected() const { return pad_connected_; }
     bool pad_check(int gp) const;

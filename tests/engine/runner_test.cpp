@@ -452,6 +452,17 @@ TEST_F(RunnerTest, InstanceChangeKeepsIdAndPosition) {
     EXPECT_EQ(take(), (Log{"obj_a:destroy", "obj_b:create"}));
 }
 
+TEST_F(RunnerTest, InstanceNearestPicksTheClosestActiveOne) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0), placed(obj_child, 100002, 10, 0),
+                            placed(obj_b, 100003, 9, 0)};
+    r.start(0);
+    EXPECT_EQ(instance_nearest(8, 0, obj_a), 100002);  // children count, obj_b does not
+    EXPECT_EQ(instance_nearest(5, 0, obj_a), 100001);  // a tie keeps the first in the list
+    instance_deactivate_object(100002);
+    EXPECT_EQ(instance_nearest(8, 0, obj_a), 100001);
+    EXPECT_EQ(instance_nearest(8, 0, obj_plain), noone);
+}
+
 TEST_F(RunnerTest, PlacedIdsKeptAndRuntimeIdsAboveThem) {
     r.rooms[1].instances = {placed(obj_a, 100500, 0, 0)};
     r.rooms[0].instances = {placed(obj_a, 100007, 0, 0)};
