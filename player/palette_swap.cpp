@@ -3,7 +3,9 @@
 #include <array>
 
 #include "core/globals.h"
+#include "engine/core/api.h"
 #include "engine/core/ds.h"
+#include "engine/core/strings.h"
 #include "engine/core/value.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
@@ -53,7 +55,10 @@ void pal_swap_init_system(int shader) {
 
 void pal_swap_index_palette(int p) {
     const Globals& g = global();
-    if (engine::ds_map_exists(g.Pal_Map, p)) return;  // already indexed
+    if (engine::ds_map_exists(g.Pal_Map, p)) {
+        engine::show_debug_message("That palette has already been indexed.");
+        return;
+    }
     const int h = engine::sprite_get_height(p);
     const double columns = engine::ds_list_create();
     engine::ds_map_add(g.Pal_Map, p, columns);
@@ -70,6 +75,9 @@ void pal_swap_index_palette(int p) {
     }
     engine::surface_reset_target();
     engine::surface_free(s);
+    const engine::SpriteAsset* spr = engine::runner().assets.sprite(p);
+    engine::show_debug_message(engine::string(w) + " palettes indexed for sprite: " +
+                               (spr != nullptr ? spr->name : std::string()));
 }
 
 double pal_swap_get_pal_count(int p) { return engine::sprite_get_width(p); }
