@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "tests/game/game_fixture.h"
@@ -47,13 +47,14 @@ TEST(AssetIds, EveryGeneratedConstantNamesTheLoadedAsset) {
     const auto& a = g.r.assets;
     std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/core/asset_ids.h");
     ASSERT_TRUE(in);
-    const std::regex line(R"(inline constexpr int (\w+) = (\d+);)");
     int checked = 0;
     for (std::string text; std::getline(in, text);) {
-        std::smatch m;
-        if (!std::regex_match(text, m, line)) continue;
-        const std::string name = m[1];
-        const int index = std::stoi(m[2]);
+        char name_buf[128];
+        int index = -1;
+        if (std::sscanf(text.c_str(), "inline constexpr int %127s = %d;", name_buf, &index) != 2) {
+            continue;
+        }
+        const std::string name = name_buf;
         int found = -1;
         if (name.rfind("spr_", 0) == 0) found = a.find_sprite(name);
         if (name.rfind("bgr_", 0) == 0) found = a.find_background(name);
