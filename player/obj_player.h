@@ -78,6 +78,9 @@ struct obj_player : par_player {
     void gone();  // Destroy and Room End: give back locked keys
     void alarm0();
     void alarm1();
+    // An after-image of the player's current pose (obj_startrail) at `alpha`; its id goes
+    // to ID. Null when it could not be made.
+    engine::Instance* make_afterimage(double alpha);
     void alarm2();
     void alarm3();
     void alarm4();

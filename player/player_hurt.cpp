@@ -66,15 +66,21 @@ void obj_player::hurt() {
 
 void obj_player::alarm0() { invincible = 0; }
 
+engine::Instance* obj_player::make_afterimage(double alpha) {
+    ID = engine::instance_create(x, y, ids::obj_startrail);
+    engine::Instance* t = engine::instance_get(static_cast<int>(ID));
+    if (t == nullptr) return nullptr;
+    t->sprite_index = sprite_index;
+    t->image_index = image_index;
+    t->image_xscale = image_xscale;
+    t->image_yscale = image_yscale;
+    t->image_alpha = alpha;
+    return t;
+}
+
 void obj_player::alarm1() {
     if (std::trunc(isrun) > 0 || std::trunc(isroll) > 0 || std::trunc(groundpound) > 0) {
-        ID = engine::instance_create(x, y, ids::obj_startrail);
-        if (engine::Instance* t = engine::instance_get(static_cast<int>(ID))) {
-            t->sprite_index = sprite_index;
-            t->image_index = image_index;
-            t->image_xscale = image_xscale;
-            t->image_yscale = image_yscale;
-            t->image_alpha = image_alpha * 0.25;
+        if (engine::Instance* t = make_afterimage(image_alpha * 0.25)) {
             const int who = static_cast<int>(std::trunc(global().player));
             if (who == 2) t->image_blend = engine::merge_colour(t->image_blend, 4235519, 0.125);
             if (who == 0) t->image_blend = engine::merge_colour(t->image_blend, 255, 0.125);

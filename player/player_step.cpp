@@ -189,14 +189,7 @@ void obj_player::step_event() {
         fervik += 0.1875;
         if (engine::rge(fervik, 8)) fervik = 1;
         current_pal = fervik + 1;
-        ID = engine::instance_create(x, y, ids::obj_startrail);
-        if (engine::Instance* t = engine::instance_get(static_cast<int>(ID))) {
-            t->sprite_index = sprite_index;
-            t->image_index = image_index;
-            t->image_xscale = image_xscale;
-            t->image_yscale = image_yscale;
-            t->image_alpha = image_alpha;
-        }
+        make_afterimage(image_alpha);
     } else if (engine::runner().room.index == rm_fileselect) {
         current_pal = 1;
     } else if (is_true(puflash)) {
