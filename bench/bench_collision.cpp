@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/collision/collision.h"
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // and 200 static ones, headless. Target: at most 100 us per step on one core.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/api.h"
+#include "engine/runner/api.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include "core/filesys.h"
 #include "core/obj_persistent.h"
-#include "engine/platform/fs.h"
+#include "engine/runner/fs.h"
 
 namespace game {
 

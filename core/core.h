@@ -1,7 +1,7 @@
 // The game core's objects and hooks.
 #pragma once
 #include "engine/core/object_table.h"
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace game {
 

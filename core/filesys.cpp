@@ -4,9 +4,9 @@
 
 #include "engine/core/maths.h"
 #include "engine/core/strings.h"
-#include "engine/platform/fs.h"
 #include "engine/platform/save_area.h"
-#include "engine/platform/system.h"
+#include "engine/runner/fs.h"
+#include "engine/runner/system.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "core/launch.h"
 
 #include "engine/core/errors.h"
-#include "engine/core/runner.h"
-#include "engine/platform/fs.h"
+#include "engine/runner/fs.h"
+#include "engine/runner/runner.h"
 
 namespace game {
 

@@ -4,22 +4,22 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/neighbours.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/neighbours.h"
 #include "core/screen_pass.h"
 #include "core/settings.h"
 #include "engine/audio/mixer.h"
-#include "engine/core/api.h"
 #include "engine/core/errors.h"
 #include "engine/core/maths.h"
 #include "engine/core/random.h"
 #include "engine/core/strings.h"
 #include "engine/gfx/draw.h"
 #include "engine/input/input.h"
-#include "engine/platform/fs.h"
 #include "engine/platform/gamepad.h"
-#include "engine/platform/system.h"
+#include "engine/runner/api.h"
+#include "engine/runner/fs.h"
+#include "engine/runner/system.h"
 
 namespace game {
 

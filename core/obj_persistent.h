@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 
 namespace game {

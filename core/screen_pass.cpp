@@ -1,8 +1,8 @@
 #include "core/screen_pass.h"
 
-#include "engine/core/runner.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
+#include "engine/runner/runner.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/errors.h"
-#include "engine/platform/fs.h"
-#include "engine/platform/ini.h"
+#include "engine/runner/fs.h"
+#include "engine/settings/ini.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "level/obj_camera.h"
 
-#include "core/asset_ids.h"
+#include "common/asset_ids.h"
 
 namespace game {
 

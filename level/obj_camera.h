@@ -2,7 +2,7 @@
 // what other objects write into it (the bonus coin count and the alarms they arm), counts
 // those alarms down and records that the death alarm ran.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,7 +1,7 @@
 // The parallax background drawer: a stand-in with its index and depth only, until the
 // background layers are written. Depth 100 keeps it behind everything.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

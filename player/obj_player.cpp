@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/sound.h"
-#include "engine/core/api.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/sound.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/shader.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "player/par_player.h"
 

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/sound.h"
 #include "core/obj_persistent.h"
-#include "core/sound.h"
-#include "engine/core/api.h"
+#include "effects/pliv.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/platform/gamepad.h"
-#include "level/pliv.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

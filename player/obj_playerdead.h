@@ -2,7 +2,7 @@
 // then hops and falls toward the viewer (drawn ever larger). It ends nothing itself; the
 // level controller restarts the level.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "player/par_player.h"
 

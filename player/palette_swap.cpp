@@ -2,13 +2,13 @@
 // replacements in palette k; shd_pal_swapper does the replacing while the player draws.
 #include <array>
 
-#include "core/globals.h"
-#include "engine/core/api.h"
+#include "common/globals.h"
 #include "engine/core/ds.h"
 #include "engine/core/strings.h"
 #include "engine/core/value.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 // Parent of the player and of its dead figure: code that looks for "the player" by
 // par_player finds the dead figure once the player is gone. No handlers.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
-#include "terrain/par_physics.h"
+#include "physics/par_physics.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-// The player subsystem's objects: par_player, obj_player and the dead figure.
+// The player subsystem's objects: par_player, obj_player, the dead figure and the star-power trail.
 #pragma once
 #include "engine/core/object_table.h"
 

@@ -2,13 +2,13 @@
 // (trails, star glow, the palette-swapped sprite and the charge glow).
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "engine/core/api.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -1,18 +1,18 @@
 // The hurt event and the player's twelve timers.
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/neighbours.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/neighbours.h"
+#include "common/sound.h"
 #include "core/obj_persistent.h"
-#include "core/sound.h"
 #include "engine/collision/collision.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
 #include "engine/core/random.h"
 #include "engine/gfx/colour.h"
 #include "engine/platform/gamepad.h"
-#include "level/obj_startrail.h"
+#include "engine/runner/api.h"
+#include "player/obj_startrail.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -2,11 +2,11 @@
 // the jump out of a ground-pound landing and the bounces off enemies and blocks.
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
 #include "engine/collision/collision.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

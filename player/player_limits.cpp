@@ -2,10 +2,10 @@
 // of the world, death, and rounding to thousandths.
 #include <cmath>
 
-#include "core/asset_ids.h"
+#include "common/asset_ids.h"
 #include "engine/audio/mixer.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

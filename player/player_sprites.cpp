@@ -2,13 +2,13 @@
 // from the movement state. Later stages overwrite what earlier ones set.
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/sound.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/sound.h"
 #include "engine/audio/mixer.h"
 #include "engine/collision/collision.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -2,15 +2,15 @@
 // the general limits, the duck charge and the palette choice.
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/neighbours.h"
-#include "core/sound.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/neighbours.h"
+#include "common/sound.h"
 #include "engine/collision/collision.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
+#include "engine/runner/api.h"
+#include "physics/npcstep.h"
 #include "player/player_scripts.h"
-#include "terrain/npcstep.h"
 
 namespace game {
 

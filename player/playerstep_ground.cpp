@@ -2,13 +2,13 @@
 // stages of playerstep_main.
 #include <cmath>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/sound.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/sound.h"
 #include "engine/collision/collision.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
 #include "engine/core/random.h"
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {

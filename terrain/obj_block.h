@@ -1,6 +1,6 @@
 // Floor-material marker: stone footsteps (the block floors). No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

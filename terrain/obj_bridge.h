@@ -1,6 +1,6 @@
 // Bridge marker: wooden footsteps; a player on it can drop through. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

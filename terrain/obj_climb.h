@@ -1,6 +1,6 @@
 // Net zone the player climbs, stretched to size by its scale. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,6 +1,6 @@
 #include "terrain/obj_climb2.h"
 
-#include "core/asset_ids.h"
+#include "common/asset_ids.h"
 
 namespace game {
 

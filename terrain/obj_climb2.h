@@ -1,7 +1,7 @@
 // Pole zone: spr_pole's origin (-5, 0) puts an unscaled instance on columns x + 5 .. x + 10;
 // stretched vertically by its y scale. Pole climbing reads its x. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

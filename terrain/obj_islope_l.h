@@ -1,6 +1,6 @@
 // Inner slope piece under a left slope: a full solid square, like obj_solid. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/obj_solid.h"
 

@@ -1,7 +1,7 @@
 // Inner slope piece under a steep right slope: a full solid square, like obj_solid. No
 // events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/obj_solid.h"
 

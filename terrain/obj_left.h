@@ -1,7 +1,7 @@
 // Direction marker, 16 x 16: walkers turn left at it; platforms and drifting hazards
 // accelerate to the left. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,7 +1,7 @@
 // Floor-material marker: metal footsteps. Platforms make one 16 pixels above themselves.
 // No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

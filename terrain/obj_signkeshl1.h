@@ -1,6 +1,6 @@
 // A 48 x 48 sign picture that exists in mission 1 only; no behaviour besides drawing.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

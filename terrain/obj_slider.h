@@ -1,6 +1,6 @@
 // Slide zone: touching it on a slope starts the player's slide without a key. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,7 +1,7 @@
 // Slippery-floor marker: a mover whose bottom row overlaps it uses the icy friction. No
 // events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,7 +1,7 @@
 // Slope piece, 32 x 16, high at the left: a diagonal band falling 1 pixel per 2 toward
 // increasing x. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/par_slope.h"
 

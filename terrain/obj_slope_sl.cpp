@@ -1,6 +1,6 @@
 #include "terrain/obj_slope_sl.h"
 
-#include "core/asset_ids.h"
+#include "common/asset_ids.h"
 
 namespace game {
 

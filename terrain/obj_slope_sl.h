@@ -1,7 +1,7 @@
 // Steep slope piece, 16 x 16, high at the left: its precise mask is a diagonal band
 // falling 1 pixel per pixel toward increasing x. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/par_slope.h"
 

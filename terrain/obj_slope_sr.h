@@ -1,6 +1,6 @@
 // Steep slope piece, 16 x 16, high at the right (mirror of obj_slope_sl). No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/par_slope.h"
 

@@ -1,7 +1,7 @@
 // Terrain solid from every side (a full square widened by its scale). Walls, ceilings and
 // push-out tests use this family only; blocks keep one at their rest position. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/obj_solidtop.h"
 

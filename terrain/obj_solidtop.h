@@ -2,7 +2,7 @@
 // square. Parent of every floor (obj_solid, the one-way platforms), so a test against it finds
 // them all. Stretched to size by its scale; no events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,7 +1,7 @@
 // Water zone, stretched to size: whatever overlaps it is in water. Its y is the water's top
 // edge. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

@@ -1,10 +1,10 @@
 #include "terrain/obj_wallkeshl1.h"
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "engine/core/api.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
+#include "engine/runner/api.h"
 
 namespace game {
 

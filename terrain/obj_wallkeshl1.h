@@ -3,7 +3,7 @@
 // `selection` equals 2 - `type`. Instance creation code sets `type` after Create, which is
 // why the test waits for alarm 0.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "terrain/obj_solid.h"
 

@@ -1,6 +1,6 @@
 // Parent of the six walkable slope pieces; a test against it finds any slope. No events.
 #pragma once
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 

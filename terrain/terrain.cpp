@@ -1,5 +1,6 @@
 #include "terrain/terrain.h"
 
+#include "physics/par_physics.h"
 #include "terrain/obj_block.h"
 #include "terrain/obj_bridge.h"
 #include "terrain/obj_climb.h"
@@ -28,7 +29,6 @@
 #include "terrain/obj_swim.h"
 #include "terrain/obj_up.h"
 #include "terrain/obj_wallkeshl1.h"
-#include "terrain/par_physics.h"
 #include "terrain/par_slope.h"
 
 namespace game {

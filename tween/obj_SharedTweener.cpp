@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
 #include "engine/core/object_table.h"
+#include "engine/runner/api.h"
 
 namespace game {
 

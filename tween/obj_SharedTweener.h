@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "tween/tweenlib.h"
 

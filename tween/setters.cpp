@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/maths.h"
-#include "engine/core/runner.h"
 #include "engine/core/scripts.h"
+#include "engine/runner/runner.h"
 
 namespace game {
 

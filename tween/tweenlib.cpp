@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
 #include "engine/core/scripts.h"
+#include "engine/runner/api.h"
 #include "tween/obj_SharedTweener.h"
 
 namespace game {

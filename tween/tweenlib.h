@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/runner.h"
 #include "engine/core/value.h"
+#include "engine/runner/runner.h"
 #include "tween/ease.h"
 #include "tween/setters.h"
 

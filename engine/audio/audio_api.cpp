@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "engine/audio/mixer.h"
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

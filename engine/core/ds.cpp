@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "engine/core/errors.h"
-#include "engine/core/runner.h"
 #include "engine/core/strings.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

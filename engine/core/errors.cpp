@@ -4,7 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

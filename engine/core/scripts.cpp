@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/errors.h"
-#include "engine/core/runner.h"
 #include "engine/core/strings.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/gfx/draw.h"
 
-#include "engine/core/runner.h"
 #include "engine/gfx/tiles.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/runner.h"
 #include "engine/gfx/particles.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

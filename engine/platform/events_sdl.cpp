@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "engine/core/runner.h"
 #include "engine/input/input.h"
 #include "engine/platform/gamepad.h"
 #include "engine/platform/keymap.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

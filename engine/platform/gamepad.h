@@ -50,9 +50,4 @@ private:
     std::array<bool, 16> held_{};
 };
 
-// The runner's functions for device 0 (other devices do nothing). Vibration levels are
-// clamped to 0..1; the colour is red + 256 green + 65536 blue.
-double gamepad_set_vibration(double device, double left, double right);
-double gamepad_set_color(double device, double colour);
-
 }  // namespace engine

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/platform/gamepad.h"
-#include "engine/platform/ini.h"
 #include "engine/platform/launcher.h"
+#include "engine/settings/ini.h"
 
 namespace engine {
 

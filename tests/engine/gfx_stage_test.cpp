@@ -1,8 +1,8 @@
 // Draw-stage order and coordinates through a real Runner.
 #include <gtest/gtest.h>
 
-#include "engine/core/runner.h"
 #include "engine/gfx/draw.h"
+#include "engine/runner/runner.h"
 #include "gfx_test_util.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 // Command line, input scripts and the state dump of the headless driver.
-#include "engine/core/headless.h"
+#include "engine/runner/headless.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/runner/api.h"
 
 using namespace engine;
 

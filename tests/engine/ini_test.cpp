@@ -1,4 +1,4 @@
-#include "engine/platform/ini.h"
+#include "engine/settings/ini.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/runner/api.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/ds.h"
 #include "engine/core/random.h"
-#include "engine/core/runner.h"
 #include "engine/core/scripts.h"
+#include "engine/runner/runner.h"
 
 namespace {
 

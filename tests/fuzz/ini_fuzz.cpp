@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/ini.h"
+#include "engine/settings/ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

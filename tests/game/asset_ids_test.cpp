@@ -1,5 +1,5 @@
 // The generated asset constants name the same assets the loader loads.
-#include "core/asset_ids.h"
+#include "common/asset_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(AssetIds, ConstantsMatchLoadedContent) {
 TEST(AssetIds, EveryGeneratedConstantNamesTheLoadedAsset) {
     game::testing::GameRunner g;
     const auto& a = g.r.assets;
-    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/core/asset_ids.h");
+    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/common/asset_ids.h");
     ASSERT_TRUE(in);
     int checked = 0;
     for (std::string text; std::getline(in, text);) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/obj_persistent.h"
-#include "engine/core/api.h"
-#include "engine/platform/ini.h"
+#include "engine/runner/api.h"
+#include "engine/settings/ini.h"
 #include "tests/game/game_fixture.h"
 
 namespace game::testing {

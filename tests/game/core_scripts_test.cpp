@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/utility.h"
 #include "core/filesys.h"
 #include "core/launch.h"
-#include "core/utility.h"
 #include "engine/core/ds.h"
-#include "engine/core/runner.h"
+#include "engine/runner/runner.h"
 
 namespace game {
 namespace {

@@ -1,7 +1,7 @@
 // Game Start: the globals' initial values and the settings file read at start.
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "common/globals.h"
 #include "core/settings.h"
 #include "tests/game/core_fixture.h"
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "core/globals.h"
+#include "common/globals.h"
 #include "core/obj_persistent.h"
-#include "engine/core/api.h"
+#include "engine/runner/api.h"
 #include "player/obj_player.h"
 
 namespace game::testing {

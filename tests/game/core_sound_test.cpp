@@ -1,7 +1,7 @@
 // sound_ps / music_ps through the mixer's recording backend.
 #include <gtest/gtest.h>
 
-#include "core/sound.h"
+#include "common/sound.h"
 #include "engine/audio/mixer.h"
 #include "tests/game/core_small_runner.h"
 

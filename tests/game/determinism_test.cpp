@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/content_loader.h"
-#include "engine/core/headless.h"
 #include "engine/core/random.h"
+#include "engine/runner/headless.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

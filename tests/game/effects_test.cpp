@@ -1,6 +1,6 @@
 // The effect objects, the pseudo-3D drawing and the level stand-ins, in a small runner with
 // the real sprites and stand-ins for the player, the lightning sheet and the bouncing coin.
-#include "level/effects.h"
+#include "effects/effects.h"
 
 #include <gtest/gtest.h>
 
@@ -8,26 +8,27 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/object_ids.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/object_ids.h"
+#include "effects/obj_bubble.h"
+#include "effects/obj_chargeeff.h"
+#include "effects/obj_shard.h"
+#include "effects/obj_smoke.h"
+#include "effects/obj_spinsmoke.h"
+#include "effects/pliv.h"
 #include "engine/collision/collision.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
-#include "engine/core/api.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "level/obj_bubble.h"
+#include "engine/runner/api.h"
+#include "level/level.h"
 #include "level/obj_camera.h"
-#include "level/obj_chargeeff.h"
 #include "level/obj_parallax.h"
-#include "level/obj_shard.h"
-#include "level/obj_smoke.h"
-#include "level/obj_spinsmoke.h"
-#include "level/obj_startrail.h"
-#include "level/pliv.h"
 #include "player/obj_player.h"
+#include "player/obj_startrail.h"
 #include "terrain/terrain.h"
 #include "tests/game/game_fixture.h"
 
@@ -62,7 +63,9 @@ struct EffectsWorld {
         striped = add_sprite({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u});
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         register_terrain_objects(r.objects);
+        register_level_objects(r.objects);
         register_effect_objects(r.objects);
+        obj_startrail::define(r.objects);
         r.objects.add<par_physics>(ids::par_player, "par_player", ids::par_physics);
         auto& p = r.objects.add<test_player>(ids::obj_player, "obj_player", ids::par_player);
         p.sprite = spr_npcmask;

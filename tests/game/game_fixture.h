@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "core/game.h"
-#include "core/globals.h"
+#include "app/game.h"
+#include "common/globals.h"
 #include "engine/content/content_loader.h"
-#include "engine/core/api.h"
+#include "engine/runner/api.h"
 
 namespace game::testing {
 

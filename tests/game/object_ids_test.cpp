@@ -1,7 +1,7 @@
 // Checks the object index table: unique indices, the fixed indices, the event-order rules
 // that depend on them, and the parent hierarchy. The parent column here is the reference
 // for the object definitions: each definition must name the same parent.
-#include "core/object_ids.h"
+#include "common/object_ids.h"
 
 #include <gtest/gtest.h>
 

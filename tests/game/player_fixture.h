@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/object_ids.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/object_ids.h"
 #include "engine/collision/collision.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
-#include "engine/core/api.h"
+#include "engine/runner/api.h"
 #include "player/obj_player.h"
 #include "player/obj_playerdead.h"
 #include "player/player.h"
@@ -72,7 +72,6 @@ struct PlayerWorld {
         auto& cam = r.objects.add<test_camera>(ids::obj_camera, "obj_camera");
         engine::Handlers<test_camera>(cam).alarm(3, &test_camera::alarm3);
         for (auto [obj, name] : {std::pair{ids::obj_smoke, "obj_smoke"},
-                                 {ids::obj_startrail, "obj_startrail"},
                                  {ids::obj_chargeeff, "obj_chargeeff"},
                                  {ids::obj_bubble, "obj_bubble"},
                                  {ids::obj_spinsmoke, "obj_spinsmoke"}}) {

@@ -4,18 +4,18 @@
 #include <filesystem>
 #include <string>
 
-#include "core/asset_ids.h"
-#include "core/globals.h"
-#include "core/object_ids.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/object_ids.h"
 #include "engine/collision/collision.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
-#include "engine/core/api.h"
-#include "terrain/npcstep.h"
+#include "engine/runner/api.h"
+#include "physics/npcstep.h"
+#include "physics/par_physics.h"
 #include "terrain/obj_solid.h"
 #include "terrain/obj_solidtop.h"
 #include "terrain/obj_wallkeshl1.h"
-#include "terrain/par_physics.h"
 #include "terrain/terrain.h"
 #include "tests/game/game_fixture.h"
 

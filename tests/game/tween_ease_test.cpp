@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/runner.h"
 #include "engine/core/scripts.h"
+#include "engine/runner/runner.h"
 #include "tween/ease.h"
 
 using namespace game;

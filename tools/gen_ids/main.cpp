@@ -1,7 +1,7 @@
-// Writes core/asset_ids.h: one constant per sprite, background, font, sound and room,
+// Writes common/asset_ids.h: one constant per sprite, background, font, sound and room,
 // numbered in manifest order, so game code names assets like `spr_coin` and the loader's
 // indices always agree with it. Run after changing a manifest:
-//   ./build/gen_ids content core/asset_ids.h
+//   ./build/gen_ids content common/asset_ids.h
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>

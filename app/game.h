@@ -1,0 +1,17 @@
+// Puts the game into a runner: object table, scripts, hooks and content.
+#pragma once
+#include <filesystem>
+
+#include "engine/runner/runner.h"
+
+namespace game {
+
+// Registers every object, script and hook, seals the object table and loads the content
+// from `content_dir`; throws std::runtime_error naming the file and the problem when
+// content is missing or broken.
+void install(engine::Runner& r, const std::filesystem::path& content_dir);
+// The same with the sprites, backgrounds, fonts and sounds already loaded (tests load them once).
+void install(engine::Runner& r, const std::filesystem::path& content_dir, engine::Assets assets);
+engine::Assets load_assets(const std::filesystem::path& content_dir);
+
+}  // namespace game

@@ -1,0 +1,169 @@
+// tarnwick: the game program. `--headless` runs without window or sound (see --help).
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "app/game.h"
+#include "common/globals.h"
+#include "engine/content/content_loader.h"
+#include "engine/platform/audio_sdl.h"
+#include "engine/platform/events_sdl.h"
+#include "engine/platform/window.h"
+#include "engine/runner/headless.h"
+
+namespace {
+
+constexpr double kStepUs = 1e6 / 60;
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Runs steps in real time with the window, until the game ends or the window closes.
+void play(engine::Runner& r, std::optional<long> steps) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    auto next = last;
+    int frames = 0;
+    auto fps_since = last;
+    for (long s = 1; r.running() && (!steps || s <= *steps); ++s) {
+        bool quit = false;
+        engine::pump_sdl_events(r, quit);
+        if (quit) {
+            r.shutdown();
+            break;
+        }
+        auto now = clock::now();
+        double elapsed = std::chrono::duration<double, std::micro>(now - last).count();
+        last = now;
+        r.step(elapsed);
+        ++frames;
+        if (now - fps_since >= std::chrono::seconds(1)) {
+            r.fps = frames;
+            frames = 0;
+            fps_since = now;
+        }
+        const double speed = r.room.speed > 0 ? r.room.speed : 60;
+        next += std::chrono::microseconds(static_cast<long long>(1e6 / speed));
+        if (next < clock::now()) next = clock::now();  // fell behind: do not rush to catch up
+        std::this_thread::sleep_until(next);
+    }
+}
+
+int run(const engine::CommandLine& cl, int argc, char** argv) {
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.platform.set_command_line(argc, argv);
+    r.platform.set_headless(cl.headless);
+    if (!cl.settings_dir.empty()) r.platform.set_settings_dir(cl.settings_dir);
+    try {
+        auto content = engine::find_content_dir(engine::current_executable_path());
+        game::install(r, content);
+    } catch (const std::exception& e) {
+        std::cerr << "tarnwick: cannot start: " << e.what() << '\n';
+        return 1;
+    }
+    std::vector<engine::ScriptedKey> keys;
+    if (!cl.input_file.empty()) {
+        std::string text, error;
+        if (!read_file(cl.input_file, text)) {
+            std::cerr << "tarnwick: cannot read input script " << cl.input_file << '\n';
+            return 2;
+        }
+        if (!engine::parse_input_script(text, keys, error)) {
+            std::cerr << "tarnwick: " << cl.input_file << ": " << error << '\n';
+            return 2;
+        }
+    }
+    int first = 0;
+    if (!cl.room.empty()) {
+        first = r.find_room(cl.room);
+        if (first < 0) {
+            std::cerr << "tarnwick: no room named " << cl.room << '\n';
+            return 2;
+        }
+    }
+    if (!cl.room_file.empty()) {
+        try {
+            std::filesystem::path file(cl.room_file);
+            r.rooms.push_back(engine::load_room(file, file.stem().string(), r.assets,
+                                                engine::lookup_in(r.objects)));
+            first = static_cast<int>(r.rooms.size()) - 1;
+        } catch (const std::exception& e) {
+            std::cerr << "tarnwick: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    if (!cl.headless) {
+        auto window = engine::make_sdl_window();
+        if (!window || !window->open(854, 480, "Tarnwick")) {
+            std::cerr << "tarnwick: cannot open a window (is a display available?); "
+                         "--headless runs without one\n";
+            return 1;
+        }
+        r.gfx.set_window(std::move(window));
+        engine::init_sdl_input();
+        std::string audio_error;
+        if (!engine::open_sdl_audio(r.audio, &audio_error)) {
+            std::cerr << "tarnwick: no sound: " << audio_error << '\n';
+        }
+    }
+    // Game Start seeds the generator from the clock unless a seed is fixed; a headless run
+    // always fixes one so that it repeats exactly.
+    if (cl.seed || cl.headless) r.rng.set_fixed_seed(cl.seed.value_or(0));
+    // The first room always runs first (it holds the persistent controller); --room and
+    // --room-file then move on, with the mission set before that room is built.
+    r.start(0);
+    if (cl.selection) game::global().selection = *cl.selection;
+    if (first != 0) r.room_goto(first);
+    if (!cl.headless) {
+        play(r, cl.steps);
+        return 0;
+    }
+    engine::InputScript script(std::move(keys));
+    const long steps = cl.steps.value_or(600);
+    for (long s = 1; s <= steps && r.running(); ++s) {
+        script.apply(r, s);
+        r.step(kStepUs);
+        r.audio.mix(nullptr, 735);  // headless sounds end at their real length
+        for (const auto& [at, file] : cl.screenshots) {
+            if (at == s && !engine::save_png(r.gfx.frame(), file)) {
+                std::cerr << "tarnwick: cannot write screenshot " << file << '\n';
+                return 1;
+            }
+        }
+    }
+    if (!cl.dump_file.empty()) {
+        std::ofstream out(cl.dump_file, std::ios::binary);
+        out << engine::state_dump(r);
+        if (!out) {
+            std::cerr << "tarnwick: cannot write " << cl.dump_file << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::CommandLine cl;
+    std::string error;
+    if (!engine::parse_command_line(argc, argv, cl, error)) {
+        std::cerr << "tarnwick: " << error << '\n';
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << engine::command_line_help();
+        return 0;
+    }
+    return run(cl, argc, argv);
+}

@@ -1,0 +1,47 @@
+#include "effects/obj_bubble.h"
+
+#include "common/asset_ids.h"
+#include "common/sound.h"
+#include "engine/collision/collision.h"
+#include "engine/core/maths.h"
+#include "engine/runner/api.h"
+#include "physics/npcstep.h"
+
+namespace game {
+
+constexpr double kRiseGain = 0.0156;
+constexpr double kRiseLimit = -0.5;
+
+void obj_bubble::describe(engine::VarSink& out) const {
+    out.number("xspeed", xspeed);
+    out.number("yspeed", yspeed);
+}
+
+void obj_bubble::create() {
+    xspeed = 0;
+    yspeed = 0;
+    image_speed = 0.125;
+    sound_ps(snd_bubble, 0);
+}
+
+void obj_bubble::step() {
+    update_vars(*this, 0);
+    yspeed -= kRiseGain;
+    if (engine::rlt(yspeed, kRiseLimit)) yspeed = kRiseLimit;
+    if (engine::place_meeting(x, y - 1, ids::obj_solid)) {
+        engine::instance_destroy();
+    } else if (!engine::place_meeting(x, y - 1, ids::obj_swim)) {
+        engine::instance_destroy();
+    }
+}
+
+void obj_bubble::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_bubble>(index, "obj_bubble");
+    d.sprite = spr_bubble;
+    d.depth = -6;
+    engine::Handlers<obj_bubble>(d)
+        .on(engine::EventType::Create, &obj_bubble::create)
+        .on(engine::EventType::Step, &obj_bubble::step);
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "effects/obj_shard.h"
+
+#include "common/asset_ids.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+#include "engine/runner/api.h"
+#include "physics/npcstep.h"
+
+namespace game {
+
+constexpr double kShardFallLimit = 4;
+
+void obj_shard::create() {
+    xspeed = 0;
+    yspeed = 0;
+    grav = 0.25;
+    image_speed = 0.25;
+    // The dark cave level has its own brick colour.
+    if (engine::runner().room.index == rm_level1_c) sprite_index = spr_shard_b;
+}
+
+void obj_shard::step() {
+    update_vars(*this, 1);
+    if (engine::rgt(yspeed, kShardFallLimit)) yspeed = kShardFallLimit;
+    const engine::View& v = engine::runner().room.views[0];
+    if (engine::rgt(y, v.yview + v.hview + 16)) engine::instance_destroy();
+}
+
+void obj_shard::draw() { engine::draw_self(); }
+
+void obj_shard::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_shard>(index, "obj_shard", ids::par_physics);
+    d.sprite = spr_shard;
+    d.depth = 0;
+    engine::Handlers<obj_shard>(d)
+        .on(engine::EventType::Create, &obj_shard::create)
+        .on(engine::EventType::Step, &obj_shard::step)
+        .on(engine::EventType::Draw, &obj_shard::draw);
+}
+
+}  // namespace game

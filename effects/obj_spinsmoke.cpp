@@ -1,0 +1,72 @@
+#include "effects/obj_spinsmoke.h"
+
+#include "common/asset_ids.h"
+#include "effects/obj_smoke.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+#include "engine/runner/api.h"
+
+namespace game {
+
+void obj_spinsmoke::describe(engine::VarSink& out) const {
+    out.number("starx", starx);
+    out.number("stary", stary);
+    out.number("starfrick", starfrick);
+    out.number("starstop", starstop);
+}
+
+void obj_spinsmoke::create() {
+    image_speed = 0.25;
+    starx = 0;
+    stary = 0;
+    starfrick = 0;
+    alarm[0] = 1;
+    alarm[1] = 24;
+    for (double h : {-1.25, 1.25}) {
+        const int puff = engine::instance_create(x, y, ids::obj_smoke);
+        engine::set(puff, &obj_smoke::hspeed, h);
+        engine::set(puff, &obj_smoke::image_speed, 0.25);
+    }
+}
+
+void obj_spinsmoke::alarm0() {
+    const double f = starfrick;
+    starx += (1 + f) * f;
+    stary += (1 + f) * f / 1.5;
+    if (engine::rge(f, 0.75)) {
+        starfrick = 0.75;
+    } else {
+        starfrick += 0.0625;
+    }
+    alarm[0] = 1;
+}
+
+void obj_spinsmoke::alarm1() {
+    if (engine::rle(starstop, 2)) alarm[1] = 2;
+    starstop += 1;
+}
+
+void obj_spinsmoke::animation_end() { engine::instance_destroy(); }
+
+void obj_spinsmoke::draw() {
+    // Only the stars show; the burst's own smoke sprite just times its life.
+    for (double sx : {-starx, starx}) {
+        for (double sy : {-stary, stary}) {
+            engine::draw_sprite(spr_spinstar, 0, x + 4 + sx, y + 4 + sy);
+        }
+    }
+}
+
+void obj_spinsmoke::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_spinsmoke>(index, "obj_spinsmoke");
+    d.sprite = spr_smoke;
+    d.depth = -2;
+    engine::Handlers<obj_spinsmoke>(d)
+        .on(engine::EventType::Create, &obj_spinsmoke::create)
+        .alarm(0, &obj_spinsmoke::alarm0)
+        .alarm(1, &obj_spinsmoke::alarm1)
+        .on(engine::EventType::AnimationEnd, &obj_spinsmoke::animation_end)
+        .on(engine::EventType::Draw, &obj_spinsmoke::draw);
+}
+
+}  // namespace game

@@ -1,0 +1,132 @@
+// The runner's built-in functions for instances, events, rooms and input, under the
+// runner's own names, acting on the current runner (engine::runner()).
+//
+// Targets are the runner's numbers: an instance id (100000 and up), an object index
+// (0 and up, children included), `all`, `noone`, `self_` or `other_`. Nothing here
+// crashes on a target that names no instance: reads give 0 and writes do nothing.
+#pragma once
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "engine/runner/runner.h"
+
+namespace engine {
+
+// ---- self and other ----------------------------------------------------------------------------
+inline Instance* self_instance() { return runner().self(); }
+inline Instance* other_instance() { return runner().other(); }
+inline int other_id() {
+    Instance* o = runner().other();
+    return o != nullptr ? o->id : noone;
+}
+
+// ---- instances ---------------------------------------------------------------------------------
+// Runs Create before returning; gives the new id, or noone when the object does not exist.
+int instance_create(double x, double y, int obj);
+// Typed creation for objects whose C++ type declares `static constexpr int index`.
+template <class T>
+T* create(double x, double y) {
+    return static_cast<T*>(runner().create(x, y, T::index));
+}
+void instance_destroy();  // the current self
+void instance_destroy(int target);
+bool instance_exists(int target);
+int instance_number(int obj);
+int instance_find(int obj, int n);
+// The active instance of obj (children included) whose position is closest to (x, y);
+// the first in list order on a tie; noone when there is none.
+int instance_nearest(double x, double y, int obj);
+void instance_change(int obj, bool perform);
+// The first active instance a target names (nullptr for none).
+Instance* instance_get(int target);
+
+// Typed lookup: the first active instance of T (or the instance with that id, when it is
+// a T), nullptr when there is none.
+template <class T>
+T* first(int target = T::index) {
+    for (Instance* i : runner().resolve(target)) {
+        if (auto* t = dynamic_cast<T*>(i)) return t;
+    }
+    return nullptr;
+}
+
+// The `with` statement: runs fn for every active instance the target names, with `self`
+// the visited instance and `other` the caller.
+void with(int target, const std::function<void(Instance&)>& fn);
+template <class T, class F>
+void with(int target, F&& fn) {
+    with(target, [&fn](Instance& i) {
+        if (auto* t = dynamic_cast<T*>(&i)) fn(*t);
+    });
+}
+template <class T, class F>
+void with(F&& fn) {
+    with<T>(T::index, std::forward<F>(fn));
+}
+
+// Reads a variable through a target: the first instance of type T it names, else 0.
+template <class T, class V>
+V get(int target, V T::*member) {
+    T* t = first<T>(target);
+    return t != nullptr ? t->*member : V{};
+}
+// Writes a variable through a target: every instance of type T it names.
+template <class T, class V, class W>
+void set(int target, V T::*member, W value) {
+    for (Instance* i : runner().resolve(target)) {
+        if (auto* t = dynamic_cast<T*>(i)) t->*member = static_cast<V>(value);
+    }
+}
+
+// ---- activation --------------------------------------------------------------------------------
+void instance_deactivate_object(int target);
+void instance_activate_object(int target);
+void instance_deactivate_all(bool notme);
+void instance_activate_all();
+
+// ---- events ------------------------------------------------------------------------------------
+void event_user(int n);
+void event_inherited();
+void event_perform(int type, int number);
+void event_perform_object(int obj, int type, int number);
+
+// ---- rooms and game ----------------------------------------------------------------------------
+void room_goto(int index);
+void room_goto_next();
+void room_goto_previous();
+void action_next_room();
+void room_restart();
+void game_end();
+void game_restart();
+int room_next(int index);      // -1 when none
+int room_previous(int index);  // -1 when none
+const char* room_get_name(int index);
+inline bool room_persistent() { return runner().room.persistent; }
+
+// The runner's debug console: a line on stderr (kept quiet in tests).
+void show_debug_message(const std::string& text);
+
+// ---- input -------------------------------------------------------------------------------------
+// Return the runner's 1 / 0 so game code can do arithmetic on them.
+double keyboard_check(int code);
+double keyboard_check_pressed(int code);
+double keyboard_check_released(int code);
+void keyboard_key_press(int code);
+void keyboard_key_release(int code);
+void io_clear();
+// The runner's keyboard variables, readable and writable.
+inline int& keyboard_lastkey() { return runner().input.lastkey; }
+inline std::string& keyboard_string() { return runner().input.keyboard_string; }
+inline double mouse_x() { return runner().input.mouse_x; }
+inline double mouse_y() { return runner().input.mouse_y; }
+double gamepad_is_connected(int device);
+double gamepad_button_check(int device, int button);
+double gamepad_button_check_pressed(int device, int button);
+double gamepad_button_check_released(int device, int button);
+// Device 0 only (other devices do nothing). Vibration levels are clamped to 0..1; the
+// colour is red + 256 green + 65536 blue.
+double gamepad_set_vibration(double device, double left, double right);
+double gamepad_set_color(double device, double colour);
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/runner/headless.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+bool parse_long(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parse_u64(const std::string& s, std::uint64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string json_string(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// Collects name/value pairs as JSON text; later names replace earlier ones, and the
+// output is sorted by name so the key order is stable.
+class JsonVars : public VarSink {
+public:
+    void number(std::string_view name, double value) override {
+        vars_[std::string(name)] = json_number(value);
+    }
+    void text(std::string_view name, std::string_view value) override {
+        vars_[std::string(name)] = json_string(value);
+    }
+    std::string str() const {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [k, v] : vars_) {
+            if (!first) out += ",";
+            first = false;
+            out += json_string(k) + ":" + v;
+        }
+        return out + "}";
+    }
+
+private:
+    std::map<std::string, std::string> vars_;
+};
+
+}  // namespace
+
+std::string json_number(double v) {
+    if (std::isnan(v) || std::isinf(v)) return "null";
+    char buf[64];
+    // Plain decimals in the everyday range, exponents only for extremes.
+    const double a = std::abs(v);
+    auto fmt =
+        (a == 0 || (a >= 1e-6 && a < 1e15)) ? std::chars_format::fixed : std::chars_format::general;
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, fmt);
+    return ec == std::errc() ? std::string(buf, p) : "null";
+}
+
+const char* command_line_help() {
+    return "usage: tarnwick [options]\n"
+           "  --headless            run without window or sound, as fast as possible\n"
+           "  --room NAME           start in room NAME instead of the first room\n"
+           "  --room-file FILE      start in a room loaded from a room file (.tmj)\n"
+           "  --selection N         set the mission (0, 1 or 2) before the room starts\n"
+           "  --seed N              seed the random generator\n"
+           "  --steps N             run N steps, then exit (also with the window)\n"
+           "  --input FILE          input script: lines 'STEP press CODE' / 'STEP release CODE'\n"
+           "  --settings-dir DIR    folder of the settings file (default: the save area)\n"
+           "  --dump FILE           write a JSON state dump at exit\n"
+           "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable)\n"
+           "  --help                show this text\n";
+}
+
+bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error) {
+    auto value = [&](int& i, std::string& v) {
+        if (i + 1 >= argc) {
+            error = std::string(argv[i]) + " needs a value";
+            return false;
+        }
+        v = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--room") {
+            if (!value(i, out.room)) return false;
+        } else if (a == "--room-file") {
+            if (!value(i, out.room_file)) return false;
+        } else if (a == "--selection") {
+            long n = 0;
+            if (!value(i, v)) return false;
+            if (!parse_long(v, n) || n < 0 || n > 2) {
+                error = "--selection takes 0, 1 or 2, not '" + v + "'";
+                return false;
+            }
+            out.selection = static_cast<int>(n);
+        } else if (a == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(i, v)) return false;
+            if (!parse_u64(v, n)) {
+                error = "--seed takes a whole number, not '" + v + "'";
+                return false;
+            }
+            out.seed = n;
+        } else if (a == "--steps") {
+            long n = 0;
+            if (!value(i, v)) return false;
+            if (!parse_long(v, n) || n < 0) {
+                error = "--steps takes a whole number of steps, not '" + v + "'";
+                return false;
+            }
+            out.steps = n;
+        } else if (a == "--input") {
+            if (!value(i, out.input_file)) return false;
+        } else if (a == "--settings-dir") {
+            if (!value(i, out.settings_dir)) return false;
+        } else if (a == "--dump") {
+            if (!value(i, out.dump_file)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, v)) return false;
+            auto colon = v.find(':');
+            long step = 0;
+            if (colon == std::string::npos || !parse_long(v.substr(0, colon), step) || step < 0 ||
+                colon + 1 >= v.size()) {
+                error = "--screenshot takes STEP:FILE, not '" + v + "'";
+                return false;
+            }
+            out.screenshots.emplace_back(step, v.substr(colon + 1));
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
+                        std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int line_no = 0;
+    while (std::getline(in, line)) {
+        ++line_no;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string step_s, verb, code_s, extra;
+        if (!(words >> step_s)) continue;  // blank or comment line
+        long step = 0, code = 0;
+        words >> verb >> code_s;
+        bool ok = parse_long(step_s, step) && step >= 0 && (verb == "press" || verb == "release") &&
+                  parse_long(code_s, code) && code >= 0 && code <= 255 && !(words >> extra);
+        if (!ok) {
+            error = "line " + std::to_string(line_no) +
+                    ": expected 'STEP press CODE' or 'STEP release CODE' (CODE 0-255)";
+            return false;
+        }
+        out.push_back({step, static_cast<int>(code), verb == "press"});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.step < b.step; });
+    return true;
+}
+
+void InputScript::apply(Runner& r, long step) {
+    while (next_ < keys_.size() && keys_[next_].step <= step) {
+        r.input.post_key(keys_[next_].code, keys_[next_].down);
+        ++next_;
+    }
+}
+
+std::string state_dump(const Runner& r) {
+    std::string out = "{\"step\":" + std::to_string(r.step_count);
+    std::string room_name = r.room.index >= 0 && r.room.index < static_cast<int>(r.rooms.size())
+                                ? r.rooms[r.room.index].name
+                                : "";
+    out += ",\"room\":" + json_string(room_name);
+    out += ",\"score\":" + json_number(r.score);
+    JsonVars globals;
+    if (r.game) r.game->describe(globals);
+    out += ",\"globals\":" + globals.str();
+    out += ",\"instances\":[";
+    bool first = true;
+    for (const auto& i : r.instance_list()) {
+        if (i->destroyed()) continue;
+        if (!first) out += ",";
+        first = false;
+        JsonVars vars;
+        i->describe(vars);
+        out += "{\"id\":" + std::to_string(i->id);
+        out += ",\"object\":" + json_string(r.objects.get(i->object_index).name);
+        out += ",\"x\":" + json_number(i->x) + ",\"y\":" + json_number(i->y);
+        out += ",\"depth\":" + json_number(i->depth);
+        out += std::string(",\"active\":") + (i->active() ? "true" : "false");
+        out += ",\"vars\":" + vars.str() + "}";
+    }
+    return out + "]}\n";
+}
+
+}  // namespace engine

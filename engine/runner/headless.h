@@ -1,0 +1,60 @@
+// The headless driver: command-line options, input scripts and the JSON state dump.
+// Used by `tarnwick --headless` and by tests that run rooms step by step.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/runner/runner.h"
+
+namespace engine {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string room;       // --room NAME
+    std::string room_file;  // --room-file FILE
+    std::optional<int> selection;
+    std::optional<std::uint64_t> seed;
+    std::optional<long> steps;
+    std::string input_file;
+    std::string settings_dir;
+    std::string dump_file;
+    std::vector<std::pair<long, std::string>> screenshots;  // step, PNG file
+};
+
+// Parses argv (argv[0] is the program). On a bad option returns false with a message.
+bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error);
+const char* command_line_help();
+
+// One scripted key change: applied at the start of `step` (steps count from 1).
+struct ScriptedKey {
+    long step = 0;
+    int code = 0;
+    bool down = false;
+};
+
+// Parses "STEP press CODE" / "STEP release CODE" lines; '#' starts a comment. On a bad
+// line returns false with a message naming the line number.
+bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out, std::string& error);
+
+// Writes {"step", "room", "score", "globals", "instances"} as JSON with stable key order
+// and numbers printed exactly (shortest text that reads back to the same double).
+std::string state_dump(const Runner& r);
+std::string json_number(double v);
+
+// Feeds a key script into a runner step by step.
+class InputScript {
+public:
+    explicit InputScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
+    // Posts the keys of `step` (call just before running that step).
+    void apply(Runner& r, long step);
+
+private:
+    std::vector<ScriptedKey> keys_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace engine

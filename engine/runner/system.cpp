@@ -1,0 +1,29 @@
+#include "engine/runner/system.h"
+
+#include <cmath>
+
+#include "engine/runner/runner.h"
+
+namespace engine {
+
+double parameter_count() { return runner().platform.parameter_count(); }
+
+std::string parameter_string(double index) {
+    if (!std::isfinite(index)) return {};
+    return runner().platform.parameter_string(static_cast<int>(std::floor(index + 1e-10)));
+}
+
+std::string program_directory() { return runner().platform.program_directory(); }
+std::string working_directory() { return runner().platform.working_directory(); }
+std::string temp_directory() { return runner().platform.temp_directory(); }
+double os_type() { return os_linux; }
+
+double url_open(const std::string& address) {
+    if (!runner().platform.url_open(address)) {
+        runner_error("url_open: cannot open \"" + address + "\"");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace engine

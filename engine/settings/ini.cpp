@@ -1,0 +1,289 @@
+#include "engine/settings/ini.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const char* ws = " \t\r\n\v\f";
+    std::size_t b = s.find_first_not_of(ws);
+    if (b == std::string_view::npos) return {};
+    std::size_t e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ini_format_real(double value) {
+    if (value == 0) return "0";  // also turns -0 into 0
+    char buf[64];
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.15g", value);
+    }
+    return buf;
+}
+
+std::optional<double> ini_parse_real(std::string_view text) {
+    std::string_view s = trim(text);
+    // A trailing comment after whitespace ("37 ; left arrow").
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if ((s[i] == ';' || s[i] == '#') && (s[i - 1] == ' ' || s[i - 1] == '\t')) {
+            s = trim(s.substr(0, i));
+            break;
+        }
+    }
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+        s = trim(s.substr(1, s.size() - 2));
+    }
+    if (same_name(s, "true")) return 1.0;
+    if (same_name(s, "false")) return 0.0;
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || s.front() == '+') return std::nullopt;
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// ---- IniDocument -----------------------------------------------------------------------
+
+void IniDocument::parse(std::string_view text) {
+    lines_.clear();
+    sections_.assign(1, "");
+    eol_ = "\n";
+    bom_ = false;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        bom_ = true;
+        text.remove_prefix(3);
+    }
+    bool first_line = true;
+    std::size_t current = 0;
+    while (!text.empty()) {
+        std::size_t nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        // The first line decides the line ending; other stray CRs stay part of the text.
+        if (first_line && nl != std::string_view::npos && !raw.empty() && raw.back() == '\r') {
+            eol_ = "\r\n";
+        }
+        if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        first_line = false;
+
+        Line line;
+        line.raw = std::string(raw);
+        std::string_view t = trim(raw);
+        if (t.empty() || t.front() == ';' || t.front() == '#') {
+            // comment or blank line
+        } else if (t.front() == '[' && t.find(']') != std::string_view::npos) {
+            line.kind = Kind::Section;
+            line.name = std::string(trim(t.substr(1, t.find(']') - 1)));
+            sections_.push_back(line.name);
+            current = sections_.size() - 1;
+        } else if (std::size_t eq = t.find('='); eq != std::string_view::npos) {
+            std::string_view name = trim(t.substr(0, eq));
+            if (!name.empty()) {
+                line.kind = Kind::Key;
+                line.name = std::string(name);
+                line.value = std::string(trim(t.substr(eq + 1)));
+            }
+        }
+        line.section = current;
+        lines_.push_back(std::move(line));
+    }
+}
+
+std::string IniDocument::serialize() const {
+    std::string out;
+    if (bom_) out = "\xEF\xBB\xBF";
+    for (const Line& line : lines_) {
+        out += line.raw;
+        out += eol_;
+    }
+    return out;
+}
+
+bool IniDocument::has_section(std::string_view section) const {
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+        if (same_name(sections_[i], section)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
+    for (const Line& line : lines_) {
+        if (line.kind == Kind::Key && same_name(line.name, key) &&
+            same_name(sections_[line.section], section)) {
+            return line.value;
+        }
+    }
+    return std::nullopt;
+}
+
+void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+    // An existing key: rewrite its line, keeping the key's own spelling.
+    for (Line& line : lines_) {
+        if (line.kind == Kind::Key && same_name(line.name, key) &&
+            same_name(sections_[line.section], section)) {
+            line.value = std::string(value);
+            line.raw = line.name + "=" + line.value;
+            return;
+        }
+    }
+    Line added;
+    added.kind = Kind::Key;
+    added.name = std::string(key);
+    added.value = std::string(value);
+    added.raw = added.name + "=" + added.value;
+
+    // An existing section (the first of that name): after its last key (or its header),
+    // so blank lines and comments that lead into the next section stay with it.
+    for (std::size_t sec = 0; sec < sections_.size(); ++sec) {
+        if (!same_name(sections_[sec], section)) continue;
+        std::size_t insert_at = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].section == sec && lines_[i].kind != Kind::Other) insert_at = i + 1;
+        }
+        added.section = sec;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(added));
+        return;
+    }
+
+    // A new section at the end, set off by a blank line.
+    if (!lines_.empty() && !trim(lines_.back().raw).empty()) {
+        Line blank;
+        blank.section = lines_.back().section;
+        lines_.push_back(std::move(blank));
+    }
+    Line header;
+    header.kind = Kind::Section;
+    header.name = std::string(section);
+    header.raw = "[" + header.name + "]";
+    sections_.push_back(header.name);
+    header.section = added.section = sections_.size() - 1;
+    lines_.push_back(std::move(header));
+    lines_.push_back(std::move(added));
+}
+
+double IniDocument::read_real(std::string_view section, std::string_view key,
+                              double fallback) const {
+    std::optional<std::string> text = get(section, key);
+    if (!text) return fallback;
+    return ini_parse_real(*text).value_or(fallback);
+}
+
+// ---- files -----------------------------------------------------------------------------
+
+std::string read_text_capped(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::string text(kIniMaxBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() == kIniMaxBytes) {
+        // Cut at the last full line so no half line is read or written back.
+        std::size_t nl = text.rfind('\n');
+        text.resize(nl == std::string::npos ? 0 : nl + 1);
+    }
+    return text;
+}
+
+bool write_file_atomic(const std::filesystem::path& path, std::string_view text,
+                       std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + " (" + path.string() + "): " + std::strerror(errno);
+        return false;
+    };
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return fail("cannot create a temporary file");
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int saved = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            errno = saved;
+            return fail("cannot write the settings file");
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot write the settings file");
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot replace the settings file");
+    }
+    return true;
+}
+
+// ---- IniFile ---------------------------------------------------------------------------
+
+void IniFile::open(const std::filesystem::path& path) {
+    path_ = path;
+    doc_.parse(read_text_capped(path));
+    writes_.clear();
+    open_ = true;
+}
+
+double IniFile::read_real(std::string_view section, std::string_view key, double fallback) const {
+    return open_ ? doc_.read_real(section, key, fallback) : fallback;
+}
+
+void IniFile::write_real(std::string_view section, std::string_view key, double value) {
+    if (!open_) return;
+    std::string text = ini_format_real(value);
+    doc_.set(section, key, text);
+    writes_.push_back({std::string(section), std::string(key), std::move(text)});
+}
+
+bool IniFile::section_exists(std::string_view section) const {
+    return open_ && doc_.has_section(section);
+}
+
+bool IniFile::close(std::string* error) {
+    if (!open_) return true;
+    open_ = false;
+    if (writes_.empty()) return true;
+    // Another program may have written since open(): apply our writes to what is there now.
+    IniDocument fresh(read_text_capped(path_));
+    for (const Write& w : writes_) fresh.set(w.section, w.key, w.value);
+    writes_.clear();
+    return write_file_atomic(path_, fresh.serialize(), error);
+}
+
+}  // namespace engine

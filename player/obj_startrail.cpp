@@ -1,0 +1,79 @@
+#include "player/obj_startrail.h"
+
+#include <cmath>
+
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/shader.h"
+#include "engine/runner/api.h"
+#include "player/obj_player.h"
+#include "player/player_scripts.h"
+
+namespace game {
+
+namespace {
+
+// Sets the palette shader from the player's own palette for the draws that follow.
+void palette_on(const obj_player& player) {
+    pal_swap_set(engine::shd_pal_swapper, static_cast<int>(player.palettesprite),
+                 player.current_pal, false);
+}
+
+}  // namespace
+
+void obj_startrail::describe(engine::VarSink& out) const {
+    out.number("notsmooth", notsmooth);
+    out.number("fakealpha", fakealpha);
+}
+
+void obj_startrail::create() {
+    image_speed = 0;
+    notsmooth = 0;
+    fakealpha = 12;
+}
+
+void obj_startrail::step() {
+    if (engine::is_true(notsmooth)) {
+        if (engine::rle(fakealpha, 0)) {
+            engine::instance_destroy();
+        } else {
+            fakealpha -= 1;
+        }
+        image_alpha -= 0.0078125;
+        return;
+    }
+    if (engine::rle(image_alpha, 0)) {
+        engine::instance_destroy();
+        return;
+    }
+    image_alpha -= 0.03125;
+}
+
+void obj_startrail::draw() {
+    const obj_player* player = engine::first<obj_player>();
+    if (player == nullptr) return;
+    // The lightning flash draws everything in plain colours.
+    const bool swap = !engine::instance_exists(ids::obj_thunder_sheet);
+    if (swap) engine::with<obj_player>([](obj_player& p) { palette_on(p); });
+    engine::draw_self();
+    // A second, additive pass makes the image glow while the player flashes at full charge,
+    // and always for the running images.
+    const bool charged = std::trunc(player->flash) >= 1 && engine::rgt(player->charge, 64);
+    if (charged || std::trunc(notsmooth) > 0) {
+        engine::draw_set_blend_mode(engine::bm_add);
+        engine::draw_self();
+        engine::draw_set_blend_mode(engine::bm_normal);
+    }
+    if (swap) engine::with<obj_player>([](obj_player&) { engine::shader_reset(); });
+}
+
+void obj_startrail::define(engine::ObjectTable& t) {
+    auto& d = t.add<obj_startrail>(index, "obj_startrail");
+    d.depth = 11;
+    engine::Handlers<obj_startrail>(d)
+        .on(engine::EventType::Create, &obj_startrail::create)
+        .on(engine::EventType::Step, &obj_startrail::step)
+        .on(engine::EventType::Draw, &obj_startrail::draw);
+}
+
+}  // namespace game
