@@ -1,20 +1,40 @@
-// What the global controller and the player read of objects that other parts of the game
-// define. The player is read through its own type; objects whose code is not written yet
-// (the title's `light`, the pipes' `broltcome`) are read by name through describe(). An
-// object that does not exist (or does not list the variable) reads 0, as any read through
-// noone does.
+// What one part of the game reads of objects that another part owns, as small typed bases
+// and stand-ins here, so the reader needs no include of the owner's folder. Reads go
+// through engine::first and engine::get: with no instance they give nullptr or 0, as any
+// read through noone does.
 #pragma once
-#include <optional>
-#include <string_view>
+#include "common/object_ids.h"
+#include "engine/core/instance.h"
 
 namespace game {
 
-// The first active instance of `obj` (children included) and its variable `name`; empty
-// when there is no such instance.
-std::optional<double> read_first(int obj, std::string_view name);
+// The player's health and star power; obj_player derives from it. The global controller
+// reads them for the gamepad light and the star-power blur.
+struct PlayerVitals {
+    double healt = 4;
+    double fervik = 0;  // star power
+};
 
-// The first player's health and star power; empty when no player exists.
-std::optional<double> first_player_healt();
-std::optional<double> first_player_fervik();
+// Stand-ins for objects whose code is not written yet, holding what written code reads of
+// them; each gives way to its object. The game registers none, so in play they read 0.
+
+// The title: `light` is on while its opening light effect runs.
+struct obj_title : engine::Instance {
+    static constexpr int index = ids::obj_title;
+    double light = 0;
+};
+
+// A warp pipe: `broltcome` is on once a player has entered it, `top` when it opens upwards.
+struct obj_pipe : engine::Instance {
+    static constexpr int index = ids::obj_pipe;
+    double broltcome = 0;
+    double top = 0;
+};
+
+// A save pipe of the file-select room: `broltcome` is on while it takes the player in.
+struct obj_savepipe : engine::Instance {
+    static constexpr int index = ids::obj_savepipe;
+    double broltcome = 0;
+};
 
 }  // namespace game

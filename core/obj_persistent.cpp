@@ -34,15 +34,11 @@ constexpr int kKeyR = 82;
 constexpr long long c_red = 255, c_yellow = 65535, c_green = 32768;
 constexpr long long c_white = 16777215, c_black = 0;
 
-bool title_light_on() {
-    auto light = read_first(ids::obj_title, "light");
-    return light && std::trunc(*light) > 0;
-}
+bool title_light_on() { return std::trunc(engine::get(ids::obj_title, &obj_title::light)) > 0; }
 
-// The first player's star power, when a player exists.
+// The first player's star power (none without a player).
 bool player_star_power() {
-    auto fervik = read_first(ids::obj_player, "fervik");
-    return fervik && std::trunc(*fervik) > 0;
+    return std::trunc(engine::get(ids::obj_player, &PlayerVitals::fervik)) > 0;
 }
 
 // Folder text with the user's home folder shown as "~".
@@ -235,10 +231,11 @@ void obj_persistent::end_step() {
     }
     if (!is_true(gamepadon)) return;
 
-    if (auto healt = read_first(ids::obj_player, "healt")) {
-        if (engine::rle(*healt, 1)) engine::gamepad_set_color(0, c_red);
-        if (req(*healt, 2)) engine::gamepad_set_color(0, c_yellow);
-        if (engine::rge(*healt, 3)) engine::gamepad_set_color(0, c_green);
+    if (const auto* player = engine::first<PlayerVitals>(ids::obj_player)) {
+        const double healt = player->healt;
+        if (engine::rle(healt, 1)) engine::gamepad_set_color(0, c_red);
+        if (req(healt, 2)) engine::gamepad_set_color(0, c_yellow);
+        if (engine::rge(healt, 3)) engine::gamepad_set_color(0, c_green);
     } else {
         engine::gamepad_set_color(0, c_red);
     }

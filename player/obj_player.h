@@ -4,13 +4,14 @@
 #pragma once
 #include <vector>
 
+#include "common/neighbours.h"
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
 #include "player/par_player.h"
 
 namespace game {
 
-struct obj_player : par_player {
+struct obj_player : par_player, PlayerVitals {
     static constexpr int index = ids::obj_player;
 
     // Movement and facing (xspeed, yspeed and grav come from Motion).
@@ -33,10 +34,8 @@ struct obj_player : par_player {
     double groundpound = 0, poundspin = 0, newlygp = 0;
     double holding = 0, kick = 0, shot = 0, starget = 0, step = 0;
 
-    // Health, power and timers.
-    double healt = 4;
+    // Power and timers (health and star power come from PlayerVitals).
     double powerup = 0;     // 0 none, 1 fire, 3 metal
-    double fervik = 0;      // star power
     double invincible = 0;  // 0 can be hurt, 1 knocked back, -1 protected
     double flash = 0, puflash = 0, fmeter = 0;
     double ID = 0;  // scratch: the last instance made or found

@@ -22,8 +22,7 @@ using engine::req;
 
 bool pipe_carries_players() {
     if (!engine::instance_exists(ids::obj_pipe)) return false;
-    auto brolt = read_first(ids::obj_pipe, "broltcome");
-    return brolt && std::trunc(*brolt) > 0;
+    return std::trunc(engine::get(ids::obj_pipe, &obj_pipe::broltcome)) > 0;
 }
 
 bool vibration_allowed() {

@@ -141,8 +141,7 @@ void obj_player::step_event() {
     if (pipe_carries_players()) {
         state = 1;
         isduck = 0;
-        auto top = read_first(ids::obj_pipe, "top");
-        if (top && is_true(*top)) isturn = 1;
+        if (is_true(engine::get(ids::obj_pipe, &obj_pipe::top))) isturn = 1;
         return;
     }
     if (engine::instance_exists(ids::obj_savepipe)) {
@@ -150,8 +149,7 @@ void obj_player::step_event() {
                                          engine::bbox_right(*this), engine::bbox_bottom(*this),
                                          ids::obj_savepipe, false, false);
         if (std::trunc(ID) > 0) {
-            auto brolt = read_first(static_cast<int>(ID), "broltcome");
-            if (brolt && is_true(*brolt)) {
+            if (is_true(engine::get(static_cast<int>(ID), &obj_savepipe::broltcome))) {
                 state = 1;
                 isduck = 0;
                 isturn = 1;

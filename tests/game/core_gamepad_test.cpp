@@ -10,7 +10,6 @@ namespace game {
 namespace {
 
 using testing::SmallGame;
-using testing::StandIn;
 
 struct Mapping {
     const char* what;
@@ -124,7 +123,7 @@ TEST(CoreGamepad, BlurOffset) {
     c.done2 = 0;
     s.step();
     EXPECT_EQ(c.blr, 0);
-    auto* title = s.make(ids::obj_title);
+    auto* title = s.make<obj_title>(ids::obj_title);
     title->light = 1;
     c.done2 = 0.8;
     s.step();

@@ -1,5 +1,5 @@
-// A runner with only the global controller and stand-ins for the objects whose variables
-// it reads (the player's health and star power, the title's light, the pause menu), in
+// A runner with only the global controller and stand-ins for the objects it reads (the
+// player's health and star power, the title's light, the pause menu, the portal light), in
 // rooms numbered like the game's. Settings go to a fresh folder.
 #pragma once
 #include <gtest/gtest.h>
@@ -7,23 +7,17 @@
 #include <filesystem>
 
 #include "common/globals.h"
+#include "common/neighbours.h"
 #include "core/obj_persistent.h"
 #include "engine/runner/api.h"
-#include "player/obj_player.h"
 
 namespace game::testing {
 
-struct StandIn : engine::Instance {
-    double healt = 3, fervik = 0, light = 0;
-    void describe(engine::VarSink& out) const override {
-        out.number("healt", healt);
-        out.number("fervik", fervik);
-        out.number("light", light);
-    }
-};
+// Presence only.
+struct StandIn : engine::Instance {};
 
-// The player as the controller reads it: the real type, without its events.
-struct PlayerStandIn : obj_player {
+// The player as the controller reads it: its vitals, without its events.
+struct PlayerStandIn : engine::Instance, PlayerVitals {
     PlayerStandIn() { healt = 3; }
 };
 
@@ -43,7 +37,7 @@ struct SmallGame {
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         obj_persistent::define(r.objects);
         r.objects.add<PlayerStandIn>(ids::obj_player, "obj_player");
-        r.objects.add<StandIn>(ids::obj_title, "obj_title");
+        r.objects.add<obj_title>(ids::obj_title, "obj_title");
         r.objects.add<StandIn>(ids::obj_pause, "obj_pause");
         r.objects.add<StandIn>(ids::obj_portallight, "obj_portallight");
         r.objects.seal();

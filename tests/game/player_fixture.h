@@ -1,6 +1,6 @@
 // A runner with the terrain, the player objects and small stand-ins for the level
-// controller and the effect objects the player creates, with the real sprites and sounds:
-// for scenario tests of the player. Keys are posted and seen from the next step on.
+// controller, the pipes and the effect objects the player creates, with the real sprites and
+// sounds: for scenario tests of the player. Keys are posted and seen from the next step on.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -87,6 +87,8 @@ struct PlayerWorld {
         engine::Handlers<test_attacker>(att)
             .on(E::Step, &test_attacker::step)
             .user(0, &test_attacker::user0);
+        r.objects.add<obj_pipe>(ids::obj_pipe, "obj_pipe").sprite = spr_pipemask;
+        r.objects.add<obj_savepipe>(ids::obj_savepipe, "obj_savepipe").sprite = spr_pipemask;
         r.objects.seal();
         if (room_file.empty()) {
             engine::RoomDef room;

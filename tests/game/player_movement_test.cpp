@@ -478,5 +478,61 @@ TEST(PlayerMasks, BigSmallAndSpinBoxes) {
     EXPECT_EQ(engine::bbox_bottom(q) - engine::bbox_top(q), 17);
 }
 
+// The first obj_pipe carries the players while its broltcome, truncated, is above 0: every
+// player stands frozen (turned towards the pipe when it opens upwards) and cannot be hurt.
+TEST(PlayerPipes, CarryingPipeFreezesEveryPlayer) {
+    PlayerWorld w;
+    obj_player& p = settled(w);
+    obj_player& q = settled(w, 1000);
+    auto* pipe = engine::create<obj_pipe>(3000, 100);
+    auto* enemy = engine::create<testing::test_attacker>(0, 0);
+    w.hold(kRight);
+    w.steps(10);  // both walking
+    struct Case {
+        double broltcome, top;
+        bool frozen;
+        double isturn;
+    };
+    for (Case c : {Case{0.9, 1, false, 0}, Case{1, 0, true, 0}, Case{1, 1, true, 1}}) {
+        pipe->broltcome = c.broltcome;
+        pipe->top = c.top;
+        p.isduck = 1;
+        p.isturn = 0;
+        const double x = p.x, qx = q.x;
+        w.steps(2);
+        EXPECT_EQ(p.x == x, c.frozen) << c.broltcome;
+        EXPECT_EQ(q.x == qx, c.frozen) << c.broltcome;
+        if (c.frozen) {
+            EXPECT_EQ(p.state, 1);
+            EXPECT_EQ(p.isduck, 0);
+            EXPECT_EQ(p.isturn, c.isturn) << c.top;
+            w.hurt(p, *enemy);
+            EXPECT_EQ(p.healt, 4);
+        }
+    }
+}
+
+// A save pipe freezes (and turns) the player while its broltcome is on and it lies within
+// the player's box grown 24 rows upwards.
+TEST(PlayerPipes, EnteredSavePipeAboveThePlayerFreezesIt) {
+    struct Case {
+        double rows_above_box, broltcome;
+        bool frozen;
+    };
+    for (Case c : {Case{20, 1, true}, Case{30, 1, false}, Case{20, 0, false}}) {
+        PlayerWorld w;
+        obj_player& p = settled(w);
+        w.hold(kRight);
+        w.steps(10);
+        // The pipe's 4 x 4 mask has its origin at its middle.
+        auto* pipe = engine::create<obj_savepipe>(p.x, engine::bbox_top(p) - c.rows_above_box + 2);
+        pipe->broltcome = c.broltcome;
+        const double x = p.x;
+        w.steps(2);
+        EXPECT_EQ(p.x == x, c.frozen) << c.rows_above_box << " " << c.broltcome;
+        EXPECT_EQ(p.isturn, c.frozen ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace game
