@@ -2,13 +2,12 @@
 
 #include "engine/core/errors.h"
 #include "engine/runner/fs.h"
-#include "engine/runner/runner.h"
+#include "engine/runner/system.h"
 
 namespace game {
 
 double FS_file_exists(const std::string& name) {
-    if (name == kOrvaneName)
-        return engine::runner().platform.program_exists(kOrvaneProgram) ? 1 : 0;
+    if (name == kOrvaneName) return engine::program_exists(kOrvaneProgram) ? 1 : 0;
     return engine::FS_file_exists(name);
 }
 
@@ -17,9 +16,7 @@ void ExecuteShell(const std::string& file, double /*number*/) {
         engine::runner_error("ExecuteShell: no program \"" + file + "\" to start");
         return;
     }
-    engine::Platform& p = engine::runner().platform;
-    // start_program reports a failure itself.
-    p.start_program(kOrvaneProgram, {"--settings-dir", p.save_area().string()});
+    engine::program_start(kOrvaneProgram, {"--settings-dir", engine::save_area_directory()});
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/gamepad.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "engine/runner/fs.h"
 #include "engine/runner/system.h"
 
@@ -67,16 +68,16 @@ bool display_aspect_accepted(double width, double height) {
 }
 
 std::string window_caption_text() {
-    const engine::Runner& r = engine::runner();
-    return "Tarnwick (" + engine::string(r.fps) + " / " + engine::string(r.room.speed) + ")";
+    return "Tarnwick (" + engine::string(engine::fps()) + " / " +
+           engine::string(engine::room_speed()) + ")";
 }
 
 std::string info_overlay_text() {
     return "Tarnwick#This game is a work-in-progress | Version 0.3# " +
            without_home(engine::program_directory()) + " # " +
            without_home(engine::working_directory()) + " # " +
-           without_home(engine::temp_directory()) + "# FPS: (" +
-           engine::string(engine::runner().fps) + "/60)";
+           without_home(engine::temp_directory()) + "# FPS: (" + engine::string(engine::fps()) +
+           "/60)";
 }
 
 void obj_persistent::describe(engine::VarSink& out) const {
@@ -112,7 +113,7 @@ void obj_persistent::create() {
 }
 
 void obj_persistent::game_start() {
-    engine::runner().gfx.set_draw_events(true);
+    engine::draw_enable_drawevent(true);
     Globals& g = global();
     g.reset_game_state();
 
@@ -209,14 +210,13 @@ void obj_persistent::step() {
 }
 
 void obj_persistent::room_start() {
-    engine::RoomState& room = engine::runner().room;
-    engine::View& v = room.views[0];
-    view_width = v.wview;
-    view_height = v.hview;
-    v.wport = view_width * 4;
-    v.hport = view_height * 4;
-    if (room.index != rm_logo && room.index != rm_menu) done = 1;
-    if (engine::instance_exists(ids::obj_portallight) || room.index == rm_fileselect) done2 = 1;
+    view_width = engine::view_wview(0);
+    view_height = engine::view_hview(0);
+    engine::view_wport(0) = view_width * 4;
+    engine::view_hport(0) = view_height * 4;
+    const int room = engine::room();
+    if (room != rm_logo && room != rm_menu) done = 1;
+    if (engine::instance_exists(ids::obj_portallight) || room == rm_fileselect) done2 = 1;
 }
 
 // ---- gamepad --------------------------------------------------------------------------------
@@ -258,8 +258,7 @@ void obj_persistent::map_gamepad() const {
     map(engine::gp_padr, g.rightkey);
     // Face button 2 runs in the menus (it confirms there); in play it ducks and button 3
     // runs.
-    const bool menu =
-        engine::runner().room.index == rm_menu || engine::instance_exists(ids::obj_pause);
+    const bool menu = engine::room() == rm_menu || engine::instance_exists(ids::obj_pause);
     if (menu) {
         map(engine::gp_face2, g.runkey);
     } else {
@@ -275,10 +274,9 @@ void obj_persistent::map_gamepad() const {
 
 void obj_persistent::draw() {
     if (engine::rgt(done, 0)) {
-        const engine::RoomState& room = engine::runner().room;
         engine::draw_set_alpha(done);
         engine::draw_set_colour(c_white);
-        engine::draw_rectangle(0, 0, room.width, room.height, false);
+        engine::draw_rectangle(0, 0, engine::room_width(), engine::room_height(), false);
         done -= 0.03125;
         engine::draw_set_alpha(1);
     } else {
@@ -294,11 +292,10 @@ void obj_persistent::draw() {
 }
 
 void obj_persistent::draw_gui() {
-    engine::Runner& r = engine::runner();
     const double w = gui_width();
     const double h = gui_height();
 
-    const bool fileselect = r.room.index == rm_fileselect;
+    const bool fileselect = engine::room() == rm_fileselect;
     if (title_light_on() || engine::rgt(done2, 0) || fileselect) {
         RadialBlur blur;
         blur.brightness = done2 * 0.5 + 0.98;
@@ -310,17 +307,17 @@ void obj_persistent::draw_gui() {
         radial_blur_pass(blur, w, h);
     }
 
-    if (std::trunc(hq_active) > 0 && r.room.index != rm_logo) {
-        engine::View& v = r.room.views[0];
-        if (engine::surface_exists(v.surface_id)) {
-            hq_scaling_pass(v.surface_id, w, h);
+    if (std::trunc(hq_active) > 0 && engine::room() != rm_logo) {
+        int& view_surface = engine::view_surface_id(0);
+        if (engine::surface_exists(view_surface)) {
+            hq_scaling_pass(view_surface, w, h);
         } else {
             const int old = static_cast<int>(hq_surface);
             if (old != engine::application_surface && engine::surface_exists(old)) {
                 engine::surface_free(old);
             }
-            v.surface_id = engine::surface_create(v.wview, v.hview);
-            hq_surface = v.surface_id;
+            view_surface = engine::surface_create(engine::view_wview(0), engine::view_hview(0));
+            hq_surface = view_surface;
         }
     }
 
@@ -341,11 +338,9 @@ void obj_persistent::draw_gui() {
 
 void obj_persistent::key_f9() {
     // The screenshot goes to the save area, like every file the game names by itself.
-    std::filesystem::path file = engine::runner().platform.resolve("screenie.png", "screen_save");
+    const std::string file = engine::working_file("screenie.png", "screen_save");
     if (file.empty()) return;
-    if (!engine::screen_save(file.string())) {
-        engine::runner_error("screen_save: cannot write " + file.string());
-    }
+    if (!engine::screen_save(file)) engine::runner_error("screen_save: cannot write " + file);
 }
 
 void obj_persistent::key_f1_press() { info = 1; }

@@ -2,7 +2,7 @@
 
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/runner.h"
+#include "engine/runner/builtins.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ void hq_scaling_pass(int surface, double w, double h) {
     // presented, at three times the picture, where it has pixels to smooth (a 1:1 pass
     // through the filter would change nothing and cost a frame's budget).
     engine::draw_surface_stretched(surface, 0, 0, w, h);
-    engine::runner().gfx.present_smooth_once();
+    engine::present_smooth_once();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "physics/npcstep.h"
 
 namespace game {
@@ -16,14 +17,15 @@ void obj_shard::create() {
     grav = 0.25;
     image_speed = 0.25;
     // The dark cave level has its own brick colour.
-    if (engine::runner().room.index == rm_level1_c) sprite_index = spr_shard_b;
+    if (engine::room() == rm_level1_c) sprite_index = spr_shard_b;
 }
 
 void obj_shard::step() {
     update_vars(*this, 1);
     if (engine::rgt(yspeed, kShardFallLimit)) yspeed = kShardFallLimit;
-    const engine::View& v = engine::runner().room.views[0];
-    if (engine::rgt(y, v.yview + v.hview + 16)) engine::instance_destroy();
+    if (engine::rgt(y, engine::view_yview(0) + engine::view_hview(0) + 16)) {
+        engine::instance_destroy();
+    }
 }
 
 void obj_shard::draw() { engine::draw_self(); }

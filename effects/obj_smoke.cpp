@@ -4,6 +4,7 @@
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 
 namespace game {
 
@@ -38,10 +39,9 @@ void obj_smoke::animation_end() {
 void obj_smoke::alarm0() { engine::instance_destroy(); }
 
 void obj_smoke::alarm1() {
-    const int puff = engine::instance_create(x - 8, y + 4, index);
-    engine::set(puff, &obj_smoke::image_speed, 0.25);
+    if (obj_smoke* puff = engine::create<obj_smoke>(x - 8, y + 4)) puff->image_speed = 0.25;
     // The coin object belongs to the items; without it a body simply gives nothing.
-    if (engine::is_true(givecoin) && engine::runner().objects.exists(ids::obj_jumpcoin)) {
+    if (engine::is_true(givecoin) && engine::object_exists(ids::obj_jumpcoin)) {
         engine::instance_create(x - 8, y, ids::obj_jumpcoin);
     }
 }

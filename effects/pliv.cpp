@@ -5,6 +5,7 @@
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 
 namespace game {
 
@@ -23,9 +24,8 @@ void pliv_draw_sprite(int sprite, double subimg, double x, double y, double z) {
     if (self == nullptr) return;
     const double p = pliv_calculate_z(z);
     const double s = p / kFocal + 1;
-    const engine::View& v = engine::runner().room.views[0];
-    const double cx = v.xview + v.wview * 0.5;
-    const double cy = v.yview + v.hview * 0.5;
+    const double cx = engine::view_xview(0) + engine::view_wview(0) * 0.5;
+    const double cy = engine::view_yview(0) + engine::view_hview(0) * 0.5;
     engine::draw_sprite_ext(sprite, std::trunc(subimg), x + (x - cx) * p / kFocal,
                             y + (y - cy) * p / kFocal, self->image_xscale * s,
                             self->image_yscale * s, self->image_angle, self->image_blend,

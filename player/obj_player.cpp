@@ -9,6 +9,7 @@
 #include "engine/core/maths.h"
 #include "engine/gfx/shader.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -85,11 +86,12 @@ void obj_player::create() {
     }
     step1 = snd_step1_stone, step2 = snd_step2_stone, stepland = snd_stepland_stone;
 
-    const double wall_scale = edge_wall_yscale(engine::runner().room.height);
-    ID = engine::instance_create(-16, -32, ids::obj_solid);
-    if (auto* w = engine::instance_get(static_cast<int>(ID))) w->image_yscale = wall_scale;
-    ID = engine::instance_create(engine::runner().room.width, -32, ids::obj_solid);
-    if (auto* w = engine::instance_get(static_cast<int>(ID))) w->image_yscale = wall_scale;
+    const double wall_scale = edge_wall_yscale(engine::room_height());
+    for (double wall_x : {-16.0, static_cast<double>(engine::room_width())}) {
+        if (auto* w = keep_id(*this, engine::create(wall_x, -32, ids::obj_solid))) {
+            w->image_yscale = wall_scale;
+        }
+    }
 
     alarm[8] = 1;
     alarm[9] = 1;
@@ -147,7 +149,7 @@ void obj_player::gone() {
 
 void obj_player::room_start() {
     Globals& g = global();
-    const int room = engine::runner().room.index;
+    const int room = engine::room();
     if (room == rm_fileselect) {
         music_ps(snd_music_fileselect, 1);
     } else {

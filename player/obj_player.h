@@ -11,6 +11,8 @@
 
 namespace game {
 
+struct obj_startrail;
+
 struct obj_player : par_player, PlayerVitals {
     static constexpr int index = ids::obj_player;
 
@@ -77,9 +79,9 @@ struct obj_player : par_player, PlayerVitals {
     void gone();  // Destroy and Room End: give back locked keys
     void alarm0();
     void alarm1();
-    // An after-image of the player's current pose (obj_startrail) at `alpha`; its id goes
-    // to ID. Null when it could not be made.
-    engine::Instance* make_afterimage(double alpha);
+    // An after-image of the player's current pose at `alpha`; its id goes to ID. Null when
+    // it could not be made.
+    obj_startrail* make_afterimage(double alpha);
     void alarm2();
     void alarm3();
     void alarm4();

@@ -11,6 +11,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/platform/gamepad.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -57,7 +58,7 @@ void obj_playerdead::alarm2() { sound_ps(snd_death, 0); }
 void obj_playerdead::alarm1() { engine::gamepad_set_vibration(0, 0, 0); }
 
 void obj_playerdead::alarm0() {
-    vspeed = engine::rgt(y, engine::runner().room.height) ? -6 : -4.5;
+    vspeed = engine::rgt(y, engine::room_height()) ? -6 : -4.5;
     gravity = 0.15625;
     sprite_index = walrus() ? spr_walrus_dead : spr_player_dead;
     image_index = 0;

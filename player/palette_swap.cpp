@@ -9,6 +9,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -75,9 +76,8 @@ void pal_swap_index_palette(int p) {
     }
     engine::surface_reset_target();
     engine::surface_free(s);
-    const engine::SpriteAsset* spr = engine::runner().assets.sprite(p);
-    engine::show_debug_message(engine::string(w) + " palettes indexed for sprite: " +
-                               (spr != nullptr ? spr->name : std::string()));
+    engine::show_debug_message(engine::string(w) +
+                               " palettes indexed for sprite: " + engine::sprite_get_name(p));
 }
 
 double pal_swap_get_pal_count(int p) { return engine::sprite_get_width(p); }

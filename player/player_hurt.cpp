@@ -65,9 +65,8 @@ void obj_player::hurt() {
 
 void obj_player::alarm0() { invincible = 0; }
 
-engine::Instance* obj_player::make_afterimage(double alpha) {
-    ID = engine::instance_create(x, y, ids::obj_startrail);
-    engine::Instance* t = engine::instance_get(static_cast<int>(ID));
+obj_startrail* obj_player::make_afterimage(double alpha) {
+    obj_startrail* t = keep_id(*this, engine::create<obj_startrail>(x, y));
     if (t == nullptr) return nullptr;
     t->sprite_index = sprite_index;
     t->image_index = image_index;
@@ -79,11 +78,11 @@ engine::Instance* obj_player::make_afterimage(double alpha) {
 
 void obj_player::alarm1() {
     if (std::trunc(isrun) > 0 || std::trunc(isroll) > 0 || std::trunc(groundpound) > 0) {
-        if (engine::Instance* t = make_afterimage(image_alpha * 0.25)) {
+        if (obj_startrail* t = make_afterimage(image_alpha * 0.25)) {
             const int who = static_cast<int>(std::trunc(global().player));
             if (who == 2) t->image_blend = engine::merge_colour(t->image_blend, 4235519, 0.125);
             if (who == 0) t->image_blend = engine::merge_colour(t->image_blend, 255, 0.125);
-            engine::set(static_cast<int>(ID), &obj_startrail::notsmooth, 1);
+            t->notsmooth = 1;
         }
     }
     alarm[1] = 6;
@@ -95,8 +94,7 @@ void obj_player::alarm2() {
         return;
     }
     auto skid_puff = [this](double px, double py) {
-        ID = engine::instance_create(px, py, ids::obj_smoke);
-        engine::Instance* s = engine::instance_get(static_cast<int>(ID));
+        engine::Instance* s = keep_id(*this, engine::create(px, py, ids::obj_smoke));
         if (s != nullptr) {
             s->sprite_index = spr_skidsmoke;
             s->image_speed = 0.25;

@@ -20,8 +20,8 @@ void player_jump(obj_player& p, double spin) {
     if (is_true(p.isduck) && rgt(p.charge, 64)) {
         // Back-flip out of a charged duck.
         for (double dx : {-20.0, 4.0}) {
-            p.ID = engine::instance_create(p.x + dx, engine::bbox_bottom(p) - 8, ids::obj_smoke);
-            if (engine::Instance* s = engine::instance_get(static_cast<int>(p.ID))) {
+            if (engine::Instance* s = keep_id(
+                    p, engine::create(p.x + dx, engine::bbox_bottom(p) - 8, ids::obj_smoke))) {
                 s->sprite_index = spr_landsmoke;
             }
         }

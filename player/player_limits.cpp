@@ -6,6 +6,8 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/maths.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
+#include "player/obj_playerdead.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -21,12 +23,11 @@ constexpr double kWorldTop = -48;
 constexpr double kRestartDelay = 256;
 
 bool falls_to_death(const obj_player& p) {
-    const engine::RoomState& room = engine::runner().room;
-    if (room.index == rm_level2_c) {
+    if (engine::room() == rm_level2_c) {
         // The one room with a pit the player may fall through, between these columns.
         return rge(p.y, 240) && (engine::rlt(p.x, 2912) || engine::rgt(p.x, 3600));
     }
-    return rge(p.y, room.height + 16);
+    return rge(p.y, engine::room_height() + 16);
 }
 
 // Players still alive besides p. A player that died earlier in this step is already
@@ -40,8 +41,7 @@ int other_live_players(const obj_player& p) {
 }
 
 void die(obj_player& p) {
-    p.ID = engine::instance_create(p.x, p.y, ids::obj_playerdead);
-    if (engine::Instance* dead = engine::instance_get(static_cast<int>(p.ID))) {
+    if (auto* dead = keep_id(p, engine::create<obj_playerdead>(p.x, p.y))) {
         dead->image_xscale = p.image_xscale;
     }
     if (other_live_players(p) == 0) {

@@ -6,6 +6,14 @@
 
 namespace game {
 
+// Keeps the id of an instance the player has just made in its ID (noone when none was
+// made), as the player's code does with everything it makes; gives the instance back.
+template <class T>
+T* keep_id(obj_player& p, T* made) {
+    p.ID = made != nullptr ? made->id : engine::noone;
+    return made;
+}
+
 // Key codes of the global bindings as the input functions take them; codes outside 0..255
 // (the lock value 1000) answer to no key.
 double key_check(double code);

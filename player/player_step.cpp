@@ -9,6 +9,7 @@
 #include "engine/collision/collision.h"
 #include "engine/core/maths.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "physics/npcstep.h"
 #include "player/player_scripts.h"
 
@@ -60,16 +61,14 @@ void choose_footsteps(obj_player& p) {
     p.step1 = s.s1, p.step2 = s.s2, p.stepland = s.land;
 }
 
-// A splash drop at the water's top edge; gives its id.
-int splash(double x, double y, double hspeed) {
-    const int id = engine::instance_create(x, y, ids::obj_smoke);
-    if (engine::Instance* s = engine::instance_get(id)) {
+// A splash drop at the water's top edge.
+void splash(obj_player& p, double x, double y, double hspeed) {
+    if (engine::Instance* s = keep_id(p, engine::create(x, y, ids::obj_smoke))) {
         s->image_speed = 0.25;
         s->hspeed = hspeed;
         s->vspeed = -2;
         s->gravity = 0.125;
     }
-    return id;
 }
 
 void zones(obj_player& p) {
@@ -82,8 +81,8 @@ void zones(obj_player& p) {
     if (water != noone) {
         if (!is_true(p.isswim)) {
             const double top = engine::instance_get(water)->y;
-            p.ID = splash(p.x - 16, top, -0.25);
-            p.ID = splash(p.x, top, 0.25);
+            splash(p, p.x - 16, top, -0.25);
+            splash(p, p.x, top, 0.25);
             sound_ps(snd_water, 0);
         }
         p.isswim = 1;
@@ -188,7 +187,7 @@ void obj_player::step_event() {
         if (engine::rge(fervik, 8)) fervik = 1;
         current_pal = fervik + 1;
         make_afterimage(image_alpha);
-    } else if (engine::runner().room.index == rm_fileselect) {
+    } else if (engine::room() == rm_fileselect) {
         current_pal = 1;
     } else if (is_true(puflash)) {
         current_pal = puflash + 9;

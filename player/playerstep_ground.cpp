@@ -69,9 +69,9 @@ void playerstep_run_meter(obj_player& p) {
             p.pmeter = 128;
             if (!is_true(p.isrun) && rlt(p.state, 2)) {
                 p.isrun = 1;
-                p.ID = engine::instance_create(p.x - 8 - 8 * p.direct, engine::bbox_bottom(p) - 8,
-                                               ids::obj_smoke);
-                if (engine::Instance* s = engine::instance_get(static_cast<int>(p.ID))) {
+                if (engine::Instance* s =
+                        keep_id(p, engine::create(p.x - 8 - 8 * p.direct,
+                                                  engine::bbox_bottom(p) - 8, ids::obj_smoke))) {
                     s->sprite_index = spr_bigsmoke;
                     s->image_speed = 0.25;
                     s->depth = -6;

@@ -38,8 +38,7 @@ struct Box {
 };
 
 engine::Instance* land_puff(obj_player& p, double x, double y) {
-    p.ID = engine::instance_create(x, y, ids::obj_smoke);
-    engine::Instance* s = engine::instance_get(static_cast<int>(p.ID));
+    engine::Instance* s = keep_id(p, engine::create(x, y, ids::obj_smoke));
     if (s != nullptr) s->sprite_index = spr_landsmoke;
     return s;
 }

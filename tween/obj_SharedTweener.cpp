@@ -6,6 +6,7 @@
 #include "engine/core/maths.h"
 #include "engine/core/object_table.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 
 namespace game {
 
@@ -83,7 +84,7 @@ void obj_SharedTweener::TWL_Tweener_Create() {
     autoCleanIndex = 0;
     keepPersistent = 0;
     maxDelta = 1 / minDeltaFPS;
-    deltaTime = engine::runner().delta_time / 1000000;
+    deltaTime = engine::delta_time() / 1000000;
     prevDeltaTime = deltaTime;
     deltaRestored = 0;
     timeScales = {timeScale, timeScale * deltaTime};
@@ -115,10 +116,9 @@ void obj_SharedTweener::free_record(TweenRecord& t) {
 // ---- Room End and Room Start -------------------------------------------------------------------
 
 void obj_SharedTweener::TWL_Tweener_RoomEnd() {
-    engine::Runner& r = engine::runner();
-    const double room = r.room.index;
+    const double room = engine::room();
     bool kept_target = false;
-    if (r.room.persistent) {
+    if (engine::room_persistent()) {
         keepPersistent = 1;
         auto& parked = pRoomTweens[room];
         for (std::size_t i = tweens.size(); i-- > 0;) {
@@ -156,11 +156,10 @@ void obj_SharedTweener::TWL_Tweener_RoomEnd() {
 }
 
 void obj_SharedTweener::TWL_Tweener_RoomStart() {
-    engine::Runner& r = engine::runner();
     autoCleanIndex = 0;
-    if (!r.room.persistent) return;
+    if (!engine::room_persistent()) return;
     keepPersistent = 1;
-    const double room = r.room.index;
+    const double room = engine::room();
     if (auto it = pRoomTweens.find(room); it != pRoomTweens.end()) {
         while (!it->second.empty()) {
             tweens.push_back(it->second.front());
@@ -181,7 +180,7 @@ void obj_SharedTweener::TWL_Tweener_Step() {
     // Step time: the first over-long step repeats the previous step's time, a run of them
     // is capped at maxDelta.
     prevDeltaTime = deltaTime;
-    deltaTime = engine::runner().delta_time / 1000000;
+    deltaTime = engine::delta_time() / 1000000;
     if (rgt(deltaTime, maxDelta)) {
         if (rgt(deltaRestored, 0.5)) {
             deltaTime = maxDelta;

@@ -5,7 +5,8 @@
 
 #include "engine/core/maths.h"
 #include "engine/core/scripts.h"
-#include "engine/runner/runner.h"
+#include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 
 namespace game {
 
@@ -63,8 +64,8 @@ const Setter kSetters[] = {
     {image_xscale__, "image_xscale__", [](Instance& s, double v) { s.image_xscale = v; }},
     {image_yscale__, "image_yscale__", [](Instance& s, double v) { s.image_yscale = v; }},
     // health and score are game-wide: the instance does not matter.
-    {health__, "health__", [](Instance&, double v) { engine::runner().health = v; }},
-    {score__, "score__", [](Instance&, double v) { engine::runner().score = engine::round(v); }},
+    {health__, "health__", [](Instance&, double v) { engine::health() = v; }},
+    {score__, "score__", [](Instance&, double v) { engine::score() = engine::round(v); }},
     {x__int, "x__int", [](Instance& s, double v) { s.x = engine::round(v); }},
     {y__int, "y__int", [](Instance& s, double v) { s.y = engine::round(v); }},
     {texty__, "texty__",
@@ -102,7 +103,7 @@ void register_property_setters(engine::ScriptTable& scripts) {
         std::string name = s.name;
         Write write = s.write;
         scripts.set(s.index, name, [name, write](std::span<const Value> args) {
-            Instance* self = engine::runner().self();
+            Instance* self = engine::self_instance();
             if (self == nullptr || args.empty()) {
                 engine::runner_error(name + ": needs an instance and a value");
                 return Value();

@@ -6,6 +6,7 @@
 #include "engine/core/maths.h"
 #include "engine/core/scripts.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 #include "tween/obj_SharedTweener.h"
 
 namespace game {
@@ -71,14 +72,13 @@ bool exists_or_deactivated(double target) {
 
 double ease_value(const TweenRecord& t, double time) {
     const Value args[] = {time, t.start, t.change, t.duration};
-    const engine::ScriptTable& scripts = engine::runner().scripts;
     double idx = std::trunc(t.ease);
-    if (!(idx >= 0 && idx < 1e9) || !scripts.exists(static_cast<int>(idx))) {
+    if (!(idx >= 0 && idx < 1e9) || !engine::script_exists(static_cast<int>(idx))) {
         engine::runner_error("tween: easing script " + std::to_string(t.ease) +
                              " does not exist; using EaseLinear");
         return easing::EaseLinear(time, t.start, t.change, t.duration);
     }
-    Value v = scripts.call(static_cast<int>(idx), args);
+    Value v = engine::script_execute_args(idx, args);
     return v.is_real() ? v.real() : 0.0;
 }
 
@@ -177,13 +177,12 @@ double SharedTweener() {
         engine::instance_activate_object(id);
         if (engine::instance_exists(id)) return s.SharedTweener;
     }
-    engine::Runner& r = engine::runner();
-    if (!r.objects.exists(obj_SharedTweener::index)) {
+    if (!engine::object_exists(obj_SharedTweener::index)) {
         engine::runner_error("tween: obj_SharedTweener is not registered");
         return engine::noone;
     }
-    engine::Instance* inst = r.create(-1000000, -1000000, obj_SharedTweener::index);
-    s.SharedTweener = inst != nullptr ? inst->id : engine::noone;
+    const auto* tweener = engine::create<obj_SharedTweener>(-1000000, -1000000);
+    s.SharedTweener = tweener != nullptr ? tweener->id : engine::noone;
     return s.SharedTweener;
 }
 

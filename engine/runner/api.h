@@ -29,6 +29,9 @@ template <class T>
 T* create(double x, double y) {
     return static_cast<T*>(runner().create(x, y, T::index));
 }
+// For code that sets only built-in variables of the new instance (nullptr when the object
+// does not exist).
+inline Instance* create(double x, double y, int obj) { return runner().create(x, y, obj); }
 void instance_destroy();  // the current self
 void instance_destroy(int target);
 bool instance_exists(int target);

@@ -18,6 +18,18 @@ std::string working_directory() { return runner().platform.working_directory(); 
 std::string temp_directory() { return runner().platform.temp_directory(); }
 double os_type() { return os_linux; }
 
+std::string save_area_directory() { return runner().platform.save_area().string(); }
+
+std::string working_file(std::string_view name, std::string_view caller) {
+    return runner().platform.resolve(name, caller).string();
+}
+
+bool program_exists(std::string_view name) { return runner().platform.program_exists(name); }
+
+void program_start(std::string_view name, const std::vector<std::string>& args) {
+    runner().platform.start_program(name, args);
+}
+
 double url_open(const std::string& address) {
     if (!runner().platform.url_open(address)) {
         runner_error("url_open: cannot open \"" + address + "\"");

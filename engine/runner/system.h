@@ -1,6 +1,8 @@
 // The runner's command-line and system built-ins, read from runner().platform.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -12,5 +14,16 @@ std::string temp_directory();
 double os_type();  // os_linux here; os_windows is 0
 // Opens a web address in the user's browser; 1 when the browser could be asked.
 double url_open(const std::string& address);
+
+// The save area: the folder of the settings file and of every file the game names itself.
+std::string save_area_directory();
+// A bare file name in the working folder; "" (with a runner error naming the caller) when
+// the name would lead out of it.
+std::string working_file(std::string_view name, std::string_view caller);
+// Outside programs sit next to the game's own executable (never found through PATH).
+bool program_exists(std::string_view name);
+// Starts one with an argument vector, without waiting; a failure is reported on the
+// runner's error display.
+void program_start(std::string_view name, const std::vector<std::string>& args);
 
 }  // namespace engine
