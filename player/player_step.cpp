@@ -11,22 +11,17 @@
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
 #include "physics/npcstep.h"
+#include "physics/probe.h"
 #include "player/player_scripts.h"
 
 namespace game {
 
 using engine::is_true;
-using engine::noone;
 using engine::req;
 
 namespace {
 
 bool in_range(double code) { return std::isfinite(code) && code >= 0 && code <= 255; }
-
-// Exact test (precise, self left out) of the rectangle against an object.
-bool meets(double x1, double y1, double x2, double y2, int obj) {
-    return engine::collision_rectangle(x1, y1, x2, y2, obj, true, true) != noone;
-}
 
 void choose_footsteps(obj_player& p) {
     struct Set {
@@ -42,19 +37,20 @@ void choose_footsteps(obj_player& p) {
     if (req(p.powerup, 3)) {
         s = kMetal;
     } else {
-        const int l = engine::bbox_left(p), t = engine::bbox_top(p);
-        const int r = engine::bbox_right(p), b = engine::bbox_bottom(p);
-        if (meets(l, t, r, b + 12, ids::obj_swim) && !is_true(p.isswim)) {
+        const Probe probe(p);
+        const engine::PixelBox box = probe.box();
+        const int l = box.left, t = box.top, r = box.right, b = box.bottom;
+        if (probe.meets(l, t, r, b + 12, ids::obj_swim) && !is_true(p.isswim)) {
             s = kWater;
-        } else if (meets(l, t, r, b, ids::obj_glass)) {
+        } else if (probe.meets(l, t, r, b, ids::obj_glass)) {
             s = kGlass;
-        } else if (meets(l, t, r, b, ids::obj_block)) {
+        } else if (probe.meets(l, t, r, b, ids::obj_block)) {
             s = kStone;
-        } else if (meets(l, t, r, b, ids::obj_bridge)) {
+        } else if (probe.meets(l, t, r, b, ids::obj_bridge)) {
             s = kWood;
-        } else if (meets(l, t, r, b, ids::obj_metal)) {
+        } else if (probe.meets(l, t, r, b, ids::obj_metal)) {
             s = kMetal;
-        } else if (meets(l, t, r, b, ids::obj_stone)) {
+        } else if (probe.meets(l, t, r, b, ids::obj_stone)) {
             s = kStone;
         }
     }
@@ -73,14 +69,14 @@ void splash(obj_player& p, double x, double y, double hspeed) {
 
 void zones(obj_player& p) {
     const Globals& g = global();
-    const int l = engine::bbox_left(p), t = engine::bbox_top(p);
-    const int r = engine::bbox_right(p), b = engine::bbox_bottom(p);
+    const Probe probe(p);
+    const engine::PixelBox box = probe.box();
+    const int l = box.left, t = box.top, r = box.right, b = box.bottom;
 
     // Water.
-    const int water = engine::collision_rectangle(l, t, r, b, ids::obj_swim, false, false);
-    if (water != noone) {
+    if (const engine::Instance* water = probe.zone(ids::obj_swim)) {
         if (!is_true(p.isswim)) {
-            const double top = engine::instance_get(water)->y;
+            const double top = water->y;
             splash(p, p.x - 16, top, -0.25);
             splash(p, p.x, top, 0.25);
             sound_ps(snd_water, 0);
@@ -91,18 +87,16 @@ void zones(obj_player& p) {
     }
 
     // Slope slide.
-    if (sliding_built() && meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) &&
+    if (sliding_built() && probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) &&
         engine::rlt(p.state, 2) && !is_true(p.isslide)) {
-        if (is_true(key_pressed(g.downkey)) || meets(l, t, r, b, ids::obj_slider)) {
+        if (is_true(key_pressed(g.downkey)) || probe.meets(l, t, r, b, ids::obj_slider)) {
             p.isslide = 1;
             sound_ps(snd_slide, 0);
         }
     }
 
     // Net.
-    if (net_climbing_built() &&
-        engine::collision_rectangle(l, t, r, b, ids::obj_climb, false, false) != noone &&
-        !is_true(p.holding)) {
+    if (net_climbing_built() && probe.zone(ids::obj_climb) != nullptr && !is_true(p.holding)) {
         if (is_true(key_check(g.upkey))) p.isclimb = 1;
     } else {
         p.isclimb = 0;
@@ -110,7 +104,7 @@ void zones(obj_player& p) {
 
     // Pole.
     if (pole_climbing_built() &&
-        engine::collision_rectangle(l, b - 2, r, b, ids::obj_climb2, false, false) != noone &&
+        probe.rect(l, b - 2, r, b, ids::obj_climb2, false, false) != nullptr &&
         !is_true(p.holding) && !is_true(p.startedtojump)) {
         if (!is_true(p.isclimb2)) {
             for (double k : {g.jumpkey, g.spinjumpkey, g.leftkey, g.rightkey, g.upkey, g.downkey}) {

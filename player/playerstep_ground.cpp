@@ -9,12 +9,12 @@
 #include "engine/core/maths.h"
 #include "engine/core/random.h"
 #include "engine/runner/api.h"
+#include "physics/probe.h"
 #include "player/player_scripts.h"
 
 namespace game {
 
 using engine::is_true;
-using engine::noone;
 using engine::req;
 using engine::rge;
 using engine::rgt;
@@ -174,13 +174,10 @@ void playerstep_jump_release(obj_player& p) {
 
 void playerstep_roll_motion(obj_player& p) {
     if (!is_true(p.isroll)) return;
-    const double l = engine::bbox_left(p), t = engine::bbox_top(p);
-    const double r = engine::bbox_right(p), b = engine::bbox_bottom(p);
-    const double xs = p.xspeed;
-    if (engine::collision_rectangle(r, t + 1, r + 1 + xs, b - 1, ids::obj_solid, true, true) !=
-            noone ||
-        engine::collision_rectangle(l + xs - 1, t + 1, l, b - 1, ids::obj_solid, true, true) !=
-            noone) {
+    const Probe probe(p);
+    const engine::PixelBox box = probe.box();
+    if (probe.wall_right(box, p.xspeed, 1, 1, ids::obj_solid) != nullptr ||
+        probe.wall_left(box, p.xspeed, 1, 1, ids::obj_solid) != nullptr) {
         p.xspeed = 0;
     } else {
         p.xspeed = p.tdirect * 1.75;

@@ -9,33 +9,17 @@
 #include "engine/collision/collision.h"
 #include "engine/core/maths.h"
 #include "engine/runner/api.h"
+#include "physics/probe.h"
 #include "player/player_scripts.h"
 
 namespace game {
 
 using engine::is_true;
-using engine::noone;
 using engine::req;
 using engine::rgt;
 using engine::rlt;
 
 namespace {
-
-int find(double x1, double y1, double x2, double y2, int obj) {
-    return engine::collision_rectangle(x1, y1, x2, y2, obj, true, true);
-}
-bool meets(double x1, double y1, double x2, double y2, int obj) {
-    return find(x1, y1, x2, y2, obj) != noone;
-}
-
-struct Box {
-    double l, t, r, b;
-    explicit Box(const engine::Instance& i)
-        : l(engine::bbox_left(i)),
-          t(engine::bbox_top(i)),
-          r(engine::bbox_right(i)),
-          b(engine::bbox_bottom(i)) {}
-};
 
 engine::Instance* land_puff(obj_player& p, double x, double y) {
     engine::Instance* s = keep_id(p, engine::create(x, y, ids::obj_smoke));
@@ -53,19 +37,14 @@ void landing(obj_player& p) {
     if (!is_true(p.isroll)) p.havetorun = 0;
     if (is_true(p.groundpound)) playerstep_groundpound_land(p);
 
-    Box box(p);
-    const int floor = find(box.l + 1, box.b, box.r - 1, box.b + 1, ids::obj_solidtop);
-    if (floor != noone) p.y = engine::instance_get(floor)->y - 32;
-    for (;;) {
-        box = Box(p);
-        if (!meets(box.l + 1, box.b - 12, box.r - 1, box.b - 1, ids::par_slope)) break;
-        p.y -= 1;
-    }
+    const Probe probe(p);
+    if (const engine::Instance* floor = probe.floor(ids::obj_solidtop)) p.y = floor->y - 32;
+    probe.rise_out_of_slopes();
     if (req(p.state, 2)) {
         p.image_index = 0;
-        box = Box(p);
-        land_puff(p, p.x - 20, box.b - 8);
-        land_puff(p, p.x + 4, box.b - 8);
+        const double bottom = probe.box().bottom;
+        land_puff(p, p.x - 20, bottom - 8);
+        land_puff(p, p.x + 4, bottom - 8);
         sound_ps(p.stepland, 0);
     }
     p.state = req(p.xspeed, 0) ? 0 : 1;
@@ -82,12 +61,16 @@ void airborne(obj_player& p) {
 }
 
 void ground(obj_player& p) {
-    const Box box(p);
-    const bool on_ground = meets(box.l + 1.25, box.b, box.r - 1.25, box.b + 1, ids::obj_solidtop) ||
-                           meets(box.l + 1, box.b - 1, box.r - 1, box.b, ids::par_slope);
+    const Probe probe(p);
+    const engine::PixelBox box = probe.box();
+    const bool on_ground =
+        probe.meets(box.left + 1.25, box.bottom, box.right - 1.25, box.bottom + 1,
+                    ids::obj_solidtop) ||
+        probe.meets(box.left + 1, box.bottom - 1, box.right - 1, box.bottom, ids::par_slope);
     const Globals& g = global();
-    const bool drop_through = on_ground && meets(box.l, box.b, box.r, box.t, ids::obj_bridge) &&
-                              is_true(key_check(g.downkey)) && is_true(key_check(g.jumpkey));
+    const bool drop_through =
+        on_ground && probe.meets(box.left, box.bottom, box.right, box.top, ids::obj_bridge) &&
+        is_true(key_check(g.downkey)) && is_true(key_check(g.jumpkey));
     if (on_ground && engine::rge(p.yspeed, 0) && !drop_through) {
         landing(p);
     } else {
@@ -96,24 +79,17 @@ void ground(obj_player& p) {
 }
 
 void slopes(obj_player& p) {
-    Box box(p);
-    if (!meets(box.l + 1, box.b - 1, box.r - 1, box.b + 1, ids::par_slope)) return;
-    p.state = req(p.xspeed, 0) ? 0 : 1;
-    const double xs = p.xspeed;
-    const bool right = rgt(xs, 0), left = rlt(xs, 0);
-    auto on = [&p](int obj) { return engine::place_meeting(p.x, p.y + 4, obj); };
-    if (!meets(box.l + 2 * xs, box.t - 1, box.r + 2 * xs, box.t, ids::obj_solidtop) &&
-        engine::rge(p.yspeed, 0)) {
-        if ((right && on(ids::obj_slope_ll)) || (left && on(ids::obj_slope_lr))) {
-            p.y += engine::abs(xs) * 0.25;
-        }
-        if ((right && on(ids::obj_slope_l)) || (left && on(ids::obj_slope_r))) {
-            p.y += engine::abs(xs) * 0.5;
-        }
-        if ((right && on(ids::obj_slope_sl)) || (left && on(ids::obj_slope_sr))) {
-            p.y += engine::abs(xs) * 1.25;
-        }
+    const Probe probe(p);
+    const engine::PixelBox box = probe.box();
+    if (!probe.meets(box.left + 1, box.bottom - 1, box.right - 1, box.bottom + 1, ids::par_slope)) {
+        return;
     }
+    p.state = req(p.xspeed, 0) ? 0 : 1;
+    static constexpr Downhill kDownhill[] = {{ids::obj_slope_ll, ids::obj_slope_lr, 0.25},
+                                             {ids::obj_slope_l, ids::obj_slope_r, 0.5},
+                                             {ids::obj_slope_sl, ids::obj_slope_sr, 1.25}};
+    probe.walk_downhill(p.xspeed, p.yspeed, kDownhill);
+    auto on = [&probe, &p](int obj) { return probe.place(p.x, p.y + 4, obj); };
     if (!is_true(p.isrun)) {
         if (rlt(p.xspeed, -1.625) && on(ids::obj_slope_l)) p.xspeed = -1.625;
         if (rgt(p.xspeed, 1.625) && on(ids::obj_slope_r)) p.xspeed = 1.625;
@@ -123,19 +99,21 @@ void slopes(obj_player& p) {
 }
 
 void ceiling(obj_player& p) {
-    const Box box(p);
-    if (rlt(p.yspeed, 0) && meets(box.l + 1, box.t - 1, box.r - 1, box.t - 1, ids::obj_solid)) {
+    const Probe probe(p);
+    if (rlt(p.yspeed, 0) && probe.ceiling(probe.box(), 1, ids::obj_solid) != nullptr) {
         p.yspeed = 0.5;
         sound_ps(snd_bump, 0);
     }
 }
 
 void wall_stop(obj_player& p) {
-    const Box box(p);
+    const Probe probe(p);
+    const engine::PixelBox box = probe.box();
     const double xs = p.xspeed;
-    const bool hit =
-        (rgt(xs, 0) && meets(box.r + xs, box.t + 4, box.r + 1, box.b - 3, ids::obj_solid)) ||
-        (rlt(xs, 0) && meets(box.l - 2, box.t + 4, box.l - 1 + xs, box.b - 3, ids::obj_solid));
+    const bool hit = (rgt(xs, 0) && probe.meets(box.right + xs, box.top + 4, box.right + 1,
+                                                box.bottom - 3, ids::obj_solid)) ||
+                     (rlt(xs, 0) && probe.meets(box.left - 2, box.top + 4, box.left - 1 + xs,
+                                                box.bottom - 3, ids::obj_solid));
     if (!hit) return;
     p.xspeed = 0;
     if (is_true(p.havetowalk)) {
@@ -151,8 +129,10 @@ void wall_stop(obj_player& p) {
 // reaches a row or three into that floor; pushing back there would keep the player from
 // ever walking down such a slope.
 void push_out(obj_player& p) {
-    const Box box(p);
-    if (meets(box.l, box.t + (box.b - box.t) / 4, box.r, box.b - 3, ids::obj_solid)) {
+    const Probe probe(p);
+    const engine::PixelBox box = probe.box();
+    if (probe.meets(box.left, box.top + (box.bottom - box.top) / 4.0, box.right, box.bottom - 3,
+                    ids::obj_solid)) {
         p.x += is_true(p.direct) ? -2 : 2;
     }
 }
@@ -162,8 +142,11 @@ void push_out(obj_player& p) {
 void playerstep_main(obj_player& p) {
     p.yspeedmax = is_true(p.groundpound) ? 5 : 4;
     {
-        const Box box(p);
-        p.dspeed = meets(box.l, box.b, box.r, box.b, ids::obj_slippery) ? 0.0156 : 0.125;
+        const Probe probe(p);
+        const engine::PixelBox box = probe.box();
+        p.dspeed = probe.meets(box.left, box.bottom, box.right, box.bottom, ids::obj_slippery)
+                       ? 0.0156
+                       : 0.125;
     }
     playerstep_turn(p);
     ground(p);

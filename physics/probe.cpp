@@ -1,0 +1,70 @@
+#include "physics/probe.h"
+
+#include "common/object_ids.h"
+#include "engine/core/maths.h"
+#include "engine/runner/runner.h"
+
+namespace game {
+
+Probe::Probe(engine::Instance& self)
+    : r_(engine::runner()), world_(engine::collision_world(r_)), self_(self) {}
+
+engine::PixelBox Probe::box() const { return engine::bounding_box(r_.assets, self_); }
+
+engine::Instance* Probe::rect(double x1, double y1, double x2, double y2, int obj, bool precise,
+                              bool notme) const {
+    return world_.rectangle(r_, x1, y1, x2, y2, obj, precise, notme ? &self_ : nullptr);
+}
+
+bool Probe::place(double x, double y, int obj) const {
+    return world_.place(r_, self_, x, y, obj) != nullptr;
+}
+
+engine::Instance* Probe::zone(int obj) const {
+    const engine::PixelBox b = box();
+    return rect(b.left, b.top, b.right, b.bottom, obj, false, false);
+}
+
+engine::Instance* Probe::floor(int obj) const {
+    const engine::PixelBox b = box();
+    return rect(b.left + 1, b.bottom, b.right - 1, b.bottom + 1, obj);
+}
+
+engine::Instance* Probe::wall_left(const engine::PixelBox& b, double xspeed, int skip_top,
+                                   int skip_bottom, int obj) const {
+    return rect(b.left - 1 + xspeed, b.top + skip_top, b.left, b.bottom - skip_bottom, obj);
+}
+
+engine::Instance* Probe::wall_right(const engine::PixelBox& b, double xspeed, int skip_top,
+                                    int skip_bottom, int obj) const {
+    return rect(b.right, b.top + skip_top, b.right + 1 + xspeed, b.bottom - skip_bottom, obj);
+}
+
+engine::Instance* Probe::ceiling(const engine::PixelBox& b, int inset, int obj) const {
+    return rect(b.left + inset, b.top - 1, b.right - inset, b.top - 1, obj);
+}
+
+void Probe::rise_out_of_slopes() const {
+    for (;;) {
+        const engine::PixelBox b = box();
+        if (!meets(b.left + 1, b.bottom - 12, b.right - 1, b.bottom - 1, ids::par_slope)) return;
+        self_.y -= 1;
+    }
+}
+
+void Probe::walk_downhill(double xspeed, double yspeed, std::span<const Downhill> slopes) const {
+    const engine::PixelBox b = box();
+    if (meets(b.left + 2 * xspeed, b.top - 1, b.right + 2 * xspeed, b.top, ids::obj_solidtop) ||
+        !engine::rge(yspeed, 0)) {
+        return;
+    }
+    const bool right = engine::rgt(xspeed, 0), left = engine::rlt(xspeed, 0);
+    for (const Downhill& s : slopes) {
+        if ((right && place(self_.x, self_.y + 4, s.going_right)) ||
+            (left && place(self_.x, self_.y + 4, s.going_left))) {
+            self_.y += engine::abs(xspeed) * s.drop;
+        }
+    }
+}
+
+}  // namespace game

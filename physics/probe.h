@@ -1,0 +1,70 @@
+// Collision probes around one mover's bounding box: the floor, wall, ceiling and slope
+// tests that the player's movement and the NPC step share. Rectangles are tested precisely
+// with the mover left out unless a probe says otherwise; a probe gives the first instance
+// it meets (instances destroyed earlier in the stage included, as every collision query
+// finds them) or nullptr. The mover must be the running self, as for the runner's own
+// collision functions.
+#pragma once
+#include <span>
+
+#include "engine/collision/collision.h"
+#include "engine/core/instance.h"
+
+namespace engine {
+class Runner;
+}
+
+namespace game {
+
+// Two slope kinds that fall away in the direction of travel: a mover going right walks
+// down `going_right`, one going left walks down `going_left`; it sinks `drop` rows per
+// pixel of speed.
+struct Downhill {
+    int going_right;
+    int going_left;
+    double drop;
+};
+
+class Probe {
+public:
+    explicit Probe(engine::Instance& self);
+
+    // The mover's bounding box now.
+    engine::PixelBox box() const;
+    engine::Instance* rect(double x1, double y1, double x2, double y2, int obj, bool precise = true,
+                           bool notme = true) const;
+    bool meets(double x1, double y1, double x2, double y2, int obj) const {
+        return rect(x1, y1, x2, y2, obj) != nullptr;
+    }
+    // The mover's own mask placed at (x, y).
+    bool place(double x, double y, int obj) const;
+
+    // A zone over the whole box (water, nets): a plain box test, the mover included.
+    engine::Instance* zone(int obj) const;
+    // The floor: the bottom row and the row under it, without the outermost columns.
+    engine::Instance* floor(int obj) const;
+    // Walls reaching |xspeed| beyond a side of box `b` (the mover's box, taken once for
+    // several probes), from `skip_top` rows below its top to `skip_bottom` rows above its
+    // bottom.
+    engine::Instance* wall_left(const engine::PixelBox& b, double xspeed, int skip_top,
+                                int skip_bottom, int obj) const;
+    engine::Instance* wall_right(const engine::PixelBox& b, double xspeed, int skip_top,
+                                 int skip_bottom, int obj) const;
+    // The row above box `b`, without `inset` columns at each side.
+    engine::Instance* ceiling(const engine::PixelBox& b, int inset, int obj) const;
+
+    // Raises the mover one row at a time until no slope pixel lies in its lowest twelve
+    // rows (outermost columns left out).
+    void rise_out_of_slopes() const;
+    // Keeps a mover on a slope it walks down: unless it rises or a floor lies at head
+    // height 2 * xspeed ahead, it sinks for each slope pair in turn that lies 4 rows
+    // under its mask in its direction of travel.
+    void walk_downhill(double xspeed, double yspeed, std::span<const Downhill> slopes) const;
+
+private:
+    engine::Runner& r_;
+    engine::CollisionWorld& world_;
+    engine::Instance& self_;
+};
+
+}  // namespace game
