@@ -58,7 +58,7 @@ void obj_startrail::draw() {
     engine::draw_self();
     // A second, additive pass makes the image glow while the player flashes at full charge,
     // and always for the running images.
-    const bool charged = std::trunc(player->flash) >= 1 && engine::rgt(player->charge, 64);
+    const bool charged = std::trunc(player->flash) >= 1 && engine::rgt(player->charge, kChargeFull);
     if (charged || std::trunc(notsmooth) > 0) {
         engine::draw_set_blend_mode(engine::bm_add);
         engine::draw_self();

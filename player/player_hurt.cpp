@@ -54,8 +54,8 @@ void obj_player::hurt() {
         sound_ps(snd_ouch, 0);
     }
     healt -= 1;
-    yspeed = -2.5;
-    xspeed = direct * -1.5;
+    yspeed = kHurtLift;
+    xspeed = direct * kHurtKnockback;
     invincible = 1;
     poundspin = 0;
     groundpound = 0;
@@ -89,7 +89,7 @@ void obj_player::alarm1() {
 }
 
 void obj_player::alarm2() {
-    if (pipe_carries_players() || std::trunc(isswim) > 0 || req(dspeed, 0.0156)) {
+    if (pipe_carries_players() || std::trunc(isswim) > 0 || req(dspeed, kIceFriction)) {
         alarm[2] = 1;
         return;
     }
@@ -182,7 +182,7 @@ void obj_player::alarm8() {
 
 void obj_player::alarm9() {
     alarm[9] = 4;
-    if (engine::rgt(charge, 64)) {
+    if (engine::rgt(charge, kChargeFull)) {
         for (int i = 0; i < 2; ++i) {
             const double dy = engine::random_range(8, 40);
             const double dx = engine::random_range(-16, 16);

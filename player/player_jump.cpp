@@ -17,7 +17,7 @@ using engine::rle;
 
 void player_jump(obj_player& p, double spin) {
     p.y -= 1;
-    if (is_true(p.isduck) && rgt(p.charge, 64)) {
+    if (is_true(p.isduck) && rgt(p.charge, kChargeFull)) {
         // Back-flip out of a charged duck.
         for (double dx : {-20.0, 4.0}) {
             if (engine::Instance* s = keep_id(
@@ -26,24 +26,26 @@ void player_jump(obj_player& p, double spin) {
             }
         }
         engine::with(ids::obj_chargeeff, [](engine::Instance&) { engine::instance_destroy(); });
-        p.xspeed = p.direct * -0.25;
-        p.yspeed = -3.9;
+        p.xspeed = p.direct * kBackflipDrift;
+        p.yspeed = kBackflipJump;
         p.isduck = 0;
         p.backflip = 1;
     } else if (is_true(p.isduck)) {
-        p.yspeed = -2.8;
+        p.yspeed = kDuckJump;
     } else if (is_true(p.newlygp)) {
-        p.yspeed = -3.9;
+        p.yspeed = kPoundJump;
     } else {
         const double a = engine::abs(p.xspeed);
-        const double base = rle(a, 0.5) ? -3.5 : rle(a, 2.5) ? -3.7 : -3.9;
-        p.yspeed = base + 0.25 * spin;
+        const double base = rle(a, kStandJumpSpeed)  ? kStandJump
+                            : rle(a, kWalkJumpSpeed) ? kWalkJump
+                                                     : kRunJump;
+        p.yspeed = base + kSpinJumpLoss * spin;
     }
     const Globals& g = global();
     p.isjump = is_true(key_check(g.jumpkey)) || is_true(key_check(g.spinjumpkey)) ? 1 : 0;
     if ((std::trunc(p.fervik) > 0 || engine::req(g.player, 3)) && !is_true(p.holding)) {
         p.trilbojump = 1;
-    } else if (engine::rlt(p.charge, 64)) {
+    } else if (engine::rlt(p.charge, kChargeFull)) {
         p.trilbojump = 0;
     }
     p.spinjump = is_true(spin) ? 1 : 0;

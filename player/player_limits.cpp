@@ -19,7 +19,6 @@ using engine::rle;
 
 namespace {
 
-constexpr double kWorldTop = -48;
 constexpr double kRestartDelay = 256;
 
 bool falls_to_death(const obj_player& p) {

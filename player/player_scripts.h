@@ -3,6 +3,7 @@
 // block on the player call them.
 #pragma once
 #include "player/obj_player.h"
+#include "player/player_constants.h"
 
 namespace game {
 

@@ -63,10 +63,12 @@ void playerstep_duck_roll(obj_player& p) {
 }
 
 void playerstep_run_meter(obj_player& p) {
-    if (rge(engine::abs(p.xspeed), 2.5)) {
-        if (!is_true(p.isrun) && req(p.state, 2) && rge(p.pmeter, 120)) p.pmeter = 120;
-        if (rge(p.pmeter, 128)) {
-            p.pmeter = 128;
+    if (rge(engine::abs(p.xspeed), kRunMeterSpeed)) {
+        if (!is_true(p.isrun) && req(p.state, 2) && rge(p.pmeter, kRunMeterAirCap)) {
+            p.pmeter = kRunMeterAirCap;
+        }
+        if (rge(p.pmeter, kRunMeterFull)) {
+            p.pmeter = kRunMeterFull;
             if (!is_true(p.isrun) && rlt(p.state, 2)) {
                 p.isrun = 1;
                 if (engine::Instance* s =
@@ -79,12 +81,12 @@ void playerstep_run_meter(obj_player& p) {
                 sound_ps(snd_run, 0);
             }
         } else {
-            p.pmeter += 1.75;
+            p.pmeter += kRunMeterGain;
         }
     } else {
         p.isrun = 0;
         if (rgt(p.pmeter, 0.5)) {
-            p.pmeter -= 2;
+            p.pmeter -= kRunMeterLoss;
         } else {
             p.pmeter = 0;
         }
@@ -96,9 +98,9 @@ void playerstep_keys(obj_player& p) {
     const Globals& g = global();
     if (is_true(key_check(g.runkey)) || std::trunc(p.havetorun) > 0 || std::trunc(p.fervik) > 0 ||
         req(g.player, 3)) {
-        p.xspeedmax = is_true(p.isrun) ? 3.625 : 2.75;
+        p.xspeedmax = is_true(p.isrun) ? kRunTopSpeed : kRunKeyTopSpeed;
     } else {
-        p.xspeedmax = 1.75;
+        p.xspeedmax = kWalkTopSpeed;
     }
     if (is_true(p.isroll)) return;
 
@@ -109,20 +111,20 @@ void playerstep_keys(obj_player& p) {
     auto press = [&p, air](double dir) {
         if (is_true(p.isduck)) {
             if (rlt(p.state, 2)) {
-                if (rlt(engine::abs(p.xspeed), 0.3125)) {
-                    if (rge(p.xspeed * dir, 0.25)) {
-                        p.xspeed = 0.25 * dir;
+                if (rlt(engine::abs(p.xspeed), kCrawlStartLimit)) {
+                    if (rge(p.xspeed * dir, kCrawlSpeed)) {
+                        p.xspeed = kCrawlSpeed * dir;
                     } else {
-                        p.xspeed += 0.0625 * dir;
+                        p.xspeed += kCrawlAccel * dir;
                     }
                 } else {
-                    p.xspeed -= 0.125 * dir;
+                    p.xspeed -= kDuckBrake * dir;
                 }
             }
         } else if (rlt(p.xspeed * dir, 0)) {
-            p.xspeed += (air ? 0.1875 : 0.125) * dir;
+            p.xspeed += (air ? kAirTurnAccel : kTurnAccel) * dir;
         } else {
-            p.xspeed += 0.09375 * dir;
+            p.xspeed += kWalkAccel * dir;
         }
         p.direct = dir;
     };
@@ -137,10 +139,10 @@ void playerstep_friction(obj_player& p) {
     const Globals& g = global();
     if (!rlt(p.state, 2) || is_true(p.isroll)) return;
     if (is_true(key_check(g.leftkey)) != is_true(key_check(g.rightkey))) return;
-    const double d = is_true(p.skidnow) ? 1.375 * p.dspeed : p.dspeed;
+    const double d = is_true(p.skidnow) ? kSkidFriction * p.dspeed : p.dspeed;
     if (rgt(p.xspeed, 0)) p.xspeed -= d;
     if (rlt(p.xspeed, 0)) p.xspeed += d;
-    if (rgt(p.xspeed, -1.5 * p.dspeed) && rlt(p.xspeed, 1.5 * p.dspeed) &&
+    if (rgt(p.xspeed, -kFrictionStop * p.dspeed) && rlt(p.xspeed, kFrictionStop * p.dspeed) &&
         !is_true(p.groundpound)) {
         p.xspeed = 0;
     }
@@ -155,7 +157,7 @@ void playerstep_jump_start(obj_player& p) {
         p.isroll = 0;
         p.isduck = 0;
     }
-    sound_ps(rgt(p.charge, 64) ? snd_jumpsuper : snd_jump, 0);
+    sound_ps(rgt(p.charge, kChargeFull) ? snd_jumpsuper : snd_jump, 0);
     if (is_true(p.isrun)) {
         sound_ps(engine::choose(p.runjump1, p.runjump2), 0);
     } else {
@@ -180,7 +182,7 @@ void playerstep_roll_motion(obj_player& p) {
         probe.wall_left(box, p.xspeed, 1, 1, ids::obj_solid) != nullptr) {
         p.xspeed = 0;
     } else {
-        p.xspeed = p.tdirect * 1.75;
+        p.xspeed = p.tdirect * kRollSpeed;
     }
 }
 

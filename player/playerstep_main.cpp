@@ -38,7 +38,7 @@ void landing(obj_player& p) {
     if (is_true(p.groundpound)) playerstep_groundpound_land(p);
 
     const Probe probe(p);
-    if (const engine::Instance* floor = probe.floor(ids::obj_solidtop)) p.y = floor->y - 32;
+    if (const engine::Instance* floor = probe.floor(ids::obj_solidtop)) p.y = floor->y - kFloorToY;
     probe.rise_out_of_slopes();
     if (req(p.state, 2)) {
         p.image_index = 0;
@@ -54,8 +54,8 @@ void landing(obj_player& p) {
 void airborne(obj_player& p) {
     p.state = 2;
     p.ducktostand = 0;
-    const bool held_rise = engine::rle(p.yspeed, -2) && std::trunc(p.isjump) > 0;
-    p.grav = held_rise || std::trunc(p.spinjump) > 0 ? 0.078125 : 0.25;
+    const bool held_rise = engine::rle(p.yspeed, kHeldRiseSpeed) && std::trunc(p.isjump) > 0;
+    p.grav = held_rise || std::trunc(p.spinjump) > 0 ? kFloatGravity : kFallGravity;
     if (std::trunc(p.backflip) > 0 && std::trunc(p.yspeed) > 0) p.backflip = 0;
     playerstep_groundpound_start(p);
 }
@@ -91,17 +91,21 @@ void slopes(obj_player& p) {
     probe.walk_downhill(p.xspeed, p.yspeed, kDownhill);
     auto on = [&probe, &p](int obj) { return probe.place(p.x, p.y + 4, obj); };
     if (!is_true(p.isrun)) {
-        if (rlt(p.xspeed, -1.625) && on(ids::obj_slope_l)) p.xspeed = -1.625;
-        if (rgt(p.xspeed, 1.625) && on(ids::obj_slope_r)) p.xspeed = 1.625;
-        if (rlt(p.xspeed, -1.25) && on(ids::obj_slope_sl)) p.xspeed = -1.25;
-        if (rgt(p.xspeed, 1.25) && on(ids::obj_slope_sr)) p.xspeed = 1.25;
+        if (rlt(p.xspeed, -kSlopeTopSpeed) && on(ids::obj_slope_l)) p.xspeed = -kSlopeTopSpeed;
+        if (rgt(p.xspeed, kSlopeTopSpeed) && on(ids::obj_slope_r)) p.xspeed = kSlopeTopSpeed;
+        if (rlt(p.xspeed, -kSteepSlopeTopSpeed) && on(ids::obj_slope_sl)) {
+            p.xspeed = -kSteepSlopeTopSpeed;
+        }
+        if (rgt(p.xspeed, kSteepSlopeTopSpeed) && on(ids::obj_slope_sr)) {
+            p.xspeed = kSteepSlopeTopSpeed;
+        }
     }
 }
 
 void ceiling(obj_player& p) {
     const Probe probe(p);
     if (rlt(p.yspeed, 0) && probe.ceiling(probe.box(), 1, ids::obj_solid) != nullptr) {
-        p.yspeed = 0.5;
+        p.yspeed = kCeilingBounce;
         sound_ps(snd_bump, 0);
     }
 }
@@ -140,13 +144,13 @@ void push_out(obj_player& p) {
 }  // namespace
 
 void playerstep_main(obj_player& p) {
-    p.yspeedmax = is_true(p.groundpound) ? 5 : 4;
+    p.yspeedmax = is_true(p.groundpound) ? kPoundFallLimit : kFallLimit;
     {
         const Probe probe(p);
         const engine::PixelBox box = probe.box();
         p.dspeed = probe.meets(box.left, box.bottom, box.right, box.bottom, ids::obj_slippery)
-                       ? 0.0156
-                       : 0.125;
+                       ? kIceFriction
+                       : kFriction;
     }
     playerstep_turn(p);
     ground(p);
