@@ -25,17 +25,17 @@ TEST_P(CoreGamepadMapping, ButtonGivesBoundKeyOneStepLater) {
     SmallGame s;
     if (m.in_menu) {
         engine::room_goto(rm_menu);
-        s.step();
+        s.steps();
     }
     s.r.input.post_gamepad_button(m.button, true);
-    s.step();  // End Step injects
+    s.steps();  // End Step injects
     for (int k = 0; k < 256; ++k) ASSERT_FALSE(s.r.input.pressed(k)) << k;
     s.r.input.post_gamepad_button(m.button, false);
-    s.step();  // the press arrives; the release is injected
+    s.steps();  // the press arrives; the release is injected
     std::vector<int> expected;
     if (m.key != 0) expected.push_back(m.key);
     EXPECT_EQ(s.r.input.pressed_codes(), expected) << m.what;
-    s.step();
+    s.steps();
     EXPECT_EQ(s.r.input.released_codes(), expected) << m.what;
 }
 
@@ -58,7 +58,7 @@ TEST(CoreGamepad, PauseMenuCountsAsMenu) {
     SmallGame s;
     s.make(ids::obj_pause);
     s.r.input.post_gamepad_button(engine::gp_face2, true);
-    s.step(2);
+    s.steps(2);
     EXPECT_EQ(s.r.input.pressed_codes(), std::vector<int>{17});
 }
 
@@ -66,8 +66,8 @@ TEST(CoreGamepad, PressAndReleaseInOneStepGiveBothInTheNext) {
     SmallGame s;
     s.r.input.post_gamepad_button(engine::gp_face4, true);
     s.r.input.post_gamepad_button(engine::gp_face4, false);
-    s.step();
-    s.step();
+    s.steps();
+    s.steps();
     EXPECT_TRUE(s.r.input.pressed(16));
     EXPECT_TRUE(s.r.input.released(16));
 }
@@ -76,11 +76,11 @@ TEST(CoreGamepad, FollowsRebindingAndKeyLock) {
     SmallGame s;
     global().jumpkey = 65;
     s.r.input.post_gamepad_button(engine::gp_face4, true);
-    s.step(2);
+    s.steps(2);
     EXPECT_EQ(s.r.input.pressed_codes(), std::vector<int>{65});
     global().jumpkey = 1000;  // switched off: no key any object tests
     s.r.input.post_gamepad_button(engine::gp_face4, false);
-    s.step(2);
+    s.steps(2);
     // The release goes to code 232 (1000's low bits), which nothing holds or tests.
     EXPECT_TRUE(s.r.input.released_codes().empty());
     EXPECT_FALSE(s.r.input.released(65));
@@ -91,7 +91,7 @@ TEST(CoreGamepad, OffMeansNoKeysAndNoLightButBlurStillUpdates) {
     s.ctl().gamepadon = 0;
     s.ctl().done2 = 0.5;
     s.r.input.post_gamepad_button(engine::gp_start, true);
-    s.step(2);
+    s.steps(2);
     EXPECT_TRUE(s.r.input.pressed_codes().empty());
     EXPECT_EQ(s.r.platform.gamepad.color(), -1);
     EXPECT_DOUBLE_EQ(s.ctl().blr, 0.49 / 20);  // Draw lowered done2 after the End Step
@@ -99,7 +99,7 @@ TEST(CoreGamepad, OffMeansNoKeysAndNoLightButBlurStillUpdates) {
 
 TEST(CoreGamepad, LightFollowsFirstPlayersHealth) {
     SmallGame s;
-    s.step();
+    s.steps();
     EXPECT_EQ(s.r.platform.gamepad.color(), 255);  // no player: red
     auto* p = s.make<game::testing::PlayerStandIn>(ids::obj_player);
     auto* second = s.make<game::testing::PlayerStandIn>(ids::obj_player);
@@ -112,7 +112,7 @@ TEST(CoreGamepad, LightFollowsFirstPlayersHealth) {
                    Case{2.5, 255} /* between: unchanged */, Case{3, 32768},
                    Case{1.5, 32768} /* between: unchanged */}) {
         p->healt = k.healt;
-        s.step();
+        s.steps();
         EXPECT_EQ(s.r.platform.gamepad.color(), k.colour) << k.healt;
     }
 }
@@ -121,15 +121,15 @@ TEST(CoreGamepad, BlurOffset) {
     SmallGame s;
     auto& c = s.ctl();
     c.done2 = 0;
-    s.step();
+    s.steps();
     EXPECT_EQ(c.blr, 0);
     auto* title = s.make<obj_title>(ids::obj_title);
     title->light = 1;
     c.done2 = 0.8;
-    s.step();
+    s.steps();
     EXPECT_EQ(c.blr, 0.025);
     title->light = 0.9;  // truncated: off
-    s.step();
+    s.steps();
     EXPECT_DOUBLE_EQ(c.blr, c.done2 / 20 + 0.01 / 20);
 }
 

@@ -15,13 +15,13 @@ using testing::SmallGame;
 
 void tap(SmallGame& s, int code) {
     s.r.input.post_key(code, true);
-    s.step();
+    s.steps();
     s.r.input.post_key(code, false);
 }
 
 TEST(CoreScreen, F9WritesScreenshotIntoSaveArea) {
     SmallGame s;
-    s.step();
+    s.steps();
     tap(s, engine::vk_f9);
     std::filesystem::path file = s.dir / "screenie.png";
     int w = 0, h = 0, n = 0;
@@ -38,7 +38,7 @@ TEST(CoreScreen, F9WritesScreenshotIntoSaveArea) {
 
 TEST(CoreScreen, FailedScreenshotIsReported) {
     SmallGame s;
-    s.step();
+    s.steps();
     std::filesystem::create_directories(s.dir / "screenie.png");  // cannot be a file
     tap(s, engine::vk_f9);
     bool reported = false;
@@ -50,12 +50,12 @@ TEST(CoreScreen, FailedScreenshotIsReported) {
 TEST(CoreScreen, F1HoldsOverlay) {
     SmallGame s;
     s.r.input.post_key(engine::vk_f1, true);
-    s.step();
+    s.steps();
     EXPECT_EQ(s.ctl().info, 1);
-    s.step(3);
+    s.steps(3);
     EXPECT_EQ(s.ctl().info, 1);
     s.r.input.post_key(engine::vk_f1, false);
-    s.step();
+    s.steps();
     EXPECT_EQ(s.ctl().info, 0);
 }
 
@@ -75,14 +75,14 @@ TEST(CoreScreen, FadeInLastsThirtyTwoStepsExceptInLogoAndMenu) {
     SmallGame s;
     EXPECT_EQ(s.ctl().done, 0);  // rm_logo
     engine::room_goto(rm_menu);
-    s.step();
+    s.steps();
     EXPECT_EQ(s.ctl().done, 0);
     engine::room_goto(rm_level1 - 1);
-    s.step();  // the new room starts before this step, which draws the first fade frame
+    s.steps();  // the new room starts before this step, which draws the first fade frame
     EXPECT_EQ(s.ctl().done, 1 - 0.03125);
-    s.step(31);
+    s.steps(31);
     EXPECT_EQ(s.ctl().done, 0);
-    s.step();
+    s.steps();
     EXPECT_EQ(s.ctl().done, 0);
 }
 
@@ -90,15 +90,15 @@ TEST(CoreScreen, EntryBlurRunsDownOverHundredSteps) {
     SmallGame s;
     s.make(ids::obj_portallight);
     engine::room_goto(rm_level1);  // the portal light is not persistent: place it again
-    s.step();
+    s.steps();
     s.make(ids::obj_portallight);
     s.ctl().room_start();  // as it would run with the spawn point placed in the room
-    s.step();
+    s.steps();
     EXPECT_DOUBLE_EQ(s.ctl().blr, 0.05);
     EXPECT_DOUBLE_EQ(s.ctl().done2, 0.99);
-    s.step(99);
+    s.steps(99);
     EXPECT_LE(s.ctl().done2, 1e-9);
-    s.step();
+    s.steps();
     EXPECT_EQ(s.ctl().done2, 0);
 }
 
@@ -107,38 +107,38 @@ TEST(CoreScreen, StarPowerRefillsTheBlur) {
     auto* p = s.make<game::testing::PlayerStandIn>(ids::obj_player);
     p->fervik = 1;
     s.ctl().done2 = 0.75;
-    s.step();
+    s.steps();
     EXPECT_DOUBLE_EQ(s.ctl().done2, 0.75 - 0.0175);
     s.ctl().done2 = 0;
-    s.step();
+    s.steps();
     EXPECT_EQ(s.ctl().done2, 0.5);
     p->fervik = 0;
-    s.step();
+    s.steps();
     EXPECT_DOUBLE_EQ(s.ctl().done2, 0.49);
 }
 
 TEST(CoreScreen, ScalingPassMakesViewSurfaceOutsideTheLogo) {
     SmallGame s;
     s.ctl().hq_active = 1;
-    s.step();
+    s.steps();
     EXPECT_EQ(s.r.room.views[0].surface_id, -1);  // rm_logo: nothing
     engine::room_goto(rm_menu);
-    s.step();
-    s.step();  // first drawn step: the surface is made, nothing scaled yet
+    s.steps();
+    s.steps();  // first drawn step: the surface is made, nothing scaled yet
     int made = s.r.room.views[0].surface_id;
     ASSERT_TRUE(engine::surface_exists(made));
     EXPECT_EQ(engine::surface_get_width(made), 426);
-    s.step();
+    s.steps();
     EXPECT_EQ(s.r.room.views[0].surface_id, made);
     // Lost surfaces are made again.
     s.r.gfx.lose_surfaces();
-    s.step();
+    s.steps();
     EXPECT_TRUE(engine::surface_exists(s.r.room.views[0].surface_id));
     // A new room starts without one; the old one is freed when the next is made.
     int before = s.r.room.views[0].surface_id;
     engine::room_goto(rm_fileselect);
-    s.step();
-    s.step();
+    s.steps();
+    s.steps();
     EXPECT_FALSE(engine::surface_exists(before));
     EXPECT_TRUE(engine::surface_exists(s.r.room.views[0].surface_id));
 }
@@ -146,9 +146,9 @@ TEST(CoreScreen, ScalingPassMakesViewSurfaceOutsideTheLogo) {
 TEST(CoreScreen, FileSelectBlurNeverStops) {
     SmallGame s;
     engine::room_goto(rm_fileselect);
-    s.step();
+    s.steps();
     EXPECT_DOUBLE_EQ(s.ctl().done2, 0.99);
-    s.step(100);
+    s.steps(100);
     EXPECT_EQ(s.ctl().done2, 0);
     EXPECT_EQ(s.ctl().blr, 0);
     EXPECT_TRUE(s.r.errors.messages().empty());

@@ -10,6 +10,7 @@
 #include "common/neighbours.h"
 #include "core/obj_persistent.h"
 #include "engine/runner/api.h"
+#include "tests/game/test_world.h"
 
 namespace game::testing {
 
@@ -21,49 +22,37 @@ struct PlayerStandIn : engine::Instance, PlayerVitals {
     PlayerStandIn() { healt = 3; }
 };
 
-struct SmallGame {
-    engine::Runner r;
-    engine::RunnerScope scope{r};
+// Without content: the controller finds no fonts or sprites, as before the game loads any.
+struct SmallGame : TestWorld {
     std::filesystem::path dir;
 
-    SmallGame() {
-        r.errors.quiet = true;
+    SmallGame() : TestWorld(/*with_content=*/false) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::path(::testing::TempDir()) /
               (std::string("core_small_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
         r.platform.set_settings_dir(dir);
-        r.gfx.use_assets(&r.assets);
-        r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         obj_persistent::define(r.objects);
         r.objects.add<PlayerStandIn>(ids::obj_player, "obj_player");
         r.objects.add<obj_title>(ids::obj_title, "obj_title");
         r.objects.add<StandIn>(ids::obj_pause, "obj_pause");
         r.objects.add<StandIn>(ids::obj_portallight, "obj_portallight");
-        r.objects.seal();
-        for (int i = 0; i <= rm_level1; ++i) {
-            engine::RoomDef def;
-            def.name = "room" + std::to_string(i);
-            r.rooms.push_back(def);
-        }
+        for (int i = 0; i <= rm_level1; ++i) add_room("room" + std::to_string(i));
         engine::PlacedInstance p;
         p.object = ids::obj_persistent;
         p.id = 100001;
         r.rooms[0].instances.push_back(p);
         r.input.set_gamepad_connected(true);
-        r.start(0);
+        start();
     }
     ~SmallGame() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) r.step();
-    }
     obj_persistent& ctl() { return *engine::first<obj_persistent>(); }
     template <class T = StandIn>
     T* make(int obj) {
-        return static_cast<T*>(engine::instance_get(engine::instance_create(0, 0, obj)));
+        return static_cast<T*>(engine::create(0, 0, obj));
     }
 };
 

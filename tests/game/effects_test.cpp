@@ -30,7 +30,7 @@
 #include "player/obj_player.h"
 #include "player/obj_startrail.h"
 #include "terrain/terrain.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/test_world.h"
 
 namespace game {
 namespace {
@@ -46,9 +46,7 @@ struct test_plain : engine::Instance {
     static constexpr int index = ids::obj_thunder_sheet;
 };
 
-struct EffectsWorld {
-    engine::Runner r;
-    engine::RunnerScope scope{r};
+struct EffectsWorld : testing::TestWorld {
     // The palette index the palette shader was last given.
     double palette_index() {
         return r.gfx.shaders().uniform_value(static_cast<int>(global().Pal_Index))[0];
@@ -57,11 +55,8 @@ struct EffectsWorld {
     int striped = -1;  // 4 x 4, three frames: red, green, blue
 
     explicit EffectsWorld(bool with_jumpcoin = true, int start_room = 0) {
-        r.errors.quiet = true;
-        r.assets = testing::shared_assets();  // loaded once per test program
         red_box = add_sprite({0xFF0000FFu});
         striped = add_sprite({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u});
-        r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         register_terrain_objects(r.objects);
         register_level_objects(r.objects);
         register_effect_objects(r.objects);
@@ -72,15 +67,8 @@ struct EffectsWorld {
         engine::Handlers<test_player>(p).on(engine::EventType::Step, &test_player::step);
         r.objects.add<test_plain>(ids::obj_thunder_sheet, "obj_thunder_sheet");
         if (with_jumpcoin) r.objects.add<test_plain>(ids::obj_jumpcoin, "obj_jumpcoin");
-        r.objects.seal();
-        for (int i = 0; i <= rm_level1_c; ++i) {
-            engine::RoomDef room;
-            room.name = "room" + std::to_string(i);
-            room.width = 960;
-            room.height = 480;
-            r.rooms.push_back(room);
-        }
-        r.start(start_room);
+        for (int i = 0; i <= rm_level1_c; ++i) add_room("room" + std::to_string(i), 960, 480);
+        start(start_room);
         global().Pal_Index = engine::shader_get_uniform(engine::shd_pal_swapper, "palette_index");
     }
 
@@ -98,15 +86,7 @@ struct EffectsWorld {
     T* make(double x, double y) {
         return engine::create<T>(x, y);
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) r.step();
-    }
     bool alive(int id) const { return r.find_id(id) != nullptr; }
-    int plays(int sound) const {
-        int n = 0;
-        for (const auto& c : r.audio.recorded()) n += c.name == "play" && c.sound == sound;
-        return n;
-    }
 
     // Runs an instance's Draw into a fresh transparent surface of w x h.
     int draw_into(engine::Instance& inst, int w, int h) {
@@ -229,9 +209,9 @@ TEST(Smoke, PlainPuffLivesOnePassOfItsAnimation) {
         s->image_speed = c.speed;
         s->givecoin = 1;  // ignored by a plain puff
         const int id = s->id;
-        w.step(c.life - 1);
+        w.steps(c.life - 1);
         EXPECT_TRUE(w.alive(id)) << c.speed;
-        w.step();
+        w.steps();
         EXPECT_FALSE(w.alive(id)) << c.speed;
         EXPECT_EQ(engine::instance_number(ids::obj_jumpcoin), 0);
         EXPECT_EQ(engine::instance_number(ids::obj_smoke), 0);
@@ -260,12 +240,12 @@ TEST(Smoke, FlattenedBodyPuffsThenVanishes) {
         s->enemymode = c.enemymode;
         s->givecoin = c.givecoin;
         const int id = s->id;
-        w.step(c.puff_at - 1);
+        w.steps(c.puff_at - 1);
         ASSERT_TRUE(w.alive(id));
         EXPECT_EQ(s->image_index, 3);
         EXPECT_EQ(s->image_speed, 0);
         EXPECT_EQ(engine::instance_number(ids::obj_smoke), 1);
-        w.step();
+        w.steps();
         ASSERT_EQ(engine::instance_number(ids::obj_smoke), 2) << c.enemymode;
         auto* puff =
             static_cast<obj_smoke*>(engine::instance_get(engine::instance_find(ids::obj_smoke, 1)));
@@ -279,9 +259,9 @@ TEST(Smoke, FlattenedBodyPuffsThenVanishes) {
             EXPECT_EQ(coin->x, 92);
             EXPECT_EQ(coin->y, 60);
         }
-        w.step(c.gone_at - c.puff_at - 1);
+        w.steps(c.gone_at - c.puff_at - 1);
         EXPECT_TRUE(w.alive(id));
-        w.step();
+        w.steps();
         EXPECT_FALSE(w.alive(id));
     }
 }
@@ -292,7 +272,7 @@ TEST(Smoke, BodyWithoutACoinObjectStillPuffs) {
     s->enemymode = 2;
     s->givecoin = 1;
     s->image_speed = 1;  // spr_smoke, five frames: ends in step 5
-    w.step(5 + 11);
+    w.steps(5 + 11);
     EXPECT_EQ(engine::instance_number(ids::obj_smoke), 2);
     EXPECT_TRUE(w.r.errors.messages().empty());
 }
@@ -362,7 +342,7 @@ TEST(SpinSmoke, StarsSpreadForTwentyStepsBetweenTwoPuffs) {
     } cases[] = {{5, 0.742, 0.495}, {10, 3.926, 2.617}, {19, 15.289, 10.193}};
     int done = 0;
     for (const Case& c : cases) {
-        w.step(c.updates - done);
+        w.steps(c.updates - done);
         done = c.updates;
         ASSERT_TRUE(w.alive(id));
         EXPECT_NEAR(b->starx, c.starx, 1e-3) << c.updates;
@@ -370,7 +350,7 @@ TEST(SpinSmoke, StarsSpreadForTwentyStepsBetweenTwoPuffs) {
     }
     EXPECT_EQ(b->starfrick, 0.75);  // held since the 12th update
     EXPECT_EQ(b->starstop, 0);      // alarm 1 (24) never ran
-    w.step();
+    w.steps();
     EXPECT_FALSE(w.alive(id));
 }
 
@@ -394,21 +374,21 @@ TEST(Shard, FallsByUpdateVarsUpToFourPixelsAStep) {
                 {32, 132, 96, 4},    {33, 133, 100, 4},     {40, 140, 128, 4}};
     int done = 0;
     for (const Row& r : rows) {
-        w.step(r.step - done);
+        w.steps(r.step - done);
         done = r.step;
         EXPECT_DOUBLE_EQ(s->x, r.x) << r.step;
         EXPECT_DOUBLE_EQ(s->y, r.y) << r.step;
         EXPECT_DOUBLE_EQ(s->yspeed, r.yspeed) << r.step;
     }
     // View 0 is 240 high at y 0: gone once y is past 256.
-    w.step(32);
+    w.steps(32);
     EXPECT_EQ(s->y, 256);
     EXPECT_TRUE(w.alive(id));
     w.r.room.views[0].yview = 8;  // the limit follows the view
-    w.step(2);
+    w.steps(2);
     EXPECT_EQ(s->y, 264);
     EXPECT_TRUE(w.alive(id));
-    w.step();
+    w.steps();
     EXPECT_FALSE(w.alive(id));
 }
 
@@ -441,11 +421,11 @@ TEST(StarTrail, LifetimeByKind) {
         t->notsmooth = c.notsmooth;
         t->image_alpha = c.alpha;
         const int id = t->id;
-        w.step();
+        w.steps();
         EXPECT_DOUBLE_EQ(t->image_alpha, c.alpha_after_first);
-        w.step(c.last_step_alive - 1);
+        w.steps(c.last_step_alive - 1);
         EXPECT_TRUE(w.alive(id)) << c.notsmooth << " " << c.alpha;
-        w.step();
+        w.steps();
         EXPECT_FALSE(w.alive(id)) << c.notsmooth << " " << c.alpha;
     }
 }
@@ -504,7 +484,7 @@ TEST(StarTrail, GlowsForRunningImagesAndAFullyChargedFlash) {
 TEST(ChargeEffect, NeedsAPlayer) {
     EffectsWorld w;
     const int lone = engine::instance_create(10, 10, ids::obj_chargeeff);
-    w.step();
+    w.steps();
     EXPECT_FALSE(w.alive(lone));
 
     auto* p = w.make<test_player>(200, 100);
@@ -514,7 +494,7 @@ TEST(ChargeEffect, NeedsAPlayer) {
     EXPECT_LT(e->radius, 2);
     EXPECT_EQ(e->alpha, 0);
     engine::instance_destroy(p->id);
-    w.step();
+    w.steps();
     EXPECT_FALSE(w.alive(id));
 }
 
@@ -526,16 +506,16 @@ TEST(ChargeEffect, FliesTowardThePlayerAndFadesInForAtMost32Steps) {
     EXPECT_NEAR(e->speed(), 0.75, 1e-12);
     EXPECT_NEAR(e->direction(), engine::point_direction(100, 0, 200, 124), 1e-9);
     const double d0 = std::hypot(200 - e->x, 124 - e->y);
-    w.step();
+    w.steps();
     EXPECT_NEAR(std::hypot(200 - e->x, 124 - e->y), d0 - 0.75, 1e-9);
     EXPECT_EQ(e->alpha, 0.0625);
-    w.step(12);
+    w.steps(12);
     EXPECT_EQ(e->alpha, 0.8125);  // one step past 0.75 before it is held there
-    w.step();
+    w.steps();
     EXPECT_EQ(e->alpha, 0.75);
-    w.step(31 - 14);
+    w.steps(31 - 14);
     EXPECT_TRUE(w.alive(id));
-    w.step();
+    w.steps();
     EXPECT_FALSE(w.alive(id));
 }
 
@@ -544,7 +524,7 @@ TEST(ChargeEffect, AimsFourStepsAheadOfAMovingPlayer) {
     auto* p = w.make<test_player>(200, 100);
     p->walk = 2;
     auto* e = w.make<obj_chargeeff>(100, 0);
-    w.step();
+    w.steps();
     // The player moved from 200 to 202 this step: the aim is 202 + 8.
     EXPECT_NEAR(e->direction(), engine::point_direction(e->x, e->y, 210, 124), 1e-9);
 }
@@ -566,7 +546,7 @@ TEST(ChargeEffect, VanishesWhenLinedUpWithThePlayerOrOnTheRunKey) {
         e->hspeed = e->vspeed = 0;  // judged where it is placed
         const int id = e->id;
         if (c.pressed) w.r.input.post_key(static_cast<int>(global().runkey), true);
-        w.step();
+        w.steps();
         EXPECT_EQ(w.alive(id), !c.gone) << c.x << " " << c.y << " " << c.pressed;
     }
 }
@@ -583,18 +563,18 @@ TEST(Bubble, RisesFasterUpToHalfAPixelAndBurstsAtTheSurface) {
     EXPECT_EQ(b->image_speed, 0.125);
     EXPECT_EQ(w.plays(snd_bubble), 1);
     const int id = b->id;
-    w.step();
+    w.steps();
     EXPECT_DOUBLE_EQ(b->yspeed, -0.0156);
-    w.step(31);
+    w.steps(31);
     EXPECT_NEAR(b->yspeed, -0.0156 * 32, 1e-12);
-    w.step();
+    w.steps();
     EXPECT_EQ(b->yspeed, -0.5);
     // It lives while the row above its mask still touches the water (top edge at y 0).
     int last_bottom = 0;
     for (int guard = 0; guard < 1000 && w.alive(id); ++guard) {
         EXPECT_EQ(b->x, 64);  // only rises
         last_bottom = engine::bbox_bottom(*b);
-        w.step();
+        w.steps();
     }
     EXPECT_FALSE(w.alive(id));
     EXPECT_GE(last_bottom, 0);
@@ -612,14 +592,14 @@ TEST(Bubble, BurstsUnderACeilingAndAboveTheWaterAtOnce) {
     b->y += below + 3 - engine::bbox_top(*b);  // mask top 3 rows under the ceiling
     b->yspeed = -0.5;                          // at top speed: half a row a step
     const int id = b->id;
-    w.step(4);
+    w.steps(4);
     EXPECT_TRUE(w.alive(id));  // top at below + 1: the row above is still free
-    w.step(2);
+    w.steps(2);
     EXPECT_FALSE(w.alive(id));
 
     EffectsWorld dry;
     const int out = engine::instance_create(8, 8, ids::obj_bubble);
-    dry.step();
+    dry.steps();
     EXPECT_FALSE(dry.alive(out));
 }
 
@@ -631,9 +611,9 @@ TEST(LevelStandIns, ControllerCountsItsAlarmsDown) {
     EXPECT_EQ(c->depth, -32);
     c->alarm[3] = 256;
     c->alarm[9] = 2;
-    w.step(255);
+    w.steps(255);
     EXPECT_EQ(c->alarm3_fired, 0);
-    w.step();
+    w.steps();
     EXPECT_EQ(c->alarm3_fired, 1);
     EXPECT_EQ(c->alarm[9], -1);
     EXPECT_EQ(w.make<obj_parallax>(0, 0)->depth, 100);

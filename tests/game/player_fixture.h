@@ -8,18 +8,14 @@
 #include <string>
 
 #include "common/asset_ids.h"
-#include "common/globals.h"
 #include "common/object_ids.h"
 #include "engine/collision/collision.h"
-#include "engine/content/content_loader.h"
-#include "engine/content/sound_loader.h"
-#include "engine/runner/api.h"
 #include "player/obj_player.h"
 #include "player/obj_playerdead.h"
 #include "player/player.h"
 #include "player/player_scripts.h"
 #include "terrain/terrain.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/test_world.h"
 
 namespace game::testing {
 
@@ -54,18 +50,11 @@ struct test_attacker : engine::Instance {
     void user0() { ++deaths; }
 };
 
-struct PlayerWorld {
-    engine::Runner r;
-    engine::RunnerScope scope{r};
-
+struct PlayerWorld : TestWorld {
     // Starts in `room_file` when given, else in a room of the given size with a floor of
     // obj_solid whose top is at y = 208 (none when floor is false).
     explicit PlayerWorld(const std::string& room_file = "", int width = 4000, int height = 240,
                          bool floor = true) {
-        r.errors.quiet = true;
-        r.assets = testing::shared_assets();  // loaded once per test program
-        r.gfx.use_assets(&r.assets);
-        r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         register_terrain_objects(r.objects);
         register_player_objects(r.objects);
         using E = engine::EventType;
@@ -89,12 +78,8 @@ struct PlayerWorld {
             .user(0, &test_attacker::user0);
         r.objects.add<obj_pipe>(ids::obj_pipe, "obj_pipe").sprite = spr_pipemask;
         r.objects.add<obj_savepipe>(ids::obj_savepipe, "obj_savepipe").sprite = spr_pipemask;
-        r.objects.seal();
         if (room_file.empty()) {
-            engine::RoomDef room;
-            room.name = "rm_player_test";
-            room.width = width;
-            room.height = height;
+            engine::RoomDef& room = add_room("rm_player_test", width, height);
             if (floor) {
                 engine::PlacedInstance p;
                 p.object = ids::obj_solid;
@@ -104,12 +89,10 @@ struct PlayerWorld {
                 p.yscale = 2;
                 room.instances.push_back(p);
             }
-            r.rooms.push_back(room);
         } else {
-            r.rooms.push_back(engine::load_room(room_file, "rm_player_test", r.assets,
-                                                engine::lookup_in(r.objects)));
+            load_room(room_file, "rm_player_test");
         }
-        r.start(0);
+        start();
     }
 
     obj_player* player() { return engine::first<obj_player>(); }
@@ -118,9 +101,6 @@ struct PlayerWorld {
 
     void hold(double key) { r.input.post_key(static_cast<int>(key), true); }
     void release(double key) { r.input.post_key(static_cast<int>(key), false); }
-    void steps(int n = 1) {
-        for (int i = 0; i < n; ++i) r.step();
-    }
     // Runs fn with the player as self, as its own events would.
     template <class F>
     void as(obj_player& p, F&& fn) {
@@ -132,17 +112,6 @@ struct PlayerWorld {
         r.with_instance(attacker, [&](engine::Instance&) {
             r.with_instance(p, [](engine::Instance&) { engine::event_user(0); });
         });
-    }
-
-    int plays(int sound) const {
-        int n = 0;
-        for (const auto& c : r.audio.recorded()) n += c.name == "play" && c.sound == sound;
-        return n;
-    }
-    int calls(const char* name) const {
-        int n = 0;
-        for (const auto& c : r.audio.recorded()) n += c.name == name;
-        return n;
     }
 };
 

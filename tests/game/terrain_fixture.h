@@ -5,19 +5,15 @@
 #include <string>
 
 #include "common/asset_ids.h"
-#include "common/globals.h"
 #include "common/object_ids.h"
 #include "engine/collision/collision.h"
-#include "engine/content/content_loader.h"
-#include "engine/content/sound_loader.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 #include "physics/par_physics.h"
 #include "terrain/obj_solid.h"
 #include "terrain/obj_solidtop.h"
 #include "terrain/obj_wallkeshl1.h"
 #include "terrain/terrain.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/test_world.h"
 
 namespace game::testing {
 
@@ -43,15 +39,9 @@ struct test_platform_solid : obj_solid, Motion {
 // The test room places a player; terrain tests leave it out.
 struct test_absent_player : engine::Instance {};
 
-struct TerrainWorld {
-    engine::Runner r;
-    engine::RunnerScope scope{r};
-
+struct TerrainWorld : TestWorld {
     // Starts in `room_file` when given, else in an empty room of the given size.
     explicit TerrainWorld(const std::string& room_file = "", int width = 960, int height = 480) {
-        r.errors.quiet = true;
-        r.assets = testing::shared_assets();  // loaded once per test program
-        r.hooks.make_state = [] { return std::make_unique<Globals>(); };
         register_terrain_objects(r.objects);
         auto& w = r.objects.add<test_walker>(ids::par_enemy, "par_enemy", ids::par_physics);
         w.sprite = spr_npcmask;
@@ -67,18 +57,12 @@ struct TerrainWorld {
         engine::Handlers<test_platform_solid>(ps).on(engine::EventType::EndStep,
                                                      &test_platform_solid::end_step);
         r.objects.add<test_absent_player>(ids::obj_player, "obj_player");
-        r.objects.seal();
         if (room_file.empty()) {
-            engine::RoomDef room;
-            room.name = "rm_terrain_test";
-            room.width = width;
-            room.height = height;
-            r.rooms.push_back(room);
+            add_room("rm_terrain_test", width, height);
         } else {
-            r.rooms.push_back(engine::load_room(room_file, "rm_terrain_test", r.assets,
-                                                engine::lookup_in(r.objects)));
+            load_room(room_file, "rm_terrain_test");
         }
-        r.start(0);
+        start();
     }
 
     // Places an instance, stretched by its scale.
@@ -87,12 +71,6 @@ struct TerrainWorld {
         i->image_xscale = xscale;
         i->image_yscale = yscale;
         return i;
-    }
-
-    int plays(int sound) const {
-        int n = 0;
-        for (const auto& c : r.audio.recorded()) n += c.name == "play" && c.sound == sound;
-        return n;
     }
 };
 
