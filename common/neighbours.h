@@ -1,5 +1,5 @@
-// What one part of the game reads of objects that another part owns, as small typed bases
-// and stand-ins here, so the reader needs no include of the owner's folder. Reads go
+// What one game folder reads of objects that another folder owns, as small typed bases and
+// stand-ins here, so the reader needs no include of the owner's folder. Reads go
 // through engine::first and engine::get: with no instance they give nullptr or 0, as any
 // read through noone does.
 #pragma once

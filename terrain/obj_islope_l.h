@@ -1,4 +1,4 @@
-// Inner slope piece under a left slope: a full solid square, like obj_solid. No events.
+// Inner slope tile under a left slope: a full solid square, like obj_solid. No events.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"

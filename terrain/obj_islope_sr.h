@@ -1,4 +1,4 @@
-// Inner slope piece under a steep right slope: a full solid square, like obj_solid. No
+// Inner slope tile under a steep right slope: a full solid square, like obj_solid. No
 // events.
 #pragma once
 #include "common/object_ids.h"

@@ -1,4 +1,4 @@
-// Slope piece, 32 x 16, high at the left: a diagonal band falling 1 pixel per 2 toward
+// Slope tile, 32 x 16, high at the left: a diagonal band falling 1 pixel per 2 toward
 // increasing x. No events.
 #pragma once
 #include "common/object_ids.h"

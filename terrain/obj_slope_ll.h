@@ -1,4 +1,4 @@
-// Gentle slope piece, 64 x 16, high at the left: a diagonal band falling 1 pixel per 4
+// Gentle slope tile, 64 x 16, high at the left: a diagonal band falling 1 pixel per 4
 // toward increasing x. No events.
 #pragma once
 #include "common/object_ids.h"

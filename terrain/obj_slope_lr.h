@@ -1,4 +1,4 @@
-// Gentle slope piece, 64 x 16, high at the right (mirror of obj_slope_ll). No events.
+// Gentle slope tile, 64 x 16, high at the right (mirror of obj_slope_ll). No events.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"

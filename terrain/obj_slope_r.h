@@ -1,4 +1,4 @@
-// Slope piece, 32 x 16, high at the right (mirror of obj_slope_l). No events.
+// Slope tile, 32 x 16, high at the right (mirror of obj_slope_l). No events.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"

@@ -1,4 +1,4 @@
-// Steep slope piece, 16 x 16, high at the left: its precise mask is a diagonal band
+// Steep slope tile, 16 x 16, high at the left: its precise mask is a diagonal band
 // falling 1 pixel per pixel toward increasing x. No events.
 #pragma once
 #include "common/object_ids.h"

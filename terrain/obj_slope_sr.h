@@ -1,4 +1,4 @@
-// Steep slope piece, 16 x 16, high at the right (mirror of obj_slope_sl). No events.
+// Steep slope tile, 16 x 16, high at the right (mirror of obj_slope_sl). No events.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"

@@ -1,4 +1,4 @@
-// Parent of the six walkable slope pieces; a test against it finds any slope. No events.
+// Parent of the six walkable slope tiles; a test against it finds any slope. No events.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/instance.h"

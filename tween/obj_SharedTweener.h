@@ -54,7 +54,7 @@ public:
     void TWL_Tweener_RoomEnd();
     void TWL_Tweener_RoomStart();
 
-    // Parts of the step, callable on their own.
+    // Stages of the step, callable on their own.
     void update_pass();
     void clean_events();
     void auto_clean();

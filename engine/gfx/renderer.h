@@ -124,7 +124,7 @@ public:
     void draw_sprite(int spr, double sub, double x, double y);
     void draw_sprite_ext(int spr, double sub, double x, double y, double xscale, double yscale,
                          double angle, long long colour, double alpha);
-    // Parts ignore the origin; the source rectangle may be fractional.
+    // The _part calls ignore the origin; the source rectangle may be fractional.
     void draw_sprite_part(int spr, double sub, double left, double top, double w, double h,
                           double x, double y);
     void draw_sprite_part_ext(int spr, double sub, double left, double top, double w, double h,

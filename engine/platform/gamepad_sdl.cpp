@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-// Rumble is asked for in pieces of this length and renewed halfway, so a pad whose game
+// Rumble is asked for in stretches of this length and renewed halfway, so a pad whose game
 // ended abruptly stops by itself.
 constexpr Uint32 kRumbleMs = 1000;
 

@@ -1,4 +1,4 @@
-// The current runner: the one piece of global state, set by RunnerScope.
+// The current runner, set by RunnerScope: the only global state.
 #include <cstdio>
 #include <cstdlib>
 

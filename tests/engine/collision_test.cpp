@@ -37,7 +37,7 @@ SpriteAsset box_sprite(int w, int h, int ox, int oy, int bl, int bt, int br, int
     return s;
 }
 
-// A 16 x 16 slope piece falling one pixel per pixel: row j holds columns j - 1 and j.
+// A 16 x 16 slope tile falling one pixel per pixel: row j holds columns j - 1 and j.
 SpriteAsset slope_sprite() {
     SpriteAsset s = box_sprite(16, 16, 0, 0, 0, 0, 15, 15);
     s.mask_kind = MaskKind::Precise;

@@ -264,9 +264,9 @@ TEST_F(DsTest, GridRegionCopyOverlappingWithinOneGrid) {
         {"down", 0, 0, 2, 1, 0, 1, {{0, 1, 2}, {0, 1, 2}, {10, 11, 12}}},
         // Columns 0..1 right by one.
         {"right", 0, 0, 1, 2, 1, 0, {{0, 0, 1}, {10, 10, 11}, {20, 20, 21}}},
-        // Part of the target outside the grid is dropped.
+        // Target cells outside the grid are dropped.
         {"clip dest", 0, 0, 2, 2, 2, 2, {{0, 1, 2}, {10, 11, 12}, {20, 21, 0}}},
-        // Part of the source outside the grid is skipped, the rest keeps its offset.
+        // Source cells outside the grid are skipped, the rest keep their offset.
         {"clip src", -1, -1, 0, 0, 1, 1, {{0, 1, 2}, {10, 11, 12}, {20, 21, 0}}},
     };
     for (const auto& c : cases) {

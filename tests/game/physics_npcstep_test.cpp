@@ -12,7 +12,7 @@
 namespace game::testing {
 namespace {
 
-struct Piece {
+struct Placed {
     int obj;
     double x, y, xscale = 1, yscale = 1, xspeed = 0;  // xspeed: platforms only
 };
@@ -22,7 +22,7 @@ struct Mover {
 enum class Run { Main, MainNoTurn, Cliff };
 struct Case {
     const char* name;
-    std::vector<Piece> terrain;
+    std::vector<Placed> terrain;
     Mover start;  // before update_vars(1) (Main) or as is (Cliff)
     Run run;
     Mover want;
@@ -33,11 +33,11 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A floor under the whole fixture: columns 0..319, rows 160..175.
-const Piece kFloor{ids::obj_solid, 0, 160, 20};
-// Slope pieces hang in the air at (64, 96); the walker's inner ground columns are
+const Placed kFloor{ids::obj_solid, 0, 160, 20};
+// Slope tiles hang in the air at (64, 96); the walker's inner ground columns are
 // bbox_left + 1 .. bbox_right - 1 = x - 4 .. x + 3, so x = 61 puts only column 64 (the
-// piece's first) under them, and x = 64 + width + 3 only the piece's last.
-Piece slope(int obj) { return {obj, 64, 96}; }
+// tile's first) under them, and x = 64 + width + 3 only the tile's last.
+Placed slope(int obj) { return {obj, 64, 96}; }
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> t = {
@@ -73,7 +73,7 @@ const std::vector<Case>& cases() {
          Run::Main,
          {100, 152, 0, 0, 0, 0}},
 
-        // ---- each slope piece at its first and last column (raised out of the band) ----
+        // ---- each slope tile at its first and last column (raised out of the band) ----
         {"slope_sl first column",
          {slope(ids::obj_slope_sl)},
          {61, 81, 0, 1, 0, 0},
@@ -316,7 +316,7 @@ class NpcStepEdges : public ::testing::TestWithParam<Case> {};
 TEST_P(NpcStepEdges, EndsWhereExpected) {
     const Case& c = GetParam();
     TerrainWorld w;
-    for (const Piece& p : c.terrain) {
+    for (const Placed& p : c.terrain) {
         engine::Instance* i = w.place(p.obj, p.x, p.y, p.xscale, p.yscale);
         if (auto* m = dynamic_cast<Motion*>(i)) m->xspeed = p.xspeed;
     }

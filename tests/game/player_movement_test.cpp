@@ -297,7 +297,7 @@ TEST(PlayerTerrain, CeilingStopsTheRiseWithABump) {
     EXPECT_EQ(p.y, 176);
 }
 
-TEST(PlayerTerrain, WalksAcrossEverySlopePieceWithoutSinkingOrHopping) {
+TEST(PlayerTerrain, WalksAcrossEverySlopeTileWithoutSinkingOrHopping) {
     PlayerWorld w(testing::kTerrainRoom);
     obj_player& p = *w.player();
     w.steps(4);

@@ -8,8 +8,9 @@ namespace art {
 
 namespace {
 
-// Column 0 of the palette sprite: the colours the player sprites are drawn in.
-enum Part {
+// Column 0 of the palette sprite: the colours the player sprites are drawn in, one for each
+// body part and shade.
+enum BodyColour {
     Cap,
     CapDark,
     Skin,
@@ -25,9 +26,9 @@ enum Part {
     ShoeDark,
     Glove,
     Outline,
-    kParts
+    kBodyColours
 };
-constexpr Colour kBase[kParts] = {
+constexpr Colour kBase[kBodyColours] = {
     rgb(216, 40, 48),  rgb(150, 24, 40), rgb(240, 188, 150), rgb(200, 140, 110), rgb(90, 50, 30),
     rgb(20, 30, 80),   rgb(214, 44, 52), rgb(152, 28, 42),   rgb(40, 90, 200),   rgb(24, 56, 140),
     rgb(250, 220, 80), rgb(110, 60, 30), rgb(70, 36, 20),    rgb(250, 250, 246), rgb(30, 22, 40)};
@@ -314,7 +315,7 @@ std::vector<SpriteSpec> player_sprites() {
     palette.name = "spr_player_palette";
     palette.w = 15, palette.h = 15, palette.frames = 3;
     palette.draw = [](Canvas& c, int) {
-        for (int r = 0; r < kParts; ++r) {
+        for (int r = 0; r < kBodyColours; ++r) {
             const Colour base = kBase[r];
             for (int k = 0; k < 15; ++k) {
                 Colour col = base;
