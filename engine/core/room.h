@@ -62,8 +62,9 @@ struct TileLayer {
 inline constexpr int kViewCount = 8;
 inline constexpr int kBackgroundSlots = 8;
 
-struct RoomDef {
-    std::string name;
+// What a room's data sets up and its live state starts from: RoomDef holds it as loaded,
+// RoomState as code changes it.
+struct RoomLayout {
     int width = 426, height = 240;
     int speed = 60;
     bool persistent = false;
@@ -73,22 +74,17 @@ struct RoomDef {
     std::array<View, kViewCount> views{};
     std::array<BackgroundSlot, kBackgroundSlots> backgrounds{};
     std::vector<TileLayer> tile_layers;
+};
+
+struct RoomDef : RoomLayout {
+    std::string name;
     std::vector<PlacedInstance> instances;
     std::string creation_code;  // name of registered room creation code, or empty
 };
 
 // The live state of the current room: a copy of its data that code may change.
-struct RoomState {
+struct RoomState : RoomLayout {
     int index = -1;
-    int width = 0, height = 0;
-    int speed = 60;
-    bool persistent = false;
-    int colour = 0;
-    bool show_colour = true;
-    bool views_enabled = false;
-    std::array<View, kViewCount> views{};
-    std::array<BackgroundSlot, kBackgroundSlots> backgrounds{};
-    std::vector<TileLayer> tile_layers;
     int view_current = 0;
 };
 
