@@ -1,5 +1,6 @@
 #include "engine/platform/read_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -34,15 +35,20 @@ FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
         out.error = std::string("cannot read: ") + std::strerror(errno);
         return out;
     }
-    // One byte past the cap tells a file of exactly max_bytes from a longer one.
-    out.text.resize(max_bytes + 1);
-    in.read(out.text.data(), static_cast<std::streamsize>(out.text.size()));
+    // In chunks, as the size on disk may be wrong (files in /proc) or change while reading;
+    // one byte past the cap tells a file of exactly max_bytes from a longer one.
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (in && out.text.size() <= max_bytes) {
+        const std::size_t had = out.text.size();
+        out.text.resize(had + std::min(kChunk, max_bytes + 1 - had));
+        in.read(out.text.data() + had, static_cast<std::streamsize>(out.text.size() - had));
+        out.text.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         out.text.clear();
         out.error = std::string("cannot read: ") + std::strerror(errno);
         return out;
     }
-    out.text.resize(static_cast<std::size_t>(in.gcount()));
     if (out.text.size() > max_bytes) {
         out.text.resize(max_bytes);
         out.status = FileText::Status::Cut;
