@@ -151,9 +151,20 @@ void wall_stop(obj_player& p) {
 // where a floor of the same height ends puts a fractional y there, and the rounded box then
 // reaches a row or three into that floor; pushing back there would keep the player from
 // ever walking down such a slope.
+// The push goes away from the solid's middle, the side the player came from: ducking or
+// turning with the back to a wall widens the box into it, and a push against the facing
+// would then go through the wall. Only when the middles are level does the facing decide.
 void push_out(obj_player& p) {
     const Box box(p);
-    if (meets(box.l, box.t + (box.b - box.t) / 4, box.r, box.b - 3, ids::obj_solid)) {
+    const int solid = find(box.l, box.t + (box.b - box.t) / 4, box.r, box.b - 3, ids::obj_solid);
+    if (solid == noone) return;
+    const engine::Instance& s = *engine::instance_get(solid);
+    const double offset = (engine::bbox_left(s) + engine::bbox_right(s)) - (box.l + box.r);
+    if (offset > 0) {
+        p.x -= 2;
+    } else if (offset < 0) {
+        p.x += 2;
+    } else {
         p.x += is_true(p.direct) ? -2 : 2;
     }
 }
