@@ -1,6 +1,7 @@
 // Damaged room files: each is refused with a message naming the file and the problem, or
 // loads and plays without fault (the sanitizer build runs these too).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,7 +86,8 @@ TEST_P(HostileRoom, RefusedWithItsMessageOrPlaysCleanly) {
     c.damage(m);
     std::string text = m.dump();
     if (auto at = text.find("\"@NUMBER@\""); at != std::string::npos) text.replace(at, 10, "1e400");
-    const auto file = std::filesystem::path(::testing::TempDir()) / "hostile_room.tmj";
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      ("hostile_room_" + std::to_string(::getpid()) + ".tmj");
     std::ofstream(file, std::ios::binary) << text;
 
     testing::GameRunner g;
@@ -98,7 +100,7 @@ TEST_P(HostileRoom, RefusedWithItsMessageOrPlaysCleanly) {
         error = e.what();
     }
     if (c.problem != nullptr) {
-        EXPECT_NE(error.find("hostile_room.tmj"), std::string::npos) << error;
+        EXPECT_NE(error.find(file.filename().string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
         return;
     }
