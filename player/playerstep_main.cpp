@@ -132,11 +132,21 @@ void wall_stop(obj_player& p) {
 // where a floor of the same height ends puts a fractional y there, and the rounded box then
 // reaches a row or three into that floor; pushing back there would keep the player from
 // ever walking down such a slope.
+// The push goes away from the solid's middle, the side the player came from: ducking or
+// turning with the back to a wall widens the box into it, and a push against the facing
+// would then go through the wall. Only when the middles are level does the facing decide.
 void push_out(obj_player& p) {
     const Probe probe(p);
     const engine::PixelBox box = probe.box();
-    if (probe.meets(box.left, box.top + (box.bottom - box.top) / 4.0, box.right, box.bottom - 3,
-                    ids::obj_solid)) {
+    const engine::Instance* s = probe.rect(box.left, box.top + (box.bottom - box.top) / 4.0,
+                                           box.right, box.bottom - 3, ids::obj_solid);
+    if (s == nullptr) return;
+    const double offset = (engine::bbox_left(*s) + engine::bbox_right(*s)) - (box.left + box.right);
+    if (offset > 0) {
+        p.x -= 2;
+    } else if (offset < 0) {
+        p.x += 2;
+    } else {
         p.x += is_true(p.direct) ? -2 : 2;
     }
 }

@@ -13,7 +13,11 @@ namespace {
 constexpr double kEps = 1e-9;
 constexpr double kPi = 3.14159265358979323846;
 
-int round_px(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// How far a shape reaches at most: a box of any finite scale keeps its int arithmetic (edges,
+// widths, the -1 of a right edge) far from overflowing.
+constexpr double kFar = 1 << 29;
+
+int round_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + 0.5)); }
 
 // Pixel range a closed interval of points covers.
 int first_px(double v) { return static_cast<int>(std::ceil(v - kEps)); }
@@ -106,6 +110,7 @@ bool make_shape(const Assets& assets, const Instance& inst, double x, double y, 
         sh.t = y + 1 + (s->bbox_bottom + 1 - s->yorigin) * sy;
         sh.b = y + 1 + (s->bbox_top - s->yorigin) * sy;
     }
+    for (double* edge : {&sh.l, &sh.r, &sh.t, &sh.b}) *edge = std::clamp(*edge, -kFar, kFar);
     const double angle = std::fmod(inst.image_angle, 360.0);
     if (std::isfinite(angle) && angle != 0) {
         sh.rotated = true;

@@ -3,11 +3,14 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+#include <unordered_map>
+
+#include "engine/platform/read_file.h"
 
 namespace engine {
 
@@ -20,17 +23,23 @@ namespace {
     throw ContentError(file.string() + ": " + problem);
 }
 
+constexpr int kFirstTileId = 10000000;
+constexpr int kMaxGid = 0x0FFFFFFF;
+
+// Largest manifest or map read: far above any real one.
+constexpr std::size_t kMaxJsonBytes = std::size_t{256} << 20;
+
 json read_json(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, "missing file");
-    std::stringstream text;
-    text << in.rdbuf();
+    const FileText f = read_file_capped(file, kMaxJsonBytes);
+    if (!f.whole()) fail(file, f.error);
     try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        return json::parse(f.text);
+    } catch (const json::exception& e) {  // also numbers out of range, such as 1e400
         fail(file, std::string("bad JSON: ") + e.what());
     }
 }
+
+std::string limit_text(double v) { return std::to_string(static_cast<long long>(v)); }
 
 // Field readers: `where` names the entry ("sprite 'spr_coin'") for the message.
 struct Fields {
@@ -49,14 +58,31 @@ struct Fields {
         const json* v = get(key);
         if (!v) bad(key, "is missing");
         if (!v->is_number_integer()) bad(key, "must be an integer");
+        const bool fits = v->is_number_unsigned()
+                              ? v->get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                              : v->get<std::int64_t>() >= std::numeric_limits<int>::min();
+        if (!fits) bad(key, "is out of range");
         return v->get<int>();
     }
     int integer(const char* key, int fallback) const { return get(key) ? integer(key) : fallback; }
+    int integer(const char* key, int lo, int hi) const {
+        const int v = integer(key);
+        if (v < lo || v > hi) out_of(key, lo, hi);
+        return v;
+    }
     double number(const char* key, double fallback) const {
         const json* v = get(key);
         if (!v) return fallback;
         if (!v->is_number()) bad(key, "must be a number");
         return v->get<double>();
+    }
+    double number(const char* key, double fallback, double lo, double hi) const {
+        const double v = number(key, fallback);
+        if (!(v >= lo && v <= hi)) out_of(key, lo, hi);
+        return v;
+    }
+    [[noreturn]] void out_of(const char* key, double lo, double hi) const {
+        bad(key, ("must be from " + limit_text(lo) + " to " + limit_text(hi)).c_str());
     }
     bool boolean(const char* key, bool fallback) const {
         const json* v = get(key);
@@ -253,7 +279,7 @@ json embedded_json(const Fields& f, const char* key) {
         json j = json::parse(v->get<std::string>());
         if (!j.is_array()) f.bad(key, "must hold a JSON array");
         return j;
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         f.bad(key, (std::string("holds bad JSON: ") + e.what()).c_str());
     }
 }
@@ -273,10 +299,14 @@ void read_views(const Fields& mp, RoomDef& room, const ObjectLookup& objects) {
         if (slot < 0 || slot >= kViewCount) f.bad("index", "must be 0 to 7");
         View& v = room.views[slot];
         v.visible = f.boolean("visible", true);
-        v.xview = f.number("xview", 0), v.yview = f.number("yview", 0);
-        v.wview = f.number("wview", 426), v.hview = f.number("hview", 240);
-        v.xport = f.number("xport", 0), v.yport = f.number("yport", 0);
-        v.wport = f.number("wport", v.wview), v.hport = f.number("hport", v.hview);
+        v.xview = f.number("xview", 0, -kMaxPosition, kMaxPosition);
+        v.yview = f.number("yview", 0, -kMaxPosition, kMaxPosition);
+        v.wview = f.number("wview", 426, 1, kMaxPictureSide);
+        v.hview = f.number("hview", 240, 1, kMaxPictureSide);
+        v.xport = f.number("xport", 0, -kMaxPortSide, kMaxPortSide);
+        v.yport = f.number("yport", 0, -kMaxPortSide, kMaxPortSide);
+        v.wport = f.number("wport", v.wview, 1, kMaxPortSide);
+        v.hport = f.number("hport", v.hview, 1, kMaxPortSide);
         v.angle = f.number("angle", 0);
         v.hborder = f.number("hborder", 0), v.vborder = f.number("vborder", 0);
         v.hspeed = f.number("hspeed", -1), v.vspeed = f.number("vspeed", -1);
@@ -327,11 +357,14 @@ std::vector<Tileset> read_tilesets(const fs::path& file, const json& map, const 
         const std::string name = f.string("name");
         f.where = "tileset '" + name + "'";
         Tileset ts;
-        ts.firstgid = f.integer("firstgid");
-        ts.count = f.integer("tilecount");
+        // Tile numbers have 28 bits; the other four are flip flags.
+        ts.firstgid = f.integer("firstgid", 1, kMaxGid);
+        ts.count = f.integer("tilecount", 0, kMaxGid - ts.firstgid + 1);
         ts.columns = std::max(1, f.integer("columns"));
-        ts.tilewidth = f.integer("tilewidth"), ts.tileheight = f.integer("tileheight");
-        ts.margin = f.integer("margin", 0), ts.spacing = f.integer("spacing", 0);
+        ts.tilewidth = f.integer("tilewidth", 1, kMaxTileSide);
+        ts.tileheight = f.integer("tileheight", 1, kMaxTileSide);
+        ts.margin = f.get("margin") ? f.integer("margin", 0, kMaxTileSide) : 0;
+        ts.spacing = f.get("spacing") ? f.integer("spacing", 0, kMaxTileSide) : 0;
         // The tileset's name is the background whose image it cuts.
         ts.background = assets.find_background(name);
         if (ts.background < 0) fail(file, f.where + ": no background named '" + name + "'");
@@ -348,23 +381,40 @@ void read_tile_layer(const fs::path& file, const json& layer, const std::vector<
     if (!pf.get("depth")) fail(file, lf.where + ": tile layer needs a 'depth' property");
     tl.depth = pf.number("depth", 0);
     tl.visible = lf.boolean("visible", true);
-    const int w = lf.integer("width"), h = lf.integer("height");
+    const int w = lf.integer("width", 0, kMaxTileCells), h = lf.integer("height", 0, kMaxTileCells);
+    // Every cell takes an id, from 10000000 on: the cap keeps ids and memory in bounds.
+    const long long cells = static_cast<long long>(w) * h;
+    if (cells > kMaxTileCells - (next_tile_id - kFirstTileId))
+        fail(file, lf.where + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                       " cells; the tile layers of a room hold at most " +
+                       limit_text(kMaxTileCells) + " cells together");
     const json* data = lf.get("data");
     if (!data || !data->is_array())
         fail(file,
              lf.where + ": tile data must be a JSON array (CSV or Base64 layers are not read)");
-    if (data->size() != static_cast<std::size_t>(w) * h)
+    if (data->size() != static_cast<std::size_t>(cells))
         fail(file, lf.where + ": tile data holds " + std::to_string(data->size()) +
-                       " cells, expected " + std::to_string(w * h));
-    const double ox = lf.number("offsetx", 0), oy = lf.number("offsety", 0);
+                       " cells, expected " + std::to_string(cells));
+    TileGrid& g = tl.grid;
+    g.columns = w, g.rows = h;
+    g.x = lf.number("offsetx", 0, -kMaxPosition, kMaxPosition);
+    g.y = lf.number("offsety", 0, -kMaxPosition, kMaxPosition);
+    g.cell_width = map_tw, g.cell_height = map_th;
+    g.first_id = next_tile_id;
+    next_tile_id += static_cast<int>(cells);
+    g.cells.assign(static_cast<std::size_t>(cells), 0);
     constexpr std::uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlags = 0xF0000000u;
-    for (int cell = 0; cell < w * h; ++cell) {
+    std::unordered_map<std::uint32_t, std::uint32_t> kind_of;  // raw cell value -> kind
+    for (std::size_t cell = 0; cell < g.cells.size(); ++cell) {
         const json& v = (*data)[cell];
-        if (!v.is_number_unsigned() && !v.is_number_integer())
-            fail(file, lf.where + ": tile data must be numbers");
+        if (!v.is_number_unsigned() || v.get<std::uint64_t>() > 0xFFFFFFFFu)
+            fail(file, lf.where + ": tile data must be numbers from 0 to 4294967295");
         const std::uint32_t raw = v.get<std::uint32_t>();
         const std::uint32_t gid = raw & ~kFlags;
         if (gid == 0) continue;
+        auto [kind, fresh] = kind_of.emplace(raw, static_cast<std::uint32_t>(g.kinds.size()));
+        g.cells[cell] = kind->second;
+        if (!fresh) continue;
         const Tileset* ts = nullptr;
         for (const Tileset& s : sets)
             if (static_cast<int>(gid) >= s.firstgid && static_cast<int>(gid) < s.firstgid + s.count)
@@ -372,17 +422,18 @@ void read_tile_layer(const fs::path& file, const json& layer, const std::vector<
         if (!ts) fail(file, lf.where + ": tile " + std::to_string(gid) + " belongs to no tileset");
         const int local = static_cast<int>(gid) - ts->firstgid;
         Tile t;
-        t.id = next_tile_id++;
         t.background = ts->background;
-        t.left = ts->margin + (local % ts->columns) * (ts->tilewidth + ts->spacing);
-        t.top = ts->margin + (local / ts->columns) * (ts->tileheight + ts->spacing);
+        t.left =
+            ts->margin + static_cast<double>(local % ts->columns) * (ts->tilewidth + ts->spacing);
+        t.top =
+            ts->margin + static_cast<double>(local / ts->columns) * (ts->tileheight + ts->spacing);
         t.width = ts->tilewidth, t.height = ts->tileheight;
         // Tiled anchors tiles larger than the grid at the cell's bottom-left.
-        t.x = ox + (cell % w) * map_tw;
-        t.y = oy + (cell / w) * map_th + map_th - ts->tileheight;
+        t.x = 0;
+        t.y = map_th - ts->tileheight;
         if (raw & kFlipH) t.xscale = -1, t.x += t.width;
         if (raw & kFlipV) t.yscale = -1, t.y += t.height;
-        tl.tiles.push_back(t);
+        g.kinds.push_back(t);
     }
     room.tile_layers.push_back(std::move(tl));
 }
@@ -408,12 +459,12 @@ void read_object_layer(const fs::path& file, const json& layer, const Fields& lf
         pi.id = pf.integer("id");
         if (!ids.insert(pi.id).second)
             fail(file, pf.where + ": duplicate instance id " + std::to_string(pi.id));
-        pi.x = of.number("x", 0);
-        pi.y = of.number("y", 0);
+        pi.x = of.number("x", 0, -kMaxPosition, kMaxPosition);
+        pi.y = of.number("y", 0, -kMaxPosition, kMaxPosition);
         // Tile objects are anchored at their bottom-left corner.
-        if (of.get("gid")) pi.y -= of.number("height", 0);
-        pi.xscale = pf.number("xscale", 1);
-        pi.yscale = pf.number("yscale", 1);
+        if (of.get("gid")) pi.y -= of.number("height", 0, 0, kMaxPosition);
+        pi.xscale = pf.number("xscale", 1, -kMaxScale, kMaxScale);
+        pi.yscale = pf.number("yscale", 1, -kMaxScale, kMaxScale);
         pi.angle = pf.number("angle", -of.number("rotation", 0));  // Tiled turns clockwise
         pi.blend = read_colour(pf, "blend", 0xFFFFFF);
         pi.alpha = pf.number("alpha", 1);
@@ -514,10 +565,22 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
     Fields mp{file, props, "map property"};
     RoomDef room;
     room.name = name;
-    const int tw = mf.integer("tilewidth"), th = mf.integer("tileheight");
-    room.width = mp.integer("width", tw * mf.integer("width"));
-    room.height = mp.integer("height", th * mf.integer("height"));
-    if (room.width < 1 || room.height < 1) fail(file, "room size must be positive");
+    const int tw = mf.integer("tilewidth", 1, kMaxTileSide);
+    const int th = mf.integer("tileheight", 1, kMaxTileSide);
+    // A size property, else the map's size in tiles.
+    auto side = [&](const char* key, int tile) {
+        const long long px =
+            mp.get(key) ? mp.integer(key) : static_cast<long long>(mf.integer(key)) * tile;
+        if (px < 1 || px > kMaxRoomSide)
+            fail(file, std::string("room ") + key + " " + std::to_string(px) +
+                           " must be from 1 to " + limit_text(kMaxRoomSide) + " pixels");
+        return static_cast<int>(px);
+    };
+    room.width = side("width", tw);
+    room.height = side("height", th);
+    if (static_cast<double>(room.width) * room.height > kMaxRoomArea)
+        fail(file, "room of " + std::to_string(room.width) + " x " + std::to_string(room.height) +
+                       " pixels is larger than " + limit_text(kMaxRoomArea) + " square pixels");
     room.speed = mp.integer("speed", 60);
     room.persistent = mp.boolean("persistent", false);
     room.colour = read_colour(mp, "colour", read_colour(mf, "backgroundcolor", 0));
@@ -525,11 +588,17 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
     room.creation_code = mp.string("creation_code", "");
     room.views_enabled = mp.boolean("views_enabled", false);
     read_views(mp, room, objects);
+    const bool viewed = room.views_enabled && std::any_of(room.views.begin(), room.views.end(),
+                                                          [](const View& v) { return v.visible; });
+    if (!viewed && (room.width > kMaxPictureSide || room.height > kMaxPictureSide))
+        fail(file, "a room without a visible view is drawn whole, so it can be at most " +
+                       limit_text(kMaxPictureSide) + " x " + limit_text(kMaxPictureSide) +
+                       " pixels");
     read_background_slots(mp, room, assets);
 
     const std::vector<Tileset> sets = read_tilesets(file, map, assets);
     std::set<int> ids;
-    int next_tile_id = 10000000;
+    int next_tile_id = kFirstTileId;
     const json* layers = mf.get("layers");
     if (!layers || !layers->is_array()) fail(file, "map has no 'layers' array");
     for (const json& layer : *layers) {

@@ -24,6 +24,17 @@
 
 namespace engine {
 
+// Limits of a room file (the README lists them): far above any real level, and low enough
+// that no room can exhaust memory or overflow a computation.
+inline constexpr int kMaxRoomSide = 1'000'000;  // room width or height, pixels
+inline constexpr double kMaxRoomArea = 1e10;    // room width x height, square pixels
+inline constexpr int kMaxPictureSide = 4096;    // a view, or a room drawn without views
+inline constexpr int kMaxPortSide = 16384;      // a view port's size and position
+inline constexpr double kMaxPosition = 1e7;     // |x|, |y| of instances, views, tile layers
+inline constexpr double kMaxScale = 100'000;    // |xscale|, |yscale| of a placed instance
+inline constexpr int kMaxTileSide = 4096;       // a tile's width or height, pixels
+inline constexpr int kMaxTileCells = 1 << 26;   // cells of all tile layers of a room
+
 // Object index by name, -1 when unknown. The ObjectTable overloads below use
 // ObjectTable::find; tests can pass a small table of their own.
 using ObjectLookup = std::function<int(std::string_view)>;

@@ -1,6 +1,7 @@
 // Room data (what content gives) and the live room state that drawing reads.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,17 +54,48 @@ struct Tile {
     bool visible = true;
 };
 
+// A map's tile layer as a grid: a cell holds an index into `kinds` (0: no tile), so a tile
+// costs four bytes however large the map is. The tile of a cell has the id first_id + cell.
+struct TileGrid {
+    int columns = 0, rows = 0;
+    double x = 0, y = 0;  // top-left corner of cell 0
+    double cell_width = 0, cell_height = 0;
+    int first_id = 0;
+    std::vector<Tile> kinds{Tile{}};   // placed relative to the cell's corner
+    std::vector<std::uint32_t> cells;  // row by row
+
+    // The tile of a cell that holds one.
+    Tile at(std::size_t cell) const {
+        Tile t = kinds[cells[cell]];
+        t.id = first_id + static_cast<int>(cell);
+        t.x += x + static_cast<double>(cell % static_cast<std::size_t>(columns)) * cell_width;
+        t.y += y + static_cast<double>(cell / static_cast<std::size_t>(columns)) * cell_height;
+        return t;
+    }
+};
+
 struct TileLayer {
     double depth = 0;
     bool visible = true;
-    std::vector<Tile> tiles;
+    std::vector<Tile> tiles;  // placed one by one; drawn after the grid's
+    TileGrid grid;
+
+    // Calls f(const Tile&) for every tile, in drawing order.
+    template <class F>
+    void for_each(F&& f) const {
+        for (std::size_t c = 0; c < grid.cells.size(); ++c) {
+            if (grid.cells[c] != 0) f(grid.at(c));
+        }
+        for (const Tile& t : tiles) f(t);
+    }
 };
 
 inline constexpr int kViewCount = 8;
 inline constexpr int kBackgroundSlots = 8;
 
-struct RoomDef {
-    std::string name;
+// What a room's data sets up and its live state starts from: RoomDef holds it as loaded,
+// RoomState as code changes it.
+struct RoomLayout {
     int width = 426, height = 240;
     int speed = 60;
     bool persistent = false;
@@ -73,22 +105,17 @@ struct RoomDef {
     std::array<View, kViewCount> views{};
     std::array<BackgroundSlot, kBackgroundSlots> backgrounds{};
     std::vector<TileLayer> tile_layers;
+};
+
+struct RoomDef : RoomLayout {
+    std::string name;
     std::vector<PlacedInstance> instances;
     std::string creation_code;  // name of registered room creation code, or empty
 };
 
 // The live state of the current room: a copy of its data that code may change.
-struct RoomState {
+struct RoomState : RoomLayout {
     int index = -1;
-    int width = 0, height = 0;
-    int speed = 60;
-    bool persistent = false;
-    int colour = 0;
-    bool show_colour = true;
-    bool views_enabled = false;
-    std::array<View, kViewCount> views{};
-    std::array<BackgroundSlot, kBackgroundSlots> backgrounds{};
-    std::vector<TileLayer> tile_layers;
     int view_current = 0;
 };
 

@@ -19,10 +19,9 @@ double subimage(double sub) {
     return self ? self->image_index : 0;
 }
 
-const Tile* tile_or_report(int id, const char* fn) {
-    const Tile* t = tile_find(runner().room, id);
-    if (t == nullptr)
-        runner_error(std::string(fn) + ": tile " + std::to_string(id) + " does not exist");
+std::optional<Tile> tile_or_report(int id, const char* fn) {
+    std::optional<Tile> t = tile_find(runner().room, id);
+    if (!t) runner_error(std::string(fn) + ": tile " + std::to_string(id) + " does not exist");
     return t;
 }
 }  // namespace
@@ -126,31 +125,31 @@ int tile_layer_find(double depth, double x, double y) {
 }
 bool tile_exists(int id) { return tile_exists(runner().room, id); }
 int tile_get_background(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_background");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_background");
     return t ? t->background : -1;
 }
 double tile_get_left(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_left");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_left");
     return t ? t->left : 0;
 }
 double tile_get_top(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_top");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_top");
     return t ? t->top : 0;
 }
 double tile_get_width(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_width");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_width");
     return t ? t->width : 0;
 }
 double tile_get_height(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_height");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_height");
     return t ? t->height : 0;
 }
 double tile_get_x(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_x");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_x");
     return t ? t->x : 0;
 }
 double tile_get_y(int id) {
-    const Tile* t = tile_or_report(id, "tile_get_y");
+    const std::optional<Tile> t = tile_or_report(id, "tile_get_y");
     return t ? t->y : 0;
 }
 void tile_layer_hide(double depth) { tile_layer_set_visible(runner().room, depth, false); }

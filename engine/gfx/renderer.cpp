@@ -474,13 +474,13 @@ void Renderer::draw_background_slots(const RoomState& room, bool foreground, dou
 
 void Renderer::draw_tile_layer(const TileLayer& layer) {
     if (!layer.visible) return;
-    for (const Tile& t : layer.tiles) {
-        if (!t.visible) continue;
+    layer.for_each([this](const Tile& t) {
+        if (!t.visible) return;
         const BackgroundAsset* b = background_or_report(t.background, "tile");
-        if (b == nullptr) continue;
+        if (b == nullptr) return;
         draw_image_ext(b->image, t.left, t.top, t.width, t.height, t.x, t.y, 0, 0, t.xscale,
                        t.yscale, 0, t.blend, t.alpha);
-    }
+    });
 }
 
 // ---- surfaces ---------------------------------------------------------------------------

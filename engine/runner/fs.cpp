@@ -44,6 +44,9 @@ double FS_ini_open(const std::string& name) {
     std::filesystem::path path = p.resolve(name, "FS_ini_open");
     if (path.empty()) return 0;
     p.ini.open(path);
+    if (std::string problem = p.ini.take_warning(); !problem.empty()) {
+        runner_error("FS_ini_open: " + problem);
+    }
     return 0;
 }
 

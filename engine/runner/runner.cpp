@@ -214,16 +214,7 @@ void Runner::enter_room(int index, bool game_start) {
     const RoomDef& def = rooms[index];
     room = RoomState{};
     room.index = index;
-    room.width = def.width;
-    room.height = def.height;
-    room.speed = def.speed;
-    room.persistent = def.persistent;
-    room.colour = def.colour;
-    room.show_colour = def.show_colour;
-    room.views_enabled = def.views_enabled;
-    room.views = def.views;
-    room.backgrounds = def.backgrounds;
-    room.tile_layers = def.tile_layers;
+    static_cast<RoomLayout&>(room) = def;
 
     for (const PlacedInstance& p : def.instances) {
         create_placed(p);

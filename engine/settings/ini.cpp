@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
+
+#include "engine/platform/read_file.h"
 
 namespace engine {
 
@@ -196,19 +199,25 @@ double IniDocument::read_real(std::string_view section, std::string_view key,
 
 // ---- files -----------------------------------------------------------------------------
 
-std::string read_text_capped(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string text(kIniMaxBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() == kIniMaxBytes) {
-        // Cut at the last full line so no half line is read or written back.
-        std::size_t nl = text.rfind('\n');
-        text.resize(nl == std::string::npos ? 0 : nl + 1);
+namespace {
+
+// The file whole, or cut at its last full line below the cap, so no half line is read.
+FileText read_settings(const std::filesystem::path& path) {
+    FileText f = read_file_capped(path, kIniMaxBytes);
+    if (f.status == FileText::Status::Cut) {
+        std::size_t nl = f.text.rfind('\n');
+        f.text.resize(nl == std::string::npos ? 0 : nl + 1);
     }
-    return text;
+    return f;
 }
+
+// Only a file read whole, or one not there yet, may be replaced: writing back a part would
+// lose the rest of the user's file.
+bool may_replace(const FileText& f) { return f.whole() || f.status == FileText::Status::Missing; }
+
+}  // namespace
+
+std::string read_text_capped(const std::filesystem::path& path) { return read_settings(path).text; }
 
 bool write_file_atomic(const std::filesystem::path& path, std::string_view text,
                        std::string* error) {
@@ -255,10 +264,24 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view text,
 
 void IniFile::open(const std::filesystem::path& path) {
     path_ = path;
-    doc_.parse(read_text_capped(path));
+    FileText f = read_settings(path);
+    doc_.parse(f.text);
     writes_.clear();
     open_ = true;
+    writable_ = may_replace(f);
+    if (!writable_) {
+        const bool cut = f.status == FileText::Status::Cut;
+        tell(file_problem(path, f) +
+             (cut ? "; only its start is read" : "; its defaults are used") +
+             ", and the file is left as it is");
+    }
 }
+
+void IniFile::tell(const std::string& problem) {
+    if (told_.insert(problem).second) warning_ = problem;
+}
+
+std::string IniFile::take_warning() { return std::exchange(warning_, std::string()); }
 
 double IniFile::read_real(std::string_view section, std::string_view key, double fallback) const {
     return open_ ? doc_.read_real(section, key, fallback) : fallback;
@@ -279,8 +302,21 @@ bool IniFile::close(std::string* error) {
     if (!open_) return true;
     open_ = false;
     if (writes_.empty()) return true;
+    if (!writable_) {
+        writes_.clear();
+        return true;  // told at open()
+    }
     // Another program may have written since open(): apply our writes to what is there now.
-    IniDocument fresh(read_text_capped(path_));
+    FileText now = read_settings(path_);
+    if (!may_replace(now)) {
+        writes_.clear();
+        tell(file_problem(path_, now) + "; the file is left as it is");
+        std::string problem = take_warning();
+        if (problem.empty()) return true;  // told before
+        if (error) *error = std::move(problem);
+        return false;
+    }
+    IniDocument fresh(now.text);
     for (const Write& w : writes_) fresh.set(w.section, w.key, w.value);
     writes_.clear();
     return write_file_atomic(path_, fresh.serialize(), error);

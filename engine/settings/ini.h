@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-// Largest part of a settings file that is read; anything past it is treated as absent.
+// Largest part of a settings file that is read. A longer file is read up to its last full
+// line within the cap and never written back, so what lies past the cap is not lost.
 inline constexpr std::size_t kIniMaxBytes = 1 << 20;
 
 // Formats a real the way settings files store it: whole numbers without decimals, others
@@ -59,10 +61,15 @@ private:
 // re-reads it, applies this access's writes on top and replaces the file atomically
 // (temporary file in the same folder, then rename), so a concurrent writer's keys survive
 // and a failed write leaves the old file as it was.
+// A file that exists but cannot be read whole (unreadable, not a regular file, over the
+// cap) is never replaced: its writes are dropped, and the problem is told once.
 class IniFile {
 public:
     // Reads `path` (a missing or unreadable file reads as empty).
     void open(const std::filesystem::path& path);
+    // A problem of the last open() not told before (each is told once per IniFile); empty
+    // when there is none. Taking it clears it.
+    std::string take_warning();
     bool is_open() const { return open_; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -81,8 +88,13 @@ private:
     };
     std::filesystem::path path_;
     IniDocument doc_;
+    void tell(const std::string& problem);
+
     std::vector<Write> writes_;
     bool open_ = false;
+    bool writable_ = true;
+    std::string warning_;
+    std::set<std::string> told_;
 };
 
 // Reads at most kIniMaxBytes of a file; empty when it is missing or unreadable.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,58 @@ TEST_F(CollisionTest, BoundingBoxes) {
         EXPECT_EQ(bbox_left(*i), c.box.left + 16) << c.what;
         r.destroy(*i, false);
     }
+    r.end_stage();
+}
+
+// Scales a script may set, however absurd: the box stays within a billion pixels of the
+// origin with its int arithmetic intact, and queries still find what it covers.
+TEST_F(CollisionTest, HugeScalesGiveBoundedBoxes) {
+    constexpr int far = 1 << 29;
+    const double huge = std::numeric_limits<double>::max();
+    Instance* block = make(obj_solid, 120, 120);
+    struct Case {
+        double xs, ys;
+        PixelBox box;  // unrotated
+    };
+    const Case cases[] = {
+        {1e9, 1e9, {100, 100, far - 1, far - 1}},
+        {-1e9, 1, {-far, 100, 100, 115}},
+        {1, -1e300, {100, -far, 115, 100}},
+        {huge, -huge, {100, -far, far - 1, 100}},
+        {-huge, huge, {-far, 100, 100, far - 1}},
+        {1e-300, 1, {100, 100, 99, 115}},  // rounds to nothing
+    };
+    for (const Case& c : cases) {
+        for (double angle : {0.0, 45.0, 90.0}) {
+            SCOPED_TRACE(std::to_string(c.xs) + " x " + std::to_string(c.ys) + " at " +
+                         std::to_string(angle));
+            Instance* i = make(obj_zone, 100, 100);
+            i->image_xscale = c.xs;
+            i->image_yscale = c.ys;
+            i->image_angle = angle;
+            const PixelBox b{bbox_left(*i), bbox_top(*i), bbox_right(*i), bbox_bottom(*i)};
+            if (angle == 0) {
+                EXPECT_EQ(b.left, c.box.left);
+                EXPECT_EQ(b.top, c.box.top);
+                EXPECT_EQ(b.right, c.box.right);
+                EXPECT_EQ(b.bottom, c.box.bottom);
+            }
+            for (int edge : {b.left, b.top, b.right, b.bottom}) {
+                EXPECT_GE(edge, -far - 1);
+                EXPECT_LE(edge, far);
+            }
+            const bool covers_block =
+                b.left <= 120 && b.right >= 135 && b.top <= 120 && b.bottom >= 135;
+            r.with_instance(*i, [&](Instance&) {
+                if (covers_block) {
+                    EXPECT_TRUE(place_meeting(i->x, i->y, obj_solid));
+                }
+            });
+            (void)collision_rectangle(b.left, b.top, b.right, b.bottom, obj_zone, false, false);
+            r.destroy(*i, false);
+        }
+    }
+    r.destroy(*block, false);
     r.end_stage();
 }
 

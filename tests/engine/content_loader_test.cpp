@@ -289,13 +289,15 @@ TEST_F(RoomFixture, ReadsSizeViewsSlotsTilesAndInstances) {
     EXPECT_FALSE(r.backgrounds[0].visible);
     ASSERT_EQ(r.tile_layers.size(), 1u);
     EXPECT_EQ(r.tile_layers[0].depth, 900);
-    ASSERT_EQ(r.tile_layers[0].tiles.size(), 2u);
-    const engine::Tile& t0 = r.tile_layers[0].tiles[0];
+    std::vector<engine::Tile> tiles;
+    r.tile_layers[0].for_each([&](const engine::Tile& t) { tiles.push_back(t); });
+    ASSERT_EQ(tiles.size(), 2u);
+    const engine::Tile& t0 = tiles[0];
     EXPECT_EQ(t0.background, 1);
     EXPECT_EQ(t0.left, 0);
     EXPECT_EQ(t0.x, 0);
     EXPECT_EQ(t0.y, 16);
-    const engine::Tile& t1 = r.tile_layers[0].tiles[1];
+    const engine::Tile& t1 = tiles[1];
     EXPECT_EQ(t1.left, 16);    // second tile of the sheet
     EXPECT_EQ(t1.xscale, -1);  // flipped: mirrored in place
     EXPECT_EQ(t1.x, 48);

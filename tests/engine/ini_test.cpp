@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -185,16 +186,56 @@ TEST_F(IniFileTest, TruncatedOrBinaryFilesDoNotBreakReadingOrWriting) {
     EXPECT_EQ(f.read_real("CONTROLS", "left", 37), 6);
 }
 
-TEST_F(IniFileTest, HugeFileIsReadOnlyUpToTheCap) {
+TEST_F(IniFileTest, HugeFileIsReadOnlyUpToTheCapAndNeverWritten) {
     std::string text = "[A]\nfirst=1\n";
     text += "; " + std::string(engine::kIniMaxBytes, 'x') + "\n";
     text += "[B]\nlate=2\n";
     write_file(ini, text);
     IniFile f;
+    for (int i = 0; i < 2; ++i) {
+        f.open(ini);
+        EXPECT_EQ(f.take_warning().empty(), i == 1) << "told once";
+        EXPECT_EQ(f.read_real("A", "first", 0), 1);
+        EXPECT_FALSE(f.section_exists("B"));
+        EXPECT_EQ(f.read_real("B", "late", 0), 0);
+        f.write_real("A", "first", 5);
+        EXPECT_TRUE(f.close());
+        EXPECT_EQ(read_file(ini), text);
+    }
+    // Exactly at the cap is still whole, and written as usual.
+    write_file(ini, "[A]\n" + std::string(engine::kIniMaxBytes - 5, ';') + "\n");
     f.open(ini);
-    EXPECT_EQ(f.read_real("A", "first", 0), 1);
-    EXPECT_FALSE(f.section_exists("B"));
-    EXPECT_EQ(f.read_real("B", "late", 0), 0);
+    EXPECT_EQ(f.take_warning(), "");
+    f.write_real("A", "first", 5);
+    EXPECT_TRUE(f.close());
+    f.open(ini);
+    EXPECT_EQ(f.read_real("A", "first", 0), 5);
+}
+
+// A file that is there but cannot be read is not replaced with what little was read.
+TEST_F(IniFileTest, UnreadableFileIsToldAndLeftAlone) {
+    std::filesystem::create_directory(ini);  // a folder in its place
+    write_file(ini / "inside", "keep");
+    IniFile f;
+    f.open(ini);
+    EXPECT_NE(f.take_warning().find("qelt.ini"), std::string::npos);
+    EXPECT_EQ(f.read_real("A", "b", 3), 3);
+    f.write_real("A", "b", 4);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(std::filesystem::is_directory(ini));
+    EXPECT_EQ(read_file(ini / "inside"), "keep");
+
+    // A file without read permission: only unreadable when not running as root.
+    const std::filesystem::path locked = dir / "locked.ini";
+    write_file(locked, "[A]\nb=1\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (::access(locked.c_str(), R_OK) == 0) return;  // root reads it anyway
+    f.open(locked);
+    EXPECT_NE(f.take_warning().find("locked.ini"), std::string::npos);
+    f.write_real("A", "b", 4);
+    EXPECT_TRUE(f.close());
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    EXPECT_EQ(read_file(locked), "[A]\nb=1\n");
 }
 
 TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact) {

@@ -2,6 +2,7 @@
 // size a test chooses before the game starts.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,9 @@ struct CoreGame {
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        dir = std::filesystem::path(::testing::TempDir()) / ("core_" + name);
+        // The process id keeps test programs run side by side apart.
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("core_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         r.platform.set_settings_dir(dir);
     }

@@ -1,6 +1,10 @@
 // Game Start: the globals' initial values and the settings file read at start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "common/globals.h"
 #include "core/settings.h"
 #include "tests/game/core_fixture.h"
@@ -153,6 +157,44 @@ TEST(CoreStart, BadStoredSizeIsNotWrittenBackOnF11) {
     c.tap(engine::vk_f11);  // 3 (the default) -> 0
     EXPECT_EQ(c.ctl()->windowsize, 0);
     EXPECT_EQ(c.ini().read_real("QELT", "resolution", -1), 0);
+}
+
+// A settings file the game cannot read whole stays byte for byte as it was, however often
+// the game writes (Game Start adds missing controls, F11 stores the window size); the
+// problem is told once and the game plays on with what it read.
+TEST(CoreStart, SettingsFileNotReadWholeIsLeftAsItWas) {
+    const std::string over_cap = "[CONTROLS]\nleft=65\n; " +
+                                 std::string(engine::kIniMaxBytes, 'x') +
+                                 "\n[QELT]\nresolution=1\n";
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "over the read cap");
+        CoreGame c;
+        if (folder) {
+            std::filesystem::create_directories(c.ini_path());
+            std::ofstream(c.ini_path() / "keep", std::ios::binary) << "keep";
+        } else {
+            c.write_ini(over_cap);
+        }
+        c.start();
+        EXPECT_EQ(global().leftkey, folder ? 37 : 65);
+        EXPECT_EQ(c.ctl()->windowsize, 3);  // stored past the cap: not read
+        c.tap(engine::vk_f11);
+        c.tap(engine::vk_f11);
+        EXPECT_EQ(c.ctl()->windowsize, 1);
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.ini_path()));
+            EXPECT_EQ(engine::read_text_capped(c.ini_path() / "keep"), "keep");
+        } else {
+            std::ifstream in(c.ini_path(), std::ios::binary);
+            EXPECT_TRUE(std::equal(over_cap.begin(), over_cap.end(),
+                                   std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()));
+        }
+        int told = 0;
+        for (const std::string& m : c.r.errors.messages())
+            told += m.find("qelt.ini") != std::string::npos;
+        EXPECT_EQ(told, 1);
+    }
 }
 
 TEST(CoreStart, AltRRestartResetsGlobalsAndRereadsBindings) {

@@ -367,6 +367,52 @@ TEST(PlayerTerrain, BridgeDropThroughWithDownAndJump) {
     EXPECT_GT(p.y, 176);
 }
 
+// The test room's walls, after a run into them: ducking with the back to the wall widens the
+// box into it, and crawling either way must leave the player beside the wall, not in it.
+TEST(PlayerTerrain, CrawlAtEitherWallStaysOutOfIt) {
+    struct Case {
+        const char* what;
+        double start;
+        int run, crawl;
+        double wall_left, wall_right;  // the wall's columns
+    };
+    const Case cases[] = {
+        {"right wall, crawling away", 900, kRight, kLeft, 944, 959},
+        {"left wall, crawling away", 60, kLeft, kRight, 0, 15},
+        {"right wall, crawling into it", 900, kRight, kRight, 944, 959},
+        {"left wall, crawling into it", 60, kLeft, kLeft, 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerWorld w(testing::kTerrainRoom);
+        obj_player& p = *w.player();
+        p.x = p.xprevious = c.start;
+        const bool right_wall = c.wall_left > 0;
+        auto in_wall = [&] {
+            return engine::bbox_right(p) >= c.wall_left && engine::bbox_left(p) <= c.wall_right;
+        };
+        w.hold(c.run);
+        w.steps(60);
+        ASSERT_FALSE(in_wall());
+        ASSERT_EQ(p.xspeed, 0) << "stopped by the wall";
+        w.release(c.run);
+        w.hold(c.crawl);
+        w.hold(kDown);
+        for (int i = 0; i < 120; ++i) {
+            w.steps();
+            ASSERT_EQ(p.isduck, 1);
+            ASSERT_EQ(p.y, 176) << "step " << i;
+            ASSERT_TRUE(right_wall ? p.x < c.wall_left : p.x > c.wall_right) << "step " << i;
+        }
+        EXPECT_FALSE(in_wall());
+        if (c.crawl == c.run) {
+            EXPECT_EQ(p.xspeed, 0) << "the wall stops the crawl";
+            EXPECT_NEAR(right_wall ? engine::bbox_right(p) : engine::bbox_left(p),
+                        right_wall ? c.wall_left - 1 : c.wall_right + 1, 2);
+        }
+    }
+}
+
 TEST(PlayerActions, TurnLastsFourStepsOrSixDucked) {
     for (bool ducked : {false, true}) {
         PlayerWorld w;

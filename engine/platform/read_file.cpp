@@ -1,0 +1,66 @@
+#include "engine/platform/read_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
+    FileText out;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) {
+        // A link to nowhere is there but cannot be read; a plain absent name is missing.
+        const bool dangling = fs::is_symlink(fs::symlink_status(path, ec));
+        out.status = dangling ? FileText::Status::Unreadable : FileText::Status::Missing;
+        out.error = dangling ? "a link to a missing file" : "missing file";
+        return out;
+    }
+    out.status = FileText::Status::Unreadable;
+    if (ec) {
+        out.error = "cannot read: " + ec.message();
+        return out;
+    }
+    if (!fs::is_regular_file(st)) {
+        out.error = fs::is_directory(st) ? "a folder, not a file" : "not a regular file";
+        return out;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out.error = std::string("cannot read: ") + std::strerror(errno);
+        return out;
+    }
+    // In chunks, as the size on disk may be wrong (files in /proc) or change while reading;
+    // one byte past the cap tells a file of exactly max_bytes from a longer one.
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (in && out.text.size() <= max_bytes) {
+        const std::size_t had = out.text.size();
+        out.text.resize(had + std::min(kChunk, max_bytes + 1 - had));
+        in.read(out.text.data() + had, static_cast<std::streamsize>(out.text.size() - had));
+        out.text.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        out.text.clear();
+        out.error = std::string("cannot read: ") + std::strerror(errno);
+        return out;
+    }
+    if (out.text.size() > max_bytes) {
+        out.text.resize(max_bytes);
+        out.status = FileText::Status::Cut;
+        out.error = "larger than " + std::to_string(max_bytes) + " bytes";
+        return out;
+    }
+    out.status = FileText::Status::Whole;
+    return out;
+}
+
+std::string file_problem(const fs::path& path, const FileText& f) {
+    return path.string() + ": " + (f.whole() ? std::string("read") : f.error);
+}
+
+}  // namespace engine

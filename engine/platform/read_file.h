@@ -1,0 +1,23 @@
+// Reading a user's file without trusting it: only regular files are read (a directory, a
+// device such as /dev/zero or a pipe is refused), and never more than a cap.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+struct FileText {
+    enum class Status { Whole, Cut, Missing, Unreadable };
+    Status status = Status::Missing;
+    std::string text;   // the file, or its first max_bytes when Cut
+    std::string error;  // why it is Missing or Unreadable, or how large a Cut file is
+    bool whole() const { return status == Status::Whole; }
+};
+
+FileText read_file_capped(const std::filesystem::path& path, std::size_t max_bytes);
+
+// The message for a file that was not read whole, e.g. "/x/keys.txt: not a regular file".
+std::string file_problem(const std::filesystem::path& path, const FileText& f);
+
+}  // namespace engine

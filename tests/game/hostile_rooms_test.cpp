@@ -1,0 +1,214 @@
+// Damaged room files: each is refused with a message naming the file and the problem, or
+// loads and plays without fault (the sanitizer build runs these too).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "common/object_ids.h"
+#include "engine/content/content_loader.h"
+#include "engine/runner/api.h"
+#include "tests/game/game_fixture.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+json terrain_room() {
+    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_terrain.tmj");
+    std::stringstream text;
+    text << in.rdbuf();
+    return json::parse(text.str());
+}
+
+void set_property(json& owner, const char* name, json value) {
+    for (json& p : owner["properties"]) {
+        if (p["name"] == name) {
+            p["value"] = std::move(value);
+            return;
+        }
+    }
+    owner["properties"].push_back({{"name", name}, {"type", "int"}, {"value", std::move(value)}});
+}
+
+// Changes one field of the first view (views are a JSON text in a string property).
+std::function<void(json&)> view(const char* key, json value) {
+    return [key, value](json& m) {
+        for (json& p : m["properties"]) {
+            if (p["name"] != "views") continue;
+            json views = json::parse(p["value"].get<std::string>());
+            views[0][key] = value;
+            p["value"] = views.dump();
+        }
+    };
+}
+
+json& tile_layer(json& m) { return m["layers"][0]; }
+json& first_object(json& m, const char* type) {
+    for (json& o : m["layers"][1]["objects"]) {
+        if (o["type"] == type) return o;
+    }
+    throw std::runtime_error(std::string("no ") + type);
+}
+
+// A placed instance's property (the floor, a solid the player stands on).
+std::function<void(json&)> floor_property(const char* name, json value) {
+    return [name, value](json& m) {
+        json& floor = m["layers"][1]["objects"][1];
+        set_property(floor, name, value);
+    };
+}
+
+// Writes a map with a bare number in place of a string, as JSON text cannot hold 1e400.
+std::function<void(json&)> raw_number(const char* key) {
+    return [key](json& m) { first_object(m, "obj_player")[key] = "@NUMBER@"; };
+}
+
+struct Case {
+    const char* what;
+    std::function<void(json&)> damage;
+    const char* problem;  // nullptr: the room loads and plays
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+class HostileRoom : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HostileRoom, RefusedWithItsMessageOrPlaysCleanly) {
+    const Case& c = GetParam();
+    json m = terrain_room();
+    c.damage(m);
+    std::string text = m.dump();
+    if (auto at = text.find("\"@NUMBER@\""); at != std::string::npos) text.replace(at, 10, "1e400");
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      ("hostile_room_" + std::to_string(::getpid()) + ".tmj");
+    std::ofstream(file, std::ios::binary) << text;
+
+    testing::GameRunner g;
+    engine::Runner& r = g.r;
+    std::string error;
+    try {
+        r.rooms.push_back(
+            engine::load_room(file, "rm_hostile", r.assets, engine::lookup_in(r.objects)));
+    } catch (const engine::ContentError& e) {
+        error = e.what();
+    }
+    if (c.problem != nullptr) {
+        EXPECT_NE(error.find(file.filename().string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        return;
+    }
+    ASSERT_EQ(error, "");
+    r.start(0);
+    r.room_goto(static_cast<int>(r.rooms.size()) - 1);
+    r.input.post_key(39, true);
+    g.steps(40);
+    EXPECT_EQ(r.room.index, static_cast<int>(r.rooms.size()) - 1);
+    EXPECT_EQ(engine::instance_number(ids::obj_player), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, HostileRoom,
+    ::testing::Values(
+        Case{"room_1e9_square",
+             [](json& m) {
+                 set_property(m, "width", 1000000000);
+                 set_property(m, "height", 1000000000);
+             },
+             "room width 1000000000 must be from 1 to 1000000 pixels"},
+        Case{"room_area",
+             [](json& m) {
+                 set_property(m, "width", 1000000);
+                 set_property(m, "height", 1000000);
+             },
+             "larger than 10000000000 square pixels"},
+        Case{"map_tiles_times_tile_size",
+             [](json& m) {
+                 m["properties"].erase(0);  // no width property: tiles x tile width
+                 m["width"] = 2000000000;
+             },
+             "room width 32000000000 must be"},
+        Case{"no_view_and_wide",
+             [](json& m) {
+                 set_property(m, "views_enabled", false);
+                 set_property(m, "width", 5000);
+             },
+             "a room without a visible view is drawn whole"},
+        Case{"view_100000_square", view("wview", 100000), "'wview' must be from 1 to 4096"},
+        Case{"view_zero_high", view("hview", 0), "'hview' must be from 1 to 4096"},
+        Case{"port_1e9", view("wport", 1e9), "'wport' must be from 1 to 16384"},
+        Case{"port_far_away", view("xport", -1e9), "'xport' must be from -16384 to 16384"},
+        Case{"tile_layer_1e9_square",
+             [](json& m) {
+                 tile_layer(m)["width"] = 1000000000;
+                 tile_layer(m)["height"] = 1000000000;
+             },
+             "'width' must be from 0 to 67108864"},
+        Case{"tile_layer_product_over_cap",
+             [](json& m) {
+                 tile_layer(m)["width"] = 60000;
+                 tile_layer(m)["height"] = 60000;
+             },
+             "60000 x 60000 cells; the tile layers of a room hold at most 67108864 cells"},
+        Case{"tile_number_negative", [](json& m) { tile_layer(m)["data"][0] = -1; },
+             "tile data must be numbers from 0 to 4294967295"},
+        Case{"tile_width_zero", [](json& m) { m["tilewidth"] = 0; },
+             "'tilewidth' must be from 1 to 4096"},
+        Case{"instance_scale_1e9", floor_property("xscale", 1e9),
+             "'xscale' must be from -100000 to 100000"},
+        Case{"instance_scale_minus_1e9", floor_property("yscale", -1e9),
+             "'yscale' must be from -100000 to 100000"},
+        Case{"instance_far_away", [](json& m) { first_object(m, "obj_player")["x"] = 1e12; },
+             "'x' must be from -10000000 to 10000000"},
+        Case{"instance_id_past_int", floor_property("id", 10000000000LL), "'id' is out of range"},
+        Case{"number_1e400", raw_number("x"), "number overflow"},
+        // At the limits: loads and plays.
+        Case{"instance_scale_at_limit", floor_property("xscale", 100000), nullptr},
+        Case{"instance_scale_negative_limit", floor_property("yscale", -100000), nullptr},
+        Case{"room_at_area_limit",
+             [](json& m) {
+                 set_property(m, "width", 1000000);
+                 set_property(m, "height", 10000);
+             },
+             nullptr},
+        Case{"tile_layer_1000_by_200",
+             [](json& m) {
+                 json& layer = tile_layer(m);
+                 layer["width"] = 1000;
+                 layer["height"] = 200;
+                 layer["data"] = std::vector<int>(1000 * 200, 1);
+             },
+             nullptr}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+// The runner's box computation takes any scale game code sets, on the player too.
+TEST(HostileRoom, HugeScaleSetByCodePlaysCleanly) {
+    testing::GameRunner g;
+    engine::Runner& r = g.r;
+    r.rooms.push_back(
+        engine::load_room(std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_terrain.tmj",
+                          "rm_test_terrain", r.assets, engine::lookup_in(r.objects)));
+    r.start(0);
+    r.room_goto(static_cast<int>(r.rooms.size()) - 1);
+    g.steps(1);
+    r.input.post_key(39, true);
+    for (double scale : {1e9, -1e9, 1e300, -1e300}) {
+        for (int i = 0; i < 5; ++i) {
+            engine::with(ids::obj_player, [scale](engine::Instance& p) {
+                p.image_xscale = scale;
+                p.image_yscale = -scale;
+            });
+            g.steps(1);
+        }
+    }
+    EXPECT_EQ(r.room.index, static_cast<int>(r.rooms.size()) - 1);
+}
+
+}  // namespace
+}  // namespace game
