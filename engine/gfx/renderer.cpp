@@ -688,8 +688,8 @@ void Renderer::present() {
     const bool smooth = smooth_present_;
     smooth_present_ = false;
     const Image& f = frame();
-    // Upscaling only pays when the window is larger than the picture.
-    if (smooth && f.width > 0 && window_->get_width() > f.width) {
+    // Upscaling only pays when the window is larger than the picture and shows it.
+    if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {
         window_->present(upscale_5xbr(f, f.width * 3, f.height * 3));
     } else {
         window_->present(f);
