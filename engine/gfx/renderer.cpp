@@ -214,10 +214,9 @@ void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
     Target t = target();
     Affine m = t.view * world_;
     TexRegion region = tex;
-    Image copy;
     if (region.img == t.img) {  // drawing a surface onto itself reads the old pixels
-        copy = *region.img;
-        region.img = &copy;
+        self_copy_ = *region.img;
+        region.img = &self_copy_;
     }
     fill_quad(*t.img, t.clip, paint(), m.apply(o), m.linear(e1), m.linear(e2), &region, corners);
 }
