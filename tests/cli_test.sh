@@ -22,6 +22,21 @@ grep -q '"step":60' "$tmp/a.json" || fail "dump names the step"
 "$bin" --headless --steps 20 --dump "$tmp/c.json" || fail "headless run"
 "$bin" --headless --steps 20 --dump "$tmp/d.json" || fail "headless run"
 cmp -s "$tmp/c.json" "$tmp/d.json" || fail "unseeded headless runs give equal dumps"
+# Screenshots only read the picture: a run that takes them ends in the same state, also with
+# the high-quality pass on in full screen (the window's size decides whether it runs).
+room="$(dirname "$0")/rooms/test_terrain.tmj"
+mkdir -p "$tmp/hq"
+printf '[QELT]\nresolution=3\nhqshader=1\n' > "$tmp/hq/qelt.ini"
+printf '1 press 39\n1 press 17\n20 press 16\n32 release 16\n' > "$tmp/run.txt"
+"$bin" --headless --room-file "$room" --settings-dir "$tmp/hq" --steps 90 --input "$tmp/run.txt" \
+  --dump "$tmp/plain.json" || fail "headless run without screenshots"
+"$bin" --headless --room-file "$room" --settings-dir "$tmp/hq" --steps 90 --input "$tmp/run.txt" \
+  --screenshot 1:"$tmp/s1.png" --screenshot 45:"$tmp/s45.png" --screenshot 90:"$tmp/s90.png" \
+  --dump "$tmp/shots.json" || fail "headless run with screenshots"
+cmp -s "$tmp/plain.json" "$tmp/shots.json" || fail "screenshots change the run's dump"
+for f in s1 s45 s90; do
+  head -c 8 "$tmp/$f.png" | od -An -c | grep -q 'P   N   G' || fail "screenshot $f.png is a PNG"
+done
 if command -v xvfb-run >/dev/null; then
   # The real window and event path, a few frames under a virtual display. The system's
   # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.

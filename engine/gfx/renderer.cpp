@@ -214,10 +214,9 @@ void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
     Target t = target();
     Affine m = t.view * world_;
     TexRegion region = tex;
-    Image copy;
     if (region.img == t.img) {  // drawing a surface onto itself reads the old pixels
-        copy = *region.img;
-        region.img = &copy;
+        self_copy_ = *region.img;
+        region.img = &self_copy_;
     }
     fill_quad(*t.img, t.clip, paint(), m.apply(o), m.linear(e1), m.linear(e2), &region, corners);
 }
@@ -688,8 +687,8 @@ void Renderer::present() {
     const bool smooth = smooth_present_;
     smooth_present_ = false;
     const Image& f = frame();
-    // Upscaling only pays when the window is larger than the picture.
-    if (smooth && f.width > 0 && window_->get_width() > f.width) {
+    // Upscaling only pays when the window is larger than the picture and shows it.
+    if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {
         window_->present(upscale_5xbr(f, f.width * 3, f.height * 3));
     } else {
         window_->present(f);

@@ -262,6 +262,8 @@ public:
     void end_view();
     // Keeps a copy of the application surface as the finished picture.
     void finish_frame();
+    // The Draw stage's list, kept so that a frame allocates nothing once it has its size.
+    std::vector<DrawItem>& draw_list() { return draw_list_; }
     const Image& frame() const { return frame_; }
     // The last frame with the runner's message box drawn over it (for show_message).
     Image message_picture(std::string_view text);
@@ -360,6 +362,8 @@ private:
     Affine view_;
     std::optional<ClipRect> view_clip_;
     Image frame_;
+    std::vector<DrawItem> draw_list_;
+    Image self_copy_;  // a surface drawn onto itself reads this copy of its old pixels
 
     std::vector<TexRef> textures_;
     std::map<std::tuple<int, int, int>, int> texture_ids_;

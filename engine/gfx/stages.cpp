@@ -10,14 +10,6 @@ namespace engine {
 
 namespace {
 
-struct DrawItem {
-    double depth;
-    int kind;  // 0 instance, 1 tile layer, 2 particle system: in that order at equal depth
-    Instance* inst;
-    const TileLayer* layer;
-    int system = -1;
-};
-
 void draw_items(Runner& r, const std::vector<DrawItem>& items) {
     const EventId draw{EventType::Draw, 0};
     for (const DrawItem& it : items) {
@@ -65,7 +57,8 @@ void run_draw_stages(Runner& r) {
     g.begin_frame(pw, ph);
     g.draw_clear_alpha(room.show_colour ? room.colour : c_black, 1);
 
-    std::vector<DrawItem> items;
+    std::vector<DrawItem>& items = g.draw_list();
+    items.clear();
     for (Instance* inst : r.stage_snapshot()) items.push_back({inst->depth, 0, inst, nullptr});
     for (const TileLayer& layer : room.tile_layers)
         items.push_back({layer.depth, 1, nullptr, &layer});

@@ -3,7 +3,18 @@
 
 namespace engine {
 
+class Instance;
 class Runner;
+struct TileLayer;
+
+// One thing the Draw stage draws, sorted by depth.
+struct DrawItem {
+    double depth;
+    int kind;  // 0 instance, 1 tile layer, 2 particle system: in that order at equal depth
+    Instance* inst;
+    const TileLayer* layer;
+    int system = -1;
+};
 
 // Draws one step: for each visible view (or the whole room without views) the room colour,
 // the background slots, then instances and tile layers from the greatest depth down

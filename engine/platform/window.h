@@ -30,6 +30,9 @@ public:
     virtual void set_vsync(bool on) = 0;
     // Shows a picture scaled to the window (full screen: aspect kept, black bars).
     virtual void present(const Image& frame) = 0;
+    // False while presented pictures go nowhere (a headless window nobody looks at): the
+    // renderer then skips the work of making them.
+    virtual bool shows_pictures() const { return true; }
     // The runner's modal message: `picture` (the last frame with the box drawn on it) stays
     // up until Enter, Escape, Space or a click; returns at once when headless.
     virtual void show_message(const std::string& text, const Image& picture) = 0;
@@ -40,17 +43,26 @@ public:
     virtual void* native_handle() { return nullptr; }
 };
 
+// Where a frame_w x frame_h picture lands in a w x h window: all of it, or, with
+// keep_aspect, the largest centred fit (the rest shows black bars).
+struct FitRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+FitRect fit_rect(int frame_w, int frame_h, int w, int h, bool keep_aspect);
+
 // What the window shows for a picture: frame scaled to fill (w, h), or, with keep_aspect,
 // the largest centred fit with black bars.
 void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out);
 
-// A window that only records: tests and --headless use it.
+// A window that only records: tests and --headless use it. It reports the sizes a real
+// window would (the display's in full screen) and scales pictures only when asked to keep
+// them, so a headless step costs no presentation.
 class HeadlessWindow : public Window {
 public:
     bool open(int w, int h, const std::string& caption) override;
     void set_size(int w, int h) override;
-    int get_width() const override { return width_; }
-    int get_height() const override { return height_; }
+    int get_width() const override { return fullscreen_ ? display_w : width_; }
+    int get_height() const override { return fullscreen_ ? display_h : height_; }
     void set_fullscreen(bool on) override { fullscreen_ = on; }
     bool get_fullscreen() const override { return fullscreen_; }
     void center() override { ++centre_calls; }
@@ -64,6 +76,7 @@ public:
     int display_get_height() const override { return display_h; }
     void set_vsync(bool on) override { vsync = on; }
     void present(const Image& frame) override;
+    bool shows_pictures() const override { return keep_window_image; }
     void show_message(const std::string& text, const Image& picture) override;
     bool poll_close() override { return close_requested; }
 
@@ -75,8 +88,8 @@ public:
     bool close_requested = false;
     int presented = 0;
     int last_frame_width = 0, last_frame_height = 0;  // the picture handed to present()
-    bool keep_window_image = true;  // off: skip the scaling when only counting frames
-    Image window_image;             // the last presented picture at window size
+    bool keep_window_image = false;  // on: scale each presented picture into window_image
+    Image window_image;              // the last presented picture at window size
     std::vector<std::string> messages;
 
 private:
@@ -85,8 +98,8 @@ private:
     std::string caption_;
 };
 
-// The SDL2 window (a streaming texture the size of the window). Returns nullptr when SDL
-// cannot start video.
+// The SDL2 window (a streaming texture the size of the picture, scaled by SDL's renderer).
+// Returns nullptr when SDL cannot start video.
 std::unique_ptr<Window> make_sdl_window();
 
 }  // namespace engine

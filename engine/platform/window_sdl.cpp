@@ -1,5 +1,6 @@
-// The SDL2 window: pictures are scaled on the CPU (nearest neighbour) to the window's pixel
-// size and streamed into one texture, so what is shown equals the headless picture.
+// The SDL2 window: each picture is streamed into a texture of its own size and SDL's
+// renderer scales it to the window (nearest neighbour, the same pixel centres as the
+// headless window's fit), so the CPU never touches a window-sized image.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -96,22 +97,27 @@ public:
     }
 
     void present(const Image& frame) override {
-        if (renderer_ == nullptr) return;
+        if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         if (ow <= 0 || oh <= 0) return;
-        fit_picture(frame, ow, oh, fullscreen_, scaled_);
-        if (texture_ == nullptr || tex_w_ != ow || tex_h_ != oh) {
+        if (texture_ == nullptr || tex_w_ != frame.width || tex_h_ != frame.height) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STREAMING, ow, oh);
+                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
             if (texture_ == nullptr) return;
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-            tex_w_ = ow, tex_h_ = oh;
+#if SDL_VERSION_ATLEAST(2, 0, 12)
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+#endif
+            tex_w_ = frame.width, tex_h_ = frame.height;
         }
-        SDL_UpdateTexture(texture_, nullptr, scaled_.pixels.data(), ow * 4);
+        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+        const FitRect r = fit_rect(frame.width, frame.height, ow, oh, fullscreen_);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
     }
 
@@ -168,7 +174,6 @@ private:
     bool vsync_ = false;
     bool close_ = false;
     std::string caption_;
-    Image scaled_;
 };
 
 }  // namespace

@@ -299,6 +299,7 @@ TEST(Tiles, FindHideAndMoveSlots) {
 TEST(Window, HeadlessFitsPictures) {
     HeadlessWindow w;
     w.open(8, 4, "t");
+    w.keep_window_image = true;
     Image frame(4, 2);
     for (int i = 0; i < 8; ++i) frame.pixels[i] = rgba(i * 10, 0, 0);
     w.present(frame);
@@ -325,6 +326,7 @@ TEST(Presentation, SmoothRequestUpscalesOneFrameThroughTheFilter) {
     HeadlessWindow* w = window.get();
     g.set_window(std::move(window));
     w->open(1278, 720, "t");
+    w->keep_window_image = true;
     g.begin_frame(4, 4);
     g.draw_clear(c_white);
     g.finish_frame();
@@ -333,6 +335,11 @@ TEST(Presentation, SmoothRequestUpscalesOneFrameThroughTheFilter) {
     EXPECT_EQ(w->last_frame_width, 12);  // three times the picture, then fitted to the window
     g.present();
     EXPECT_EQ(w->last_frame_width, 4) << "the request lasts one frame";
+    w->keep_window_image = false;
+    g.present_smooth_once();
+    g.present();
+    EXPECT_EQ(w->last_frame_width, 4) << "a window that shows nothing gets no upscale";
+    EXPECT_EQ(w->presented, 3);
 }
 
 }  // namespace

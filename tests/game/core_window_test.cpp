@@ -31,8 +31,9 @@ TEST(CoreWindow, F11CyclesThroughTheFourSizes) {
     EXPECT_EQ(s.h, 240);
     EXPECT_FALSE(s.full);
 
+    // Full screen reports the display's size, as a real window does.
     const Size expected[] = {
-        {854, 480, false}, {1280, 720, false}, {1280, 720, true}, {426, 240, false}};
+        {854, 480, false}, {1280, 720, false}, {1920, 1080, true}, {426, 240, false}};
     for (int i = 0; i < 4; ++i) {
         c.tap(engine::vk_f11);
         s = window_state(c);
