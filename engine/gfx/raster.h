@@ -106,10 +106,13 @@ inline int alpha_to_255(double a) {
 // A shader result as the 8-bit source pixel that gets blended (channels 0..255 rounded
 // and clamped, alpha as blend_pixel takes it), packed like an image pixel.
 inline std::uint32_t shaded_pixel(float r, float g, float b, float a) {
+    // alpha_to_255 of a float: a * 255 and the added half are exact in double, so the
+    // truncation rounds as lround does (and the row loops vectorise it).
+    int a8 = !(a > 0) ? 0 : a >= 1 ? 255 : static_cast<int>(static_cast<double>(a) * 255.0 + 0.5);
     return static_cast<std::uint32_t>(to8(r * 255.0f)) |
            static_cast<std::uint32_t>(to8(g * 255.0f)) << 8 |
            static_cast<std::uint32_t>(to8(b * 255.0f)) << 16 |
-           static_cast<std::uint32_t>(alpha_to_255(a)) << 24;
+           static_cast<std::uint32_t>(a8) << 24;
 }
 inline std::uint32_t shaded_pixel(const Rgba4& c) { return shaded_pixel(c.r, c.g, c.b, c.a); }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/content/assets.h"
 #include "engine/gfx/raster.h"
@@ -82,6 +84,22 @@ struct Planes {
 // Reads one row: pixel c at (cols[c], row).
 void read_row(const Image& img, bool linear, const AxisTap* cols, std::size_t n, AxisTap row,
               Planes out);
+
+// Pixels [start, start + n) of a row whose nearest reads are texels i0, i0 + 1, ...
+struct Run {
+    std::uint32_t start, n;
+    int i0;
+};
+std::vector<Run> runs_of(const AxisTap* cols, std::size_t n);
+
+// sum = read * w (first) or sum + read * w for one row of reads, as Rgba4 arithmetic does
+// it per channel; runs: runs_of(cols) (nearest reads); scratch holds n pixels of reads.
+void add_reads(const Image& img, bool linear, const AxisTap* cols, std::span<const Run> runs,
+               std::size_t n, AxisTap row, float w, bool first, Planes sum, Planes scratch);
+// Every channel times k.
+void scale(Planes p, std::size_t n, float k);
+// shaded_pixel of each pixel.
+void pack_row(Planes p, std::size_t n, std::uint32_t* out);
 
 // Splits rows [0, n) between the pool's threads (all on this thread without a pool); a
 // chunk gets at least `grain` rows.

@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/gfx/sampling.h"
 #include "engine/gfx/xbr.h"
 
@@ -174,17 +178,22 @@ struct PalSwapper final : Kernel {
             cols[c] = fix_index(us[c] * w, w, base.repeat);
             contiguous = contiguous && cols[c] == cols[0] + static_cast<int>(c);
         }
-        shade_rows(pool, nx, vs.size(), static_cast<double>(nx), out,
-                   [&](std::size_t j, std::uint32_t* row, RowScratch&) {
-                       const std::uint32_t* src =
-                           swapped +
-                           static_cast<std::size_t>(fix_index(vs[j] * h, h, base.repeat)) * w;
-                       if (contiguous) {
-                           std::copy(src + cols[0], src + cols[0] + nx, row);
-                       } else {
-                           for (std::size_t c = 0; c < nx; ++c) row[c] = src[cols[c]];
-                       }
-                   });
+        // Rows of kept pixels go to the target as they are; a mirrored draw gathers them.
+        for_rows(pool, static_cast<int>(vs.size()), grain_for(static_cast<double>(nx)),
+                 [&](int j0, int j1) {
+                     SmallBuf<std::uint32_t, 256> gathered(contiguous ? 0 : nx);
+                     for (int j = j0; j < j1; ++j) {
+                         const std::uint32_t* src =
+                             swapped +
+                             static_cast<std::size_t>(fix_index(vs[j] * h, h, base.repeat)) * w;
+                         if (contiguous) {
+                             out.row(static_cast<std::size_t>(j), src + cols[0]);
+                             continue;
+                         }
+                         for (std::size_t c = 0; c < nx; ++c) gathered[c] = src[cols[c]];
+                         out.row(static_cast<std::size_t>(j), gathered.data());
+                     }
+                 });
     }
 
     class Frames {
@@ -598,6 +607,8 @@ struct Blur final : Kernel {
             }
         }
         const std::vector<AxisTap> rows = axis_taps(vs, img.height, base);
+        std::vector<std::vector<Run>> runs(taps);
+        for (int t = 0; t < taps; ++t) runs[t] = runs_of(cols.data() + t * nx, nx);
         const float norm = 1.0f / w[4];
         shade_rows(pool, nx, ny, static_cast<double>(nx * taps * 2), out,
                    [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
@@ -606,31 +617,15 @@ struct Blur final : Kernel {
                        Planes tap{f + 4 * nx, f + 5 * nx, f + 6 * nx, f + 7 * nx};
                        if (!blur) {
                            read_row(img, base.linear, cols.data(), nx, rows[j], sum);
-                           for (std::size_t c = 0; c < nx; ++c) {
-                               row[c] = shaded_pixel(sum.r[c], sum.g[c], sum.b[c], sum.a[c]);
-                           }
+                           pack_row(sum, nx, row);
                            return;
                        }
-                       read_row(img, base.linear, cols.data(), nx, rows[j], tap);
-                       const float w0 = tap_weight[0];
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           sum.r[c] = tap.r[c] * w0, sum.g[c] = tap.g[c] * w0;
-                           sum.b[c] = tap.b[c] * w0, sum.a[c] = tap.a[c] * w0;
+                       for (int t = 0; t < taps; ++t) {
+                           add_reads(img, base.linear, cols.data() + t * nx, runs[t], nx,
+                                     rows[j], tap_weight[t], t == 0, sum, tap);
                        }
-                       for (int t = 1; t < taps; ++t) {
-                           read_row(img, base.linear, cols.data() + t * nx, nx, rows[j], tap);
-                           const float wt = tap_weight[t];
-                           for (std::size_t c = 0; c < nx; ++c) {
-                               sum.r[c] = sum.r[c] + tap.r[c] * wt;
-                               sum.g[c] = sum.g[c] + tap.g[c] * wt;
-                               sum.b[c] = sum.b[c] + tap.b[c] * wt;
-                               sum.a[c] = sum.a[c] + tap.a[c] * wt;
-                           }
-                       }
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           row[c] = shaded_pixel(sum.r[c] * norm, sum.g[c] * norm, sum.b[c] * norm,
-                                                 sum.a[c] * norm);
-                       }
+                       scale(sum, nx, norm);
+                       pack_row(sum, nx, row);
                    });
     }
 };
@@ -836,6 +831,103 @@ void sampling::read_row(const Image& img, bool linear, const AxisTap* cols, std:
         Rgba4 s = read(img, true, cols[c], row);
         out.r[c] = s.r, out.g[c] = s.g, out.b[c] = s.b, out.a[c] = s.a;
     }
+}
+
+namespace {
+
+// sum = t * w (first) or sum + t * w, per channel, for n pixels.
+void weigh(const float* __restrict t, float w, bool first, float* __restrict sum, std::size_t n) {
+    if (first) {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = t[c] * w;
+    } else {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = sum[c] + t[c] * w;
+    }
+}
+
+// The same for nearest reads of n consecutive texels, unpacked on the way.
+void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w, bool first,
+                  float* __restrict r, float* __restrict g, float* __restrict b,
+                  float* __restrict a) {
+    constexpr float k = 1.0f / 255.0f;
+    for (std::size_t c = 0; c < n; ++c) {
+        float tr = static_cast<float>(p[c] & 0xFF) * k, tg = static_cast<float>((p[c] >> 8) & 0xFF) * k;
+        float tb = static_cast<float>((p[c] >> 16) & 0xFF) * k, ta = static_cast<float>(p[c] >> 24) * k;
+        r[c] = (first ? 0.0f : r[c]) + tr * w;
+        g[c] = (first ? 0.0f : g[c]) + tg * w;
+        b[c] = (first ? 0.0f : b[c]) + tb * w;
+        a[c] = (first ? 0.0f : a[c]) + ta * w;
+    }
+}
+
+}  // namespace
+
+std::vector<sampling::Run> sampling::runs_of(const AxisTap* cols, std::size_t n) {
+    std::vector<Run> runs;
+    for (std::size_t c = 0; c < n;) {
+        std::size_t e = c + 1;
+        while (e < n && cols[e].i0 == cols[e - 1].i0 + 1) ++e;
+        runs.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(e - c), cols[c].i0});
+        c = e;
+    }
+    return runs;
+}
+
+void sampling::add_reads(const Image& img, bool linear, const AxisTap* cols,
+                         std::span<const Run> runs, std::size_t n, AxisTap row, float w,
+                         bool first, Planes sum, Planes scratch) {
+    if (linear) {
+        read_row(img, true, cols, n, row, scratch);
+        weigh(scratch.r, w, first, sum.r, n), weigh(scratch.g, w, first, sum.g, n);
+        weigh(scratch.b, w, first, sum.b, n), weigh(scratch.a, w, first, sum.a, n);
+        return;
+    }
+    // Runs of consecutive texels (all of a row but its clamped ends, at one texel per
+    // pixel) are unpacked in one vector loop.
+    const std::uint32_t* src = img.pixels.data() + static_cast<std::size_t>(row.i0) * img.width;
+    for (const Run& r : runs) {
+        weigh_texels(src + r.i0, r.n, w, first, sum.r + r.start, sum.g + r.start,
+                     sum.b + r.start, sum.a + r.start);
+    }
+}
+
+void sampling::scale(Planes p, std::size_t n, float k) {
+    for (float* ch : {p.r, p.g, p.b, p.a}) {
+        float* __restrict x = ch;
+        for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
+    }
+}
+
+void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
+    std::size_t c = 0;
+#ifdef __SSE2__
+    // shaded_pixel four pixels at a time: a channel v * 255 above 0 (NaN is not), at most
+    // 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5
+    // is exact, as lround needs.
+    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    const __m128d one = _mm_set1_pd(1.0), d255 = _mm_set1_pd(255.0), dhalf = _mm_set1_pd(0.5);
+    auto channel = [&](const float* x) {
+        __m128 v = _mm_mul_ps(_mm_loadu_ps(x), k255);
+        v = _mm_and_ps(_mm_cmpgt_ps(v, zero), v);
+        v = _mm_min_ps(v, k255);
+        return _mm_cvttps_epi32(_mm_add_ps(v, half));
+    };
+    auto alpha2 = [&](__m128 a) {
+        __m128d d = _mm_cvtps_pd(a);
+        d = _mm_and_pd(_mm_cmpgt_pd(d, _mm_setzero_pd()), d);
+        d = _mm_min_pd(d, one);
+        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(d, d255), dhalf));
+    };
+    for (; c + 4 <= n; c += 4) {
+        __m128i r = channel(p.r + c), g = channel(p.g + c), b = channel(p.b + c);
+        __m128 a = _mm_loadu_ps(p.a + c);
+        __m128i lo = alpha2(a), hi = alpha2(_mm_movehl_ps(a, a));
+        __m128i al = _mm_unpacklo_epi64(lo, hi);
+        __m128i px = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
+                                  _mm_or_si128(_mm_slli_epi32(b, 16), _mm_slli_epi32(al, 24)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), px);
+    }
+#endif
+    for (; c < n; ++c) out[c] = shaded_pixel(p.r[c], p.g[c], p.b[c], p.a[c]);
 }
 
 // What an output pixel of the upscale is for each texel (colour, transparency).
