@@ -69,8 +69,7 @@ template <class F>
 double time_us(F&& f) {
     auto t0 = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
 double median(std::vector<double> v) {
@@ -125,12 +124,14 @@ int threads_of(const benchmark::State& state) {
     return state.range(2) == 0 ? 0 : static_cast<int>(state.range(2));
 }
 
-void kernel_bench(benchmark::State& state, int shader, const std::function<void(Renderer&)>& setup) {
+void kernel_bench(benchmark::State& state, int shader,
+                  const std::function<void(Renderer&)>& setup) {
     Stage s(kScene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
             threads_of(state));
     s.r.shaders().set(shader);
     setup(s.r);
-    paired(state, [&] { s.draw(); }, [&] { s.copy(); });
+    paired(
+        state, [&] { s.draw(); }, [&] { s.copy(); });
 }
 
 void BM_BlurPass(benchmark::State& state) {
@@ -202,7 +203,8 @@ void BM_Xbr5Draw(benchmark::State& state) {
     set(s.r, engine::sh_better_scaling_5xbrb, "texture_size", {426, 240});
     set(s.r, engine::sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
     set(s.r, engine::sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0});
-    paired(state, [&] { s.draw(); }, [&] { s.copy(); });
+    paired(
+        state, [&] { s.draw(); }, [&] { s.copy(); });
     state.SetLabel(kPictureNames[kind]);
 }
 

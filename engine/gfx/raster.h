@@ -111,8 +111,7 @@ inline std::uint32_t shaded_pixel(float r, float g, float b, float a) {
     int a8 = !(a > 0) ? 0 : a >= 1 ? 255 : static_cast<int>(static_cast<double>(a) * 255.0 + 0.5);
     return static_cast<std::uint32_t>(to8(r * 255.0f)) |
            static_cast<std::uint32_t>(to8(g * 255.0f)) << 8 |
-           static_cast<std::uint32_t>(to8(b * 255.0f)) << 16 |
-           static_cast<std::uint32_t>(a8) << 24;
+           static_cast<std::uint32_t>(to8(b * 255.0f)) << 16 | static_cast<std::uint32_t>(a8) << 24;
 }
 inline std::uint32_t shaded_pixel(const Rgba4& c) { return shaded_pixel(c.r, c.g, c.b, c.a); }
 

@@ -90,7 +90,19 @@ struct Run {
     std::uint32_t start, n;
     int i0;
 };
-std::vector<Run> runs_of(const AxisTap* cols, std::size_t n);
+// The runs of n reads, read c being of texel texel(c).
+template <class F>
+std::vector<Run> runs_of(std::size_t n, F&& texel) {
+    std::vector<Run> runs;
+    for (std::size_t c = 0; c < n;) {
+        const int first = texel(c);
+        std::size_t e = c + 1;
+        while (e < n && texel(e) == first + static_cast<int>(e - c)) ++e;
+        runs.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(e - c), first});
+        c = e;
+    }
+    return runs;
+}
 
 // sum = read * w (first) or sum + read * w for one row of reads, as Rgba4 arithmetic does
 // it per channel; runs: runs_of(cols) (nearest reads); scratch holds n pixels of reads.

@@ -126,6 +126,19 @@ std::vector<AxisTap> axis_taps(std::span<const double> coords, int n, const Base
     return taps;
 }
 
+// Hot loops get a wider-vector copy for machines that have it (no fused multiply-add, so
+// every result stays the same).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TARNWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define TARNWICK_VECTOR_CLONES
+#endif
+
+TARNWICK_VECTOR_CLONES void add_lanes(const std::uint64_t* __restrict src, std::size_t n,
+                                      std::uint64_t* __restrict sums) {
+    for (std::size_t c = 0; c < n; ++c) sums[c] += src[c];
+}
+
 // ---- kernels --------------------------------------------------------------------------
 
 struct Kernel : PixelShader {
@@ -416,12 +429,26 @@ struct RadialBlur final : Kernel {
             to_rgb[n] = shaded_pixel(f, 0, 0, 0);
             to_alpha[n] = shaded_pixel(0, 0, 0, f);
         }
+        // Near the centre's scale a tap reads consecutive texels for long runs of pixels:
+        // those add as whole vectors.
+        std::vector<std::vector<Run>> runs(kTaps);
+        std::size_t run_count = 0;
+        for (int i = 0; i < kTaps; ++i) {
+            runs[i] = runs_of(nx, [&](std::size_t c) { return cols[i * nx + c]; });
+            run_count += runs[i].size();
+        }
+        const bool by_runs = run_count * 4 <= nx * kTaps;
         shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps), out,
                    [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
                        s.u.assign(nx, 0);
                        std::uint64_t* sums = s.u.data();
                        for (int i = 0; i < kTaps; ++i) {
                            const std::uint64_t* src = lanes.data() + rows[i * ny + j];
+                           if (by_runs) {
+                               for (const Run& r : runs[i])
+                                   add_lanes(src + r.i0, r.n, sums + r.start);
+                               continue;
+                           }
                            const int* ix = cols.data() + i * nx;
                            for (std::size_t c = 0; c < nx; ++c) sums[c] += src[ix[c]];
                        }
@@ -608,7 +635,9 @@ struct Blur final : Kernel {
         }
         const std::vector<AxisTap> rows = axis_taps(vs, img.height, base);
         std::vector<std::vector<Run>> runs(taps);
-        for (int t = 0; t < taps; ++t) runs[t] = runs_of(cols.data() + t * nx, nx);
+        for (int t = 0; t < taps; ++t) {
+            runs[t] = runs_of(nx, [&](std::size_t c) { return cols[t * nx + c].i0; });
+        }
         const float norm = 1.0f / w[4];
         shade_rows(pool, nx, ny, static_cast<double>(nx * taps * 2), out,
                    [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
@@ -621,8 +650,8 @@ struct Blur final : Kernel {
                            return;
                        }
                        for (int t = 0; t < taps; ++t) {
-                           add_reads(img, base.linear, cols.data() + t * nx, runs[t], nx,
-                                     rows[j], tap_weight[t], t == 0, sum, tap);
+                           add_reads(img, base.linear, cols.data() + t * nx, runs[t], nx, rows[j],
+                                     tap_weight[t], t == 0, sum, tap);
                        }
                        scale(sum, nx, norm);
                        pack_row(sum, nx, row);
@@ -641,6 +670,21 @@ inline float aspect(const std::array<float, 4>& res) { return res[1] != 0 ? res[
 // axis, from its texture coordinate.
 inline float backdrop_pos(double t, float scale) {
     return (2.0f * static_cast<float>(t) - 1.0f) * scale;
+}
+
+// A map read with nearest sampling from a power-of-two texture: u * size is exact in float.
+inline bool pow2_nearest(const BaseTexture& t) {
+    return has_texels(t) && !t.linear && std::has_single_bit(static_cast<unsigned>(t.img->width)) &&
+           std::has_single_bit(static_cast<unsigned>(t.img->height));
+}
+
+// fix_index(u * n) for a power-of-two n, in float where that is exact.
+inline int pow2_index(float u, int n, bool repeat) {
+    float x = u * static_cast<float>(n);
+    if (!(std::abs(x) < 1e9f)) return fix_index(static_cast<double>(u) * n, n, repeat);
+    int i = static_cast<int>(x);
+    if (x < static_cast<float>(i)) --i;
+    return repeat ? (i & (n - 1)) : std::clamp(i, 0, n - 1);
 }
 
 struct RadialBackdrop final : Kernel {
@@ -704,9 +748,7 @@ struct RadialBackdrop final : Kernel {
         // A nearest read of a power-of-two map: its texel index is exact in float, and
         // each channel's smoothstep is one of 256 values.
         const Image* map = stage1.img;
-        const bool fast = has_texels(stage1) && !stage1.linear &&
-                          std::has_single_bit(static_cast<unsigned>(map->width)) &&
-                          std::has_single_bit(static_cast<unsigned>(map->height));
+        const bool fast = pow2_nearest(stage1);
         std::array<float, 256> smooth{};
         for (int i = 0; i < 256; ++i) {
             float d = unpack(static_cast<std::uint32_t>(i)).r;
@@ -723,15 +765,23 @@ struct RadialBackdrop final : Kernel {
                     const float q_y = qy[i * ny + j], s_y = sy[i * ny + j];
                     const float* q_x = qx.data() + i * nx;
                     const float* s_x = sx.data() + i * nx;
+                    const float w = weight[i];
+                    if (fast) {
+                        if (s.u.size() < nx) s.u.resize(nx);
+                        auto* idx = reinterpret_cast<std::int32_t*>(s.u.data());
+                        map_indices(*map, q_x, s_x, q_y, s_y, st, s6, nx, idx);
+                        for (std::size_t c = 0; c < nx; ++c) {
+                            std::uint32_t p = map->pixels[static_cast<std::size_t>(idx[c])];
+                            r[c] += w * smooth[p & 0xFF];
+                            g[c] += w * smooth[(p >> 8) & 0xFF];
+                            b[c] += w * smooth[(p >> 16) & 0xFF];
+                        }
+                        continue;
+                    }
                     for (std::size_t c = 0; c < nx; ++c) {
                         float r2 = q_x[c] * q_x[c] + q_y * q_y;
                         fu[c] = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
                         fv[c] = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
-                    }
-                    const float w = weight[i];
-                    if (fast) {
-                        read_smooth(*map, fu, fv, nx, smooth.data(), w, r, g, b);
-                        continue;
                     }
                     for (std::size_t c = 0; c < nx; ++c) {
                         Rgba4 d = texture2d(stage1, fu[c], fv[c]);
@@ -747,26 +797,55 @@ struct RadialBackdrop final : Kernel {
             });
     }
 
-    // Adds w * smoothstep of the nearest map texel at each (u, v) to r, g, b.
-    void read_smooth(const Image& map, const float* us, const float* vs, std::size_t n,
-                     const float* smooth, float w, float* r, float* g, float* b) const {
+    // The texel (index into the pixels) that each of n deform steps reads from a
+    // power-of-two map with nearest sampling: where the read lands is exact in float.
+    void map_indices(const Image& map, const float* q_x, const float* s_x, float q_y, float s_y,
+                     float st, float s6, std::size_t n, std::int32_t* idx) const {
         const int mw = map.width, mh = map.height;
-        const float fw = static_cast<float>(mw), fh = static_cast<float>(mh);
+        const int shift = std::countr_zero(static_cast<unsigned>(mw));
         const bool repeat = stage1.repeat;
-        for (std::size_t c = 0; c < n; ++c) {
-            int ix = float_index(us[c] * fw, mw, repeat), iy = float_index(vs[c] * fh, mh, repeat);
-            std::uint32_t p = map.pixels[static_cast<std::size_t>(iy) * mw + ix];
-            r[c] += w * smooth[p & 0xFF];
-            g[c] += w * smooth[(p >> 8) & 0xFF];
-            b[c] += w * smooth[(p >> 16) & 0xFF];
+        std::size_t c = 0;
+#ifdef __SSE2__
+        const __m128 qy2 = _mm_set1_ps(q_y * q_y), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 vst = _mm_set1_ps(st), vs6 = _mm_set1_ps(s6), vsy = _mm_set1_ps(s_y);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 fw = _mm_set1_ps(static_cast<float>(mw)),
+                     fh = _mm_set1_ps(static_cast<float>(mh));
+        auto index = [&](__m128 x, int size) {
+            // fix_index: 0 when not finite, else floor(x) within +-1e9, wrapped or clamped.
+            __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());
+            x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
+            __m128i i = _mm_cvttps_epi32(x);
+            i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(i))));
+            if (repeat) {
+                i = _mm_and_si128(i, _mm_set1_epi32(size - 1));
+            } else {
+                __m128i lo = _mm_cmplt_epi32(i, _mm_setzero_si128());
+                i = _mm_andnot_si128(lo, i);
+                __m128i top = _mm_set1_epi32(size - 1), hi = _mm_cmpgt_epi32(i, top);
+                i = _mm_or_si128(_mm_and_si128(hi, top), _mm_andnot_si128(hi, i));
+            }
+            return _mm_and_si128(i, _mm_castps_si128(finite));
+        };
+        for (; c + 4 <= n; c += 4) {
+            __m128 qx = _mm_loadu_ps(q_x + c);
+            __m128 r2 = _mm_add_ps(_mm_mul_ps(qx, qx), qy2);
+            __m128 u = _mm_mul_ps(_mm_add_ps(vst, _mm_mul_ps(_mm_loadu_ps(s_x + c),
+                                                             _mm_sqrt_ps(_mm_add_ps(r2, one)))),
+                                  half);
+            __m128 v = _mm_mul_ps(
+                _mm_add_ps(vs6, _mm_mul_ps(vsy, _mm_sqrt_ps(_mm_add_ps(r2, two)))), half);
+            __m128i ix = index(_mm_mul_ps(u, fw), mw), iy = index(_mm_mul_ps(v, fh), mh);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + c),
+                             _mm_add_epi32(_mm_slli_epi32(iy, shift), ix));
         }
-    }
-
-    // fix_index of x for a power-of-two n, where x is exact in float.
-    static int float_index(float x, int n, bool repeat) {
-        if (!std::isfinite(x)) return 0;
-        int i = static_cast<int>(std::floor(std::clamp(x, -1e9f, 1e9f)));
-        return repeat ? (i & (n - 1)) : std::clamp(i, 0, n - 1);
+#endif
+        for (; c < n; ++c) {
+            float r2 = q_x[c] * q_x[c] + q_y * q_y;
+            float u = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+            float v = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
+            idx[c] = (pow2_index(v, mh, repeat) << shift) + pow2_index(u, mw, repeat);
+        }
     }
 };
 
@@ -794,12 +873,32 @@ struct Tunnel final : Kernel {
         const Params p = params();
         std::vector<float> px(nx);
         for (std::size_t c = 0; c < nx; ++c) px[c] = backdrop_pos(us[c], aspect(v(1)));
+        const Image* map = stage1.img;
+        const bool fast = pow2_nearest(stage1);
         shade_rows(pool, nx, ny, static_cast<double>(nx * 8), out,
-                   [&](std::size_t j, std::uint32_t* row, RowScratch&) {
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
                        const float py = backdrop_pos(vs[j], 1.0f);
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           row[c] = shaded_pixel(at(stage1, p, px[c], py));
+                       if (!fast) {
+                           for (std::size_t c = 0; c < nx; ++c) {
+                               row[c] = shaded_pixel(at(stage1, p, px[c], py));
+                           }
+                           return;
                        }
+                       // at() with the map read worked out in float.
+                       float* f = s.planes(4, nx);
+                       Planes out_planes{f, f + nx, f + 2 * nx, f + 3 * nx};
+                       const int mw = map->width, mh = map->height;
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           float a = std::atan2(py, px[c]), r = std::sqrt(px[c] * px[c] + py * py);
+                           float ux = 1.0f / r, uy = a / 3.1416f;
+                           int ix = pow2_index((ux - p.ox) * 4.0f, mw, stage1.repeat);
+                           int iy = pow2_index((uy - p.oy) * 4.0f, mh, stage1.repeat);
+                           Rgba4 m = unpack(map->pixels[static_cast<std::size_t>(iy) * mw + ix]);
+                           float k = r / 1.03125f;
+                           out_planes.r[c] = 1.0f - m.r * k, out_planes.g[c] = 1.0f - m.g * k;
+                           out_planes.b[c] = 1.0f - m.b * k, out_planes.a[c] = 1.0f;
+                       }
+                       pack_row(out_planes, nx, row);
                    });
     }
 };
@@ -836,7 +935,8 @@ void sampling::read_row(const Image& img, bool linear, const AxisTap* cols, std:
 namespace {
 
 // sum = t * w (first) or sum + t * w, per channel, for n pixels.
-void weigh(const float* __restrict t, float w, bool first, float* __restrict sum, std::size_t n) {
+TARNWICK_VECTOR_CLONES void weigh(const float* __restrict t, float w, bool first,
+                                  float* __restrict sum, std::size_t n) {
     if (first) {
         for (std::size_t c = 0; c < n; ++c) sum[c] = t[c] * w;
     } else {
@@ -845,13 +945,15 @@ void weigh(const float* __restrict t, float w, bool first, float* __restrict sum
 }
 
 // The same for nearest reads of n consecutive texels, unpacked on the way.
-void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w, bool first,
-                  float* __restrict r, float* __restrict g, float* __restrict b,
-                  float* __restrict a) {
+TARNWICK_VECTOR_CLONES void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w,
+                                         bool first, float* __restrict r, float* __restrict g,
+                                         float* __restrict b, float* __restrict a) {
     constexpr float k = 1.0f / 255.0f;
     for (std::size_t c = 0; c < n; ++c) {
-        float tr = static_cast<float>(p[c] & 0xFF) * k, tg = static_cast<float>((p[c] >> 8) & 0xFF) * k;
-        float tb = static_cast<float>((p[c] >> 16) & 0xFF) * k, ta = static_cast<float>(p[c] >> 24) * k;
+        float tr = static_cast<float>(p[c] & 0xFF) * k,
+              tg = static_cast<float>((p[c] >> 8) & 0xFF) * k;
+        float tb = static_cast<float>((p[c] >> 16) & 0xFF) * k,
+              ta = static_cast<float>(p[c] >> 24) * k;
         r[c] = (first ? 0.0f : r[c]) + tr * w;
         g[c] = (first ? 0.0f : g[c]) + tg * w;
         b[c] = (first ? 0.0f : b[c]) + tb * w;
@@ -861,20 +963,9 @@ void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w, boo
 
 }  // namespace
 
-std::vector<sampling::Run> sampling::runs_of(const AxisTap* cols, std::size_t n) {
-    std::vector<Run> runs;
-    for (std::size_t c = 0; c < n;) {
-        std::size_t e = c + 1;
-        while (e < n && cols[e].i0 == cols[e - 1].i0 + 1) ++e;
-        runs.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(e - c), cols[c].i0});
-        c = e;
-    }
-    return runs;
-}
-
 void sampling::add_reads(const Image& img, bool linear, const AxisTap* cols,
-                         std::span<const Run> runs, std::size_t n, AxisTap row, float w,
-                         bool first, Planes sum, Planes scratch) {
+                         std::span<const Run> runs, std::size_t n, AxisTap row, float w, bool first,
+                         Planes sum, Planes scratch) {
     if (linear) {
         read_row(img, true, cols, n, row, scratch);
         weigh(scratch.r, w, first, sum.r, n), weigh(scratch.g, w, first, sum.g, n);
@@ -885,8 +976,8 @@ void sampling::add_reads(const Image& img, bool linear, const AxisTap* cols,
     // pixel) are unpacked in one vector loop.
     const std::uint32_t* src = img.pixels.data() + static_cast<std::size_t>(row.i0) * img.width;
     for (const Run& r : runs) {
-        weigh_texels(src + r.i0, r.n, w, first, sum.r + r.start, sum.g + r.start,
-                     sum.b + r.start, sum.a + r.start);
+        weigh_texels(src + r.i0, r.n, w, first, sum.r + r.start, sum.g + r.start, sum.b + r.start,
+                     sum.a + r.start);
     }
 }
 

@@ -138,12 +138,16 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
     for (int shader : {shd_tunnel, shd_radialblur}) {
         for (const Image* map : {&square, &odd}) {
             for (bool linear : {false, true}) {
-                SCOPED_TRACE(testing::Message() << shader << " " << map->width << " " << linear);
-                sh().set(shader);
-                uniform(shader, "time", {0.37});
-                uniform(shader, "resolution", {426, 240});
-                expect_grid_matches({}, {map, linear, true}, coords(43, 0, 1, 1),
-                                    coords(24, 0, 1, 1));
+                for (bool repeat : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << shader << " " << map->width << " " << linear << " " << repeat);
+                    sh().set(shader);
+                    uniform(shader, "time", {0.37});
+                    uniform(shader, "resolution", {426, 240});
+                    // An odd width puts a pixel on the centre, where the tunnel divides by 0.
+                    expect_grid_matches({}, {map, linear, repeat}, coords(43, 0, 1, 1),
+                                        coords(25, 0, 1, 1));
+                }
             }
         }
     }
