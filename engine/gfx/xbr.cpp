@@ -99,15 +99,15 @@ unsigned fraction_bits(float fx, float fy) {
 // Which neighbour corner k takes, by its px bit: H (0) or F (1), as pick() numbers them.
 // F of corner k is (1, 0) turned k times: right, above, left, below; H is (0, 1) turned:
 // below, right, above, left.
-constexpr int kTake[4][2] = {{2, 1}, {1, 4}, {4, 3}, {3, 2}};
+// No corner hit counts as corner 4, which keeps the texel's own colour.
+constexpr int kTake[5][2] = {{2, 1}, {1, 4}, {4, 3}, {3, 2}, {0, 0}};
 
 inline int pick_bits(Rule rule, unsigned fraction) {
     unsigned edr = rule & 0xFu;
     unsigned hit = edr & ((fraction & 0xFu) | ((rule >> 4) & (fraction >> 4) & 0xFu) |
                           ((rule >> 8) & (fraction >> 8) & 0xFu));
-    if (hit == 0) return 0;
-    int k = std::countr_zero(hit);
-    return kTake[k][(rule >> (12 + k)) & 1u];
+    int k = std::countr_zero(hit | 0x10u);
+    return kTake[k][(static_cast<unsigned>(rule) >> (12 + k)) & 1u];
 }
 
 inline int edge(int i, int n, bool wrap) {
@@ -169,13 +169,24 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
     std::vector<float> fractions(grid.col_fx.begin(), grid.col_fx.end());
     std::sort(fractions.begin(), fractions.end());
     fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
-    std::vector<int> col_class(w), col_left(w), col_right(w);
+    std::vector<int> col_class(w);
     for (std::size_t c = 0; c < w; ++c) {
         col_class[c] =
             static_cast<int>(std::lower_bound(fractions.begin(), fractions.end(), grid.col_fx[c]) -
                              fractions.begin());
-        col_left[c] = edge(grid.col_tx[c] - 1, sw, wrap);
-        col_right[c] = edge(grid.col_tx[c] + 1, sw, wrap);
+    }
+    // Neighbouring columns in one texel share its rule and its neighbours' colours.
+    struct Span {
+        std::size_t start, end;
+        int tx, left, right;
+    };
+    std::vector<Span> spans;
+    for (std::size_t c = 0; c < w;) {
+        std::size_t e = c + 1;
+        const int tx = grid.col_tx[c];
+        while (e < w && grid.col_tx[e] == tx) ++e;
+        spans.push_back({c, e, tx, edge(tx - 1, sw, wrap), edge(tx + 1, sw, wrap)});
+        c = e;
     }
     sampling::for_rows(
         pool, static_cast<int>(h), sampling::grain_for(w * 3.0), [&](int j0, int j1) {
@@ -194,26 +205,18 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                     table + static_cast<std::size_t>(edge(ty - 1, sh, wrap)) * sw;
                 std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
                 if (row == nullptr) row = scratch.data();
-                for (std::size_t c = 0; c < w; ++c) {
-                    const int tx = grid.col_tx[c];
-                    const Rule rule = rule_row[tx];
-                    int p = (rule & 0xFu) ? pick_bits(rule, bits[col_class[c]]) : 0;
-                    switch (p) {
-                        case 0:
-                            row[c] = here[tx];
-                            break;
-                        case 1:
-                            row[c] = here[col_right[c]];
-                            break;
-                        case 2:
-                            row[c] = below[tx];
-                            break;
-                        case 3:
-                            row[c] = here[col_left[c]];
-                            break;
-                        default:
-                            row[c] = above[tx];
-                            break;
+                for (const Span& sp : spans) {
+                    const Rule rule = rule_row[sp.tx];
+                    if ((rule & 0xFu) == 0) {
+                        std::fill(row + sp.start, row + sp.end, here[sp.tx]);
+                        continue;
+                    }
+                    // Indexed instead of branched: on busy pictures the picks follow no
+                    // pattern.
+                    const std::uint32_t candidates[5] = {here[sp.tx], here[sp.right], below[sp.tx],
+                                                         here[sp.left], above[sp.tx]};
+                    for (std::size_t c = sp.start; c < sp.end; ++c) {
+                        row[c] = candidates[pick_bits(rule, bits[col_class[c]])];
                     }
                 }
                 if (row == scratch.data()) out.row(static_cast<std::size_t>(j), row);
