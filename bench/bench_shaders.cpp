@@ -231,8 +231,8 @@ void BM_PaletteSwapSprite(benchmark::State& state) {
     p.current_pal = 13;  // the metal palette
     const int surface = engine::surface_create(64, 64);
     engine::surface_set_target(surface);
-    const int sprite = static_cast<int>(p.sprite_index);
-    const double frame = p.image_index;
+    const int sprite = game::spr_player_stand;
+    const double frame = 3;
     constexpr int kDraws = 64;
     auto swapped = [&] {
         w.as(p, [&] {

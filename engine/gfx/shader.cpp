@@ -183,24 +183,28 @@ struct PalSwapper final : Kernel {
         }
         const Image& img = *base.img;
         const int w = img.width, h = img.height;
-        const std::uint32_t* swapped = frames_.shaded(*this, img, colour);
         const std::size_t nx = us.size();
         SmallBuf<int, 256> cols(nx);
-        bool contiguous = true;
+        bool ahead = true, back = true;  // texels left to right, or right to left
         for (std::size_t c = 0; c < nx; ++c) {
             cols[c] = fix_index(us[c] * w, w, base.repeat);
-            contiguous = contiguous && cols[c] == cols[0] + static_cast<int>(c);
+            ahead = ahead && cols[c] == cols[0] + static_cast<int>(c);
+            back = back && cols[c] == cols[0] - static_cast<int>(c);
         }
-        // Rows of kept pixels go to the target as they are; a mirrored draw gathers them.
+        // A mirrored draw reads the kept frame's mirror image left to right.
+        const bool mirrored = back && !ahead;
+        const std::uint32_t* swapped = frames_.shaded(*this, img, colour, mirrored);
+        const int first = mirrored ? w - 1 - cols[0] : cols[0];
+        // Rows of kept pixels go to the target as they are; other draws gather them.
         for_rows(pool, static_cast<int>(vs.size()), grain_for(static_cast<double>(nx)),
                  [&](int j0, int j1) {
-                     SmallBuf<std::uint32_t, 256> gathered(contiguous ? 0 : nx);
+                     SmallBuf<std::uint32_t, 256> gathered(ahead || back ? 0 : nx);
                      for (int j = j0; j < j1; ++j) {
                          const std::uint32_t* src =
                              swapped +
                              static_cast<std::size_t>(fix_index(vs[j] * h, h, base.repeat)) * w;
-                         if (contiguous) {
-                             out.row(static_cast<std::size_t>(j), src + cols[0]);
+                         if (ahead || back) {
+                             out.row(static_cast<std::size_t>(j), src + first);
                              continue;
                          }
                          for (std::size_t c = 0; c < nx; ++c) gathered[c] = src[cols[c]];
@@ -218,7 +222,9 @@ struct PalSwapper final : Kernel {
 
         // The shaded pixels (row by row, one per texel) of img through the swap with the
         // kernel's current uniforms and stage-1 texture, times colour.
-        const std::uint32_t* shaded(const PalSwapper& k, const Image& img, const Rgba4& colour) {
+        // mirrored: each row right to left.
+        const std::uint32_t* shaded(const PalSwapper& k, const Image& img, const Rgba4& colour,
+                                    bool mirrored) {
             Frame& f = frame(k, img);
             const std::array<float, 4> c{colour.r, colour.g, colour.b, colour.a};
             Shaded* slot = nullptr;
@@ -231,13 +237,22 @@ struct PalSwapper final : Kernel {
                     [](const Shaded& a, const Shaded& b) { return a.used < b.used; });
                 slot->colour = c;
                 slot->made = true;
+                slot->mirror.clear();
                 slot->pixels.resize(f.swapped.size());
                 for (std::size_t i = 0; i < f.swapped.size(); ++i) {
                     slot->pixels[i] = shaded_pixel(f.swapped[i] * colour);
                 }
             }
             slot->used = ++tick_;
-            return slot->pixels.data();
+            if (!mirrored) return slot->pixels.data();
+            if (slot->mirror.empty()) {
+                slot->mirror = slot->pixels;
+                for (int y = 0; y < f.h; ++y) {
+                    auto row = slot->mirror.begin() + static_cast<std::ptrdiff_t>(y) * f.w;
+                    std::reverse(row, row + f.w);
+                }
+            }
+            return slot->mirror.data();
         }
 
     private:
@@ -251,7 +266,7 @@ struct PalSwapper final : Kernel {
             std::array<float, 4> colour{};
             bool made = false;
             std::uint64_t used = 0;
-            std::vector<std::uint32_t> pixels;
+            std::vector<std::uint32_t> pixels, mirror;  // mirror: made on first use
         };
         struct Frame {
             Key key;
