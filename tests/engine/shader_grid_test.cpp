@@ -269,7 +269,12 @@ TEST_F(PaletteFrames, KeptFramesGiveTheKernelsPixels) {
     palette(1, &pal);
     Rgba4 white{1, 1, 1, 1};
     expect_kernel(frames[0], &pal, false, white);
-    expect_kernel(frames[0], &pal, true, white);                    // kept, mirrored
+    expect_kernel(frames[0], &pal, true, white);  // kept, mirrored
+    // Part of the frame, mirrored, and stretched (reads gathered).
+    expect_grid_matches({&frames[0], false, true}, {&pal, true, false}, coords(20, 30, -20, 32),
+                        coords(7, 3, 7, 32), white);
+    expect_grid_matches({&frames[0], false, true}, {&pal, true, false}, coords(50, 0, 32, 32),
+                        coords(32, 0, 32, 32), white);
     expect_kernel(frames[0], &pal, false, {0.5f, 1, 0.25f, 0.6f});  // another colour
     palette(2.5, &pal);                                             // the blend changes
     expect_kernel(frames[0], &pal, false, white);
