@@ -1,113 +1,132 @@
-// One 426 x 240 frame of typical load: a full tile layer, 300 alpha-blended 32 x 32 sprites,
-// 40 lines of sprite-font text and two full-screen additive rectangles; and the nearest
-// upscale of that frame to 1280 x 720.
+// Drawing a real frame: the terrain test room with the real player (tiles, terrain objects,
+// the player's trails and its palette-swapped sprite), each figure next to a baseline
+// measured in the same run so that the ratios hold on any machine:
+// - BM_DrawFrame: the runner's whole Draw and Draw GUI stages and the presentation of the
+//   frame (run_draw_stages, as every step runs it), against a plain full-screen copy of the
+//   same picture;
+// - BM_PlayerDraw: the player's Draw event alone (trails, palette swap, sprite), against the
+//   same sprite frame drawn plain;
+// - BM_Present: handing the finished frame to the (headless) window, plain and through the
+//   5xBR upscale that the high-quality pass asks for, against the same copy.
+// Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
+// interleaved samples).
 #include <benchmark/benchmark.h>
 
-#include "engine/core/room.h"
-#include "engine/gfx/raster.h"
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/stages.h"
+#include "tests/game/player_fixture.h"
 
 namespace {
 
-using engine::Image;
+using game::testing::PlayerWorld;
 
-std::uint32_t rgba(int r, int g, int b, int a) {
-    return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 |
-           static_cast<std::uint32_t>(b) << 16 | static_cast<std::uint32_t>(a) << 24;
+template <class F>
+double time_us(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-struct Scene {
-    engine::Assets assets;
-    engine::Renderer r;
-    engine::TileLayer layer;
-    int font = -1;
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
-    Scene() {
-        engine::SpriteAsset ball;
-        ball.width = ball.height = 32;
-        ball.xorigin = ball.yorigin = 16;
-        Image img(32, 32);
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                int dx = x - 16, dy = y - 16;
-                if (dx * dx + dy * dy < 256) img.at(x, y) = rgba(x * 8, y * 8, 128, 255);
-            }
-        }
-        ball.frames.push_back(img);
-        assets.sprites.push_back(ball);
-
-        engine::SpriteAsset glyphs;
-        glyphs.width = 6, glyphs.height = 8;
-        for (int k = 0; k < 94; ++k) {
-            Image g(6, 8);
-            for (int y = 1; y < 7; ++y) {
-                for (int x = 0; x < 5; ++x) {
-                    if ((x * 7 + y * 3 + k) % 3 != 0) g.at(x, y) = rgba(255, 255, 255, 255);
-                }
-            }
-            glyphs.frames.push_back(g);
-        }
-        assets.sprites.push_back(glyphs);
-
-        engine::BackgroundAsset tiles;
-        tiles.image = Image(64, 64);
-        for (int i = 0; i < 64 * 64; ++i)
-            tiles.image.pixels[i] = rgba(i % 64 * 4, i / 64 * 4, 90, 255);
-        assets.backgrounds.push_back(tiles);
-        for (int ty = 0; ty < 240; ty += 16) {
-            for (int tx = 0; tx < 432; tx += 16) {
-                engine::Tile t;
-                t.background = 0;
-                t.left = (tx / 16 % 4) * 16, t.top = (ty / 16 % 4) * 16;
-                t.width = t.height = 16;
-                t.x = tx, t.y = ty;
-                layer.tiles.push_back(t);
-            }
-        }
-        r.use_assets(&assets);
-        font = r.font_add_sprite(1, 33, false, 0);
+// Runs `figure` and `baseline` alternately, the benchmark timing only the figure.
+void paired(benchmark::State& state, const std::function<void()>& figure,
+            const std::function<void()>& baseline) {
+    std::vector<double> a, b;
+    figure(), baseline();
+    for (auto _ : state) {
+        a.push_back(time_us(figure));
+        state.PauseTiming();
+        b.push_back(time_us(baseline));
+        state.ResumeTiming();
     }
+    state.counters["us"] = median(a);
+    state.counters["base_us"] = median(b);
+    state.counters["x_base"] = median(a) / std::max(median(b), 1e-9);
+}
 
-    void frame() {
-        r.begin_frame(426, 240);
-        r.draw_clear(0);
-        r.draw_tile_layer(layer);
-        for (int i = 0; i < 300; ++i) {
-            r.draw_sprite_ext(0, 0, (i * 37) % 426 + 0.5, (i * 53) % 240, 1, 1, 0, engine::c_white,
-                              0.6);
-        }
-        r.set_font(font);
-        for (int line = 0; line < 40; ++line) {
-            r.draw_text(2, (line * 6) % 234, "SCORE 0012345  COINS 042  TIME 123");
-        }
-        r.set_blend_mode(engine::bm_add);
-        r.set_colour(0x202020);
-        r.draw_rectangle(0, 0, 425, 239, false);
-        r.draw_rectangle(0, 0, 425, 239, false);
-        r.set_blend_mode(engine::bm_normal);
-        r.finish_frame();
+// The test room after the player has run right for a second and a half: trails, a running
+// frame, the view following. The window is 1280 x 720, as the game's 3x setting has it.
+struct Room {
+    PlayerWorld w{game::testing::kTerrainRoom};
+    game::obj_player& p = *w.player();
+    int copy_src = -1, copy_dst = -1;
+    Room() {
+        w.r.gfx.window().set_size(1280, 720);
+        w.hold(17);  // run
+        w.hold(39);  // right
+        w.steps(90);
+        const engine::Image& frame = w.r.gfx.frame();
+        copy_src = w.r.gfx.surface_create(frame.width, frame.height);
+        *w.r.gfx.surface(copy_src) = frame;
+        copy_dst = w.r.gfx.surface_create(frame.width, frame.height);
+    }
+    // A plain full-screen copy of the picture.
+    void copy() {
+        engine::Renderer& g = w.r.gfx;
+        g.surface_set_target(copy_dst);
+        g.draw_surface(copy_src, 0, 0);
+        g.surface_reset_target();
     }
 };
 
-// Reported time is microseconds per frame.
 void BM_DrawFrame(benchmark::State& state) {
-    Scene scene;
-    for (auto _ : state) {
-        scene.frame();
-        benchmark::DoNotOptimize(scene.r.frame().pixels.data());
-    }
+    Room room;
+    paired(
+        state, [&] { engine::run_draw_stages(room.w.r); }, [&] { room.copy(); });
+    state.counters["player_x"] = room.p.x;
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_UpscaleTo720p(benchmark::State& state) {
-    Scene scene;
-    scene.frame();
-    Image out;
-    for (auto _ : state) {
-        engine::scale_nearest(scene.r.frame(), out, 1280, 720);
-        benchmark::DoNotOptimize(out.pixels.data());
-    }
+void BM_PlayerDraw(benchmark::State& state) {
+    Room room;
+    game::obj_player& p = room.p;
+    const int surface = engine::surface_create(426, 240);
+    auto target = [&](const std::function<void()>& f) {
+        engine::surface_set_target(surface);
+        f();
+        engine::surface_reset_target();
+    };
+    paired(
+        state, [&] { target([&] { room.w.as(p, [&] { p.draw(); }); }); },
+        [&] {
+            target([&] {
+                engine::draw_sprite_ext(static_cast<int>(p.sprite_index), p.image_index, 100, 100,
+                                        p.image_xscale, p.image_yscale, 0, engine::c_white, 1);
+            });
+        });
+    state.counters["sprite_w"] = engine::sprite_get_width(static_cast<int>(p.sprite_index));
 }
-BENCHMARK(BM_UpscaleTo720p)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Arg: 1 with the high-quality pass's 5xBR request.
+void BM_Present(benchmark::State& state) {
+    Room room;
+    engine::Renderer& g = room.w.r.gfx;
+    const bool smooth = state.range(0) == 1;
+    paired(
+        state,
+        [&] {
+            if (smooth) g.present_smooth_once();
+            g.present();
+        },
+        [&] { room.copy(); });
+}
+BENCHMARK(BM_Present)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("smooth")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();

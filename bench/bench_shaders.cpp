@@ -1,100 +1,263 @@
-// Shader kernels at the sizes the game uses them: the 5xBR upscale of the 426 x 240 view to
-// 1278 x 720 (direct and through a stretched draw), the radial blur drawn at 1278 x 720 and
-// the palette swap of a 32 x 32 sprite.
+// Shader kernels at the sizes the game uses them, each next to a baseline measured in the
+// same run, so that the ratios hold on any machine:
+// - the kernels over a 426 x 240 picture (blur pass, radial blur, the two backdrops) and the
+//   radial blur at 1278 x 720, against a plain copy of the same picture at the same size;
+// - 5xBR from 426 x 240 to 1278 x 720 on three pictures (a scene, a gradient, noise), as the
+//   window presents it and as a stretched draw through the shader, against a plain stretched
+//   copy;
+// - the player's palette-swapped 32 x 32 sprite, drawn the way the player draws it (the
+//   game's pal_swap_set on the real sprite and palette), against the same sprite drawn plain.
+// Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
+// interleaved samples). Kernels use the renderer's threads (one per core, at most 8);
+// the "/threads:1" variants run them on one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <random>
+
+#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
+#include "tests/game/player_fixture.h"
 
 namespace {
 
 using engine::Image;
+using engine::Renderer;
 
-// A picture with edges of every direction: tiles, diagonals and flat sky.
-Image scene(int w, int h) {
+// Pictures: a scene with edges of every direction (tiles, diagonals, flat sky), a smooth
+// gradient and dithered noise.
+enum Picture { kScene, kGradient, kNoise };
+const char* const kPictureNames[] = {"scene", "gradient", "noise"};
+
+Image picture(Picture kind, int w, int h) {
     Image img(w, h);
+    std::mt19937 rng(5);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            std::uint32_t c = 0xFFE0A060u;
-            if ((x / 16 + y / 16) % 3 == 0) c = 0xFF2050C0u;
-            if ((x + y) % 37 < 5) c = 0xFF000000u;
-            if (y > h * 3 / 4) c = 0xFF30A030u + static_cast<std::uint32_t>((x * 7) & 0x1F);
+            std::uint32_t c = 0;
+            switch (kind) {
+                case kScene:
+                    c = 0xFFE0A060u;
+                    if ((x / 16 + y / 16) % 3 == 0) c = 0xFF2050C0u;
+                    if ((x + y) % 37 < 5) c = 0xFF000000u;
+                    if (y > h * 3 / 4) c = 0xFF30A030u + static_cast<std::uint32_t>((x * 7) & 0x1F);
+                    break;
+                case kGradient:
+                    c = 0xFF000000u | static_cast<std::uint32_t>(x * 255 / w) |
+                        static_cast<std::uint32_t>(y * 255 / h) << 8 |
+                        static_cast<std::uint32_t>((x + y) * 127 / (w + h)) << 16;
+                    break;
+                case kNoise:
+                    c = 0xFF000000u | (rng() & 0x00FFFFFFu);
+                    break;
+            }
             img.at(x, y) = c;
         }
     }
     return img;
 }
 
-void set(engine::Renderer& r, int sh, const char* name, std::initializer_list<double> v) {
+void set(Renderer& r, int sh, const char* name, std::initializer_list<double> v) {
     r.shaders().set_uniform(r.shaders().uniform(sh, name),
                             std::span<const double>(v.begin(), v.size()));
 }
 
-void BM_Upscale5xbrDirect(benchmark::State& state) {
-    Image src = scene(426, 240);
-    for (auto _ : state) benchmark::DoNotOptimize(engine::upscale_5xbr(src, 1278, 720));
+template <class F>
+double time_us(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
-BENCHMARK(BM_Upscale5xbrDirect)->Unit(benchmark::kMicrosecond);
 
-void BM_Upscale5xbrKernel(benchmark::State& state) {
-    engine::Renderer r;
-    int src = r.surface_create(426, 240);
-    *r.surface(src) = scene(426, 240);
-    int dst = r.surface_create(1278, 720);
-    r.surface_set_target(dst);
-    r.shaders().set(engine::sh_better_scaling_5xbrb);
-    set(r, engine::sh_better_scaling_5xbrb, "texel_size", {1.0 / 426, 1.0 / 240});
-    set(r, engine::sh_better_scaling_5xbrb, "texture_size", {426, 240});
-    set(r, engine::sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
-    for (auto _ : state) r.draw_surface_stretched(src, 0, 0, 1278, 720);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_Upscale5xbrKernel)->Unit(benchmark::kMicrosecond);
+
+// Runs `figure` and `baseline` alternately, the benchmark timing only the figure.
+void paired(benchmark::State& state, const std::function<void()>& figure,
+            const std::function<void()>& baseline) {
+    std::vector<double> a, b;
+    figure(), baseline();  // first use: allocations, threads
+    for (auto _ : state) {
+        a.push_back(time_us(figure));
+        state.PauseTiming();
+        b.push_back(time_us(baseline));
+        state.ResumeTiming();
+    }
+    state.counters["us"] = median(a);
+    state.counters["base_us"] = median(b);
+    state.counters["x_base"] = median(a) / std::max(median(b), 1e-9);
+}
+
+// A renderer with a 426 x 240 picture in surface `src` and a w x h target surface.
+struct Stage {
+    engine::Assets assets;
+    Renderer r;
+    int src = -1, dst = -1, w, h;
+    Stage(Picture kind, int w_, int h_, int threads) : w(w_), h(h_) {
+        // The backdrops' map: a 256 x 256 texture, repeated (bgr_radialblur_texture's size).
+        engine::BackgroundAsset map;
+        map.image = picture(kNoise, 256, 256);
+        assets.backgrounds.push_back(map);
+        r.use_assets(&assets);
+        r.set_threads(threads);
+        src = r.surface_create(426, 240);
+        *r.surface(src) = picture(kind, 426, 240);
+        dst = r.surface_create(w, h);
+        r.surface_set_target(dst);
+        r.sampler(1) = {r.background_get_texture(0), false, true};
+    }
+    void draw() { r.draw_surface_stretched(src, 0, 0, w, h); }
+    void copy() {
+        int shader = r.shaders().current();
+        r.shaders().reset();
+        draw();
+        r.shaders().set(shader);
+    }
+};
+
+int threads_of(const benchmark::State& state) {
+    return state.range(2) == 0 ? 0 : static_cast<int>(state.range(2));
+}
+
+void kernel_bench(benchmark::State& state, int shader,
+                  const std::function<void(Renderer&)>& setup) {
+    Stage s(kScene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+            threads_of(state));
+    s.r.shaders().set(shader);
+    setup(s.r);
+    paired(
+        state, [&] { s.draw(); }, [&] { s.copy(); });
+}
+
+void BM_BlurPass(benchmark::State& state) {
+    kernel_bench(state, engine::shd_blur, [](Renderer& r) {
+        set(r, engine::shd_blur, "sigma", {1.5});
+        set(r, engine::shd_blur, "blurSize", {1.0 / 426});
+    });
+}
 
 void BM_RadialBlur(benchmark::State& state) {
-    int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    engine::Renderer r;
-    int src = r.surface_create(426, 240);
-    *r.surface(src) = scene(426, 240);
-    int dst = r.surface_create(w, h);
-    r.surface_set_target(dst);
-    r.shaders().set(engine::shd_radial_blur);
-    set(r, engine::shd_radial_blur, "resolution", {double(w), double(h)});
-    set(r, engine::shd_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
-    set(r, engine::shd_radial_blur, "radial_blur_offset", {0.05});
-    set(r, engine::shd_radial_blur, "radial_brightness", {1.475});
-    for (auto _ : state) r.draw_surface_stretched(src, 0, 0, w, h);
+    kernel_bench(state, engine::shd_radial_blur, [&](Renderer& r) {
+        double w = static_cast<double>(state.range(0)), h = static_cast<double>(state.range(1));
+        set(r, engine::shd_radial_blur, "resolution", {w, h});
+        set(r, engine::shd_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
+        set(r, engine::shd_radial_blur, "radial_blur_offset", {0.05});
+        set(r, engine::shd_radial_blur, "radial_brightness", {1.475});
+    });
 }
-BENCHMARK(BM_RadialBlur)->Args({1278, 720})->Args({426, 240})->Unit(benchmark::kMicrosecond);
 
-void BM_PaletteSwap32(benchmark::State& state) {
-    engine::Assets assets;
-    engine::SpriteAsset pal;
-    pal.width = pal.height = 15;
-    Image p(15, 15);
-    for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 15; ++x)
-            p.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(y * 16 + x * 4096);
-    pal.frames.push_back(p);
-    assets.sprites.push_back(pal);
-    engine::SpriteAsset spr;
-    spr.width = spr.height = 32;
-    Image s(32, 32);
-    for (int i = 0; i < 32 * 32; ++i) s.pixels[i] = p.at(0, i % 15);
-    spr.frames.push_back(s);
-    assets.sprites.push_back(spr);
-    engine::Renderer r;
-    r.use_assets(&assets);
-    r.begin_frame(426, 240);
-    int tex = r.sprite_get_texture(0, 0);
-    r.shaders().set(engine::shd_pal_swapper);
-    r.sampler(1) = {tex, true, false};
-    double tw = 1.0 / 15;
-    set(r, engine::shd_pal_swapper, "texel_size", {tw, tw});
-    set(r, engine::shd_pal_swapper, "palette_UVs", {tw / 2, tw / 2, 1 + tw / 2, 1 + tw / 2});
-    set(r, engine::shd_pal_swapper, "palette_index", {3.1875});
-    for (auto _ : state) r.draw_sprite(1, 0, 100, 100);
+void BM_BackdropRadialBlur(benchmark::State& state) {
+    kernel_bench(state, engine::shd_radialblur, [](Renderer& r) {
+        set(r, engine::shd_radialblur, "time", {1.7});
+        set(r, engine::shd_radialblur, "resolution", {426, 240});
+    });
 }
-BENCHMARK(BM_PaletteSwap32)->Unit(benchmark::kMicrosecond);
+
+void BM_BackdropTunnel(benchmark::State& state) {
+    kernel_bench(state, engine::shd_tunnel, [](Renderer& r) {
+        set(r, engine::shd_tunnel, "time", {1.7});
+        set(r, engine::shd_tunnel, "resolution", {426, 240});
+    });
+}
+
+// Args: target width, height, threads (0: the renderer's default).
+void kernel_args(benchmark::internal::Benchmark* b, bool big) {
+    b->ArgNames({"w", "h", "threads"});
+    for (int threads : {0, 1}) {
+        b->Args({426, 240, threads});
+        if (big) b->Args({1278, 720, threads});
+    }
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(BM_BlurPass)->Apply([](auto* b) { kernel_args(b, false); });
+BENCHMARK(BM_RadialBlur)->Apply([](auto* b) { kernel_args(b, true); });
+BENCHMARK(BM_BackdropRadialBlur)->Apply([](auto* b) { kernel_args(b, false); });
+BENCHMARK(BM_BackdropTunnel)->Apply([](auto* b) { kernel_args(b, false); });
+
+// 5xBR as the window presents a frame (Renderer::present's upscale, on the renderer's
+// threads) and through a stretched draw with the shader set, against a plain stretched copy.
+void BM_Xbr5Present(benchmark::State& state) {
+    Picture kind = static_cast<Picture>(state.range(0));
+    Stage s(kind, 1278, 720, static_cast<int>(state.range(1)));
+    const Image& src = *s.r.surface(s.src);
+    Image out;
+    paired(
+        state,
+        [&] {
+            out = engine::upscale_5xbr(src, 1278, 720, {1, 1, 1, 1}, {-1, -1, -1}, &s.r.threads());
+        },
+        [&] { s.copy(); });
+    state.SetLabel(kPictureNames[kind]);
+}
+
+void BM_Xbr5Draw(benchmark::State& state) {
+    Picture kind = static_cast<Picture>(state.range(0));
+    Stage s(kind, 1278, 720, static_cast<int>(state.range(1)));
+    s.r.shaders().set(engine::sh_better_scaling_5xbrb);
+    set(s.r, engine::sh_better_scaling_5xbrb, "texel_size", {1.0 / 426, 1.0 / 240});
+    set(s.r, engine::sh_better_scaling_5xbrb, "texture_size", {426, 240});
+    set(s.r, engine::sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
+    set(s.r, engine::sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0});
+    paired(
+        state, [&] { s.draw(); }, [&] { s.copy(); });
+    state.SetLabel(kPictureNames[kind]);
+}
+
+void xbr_args(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"picture", "threads"});
+    for (int threads : {0, 1}) {
+        for (int p : {kScene, kGradient, kNoise}) b->Args({p, threads});
+    }
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(BM_Xbr5Present)->Apply(xbr_args);
+BENCHMARK(BM_Xbr5Draw)->Apply(xbr_args);
+
+// The player's sprite through the palette swap, with the calls obj_player::draw makes
+// (pal_swap_set, draw_sprite_ext, shader_reset) in the test room, after the player has run
+// a while (trails drawn, so texture repeat is on as in the game). The baseline draws the
+// same frame plain, with repeat off (the renderer's fastest sprite path). One sample is 64
+// draws.
+void BM_PaletteSwapSprite(benchmark::State& state) {
+    game::testing::PlayerWorld w(game::testing::kTerrainRoom);
+    game::obj_player& p = *w.player();
+    w.hold(39);
+    w.steps(60);
+    p.current_pal = 13;  // the metal palette
+    const int surface = engine::surface_create(64, 64);
+    engine::surface_set_target(surface);
+    const int sprite = game::spr_player_stand;
+    const double frame = 3;
+    constexpr int kDraws = 64;
+    auto swapped = [&] {
+        w.as(p, [&] {
+            for (int i = 0; i < kDraws; ++i) {
+                game::pal_swap_set(engine::shd_pal_swapper, static_cast<int>(p.palettesprite),
+                                   p.current_pal, false);
+                engine::draw_sprite_ext(sprite, frame, 20 + (i & 7), 20, -1, 1, 0, engine::c_white,
+                                        1);
+                engine::shader_reset();
+            }
+        });
+    };
+    auto plain = [&] {
+        engine::texture_set_repeat(false);
+        for (int i = 0; i < kDraws; ++i) {
+            engine::draw_sprite_ext(sprite, frame, 20 + (i & 7), 20, -1, 1, 0, engine::c_white, 1);
+        }
+        engine::texture_set_repeat(true);
+    };
+    engine::texture_set_repeat(true);
+    paired(state, swapped, plain);
+    for (const char* c : {"us", "base_us"}) state.counters[c] = state.counters[c] / kDraws;
+    state.SetLabel(engine::sprite_get_width(sprite) == 32 ? "32x32" : "not 32x32");
+}
+BENCHMARK(BM_PaletteSwapSprite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,12 +15,6 @@ inline int div255(int x) {
     return (x + (x >> 8)) >> 8;
 }
 
-inline int alpha_to_255(double a) {
-    if (!(a > 0)) return 0;  // also NaN
-    if (a >= 1) return 255;
-    return static_cast<int>(std::lround(a * 255.0));
-}
-
 // (x * a) / 255 rounded, for the two 8-bit lanes of x & 0xFF00FF at once.
 inline std::uint32_t lanes_mul(std::uint32_t x, std::uint32_t a) {
     std::uint32_t v = x * a + 0x00800080u;
@@ -215,12 +209,6 @@ void texture_row_blend(std::uint32_t* out, const std::uint32_t* src_row, const i
     }
 }
 
-inline int to8(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return static_cast<int>(v + 0.5f);
-}
-
 struct Rgba {
     float r, g, b, a;  // 0..255
 };
@@ -284,14 +272,20 @@ inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float
     }
 }
 
-// Blends a row of shaded pixels (shaded_pixel form) like shade_program does. Its skip of
-// clear pixels is left out: alpha 0 leaves the target as it was in every mode but max,
-// which does not skip.
+// Blends a row of shaded pixels (shaded_pixel form) like shade_program does. Alpha 0
+// leaves the target as it was in every mode but max, so the other modes blend the row
+// like an untinted texture row (which skips clear texels).
 template <BlendMode M>
 [[gnu::noinline]] void shaded_row(std::uint32_t* out, const std::uint32_t* src, int n) {
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t p = src[i];
-        blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, static_cast<int>(p >> 24));
+    if constexpr (M == BlendMode::Max) {
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t p = src[i];
+            blend_m<M>(out[i], p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF,
+                       static_cast<int>(p >> 24));
+        }
+    } else {
+        texture_row<M, Source::Plain, true>(out, src, nullptr, n,
+                                            QuadColour{255, 255, 255, 255, 0, 0, 0});
     }
 }
 
@@ -346,13 +340,6 @@ void narrow(double f0, double k, double& lo, double& hi) {
 }
 
 }  // namespace
-
-std::uint32_t shaded_pixel(const Rgba4& c) {
-    return static_cast<std::uint32_t>(to8(c.r * 255.0f)) |
-           static_cast<std::uint32_t>(to8(c.g * 255.0f)) << 8 |
-           static_cast<std::uint32_t>(to8(c.b * 255.0f)) << 16 |
-           static_cast<std::uint32_t>(alpha_to_255(c.a)) << 24;
-}
 
 void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
                              std::span<const double> vs, const Rgba4& colour,
@@ -504,27 +491,41 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
     if (mode.shader != nullptr && e1.y == 0 && e2.x == 0 && uniform) {
         const Image* img = tex != nullptr ? tex->img : nullptr;
         double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
-        std::vector<double> us, vs;
+        // Sprites fit the stack; a whole picture takes the heap.
+        constexpr std::size_t kSmall = 256;
+        double small_us[kSmall], small_vs[kSmall];
+        std::vector<double> big_us, big_vs;
+        double* us = small_us;
+        double* vs = small_vs;
+        if (static_cast<std::size_t>(px1 - px0) > kSmall) {
+            big_us.resize(static_cast<std::size_t>(px1 - px0));
+            us = big_us.data();
+        }
+        if (static_cast<std::size_t>(py1 - py0) > kSmall) {
+            big_vs.resize(static_cast<std::size_t>(py1 - py0));
+            vs = big_vs.data();
+        }
+        std::size_t nu = 0, nv = 0;
         int first_col = px1;
         for (int px = px0; px < px1; ++px) {
             double s = s_row + dsdx * (px + 0.5);
             if (!(s >= 0 && s < 1)) continue;
-            if (us.empty()) first_col = px;
-            us.push_back(img ? (tex->u0 + s * du) / img->width : 0);
+            if (nu == 0) first_col = px;
+            us[nu++] = img ? (tex->u0 + s * du) / img->width : 0;
         }
         int first_row = py1;
         for (int py = py0; py < py1; ++py) {
             double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
             if (!(t >= 0 && t < 1)) continue;
-            if (vs.empty()) first_row = py;
-            vs.push_back(img ? (tex->v0 + t * dv) / img->height : 0);
+            if (nv == 0) first_row = py;
+            vs[nv++] = img ? (tex->v0 + t * dv) / img->height : 0;
         }
-        if (us.empty() || vs.empty()) return;
+        if (nu == 0 || nv == 0) return;
         const Tint& c = corners[0];
         Rgba4 colour{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a};
         BaseTexture base{img, mode.linear, mode.repeat};
-        BlendRows rows(target, first_col, first_row, static_cast<int>(us.size()), mode.blend);
-        mode.shader->shade_grid(base, us, vs, colour, rows);
+        BlendRows rows(target, first_col, first_row, static_cast<int>(nu), mode.blend);
+        mode.shader->shade_grid(base, {us, nu}, {vs, nv}, colour, rows);
         return;
     }
 

@@ -14,6 +14,7 @@
 // Fog replaces the source colour (texel times blend colour) by the fog colour and keeps the
 // source alpha, which gives solid silhouettes.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -62,12 +63,15 @@ struct BaseTexture {
     bool repeat = false;
 };
 
-// Receives the rows of a shaded grid, top to bottom (see PixelShader::shade_grid).
+// Receives the rows of a shaded grid (see PixelShader::shade_grid). Rows may come in any
+// order and from several threads at once, each row once.
 class ShadedRows {
 public:
     virtual ~ShadedRows() = default;
     // Row j of the grid: one shaded_pixel per column.
     virtual void row(std::size_t j, const std::uint32_t* pixels) = 0;
+    // Where row j may be written in place instead of handing it to row(), or nullptr.
+    virtual std::uint32_t* row_memory(std::size_t) { return nullptr; }
 };
 
 // A per-pixel program that replaces texture sampling and tinting while a shader is set.
@@ -85,9 +89,31 @@ public:
                             std::span<const double> vs, const Rgba4& colour, ShadedRows& out) const;
 };
 
+// A channel in 0..255 rounded to 8 bits (NaN gives 0).
+inline int to8(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<int>(v + 0.5f);
+}
+
+// An alpha in 0..1 as 0..255, rounded half away from zero (NaN gives 0).
+inline int alpha_to_255(double a) {
+    if (!(a > 0)) return 0;
+    if (a >= 1) return 255;
+    return static_cast<int>(std::lround(a * 255.0));
+}
+
 // A shader result as the 8-bit source pixel that gets blended (channels 0..255 rounded
 // and clamped, alpha as blend_pixel takes it), packed like an image pixel.
-std::uint32_t shaded_pixel(const Rgba4& c);
+inline std::uint32_t shaded_pixel(float r, float g, float b, float a) {
+    // alpha_to_255 of a float: a * 255 and the added half are exact in double, so the
+    // truncation rounds as lround does (and the row loops vectorise it).
+    int a8 = !(a > 0) ? 0 : a >= 1 ? 255 : static_cast<int>(static_cast<double>(a) * 255.0 + 0.5);
+    return static_cast<std::uint32_t>(to8(r * 255.0f)) |
+           static_cast<std::uint32_t>(to8(g * 255.0f)) << 8 |
+           static_cast<std::uint32_t>(to8(b * 255.0f)) << 16 | static_cast<std::uint32_t>(a8) << 24;
+}
+inline std::uint32_t shaded_pixel(const Rgba4& c) { return shaded_pixel(c.r, c.g, c.b, c.a); }
 
 // How source pixels reach the target.
 struct PaintMode {

@@ -66,6 +66,7 @@ Renderer::Renderer()
     : window_(std::make_unique<HeadlessWindow>()),
       shaders_(std::make_unique<ShaderState>()),
       particles_(std::make_unique<ParticleWorld>()) {
+    shaders_->use_pool(&pool_);
     surfaces_.emplace_back(Image(426, 240));
 }
 
@@ -689,7 +690,8 @@ void Renderer::present() {
     const Image& f = frame();
     // Upscaling only pays when the window is larger than the picture and shows it.
     if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {
-        window_->present(upscale_5xbr(f, f.width * 3, f.height * 3));
+        window_->present(
+            upscale_5xbr(f, f.width * 3, f.height * 3, {1, 1, 1, 1}, {-1, -1, -1}, &pool_));
     } else {
         window_->present(f);
     }

@@ -21,6 +21,7 @@
 #include "engine/content/assets.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/raster.h"
+#include "engine/gfx/row_pool.h"
 #include "engine/gfx/stages.h"
 #include "engine/platform/window.h"
 
@@ -280,6 +281,11 @@ public:
     // Errors reported by this renderer (also sent to runner_error).
     int error_count() const { return errors_; }
 
+    // Threads that whole-picture shader kernels and the 5xBR upscale share (0: one per
+    // core). The pictures are the same for any number.
+    void set_threads(int n) { pool_.set_threads(n); }
+    const RowPool& threads() const { return pool_; }
+
 private:
     bool smooth_present_ = false;
     struct Glyph {
@@ -373,6 +379,7 @@ private:
     std::map<int, Font> asset_fonts_;
 
     std::unique_ptr<Window> window_;
+    RowPool pool_;
     std::unique_ptr<ShaderState> shaders_;
     std::unique_ptr<ParticleWorld> particles_;
     mutable int errors_ = 0;

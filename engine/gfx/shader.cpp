@@ -1,12 +1,24 @@
 #include "engine/gfx/shader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "engine/gfx/sampling.h"
+#include "engine/gfx/xbr.h"
+
 namespace engine {
+
+using namespace sampling;
 
 namespace {
 
@@ -59,138 +71,90 @@ std::string_view sampler_of(int shader) {
     }
 }
 
-inline Rgba4 unpack(std::uint32_t p) {
-    constexpr float k = 1.0f / 255.0f;
-    return {static_cast<float>(p & 0xFF) * k, static_cast<float>((p >> 8) & 0xFF) * k,
-            static_cast<float>((p >> 16) & 0xFF) * k, static_cast<float>(p >> 24) * k};
-}
-
-inline int wrap(int i, int n) {
-    int m = i % n;
-    return m < 0 ? m + n : m;
-}
-
-inline int fix_index(double x, int n, bool repeat) {
-    if (!std::isfinite(x)) return 0;
-    x = std::clamp(x, -1e9, 1e9);
-    // Floor without a library call (this runs for every tap of every kernel).
-    int i = static_cast<int>(x);
-    if (x < i) --i;
-    return repeat ? wrap(i, n) : std::clamp(i, 0, n - 1);
-}
-
-Rgba4 operator+(Rgba4 a, Rgba4 b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-Rgba4 operator*(Rgba4 a, float k) { return {a.r * k, a.g * k, a.b * k, a.a * k}; }
-Rgba4 operator*(Rgba4 a, Rgba4 b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// ---- 5xBR 3.7b -----------------------------------------------------------------------
-//
-// The neighbourhood, by offset from the centre texel E:
-//          A1 B1 C1
-//       A0  A  B  C C4
-//       D0  D  E  F F4
-//       G0  G  H  I I4
-//          G5 H5 I5
-// The filter works on the four corners of E at once; corner 0 is the bottom-right one and
-// the others are the same rules turned by quarter turns (top-right, top-left, bottom-left).
-
-constexpr float kThreshold = 15.0f;
-constexpr float kCoef = 2.0f;
-constexpr float kYWeight = 48.0f;
-// The U and V weights (7, 6) of the filter weigh rows the 3.7 comparisons never read.
-
-inline float luma(float r, float g, float b) {
-    return kYWeight * (0.299f * r + 0.587f * g + 0.114f * b);
-}
-
-struct Off {
-    int x, y;
-};
-
-// Offset (x, y) as seen by corner k.
-constexpr Off turn(Off o, int k) {
-    switch (k) {
-        case 1:
-            return {o.y, -o.x};
-        case 2:
-            return {-o.x, -o.y};
-        case 3:
-            return {-o.y, o.x};
-        default:
-            return o;
-    }
-}
-
-// Luma of the 5 x 5 neighbourhood, index (x + 2) + (y + 2) * 5 (corners unused).
-using Lumas = std::array<float, 25>;
-inline float at(const Lumas& l, Off o) { return l[(o.x + 2) + (o.y + 2) * 5]; }
-
-// Per corner: whether the edge rules hold, and which neighbour wins (bit set: F side).
-struct XbrRule {
-    std::uint8_t edr = 0, left = 0, up = 0, px = 0;
-};
-
-XbrRule xbr_rule(const Lumas& l) {
-    auto df = [](float a, float b) { return std::abs(a - b); };
-    auto eq = [&](float a, float b) { return df(a, b) < kThreshold; };
-    XbrRule rule;
-    float e = at(l, {0, 0});
-    for (int k = 0; k < 4; ++k) {
-        float f = at(l, turn({1, 0}, k)), h = at(l, turn({0, 1}, k));
-        float i = at(l, turn({1, 1}, k)), g = at(l, turn({-1, 1}, k));
-        float c = at(l, turn({1, -1}, k)), d = at(l, turn({-1, 0}, k));
-        float b = at(l, turn({0, -1}, k));
-        float i4 = at(l, turn({2, 1}, k)), i5 = at(l, turn({1, 2}, k));
-        float h5 = at(l, turn({0, 2}, k)), f4 = at(l, turn({2, 0}, k));
-        bool lv1 = e != f && e != h &&
-                   ((!eq(f, b) && !eq(h, d)) || (eq(e, i) && !eq(f, i4) && !eq(h, i5)) ||
-                    eq(e, g) || eq(e, c));
-        bool lv2_left = e != g && d != g;
-        bool lv2_up = e != c && b != c;
-        float wd1 = df(e, c) + df(e, g) + df(i, h5) + df(i, f4) + 4.0f * df(h, f);
-        float wd2 = df(h, d) + df(h, i5) + df(f, i4) + df(f, b) + 4.0f * df(e, i);
-        std::uint8_t bit = static_cast<std::uint8_t>(1u << k);
-        if (wd1 < wd2 && lv1) rule.edr |= bit;
-        if (kCoef * df(f, g) <= df(h, c) && lv2_left) rule.left |= bit;
-        if (df(f, g) >= kCoef * df(h, c) && lv2_up) rule.up |= bit;
-        if (df(e, f) <= df(e, h)) rule.px |= bit;
-    }
-    return rule;
-}
-
-// The neighbour whose colour the pixel at fraction (fx, fy) of E takes.
-Off xbr_pick(const XbrRule& rule, float fx, float fy) {
-    constexpr float Ao[4] = {1, -1, -1, 1}, Bo[4] = {1, 1, -1, -1},
-                    Co[4] = {1.5f, 0.5f, -0.5f, 0.5f};
-    constexpr float Ax[4] = {1, -1, -1, 1}, Bx[4] = {0.5f, 2, -0.5f, -2}, Cx[4] = {1, 1, -0.5f, 0};
-    constexpr float Ay[4] = {1, -1, -1, 1}, By[4] = {2, 0.5f, -2, -0.5f}, Cy[4] = {2, 0, -1, 0.5f};
-    for (int k = 0; k < 4; ++k) {
-        std::uint8_t bit = static_cast<std::uint8_t>(1u << k);
-        if (!(rule.edr & bit)) continue;
-        bool fx0 = Ao[k] * fy + Bo[k] * fx > Co[k];
-        bool fx_left = Ax[k] * fy + Bx[k] * fx > Cx[k];
-        bool fx_up = Ay[k] * fy + By[k] * fx > Cy[k];
-        if (fx0 || ((rule.left & bit) && fx_left) || ((rule.up & bit) && fx_up)) {
-            return (rule.px & bit) ? turn({1, 0}, k) : turn({0, 1}, k);
+// A small array on the stack, or on the heap when n is larger.
+template <class T, std::size_t N>
+class SmallBuf {
+public:
+    explicit SmallBuf(std::size_t n) {
+        if (n > N) {
+            big_.resize(n);
+            p_ = big_.data();
         }
     }
-    return {0, 0};
+    T* data() { return p_; }
+    T& operator[](std::size_t i) { return p_[i]; }
+
+private:
+    T small_[N];
+    std::vector<T> big_;
+    T* p_ = small_;
+};
+
+// Per-chunk scratch of the row loops.
+struct RowScratch {
+    std::vector<std::uint32_t> row;
+    std::vector<float> f;
+    std::vector<std::uint64_t> u;
+    float* planes(std::size_t count, std::size_t n) {
+        if (f.size() < count * n) f.resize(count * n);
+        return f.data();
+    }
+};
+
+// Hands every row of an ny-row grid to `out`, fill(j, pixels, scratch) making each row;
+// rows are split between the pool's threads. row_work: the cost of one row, in pixels.
+template <class F>
+void shade_rows(const RowPool* pool, std::size_t nx, std::size_t ny, double row_work,
+                ShadedRows& out, F&& fill) {
+    for_rows(pool, static_cast<int>(ny), grain_for(row_work), [&](int j0, int j1) {
+        RowScratch scratch;
+        scratch.row.resize(nx);
+        for (int j = j0; j < j1; ++j) {
+            std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
+            if (row == nullptr) row = scratch.row.data();
+            fill(static_cast<std::size_t>(j), row, scratch);
+            if (row == scratch.row.data()) out.row(static_cast<std::size_t>(j), row);
+        }
+    });
 }
 
-// The 21 texels of the neighbourhood: the 5 x 5 square without its corners.
-inline bool in_hood(int x, int y) { return std::abs(x) + std::abs(y) < 4; }
+// Where texture2d reads for each coordinate of a grid axis.
+std::vector<AxisTap> axis_taps(std::span<const double> coords, int n, const BaseTexture& t) {
+    std::vector<AxisTap> taps(coords.size());
+    for (std::size_t i = 0; i < coords.size(); ++i)
+        taps[i] = axis_tap(coords[i], n, t.linear, t.repeat);
+    return taps;
+}
+
+// Hot loops get a wider-vector copy for machines that have it (no fused multiply-add, so
+// every result stays the same).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TARNWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define TARNWICK_VECTOR_CLONES
+#endif
+
+TARNWICK_VECTOR_CLONES void add_lanes(const std::uint64_t* __restrict src, std::size_t n,
+                                      std::uint64_t* __restrict sums) {
+    for (std::size_t c = 0; c < n; ++c) sums[c] += src[c];
+}
 
 // ---- kernels --------------------------------------------------------------------------
 
 struct Kernel : PixelShader {
     const Uniforms* u = nullptr;
     BaseTexture stage1;
+    const RowPool* pool = nullptr;
     const std::array<float, 4>& v(int slot) const { return (*u)[slot]; }
 };
 
+// The palette swap finds the texel's colour in column palette_UVs.x of the palette (one
+// row per texel_size.y) and takes the colour palette_index columns to the right. Its
+// result depends only on the texel's colour, so whole frames are swapped once and kept:
+// each kept frame remembers the pixels it was made from, of the frame and the palette, and
+// is made again when they or the uniforms differ.
 struct PalSwapper final : Kernel {
-    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4& colour) const override {
-        Rgba4 s = texture2d(base, tu, tv);
+    Rgba4 swap(Rgba4 s) const {
         const auto& texel = v(0);
         const auto& uvs = v(1);
         float index = v(2)[0];
@@ -200,13 +164,188 @@ struct PalSwapper final : Kernel {
                 Rgba4 key = texture2d(stage1, uvs[0], pv);
                 float dr = s.r - key.r, dg = s.g - key.g, db = s.b - key.b, da = s.a - key.a;
                 if (std::sqrt(dr * dr + dg * dg + db * db + da * da) <= 0.004f) {
-                    s = texture2d(stage1, uvs[0] + texel[0] * index, pv);
-                    break;
+                    return texture2d(stage1, uvs[0] + texel[0] * index, pv);
                 }
             }
         }
-        return s * colour;
+        return s;
     }
+
+    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4& colour) const override {
+        return swap(texture2d(base, tu, tv)) * colour;
+    }
+
+    void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4& colour, ShadedRows& out) const override {
+        if (!has_texels(base) || base.linear) {
+            PixelShader::shade_grid(base, us, vs, colour, out);
+            return;
+        }
+        const Image& img = *base.img;
+        const int w = img.width, h = img.height;
+        const std::size_t nx = us.size();
+        SmallBuf<int, 256> cols(nx);
+        bool ahead = true, back = true;  // texels left to right, or right to left
+        for (std::size_t c = 0; c < nx; ++c) {
+            cols[c] = fix_index(us[c] * w, w, base.repeat);
+            ahead = ahead && cols[c] == cols[0] + static_cast<int>(c);
+            back = back && cols[c] == cols[0] - static_cast<int>(c);
+        }
+        // A mirrored draw reads the kept frame's mirror image left to right.
+        const bool mirrored = back && !ahead;
+        const std::uint32_t* swapped = frames_.shaded(*this, img, colour, mirrored);
+        const int first = mirrored ? w - 1 - cols[0] : cols[0];
+        // Rows of kept pixels go to the target as they are; other draws gather them.
+        for_rows(pool, static_cast<int>(vs.size()), grain_for(static_cast<double>(nx)),
+                 [&](int j0, int j1) {
+                     SmallBuf<std::uint32_t, 256> gathered(ahead || back ? 0 : nx);
+                     for (int j = j0; j < j1; ++j) {
+                         const std::uint32_t* src =
+                             swapped +
+                             static_cast<std::size_t>(fix_index(vs[j] * h, h, base.repeat)) * w;
+                         if (ahead || back) {
+                             out.row(static_cast<std::size_t>(j), src + first);
+                             continue;
+                         }
+                         for (std::size_t c = 0; c < nx; ++c) gathered[c] = src[cols[c]];
+                         out.row(static_cast<std::size_t>(j), gathered.data());
+                     }
+                 });
+    }
+
+    class Frames {
+    public:
+        // At most this many frames are kept; the one used longest ago makes room.
+        static constexpr std::size_t kFrames = 48;
+        // Vertex colours kept per frame (fading after-images draw one frame in several).
+        static constexpr std::size_t kColours = 4;
+
+        // The shaded pixels (row by row, one per texel) of img through the swap with the
+        // kernel's current uniforms and stage-1 texture, times colour.
+        // mirrored: each row right to left.
+        const std::uint32_t* shaded(const PalSwapper& k, const Image& img, const Rgba4& colour,
+                                    bool mirrored) {
+            Frame& f = frame(k, img);
+            const std::array<float, 4> c{colour.r, colour.g, colour.b, colour.a};
+            Shaded* slot = nullptr;
+            for (Shaded& s : f.shaded) {
+                if (s.made && same_bits(s.colour, c)) slot = &s;
+            }
+            if (slot == nullptr) {
+                slot = &*std::min_element(
+                    f.shaded.begin(), f.shaded.end(),
+                    [](const Shaded& a, const Shaded& b) { return a.used < b.used; });
+                slot->colour = c;
+                slot->made = true;
+                slot->mirror.clear();
+                slot->pixels.resize(f.swapped.size());
+                for (std::size_t i = 0; i < f.swapped.size(); ++i) {
+                    slot->pixels[i] = shaded_pixel(f.swapped[i] * colour);
+                }
+            }
+            slot->used = ++tick_;
+            if (!mirrored) return slot->pixels.data();
+            if (slot->mirror.empty()) {
+                slot->mirror = slot->pixels;
+                for (int y = 0; y < f.h; ++y) {
+                    auto row = slot->mirror.begin() + static_cast<std::ptrdiff_t>(y) * f.w;
+                    std::reverse(row, row + f.w);
+                }
+            }
+            return slot->mirror.data();
+        }
+
+    private:
+        struct Key {
+            const Image* img = nullptr;
+            const Image* palette = nullptr;
+            bool linear = false, repeat = false;
+            std::array<float, 7> uniforms{};
+        };
+        struct Shaded {
+            std::array<float, 4> colour{};
+            bool made = false;
+            std::uint64_t used = 0;
+            std::vector<std::uint32_t> pixels, mirror;  // mirror: made on first use
+        };
+        struct Frame {
+            Key key;
+            int w = 0, h = 0, pw = 0, ph = 0;
+            std::vector<std::uint32_t> source, palette;  // the pixels it was made from
+            std::vector<Rgba4> swapped;                  // per texel, before the colour
+            std::array<Shaded, kColours> shaded;
+            std::uint64_t used = 0;
+        };
+
+        template <std::size_t N>
+        static bool same_bits(const std::array<float, N>& a, const std::array<float, N>& b) {
+            return std::memcmp(a.data(), b.data(), sizeof(float) * N) == 0;
+        }
+        static bool same_key(const Key& a, const Key& b) {
+            return a.img == b.img && a.palette == b.palette && a.linear == b.linear &&
+                   a.repeat == b.repeat && same_bits(a.uniforms, b.uniforms);
+        }
+        static bool same_pixels(const Image* img, int w, int h,
+                                const std::vector<std::uint32_t>& kept) {
+            if (img == nullptr) return w == 0 && h == 0;
+            return img->width == w && img->height == h && img->pixels == kept;
+        }
+
+        Frame& frame(const PalSwapper& k, const Image& img) {
+            Key key{&img, k.stage1.img, k.stage1.linear, k.stage1.repeat, {}};
+            std::copy_n(k.v(0).begin(), 2, key.uniforms.begin());
+            std::copy_n(k.v(1).begin(), 4, key.uniforms.begin() + 2);
+            key.uniforms[6] = k.v(2)[0];
+            Frame* f = nullptr;
+            for (Frame& c : frames_) {
+                if (same_key(c.key, key)) f = &c;
+            }
+            if (f != nullptr && same_pixels(&img, f->w, f->h, f->source) &&
+                same_pixels(key.palette, f->pw, f->ph, f->palette)) {
+                f->used = ++tick_;
+                return *f;
+            }
+            if (f == nullptr) {
+                if (frames_.size() < kFrames) {
+                    f = &frames_.emplace_back();
+                } else {
+                    f = &*std::min_element(
+                        frames_.begin(), frames_.end(),
+                        [](const Frame& a, const Frame& b) { return a.used < b.used; });
+                }
+            }
+            make(k, img, key, *f);
+            f->used = ++tick_;
+            return *f;
+        }
+
+        static void make(const PalSwapper& k, const Image& img, const Key& key, Frame& f) {
+            f.key = key;
+            f.w = img.width, f.h = img.height;
+            f.source = img.pixels;
+            f.pw = key.palette ? key.palette->width : 0;
+            f.ph = key.palette ? key.palette->height : 0;
+            if (key.palette) {
+                f.palette = key.palette->pixels;
+            } else {
+                f.palette.clear();
+            }
+            for (Shaded& s : f.shaded) s.made = false;
+            // Sprites hold few colours: each is looked up in the palette once.
+            std::unordered_map<std::uint32_t, Rgba4> seen;
+            f.swapped.resize(img.pixels.size());
+            for (std::size_t i = 0; i < img.pixels.size(); ++i) {
+                auto [it, added] = seen.try_emplace(img.pixels[i]);
+                if (added) it->second = k.swap(unpack(img.pixels[i]));
+                f.swapped[i] = it->second;
+            }
+        }
+
+        std::vector<Frame> frames_;
+        std::uint64_t tick_ = 0;
+    };
+    // Kept frames change while drawing, which does not change the kernel.
+    mutable Frames frames_;
 };
 
 // 30 taps along the line from the centre (mouse_pos) through the pixel, each tap nearer
@@ -261,138 +400,277 @@ struct RadialBlur final : Kernel {
                 static_cast<float>(a) * sc};
     }
 
-    // With nearest sampling, a tap's texel column depends only on the pixel's column and
-    // its row only on the pixel's row. The sums of a row are those of the row above plus,
-    // for the taps whose texel row changed, the difference of the two texel rows; along a
-    // row those differences only change where the tap's texel column does.
+    // A tap's texel column depends only on the pixel's column and its row only on the
+    // pixel's row: both are worked out once, and each row sums its taps.
     void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
                     const Rgba4& colour, ShadedRows& out) const override {
-        if (base.img == nullptr || base.linear || base.img->width <= 0 || base.img->height <= 0 ||
-            us.empty() || vs.empty()) {
+        if (!has_texels(base) || us.empty() || vs.empty()) {
             PixelShader::shade_grid(base, us, vs, colour, out);
             return;
         }
+        if (base.linear) {
+            shade_linear(base, us, vs, out);
+            return;
+        }
         const Image& img = *base.img;
-        int w = img.width, h = img.height;
-        std::size_t nx = us.size(), ny = vs.size();
-        Params p = params();
-
+        const int w = img.width, h = img.height;
+        const std::size_t nx = us.size(), ny = vs.size();
+        const Params p = params();
         // The four channels of every texel in 16-bit lanes (r, b, g, a from the low end):
-        // 30 taps of at most 255 never carry into the next lane, and lane-wise sums and
-        // differences are plain 64-bit arithmetic.
+        // 30 taps of at most 255 never carry into the next lane.
         std::vector<std::uint64_t> lanes(img.pixels.size());
         for (std::size_t t = 0; t < lanes.size(); ++t) {
-            std::uint32_t q = img.pixels[t];
-            lanes[t] = (q & 0x00FF00FFu) | static_cast<std::uint64_t>(q & 0xFF00FF00u) << 24;
+            std::uint32_t px = img.pixels[t];
+            lanes[t] = (px & 0x00FF00FFu) | static_cast<std::uint64_t>(px & 0xFF00FF00u) << 24;
         }
-        // Texel column of tap i for column c, as runs of equal columns; texel row offsets.
-        struct Run {
-            std::uint32_t start;
-            std::uint32_t texel;
-        };
-        std::vector<std::vector<Run>> runs(kTaps);
-        std::vector<std::size_t> row_of(kTaps * ny);
-        std::vector<std::uint64_t> sums(nx, 0);
-        std::vector<std::uint32_t> row(nx);
+        std::vector<int> cols(kTaps * nx);
+        std::vector<std::size_t> rows(kTaps * ny);
         for (int i = 0; i < kTaps; ++i) {
             float k = tap_scale(p, i);
             for (std::size_t c = 0; c < nx; ++c) {
-                int ix = tap_index(from_centre(us[c], p.size_x, p.ox), k, p.ox, w, base.repeat);
-                if (runs[i].empty() || runs[i].back().texel != static_cast<std::uint32_t>(ix)) {
-                    runs[i].push_back(
-                        {static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(ix)});
-                }
+                cols[i * nx + c] =
+                    tap_index(from_centre(us[c], p.size_x, p.ox), k, p.ox, w, base.repeat);
             }
             for (std::size_t j = 0; j < ny; ++j) {
                 int iy = tap_index(from_centre(vs[j], p.size_y, p.oy), k, p.oy, h, base.repeat);
-                row_of[i * ny + j] = static_cast<std::size_t>(iy) * w;
+                rows[i * ny + j] = static_cast<std::size_t>(iy) * w;
             }
         }
         // Channel sum -> 8-bit result, as shaded_pixel gives it for the shade() result.
-        float sc = scale();
+        const float sc = scale();
         std::vector<std::uint32_t> to_rgb(kTaps * 255 + 1), to_alpha(kTaps * 255 + 1);
         for (std::size_t n = 0; n < to_rgb.size(); ++n) {
             float f = static_cast<float>(n) * sc;
-            to_rgb[n] = shaded_pixel({f, 0, 0, 0});
-            to_alpha[n] = shaded_pixel({0, 0, 0, f});
+            to_rgb[n] = shaded_pixel(f, 0, 0, 0);
+            to_alpha[n] = shaded_pixel(0, 0, 0, f);
         }
+        // Near the centre's scale a tap reads consecutive texels for long runs of pixels:
+        // those add as whole vectors.
+        std::vector<std::vector<Run>> runs(kTaps);
+        std::size_t run_count = 0;
+        for (int i = 0; i < kTaps; ++i) {
+            runs[i] = runs_of(nx, [&](std::size_t c) { return cols[i * nx + c]; });
+            run_count += runs[i].size();
+        }
+        const bool by_runs = run_count * 4 <= nx * kTaps;
+        shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       s.u.assign(nx, 0);
+                       std::uint64_t* sums = s.u.data();
+                       for (int i = 0; i < kTaps; ++i) {
+                           const std::uint64_t* src = lanes.data() + rows[i * ny + j];
+                           if (by_runs) {
+                               for (const Run& r : runs[i])
+                                   add_lanes(src + r.i0, r.n, sums + r.start);
+                               continue;
+                           }
+                           const int* ix = cols.data() + i * nx;
+                           for (std::size_t c = 0; c < nx; ++c) sums[c] += src[ix[c]];
+                       }
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           std::uint64_t v = sums[c];
+                           row[c] = to_rgb[v & 0xFFFF] | to_rgb[(v >> 32) & 0xFFFF] << 8 |
+                                    to_rgb[(v >> 16) & 0xFFFF] << 16 | to_alpha[v >> 48];
+                       }
+                   });
+    }
 
-        // Adds, for tap i, row_new - row_old (texel rows) to every column's sum; with
-        // row_old null, just row_new.
-        std::vector<std::uint64_t> steps(nx + 1);
-        auto add_rows = [&](int i, const std::uint64_t* row_new, const std::uint64_t* row_old) {
-            std::uint64_t before = 0;
-            for (const Run& r : runs[i]) {
-                std::uint64_t d = row_new[r.texel] - (row_old ? row_old[r.texel] : 0);
-                steps[r.start] += d - before;
-                before = d;
-            }
-        };
-        for (std::size_t j = 0; j < ny; ++j) {
-            std::fill(steps.begin(), steps.end(), 0);
-            for (int i = 0; i < kTaps; ++i) {
-                std::size_t now = row_of[i * ny + j];
-                if (j == 0) {
-                    add_rows(i, lanes.data() + now, nullptr);
-                } else if (std::size_t before = row_of[i * ny + j - 1]; before != now) {
-                    add_rows(i, lanes.data() + now, lanes.data() + before);
-                }
-            }
-            std::uint64_t step = 0;
+    // Linear sampling: the taps' reads summed in float, as shade() sums them.
+    void shade_linear(const BaseTexture& base, std::span<const double> us,
+                      std::span<const double> vs, ShadedRows& out) const {
+        const Image& img = *base.img;
+        const std::size_t nx = us.size(), ny = vs.size();
+        const Params p = params();
+        std::vector<AxisTap> cols(kTaps * nx), rows(kTaps * ny);
+        for (int i = 0; i < kTaps; ++i) {
+            float k = tap_scale(p, i);
             for (std::size_t c = 0; c < nx; ++c) {
-                step += steps[c];
-                std::uint64_t s = sums[c] += step;
-                row[c] = to_rgb[s & 0xFFFF] | to_rgb[(s >> 32) & 0xFFFF] << 8 |
-                         to_rgb[(s >> 16) & 0xFFFF] << 16 | to_alpha[s >> 48];
+                float ux = from_centre(us[c], p.size_x, p.ox);
+                cols[i * nx + c] = axis_tap(ux * k + p.ox, img.width, true, base.repeat);
             }
-            out.row(j, row.data());
+            for (std::size_t j = 0; j < ny; ++j) {
+                float uy = from_centre(vs[j], p.size_y, p.oy);
+                rows[i * ny + j] = axis_tap(uy * k + p.oy, img.height, true, base.repeat);
+            }
         }
+        const float sc = 1.0f / 29.0f * v(3)[0];
+        shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps * 4), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       float* f = s.planes(8, nx);
+                       Planes sum{f, f + nx, f + 2 * nx, f + 3 * nx};
+                       Planes tap{f + 4 * nx, f + 5 * nx, f + 6 * nx, f + 7 * nx};
+                       std::fill(f, f + 4 * nx, 0.0f);
+                       for (int i = 0; i < kTaps; ++i) {
+                           read_row(img, true, cols.data() + i * nx, nx, rows[i * ny + j], tap);
+                           for (std::size_t c = 0; c < nx; ++c) {
+                               sum.r[c] = sum.r[c] + tap.r[c], sum.g[c] = sum.g[c] + tap.g[c];
+                               sum.b[c] = sum.b[c] + tap.b[c], sum.a[c] = sum.a[c] + tap.a[c];
+                           }
+                       }
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           row[c] = shaded_pixel(sum.r[c] * sc, sum.g[c] * sc, sum.b[c] * sc,
+                                                 sum.a[c] * sc);
+                       }
+                   });
     }
 };
 
 struct Xbr final : Kernel {
     Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
         float dx = v(0)[0], dy = v(0)[1];
-        Lumas l{};
+        std::array<float, 25> l{};
         std::array<Rgba4, 25> c{};
         for (int y = -2; y <= 2; ++y) {
             for (int x = -2; x <= 2; ++x) {
-                if (!in_hood(x, y)) continue;
+                if (std::abs(x) + std::abs(y) >= 4) continue;  // outside the 21 texels
                 Rgba4 s = texture2d(base, tu + x * dx, tv + y * dy);
                 c[(x + 2) + (y + 2) * 5] = s;
-                l[(x + 2) + (y + 2) * 5] = luma(s.r, s.g, s.b);
+                l[(x + 2) + (y + 2) * 5] = xbr::luma(s.r, s.g, s.b);
             }
         }
         double px = tu * v(1)[0], py = tv * v(1)[1];
         float fx = static_cast<float>(px - std::floor(px));
         float fy = static_cast<float>(py - std::floor(py));
-        Off o = xbr_pick(xbr_rule(l), fx, fy);
-        Rgba4 res = c[(o.x + 2) + (o.y + 2) * 5];
+        int p = xbr::pick(xbr::rule_of(l), fx, fy);
+        return result(c[(xbr::kPickX[p] + 2) + (xbr::kPickY[p] + 2) * 5]);
+    }
+
+    // The output colour of a texel colour.
+    Rgba4 result(Rgba4 res) const {
         const auto& t = v(3);
         res.a = (res.r == t[0] && res.g == t[1] && res.b == t[2]) ? 0.0f : 1.0f;
         const auto& col = v(2);
         return res * Rgba4{col[0], col[1], col[2], col[3]};
     }
+
+    // The whole-picture path: when each pixel's 21 reads are its texel and that texel's
+    // neighbours (a draw of the whole texture, nearest sampling), the rules are worked out
+    // once per texel.
+    void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4& colour, ShadedRows& out) const override {
+        if (!has_texels(base) || base.linear || us.empty() || vs.empty()) {
+            PixelShader::shade_grid(base, us, vs, colour, out);
+            return;
+        }
+        const Image& img = *base.img;
+        std::vector<int> col_tx, row_ty;
+        std::vector<float> col_fx, row_fy;
+        if (!axis(us, v(0)[0], v(1)[0], img.width, base.repeat, col_tx, col_fx) ||
+            !axis(vs, v(0)[1], v(1)[1], img.height, base.repeat, row_ty, row_fy)) {
+            PixelShader::shade_grid(base, us, vs, colour, out);
+            return;
+        }
+        std::vector<xbr::Rule> rules;
+        xbr::rules(img, base.repeat, rules, pool);
+        std::vector<std::uint32_t> table(img.pixels.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            table[i] = shaded_pixel(result(unpack(img.pixels[i])));
+        }
+        xbr::render(img.width, img.height, rules, table.data(), base.repeat,
+                    {col_tx, col_fx, row_ty, row_fy}, out, pool);
+    }
+
+    // The texel and fraction of each coordinate along one axis, as shade() reads them;
+    // false when some read is not the texel's own neighbour.
+    static bool axis(std::span<const double> coords, float step, float size, int n, bool repeat,
+                     std::vector<int>& tx, std::vector<float>& frac) {
+        tx.resize(coords.size());
+        frac.resize(coords.size());
+        for (std::size_t i = 0; i < coords.size(); ++i) {
+            tx[i] = fix_index(coords[i] * n, n, repeat);
+            for (int d = -2; d <= 2; ++d) {
+                int want = repeat ? wrap(tx[i] + d, n) : std::clamp(tx[i] + d, 0, n - 1);
+                if (fix_index((coords[i] + d * step) * n, n, repeat) != want) return false;
+            }
+            double p = coords[i] * size;
+            frac[i] = static_cast<float>(p - std::floor(p));
+        }
+        return true;
+    }
 };
 
+// A 7-tap horizontal Gaussian blur.
 struct Blur final : Kernel {
-    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
-        float sigma = v(0)[0], step = v(1)[0];
-        if (!(sigma > 0)) return texture2d(base, tu, tv);
-        // Gaussian weights, each from the one before: x = weight, y and z step it along.
+    // Gaussian weights, each from the one before: x = weight, y and z step it along. The
+    // weights of taps 0..3 and their total.
+    std::array<float, 5> weights() const {
+        float sigma = v(0)[0];
         float gx = 1.0f / (std::sqrt(2.0f * std::numbers::pi_v<float>) * sigma);
         float gy = std::exp(-0.5f / (sigma * sigma));
         float gz = gy * gy;
-        Rgba4 sum = texture2d(base, tu, tv) * gx;
-        float weights = gx;
+        std::array<float, 5> w{};
+        w[0] = gx;
+        float total = gx;
         gx *= gy, gy *= gz;
         for (int i = 1; i <= 3; ++i) {
-            sum = sum + texture2d(base, tu - i * step, tv) * gx;
-            sum = sum + texture2d(base, tu + i * step, tv) * gx;
-            weights += 2.0f * gx;
+            w[i] = gx;
+            total += 2.0f * gx;
             gx *= gy, gy *= gz;
         }
-        return sum * (1.0f / weights);
+        w[4] = total;
+        return w;
+    }
+
+    Rgba4 shade(const BaseTexture& base, double tu, double tv, const Rgba4&) const override {
+        float sigma = v(0)[0], step = v(1)[0];
+        if (!(sigma > 0)) return texture2d(base, tu, tv);
+        auto w = weights();
+        Rgba4 sum = texture2d(base, tu, tv) * w[0];
+        for (int i = 1; i <= 3; ++i) {
+            sum = sum + texture2d(base, tu - i * step, tv) * w[i];
+            sum = sum + texture2d(base, tu + i * step, tv) * w[i];
+        }
+        return sum * (1.0f / w[4]);
+    }
+
+    // Taps in shade()'s order, each a row of reads; the row of every read is the pixel's.
+    void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4& colour, ShadedRows& out) const override {
+        if (!has_texels(base) || us.empty() || vs.empty()) {
+            PixelShader::shade_grid(base, us, vs, colour, out);
+            return;
+        }
+        const Image& img = *base.img;
+        const std::size_t nx = us.size(), ny = vs.size();
+        const float sigma = v(0)[0], step = v(1)[0];
+        const bool blur = sigma > 0;
+        const int taps = blur ? 7 : 1;
+        std::array<float, 7> tap_weight{};
+        auto w = weights();
+        std::vector<AxisTap> cols(taps * nx);
+        for (int t = 0; t < taps; ++t) {
+            // Tap 0 is the pixel, then left and right of it at 1, 2 and 3 steps.
+            int i = (t + 1) / 2;
+            float off = static_cast<float>(i) * step;
+            tap_weight[t] = w[i];
+            for (std::size_t c = 0; c < nx; ++c) {
+                double u = t == 0 ? us[c] : t % 2 == 1 ? us[c] - off : us[c] + off;
+                cols[t * nx + c] = axis_tap(u, img.width, base.linear, base.repeat);
+            }
+        }
+        const std::vector<AxisTap> rows = axis_taps(vs, img.height, base);
+        std::vector<std::vector<Run>> runs(taps);
+        for (int t = 0; t < taps; ++t) {
+            runs[t] = runs_of(nx, [&](std::size_t c) { return cols[t * nx + c].i0; });
+        }
+        const float norm = 1.0f / w[4];
+        shade_rows(pool, nx, ny, static_cast<double>(nx * taps * 2), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       float* f = s.planes(8, nx);
+                       Planes sum{f, f + nx, f + 2 * nx, f + 3 * nx};
+                       Planes tap{f + 4 * nx, f + 5 * nx, f + 6 * nx, f + 7 * nx};
+                       if (!blur) {
+                           read_row(img, base.linear, cols.data(), nx, rows[j], sum);
+                           pack_row(sum, nx, row);
+                           return;
+                       }
+                       for (int t = 0; t < taps; ++t) {
+                           add_reads(img, base.linear, cols.data() + t * nx, runs[t], nx, rows[j],
+                                     tap_weight[t], t == 0, sum, tap);
+                       }
+                       scale(sum, nx, norm);
+                       pack_row(sum, nx, row);
+                   });
     }
 };
 
@@ -403,7 +681,30 @@ inline float smoothstep(float e0, float e1, float x) {
 
 inline float aspect(const std::array<float, 4>& res) { return res[1] != 0 ? res[0] / res[1] : 1; }
 
+// The pixel's position on the backdrop (-1..1 across, scaled by the aspect) along one
+// axis, from its texture coordinate.
+inline float backdrop_pos(double t, float scale) {
+    return (2.0f * static_cast<float>(t) - 1.0f) * scale;
+}
+
+// A map read with nearest sampling from a power-of-two texture: u * size is exact in float.
+inline bool pow2_nearest(const BaseTexture& t) {
+    return has_texels(t) && !t.linear && std::has_single_bit(static_cast<unsigned>(t.img->width)) &&
+           std::has_single_bit(static_cast<unsigned>(t.img->height));
+}
+
+// fix_index(u * n) for a power-of-two n, in float where that is exact.
+inline int pow2_index(float u, int n, bool repeat) {
+    float x = u * static_cast<float>(n);
+    if (!(std::abs(x) < 1e9f)) return fix_index(static_cast<double>(u) * n, n, repeat);
+    int i = static_cast<int>(x);
+    if (x < static_cast<float>(i)) --i;
+    return repeat ? (i & (n - 1)) : std::clamp(i, 0, n - 1);
+}
+
 struct RadialBackdrop final : Kernel {
+    static constexpr int kSteps = 40;
+
     Rgba4 deform(float t, float qx0, float qy0) const {
         float qx = std::sin(1.1f * t + qx0), qy = std::sin(1.4f * t + qy0);
         float r2 = qx * qx + qy * qy;
@@ -413,11 +714,11 @@ struct RadialBackdrop final : Kernel {
     }
     Rgba4 shade(const BaseTexture&, double tu, double tv, const Rgba4&) const override {
         float t = v(0)[0];
-        float px = (2.0f * static_cast<float>(tu) - 1.0f) * aspect(v(1)) * 2.0f;
-        float py = (2.0f * static_cast<float>(tv) - 1.0f) * 2.0f;
+        float px = backdrop_pos(tu, aspect(v(1))) * 2.0f;
+        float py = backdrop_pos(tv, 1.0f) * 2.0f;
         float sx = px, sy = py, w = 1.0f;
         float r = 0, g = 0, b = 0;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < kSteps; ++i) {
             Rgba4 d = deform(t, sx, sy);
             r += w * smoothstep(0.1f, 1.0f, d.r * d.r);
             g += w * smoothstep(0.1f, 1.0f, d.g * d.g);
@@ -428,119 +729,351 @@ struct RadialBackdrop final : Kernel {
         float k = 1.5f / 40.0f / (1.0f + px * px + py * py);
         return {1.0f - r * k, 1.0f - g * k, 1.0f - b * k, 1.0f};
     }
+
+    // One axis of the deform steps: the position at each step and the sine the deform
+    // takes of it (1.1 t for columns, 1.4 t for rows), per coordinate.
+    static void steps(std::span<const double> coords, float scale, float t, float speed,
+                      std::vector<float>& pos, std::vector<float>& q, std::vector<float>& start) {
+        const std::size_t n = coords.size();
+        pos.resize(kSteps * n), q.resize(kSteps * n), start.resize(n);
+        for (std::size_t c = 0; c < n; ++c) {
+            float p = backdrop_pos(coords[c], scale) * 2.0f, s = p;
+            start[c] = p;
+            for (int i = 0; i < kSteps; ++i) {
+                pos[i * n + c] = s;
+                q[i * n + c] = std::sin(speed * t + s);
+                s -= p / 40.0f;
+            }
+        }
+    }
+
+    // The sines along each axis depend on the column or the row alone; each pixel still
+    // takes its 40 reads of the map.
+    void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4& colour, ShadedRows& out) const override {
+        if (us.empty() || vs.empty()) return;
+        const float t = v(0)[0];
+        const std::size_t nx = us.size(), ny = vs.size();
+        std::vector<float> sx, qx, px, sy, qy, py;
+        steps(us, aspect(v(1)), t, 1.1f, sx, qx, px);
+        steps(vs, 1.0f, t, 1.4f, sy, qy, py);
+        const float st = std::sin(t), s6 = std::sin(0.6f + 1.1f * t);
+        std::array<float, kSteps> weight{};
+        for (float w = 1.0f; float& x : weight) x = w, w *= 0.99f;
+        // A nearest read of a power-of-two map: its texel index is exact in float, and
+        // each channel's smoothstep is one of 256 values.
+        const Image* map = stage1.img;
+        const bool fast = pow2_nearest(stage1);
+        std::array<float, 256> smooth{};
+        for (int i = 0; i < 256; ++i) {
+            float d = unpack(static_cast<std::uint32_t>(i)).r;
+            smooth[i] = smoothstep(0.1f, 1.0f, d * d);
+        }
+        (void)base, (void)colour;
+        shade_rows(
+            pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
+            [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                float* f = s.planes(5, nx);
+                float *r = f, *g = f + nx, *b = f + 2 * nx, *fu = f + 3 * nx, *fv = f + 4 * nx;
+                std::fill(f, f + 3 * nx, 0.0f);
+                for (int i = 0; i < kSteps; ++i) {
+                    const float q_y = qy[i * ny + j], s_y = sy[i * ny + j];
+                    const float* q_x = qx.data() + i * nx;
+                    const float* s_x = sx.data() + i * nx;
+                    const float w = weight[i];
+                    if (fast) {
+                        if (s.u.size() < nx) s.u.resize(nx);
+                        auto* idx = reinterpret_cast<std::int32_t*>(s.u.data());
+                        map_indices(*map, q_x, s_x, q_y, s_y, st, s6, nx, idx);
+                        for (std::size_t c = 0; c < nx; ++c) {
+                            std::uint32_t p = map->pixels[static_cast<std::size_t>(idx[c])];
+                            r[c] += w * smooth[p & 0xFF];
+                            g[c] += w * smooth[(p >> 8) & 0xFF];
+                            b[c] += w * smooth[(p >> 16) & 0xFF];
+                        }
+                        continue;
+                    }
+                    for (std::size_t c = 0; c < nx; ++c) {
+                        float r2 = q_x[c] * q_x[c] + q_y * q_y;
+                        fu[c] = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+                        fv[c] = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
+                    }
+                    for (std::size_t c = 0; c < nx; ++c) {
+                        Rgba4 d = texture2d(stage1, fu[c], fv[c]);
+                        r[c] += w * smoothstep(0.1f, 1.0f, d.r * d.r);
+                        g[c] += w * smoothstep(0.1f, 1.0f, d.g * d.g);
+                        b[c] += w * smoothstep(0.1f, 1.0f, d.b * d.b);
+                    }
+                }
+                for (std::size_t c = 0; c < nx; ++c) {
+                    float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
+                    row[c] = shaded_pixel(1.0f - r[c] * k, 1.0f - g[c] * k, 1.0f - b[c] * k, 1.0f);
+                }
+            });
+    }
+
+    // The texel (index into the pixels) that each of n deform steps reads from a
+    // power-of-two map with nearest sampling: where the read lands is exact in float.
+    void map_indices(const Image& map, const float* q_x, const float* s_x, float q_y, float s_y,
+                     float st, float s6, std::size_t n, std::int32_t* idx) const {
+        const int mw = map.width, mh = map.height;
+        const int shift = std::countr_zero(static_cast<unsigned>(mw));
+        const bool repeat = stage1.repeat;
+        std::size_t c = 0;
+#ifdef __SSE2__
+        const __m128 qy2 = _mm_set1_ps(q_y * q_y), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 vst = _mm_set1_ps(st), vs6 = _mm_set1_ps(s6), vsy = _mm_set1_ps(s_y);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 fw = _mm_set1_ps(static_cast<float>(mw)),
+                     fh = _mm_set1_ps(static_cast<float>(mh));
+        auto index = [&](__m128 x, int size) {
+            // fix_index: 0 when not finite, else floor(x) within +-1e9, wrapped or clamped.
+            __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());
+            x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
+            __m128i i = _mm_cvttps_epi32(x);
+            i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(i))));
+            if (repeat) {
+                i = _mm_and_si128(i, _mm_set1_epi32(size - 1));
+            } else {
+                __m128i lo = _mm_cmplt_epi32(i, _mm_setzero_si128());
+                i = _mm_andnot_si128(lo, i);
+                __m128i top = _mm_set1_epi32(size - 1), hi = _mm_cmpgt_epi32(i, top);
+                i = _mm_or_si128(_mm_and_si128(hi, top), _mm_andnot_si128(hi, i));
+            }
+            return _mm_and_si128(i, _mm_castps_si128(finite));
+        };
+        for (; c + 4 <= n; c += 4) {
+            __m128 qx = _mm_loadu_ps(q_x + c);
+            __m128 r2 = _mm_add_ps(_mm_mul_ps(qx, qx), qy2);
+            __m128 u = _mm_mul_ps(_mm_add_ps(vst, _mm_mul_ps(_mm_loadu_ps(s_x + c),
+                                                             _mm_sqrt_ps(_mm_add_ps(r2, one)))),
+                                  half);
+            __m128 v = _mm_mul_ps(
+                _mm_add_ps(vs6, _mm_mul_ps(vsy, _mm_sqrt_ps(_mm_add_ps(r2, two)))), half);
+            __m128i ix = index(_mm_mul_ps(u, fw), mw), iy = index(_mm_mul_ps(v, fh), mh);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + c),
+                             _mm_add_epi32(_mm_slli_epi32(iy, shift), ix));
+        }
+#endif
+        for (; c < n; ++c) {
+            float r2 = q_x[c] * q_x[c] + q_y * q_y;
+            float u = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+            float v = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
+            idx[c] = (pow2_index(v, mh, repeat) << shift) + pow2_index(u, mw, repeat);
+        }
+    }
 };
 
 struct Tunnel final : Kernel {
-    Rgba4 shade(const BaseTexture&, double tu, double tv, const Rgba4&) const override {
+    struct Params {
+        float t, ox, oy;
+    };
+    Params params() const {
         float t = v(0)[0];
-        float px = (2.0f * static_cast<float>(tu) - 1.0f) * aspect(v(1));
-        float py = 2.0f * static_cast<float>(tv) - 1.0f;
+        return {t, 0.5f - t, 0.5f + t / 8.0f};
+    }
+    static Rgba4 at(const BaseTexture& map, const Params& p, float px, float py) {
         float a = std::atan2(py, px), r = std::sqrt(px * px + py * py);
         float ux = 1.0f / r, uy = a / 3.1416f;
-        float ox = 0.5f - t, oy = 0.5f + t / 8.0f;
-        Rgba4 m = texture2d(stage1, (ux - ox) * 4.0f, (uy - oy) * 4.0f);
+        Rgba4 m = texture2d(map, (ux - p.ox) * 4.0f, (uy - p.oy) * 4.0f);
         float k = r / 1.03125f;
         return {1.0f - m.r * k, 1.0f - m.g * k, 1.0f - m.b * k, 1.0f};
+    }
+    Rgba4 shade(const BaseTexture&, double tu, double tv, const Rgba4&) const override {
+        return at(stage1, params(), backdrop_pos(tu, aspect(v(1))), backdrop_pos(tv, 1.0f));
+    }
+    void shade_grid(const BaseTexture&, std::span<const double> us, std::span<const double> vs,
+                    const Rgba4&, ShadedRows& out) const override {
+        const std::size_t nx = us.size(), ny = vs.size();
+        const Params p = params();
+        std::vector<float> px(nx);
+        for (std::size_t c = 0; c < nx; ++c) px[c] = backdrop_pos(us[c], aspect(v(1)));
+        const Image* map = stage1.img;
+        const bool fast = pow2_nearest(stage1);
+        shade_rows(pool, nx, ny, static_cast<double>(nx * 8), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       const float py = backdrop_pos(vs[j], 1.0f);
+                       if (!fast) {
+                           for (std::size_t c = 0; c < nx; ++c) {
+                               row[c] = shaded_pixel(at(stage1, p, px[c], py));
+                           }
+                           return;
+                       }
+                       // at() with the map read worked out in float.
+                       float* f = s.planes(4, nx);
+                       Planes out_planes{f, f + nx, f + 2 * nx, f + 3 * nx};
+                       const int mw = map->width, mh = map->height;
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           float a = std::atan2(py, px[c]), r = std::sqrt(px[c] * px[c] + py * py);
+                           float ux = 1.0f / r, uy = a / 3.1416f;
+                           int ix = pow2_index((ux - p.ox) * 4.0f, mw, stage1.repeat);
+                           int iy = pow2_index((uy - p.oy) * 4.0f, mh, stage1.repeat);
+                           Rgba4 m = unpack(map->pixels[static_cast<std::size_t>(iy) * mw + ix]);
+                           float k = r / 1.03125f;
+                           out_planes.r[c] = 1.0f - m.r * k, out_planes.g[c] = 1.0f - m.g * k;
+                           out_planes.b[c] = 1.0f - m.b * k, out_planes.a[c] = 1.0f;
+                       }
+                       pack_row(out_planes, nx, row);
+                   });
     }
 };
 
 }  // namespace
 
 Rgba4 texture2d(const BaseTexture& tex, double u, double v) {
-    if (tex.img == nullptr || tex.img->width <= 0 || tex.img->height <= 0) return {1, 1, 1, 1};
+    if (!has_texels(tex)) return {1, 1, 1, 1};
     const Image& img = *tex.img;
-    double x = u * img.width, y = v * img.height;
-    if (!tex.linear) {
-        return unpack(
-            img.at(fix_index(x, img.width, tex.repeat), fix_index(y, img.height, tex.repeat)));
-    }
-    double fx = x - 0.5, fy = y - 0.5;
-    if (!std::isfinite(fx)) fx = 0;
-    if (!std::isfinite(fy)) fy = 0;
-    fx = std::clamp(fx, -1e9, 1e9), fy = std::clamp(fy, -1e9, 1e9);
-    double x0 = std::floor(fx), y0 = std::floor(fy);
-    float ax = static_cast<float>(fx - x0), ay = static_cast<float>(fy - y0);
-    int ix0 = fix_index(x0, img.width, tex.repeat), ix1 = fix_index(x0 + 1, img.width, tex.repeat);
-    int iy0 = fix_index(y0, img.height, tex.repeat),
-        iy1 = fix_index(y0 + 1, img.height, tex.repeat);
-    Rgba4 p00 = unpack(img.at(ix0, iy0)), p10 = unpack(img.at(ix1, iy0));
-    Rgba4 p01 = unpack(img.at(ix0, iy1)), p11 = unpack(img.at(ix1, iy1));
-    Rgba4 top = p00 * (1 - ax) + p10 * ax, bottom = p01 * (1 - ax) + p11 * ax;
-    return top * (1 - ay) + bottom * ay;
+    return read(img, tex.linear, axis_tap(u, img.width, tex.linear, tex.repeat),
+                axis_tap(v, img.height, tex.linear, tex.repeat));
 }
 
-Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<float, 3> transparent) {
+void sampling::read_row(const Image& img, bool linear, const AxisTap* cols, std::size_t n,
+                        AxisTap row, Planes out) {
+    if (!linear) {
+        constexpr float k = 1.0f / 255.0f;
+        const std::uint32_t* src = img.pixels.data() + static_cast<std::size_t>(row.i0) * img.width;
+        for (std::size_t c = 0; c < n; ++c) {
+            std::uint32_t p = src[cols[c].i0];
+            out.r[c] = static_cast<float>(p & 0xFF) * k;
+            out.g[c] = static_cast<float>((p >> 8) & 0xFF) * k;
+            out.b[c] = static_cast<float>((p >> 16) & 0xFF) * k;
+            out.a[c] = static_cast<float>(p >> 24) * k;
+        }
+        return;
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        Rgba4 s = read(img, true, cols[c], row);
+        out.r[c] = s.r, out.g[c] = s.g, out.b[c] = s.b, out.a[c] = s.a;
+    }
+}
+
+namespace {
+
+// sum = t * w (first) or sum + t * w, per channel, for n pixels.
+TARNWICK_VECTOR_CLONES void weigh(const float* __restrict t, float w, bool first,
+                                  float* __restrict sum, std::size_t n) {
+    if (first) {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = t[c] * w;
+    } else {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = sum[c] + t[c] * w;
+    }
+}
+
+// The same for nearest reads of n consecutive texels, unpacked on the way.
+TARNWICK_VECTOR_CLONES void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w,
+                                         bool first, float* __restrict r, float* __restrict g,
+                                         float* __restrict b, float* __restrict a) {
+    constexpr float k = 1.0f / 255.0f;
+    for (std::size_t c = 0; c < n; ++c) {
+        float tr = static_cast<float>(p[c] & 0xFF) * k,
+              tg = static_cast<float>((p[c] >> 8) & 0xFF) * k;
+        float tb = static_cast<float>((p[c] >> 16) & 0xFF) * k,
+              ta = static_cast<float>(p[c] >> 24) * k;
+        r[c] = (first ? 0.0f : r[c]) + tr * w;
+        g[c] = (first ? 0.0f : g[c]) + tg * w;
+        b[c] = (first ? 0.0f : b[c]) + tb * w;
+        a[c] = (first ? 0.0f : a[c]) + ta * w;
+    }
+}
+
+}  // namespace
+
+void sampling::add_reads(const Image& img, bool linear, const AxisTap* cols,
+                         std::span<const Run> runs, std::size_t n, AxisTap row, float w, bool first,
+                         Planes sum, Planes scratch) {
+    if (linear) {
+        read_row(img, true, cols, n, row, scratch);
+        weigh(scratch.r, w, first, sum.r, n), weigh(scratch.g, w, first, sum.g, n);
+        weigh(scratch.b, w, first, sum.b, n), weigh(scratch.a, w, first, sum.a, n);
+        return;
+    }
+    // Runs of consecutive texels (all of a row but its clamped ends, at one texel per
+    // pixel) are unpacked in one vector loop.
+    const std::uint32_t* src = img.pixels.data() + static_cast<std::size_t>(row.i0) * img.width;
+    for (const Run& r : runs) {
+        weigh_texels(src + r.i0, r.n, w, first, sum.r + r.start, sum.g + r.start, sum.b + r.start,
+                     sum.a + r.start);
+    }
+}
+
+void sampling::scale(Planes p, std::size_t n, float k) {
+    for (float* ch : {p.r, p.g, p.b, p.a}) {
+        float* __restrict x = ch;
+        for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
+    }
+}
+
+void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
+    std::size_t c = 0;
+#ifdef __SSE2__
+    // shaded_pixel four pixels at a time: a channel v * 255 above 0 (NaN is not), at most
+    // 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5
+    // is exact, as lround needs.
+    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    const __m128d one = _mm_set1_pd(1.0), d255 = _mm_set1_pd(255.0), dhalf = _mm_set1_pd(0.5);
+    auto channel = [&](const float* x) {
+        __m128 v = _mm_mul_ps(_mm_loadu_ps(x), k255);
+        v = _mm_and_ps(_mm_cmpgt_ps(v, zero), v);
+        v = _mm_min_ps(v, k255);
+        return _mm_cvttps_epi32(_mm_add_ps(v, half));
+    };
+    auto alpha2 = [&](__m128 a) {
+        __m128d d = _mm_cvtps_pd(a);
+        d = _mm_and_pd(_mm_cmpgt_pd(d, _mm_setzero_pd()), d);
+        d = _mm_min_pd(d, one);
+        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(d, d255), dhalf));
+    };
+    for (; c + 4 <= n; c += 4) {
+        __m128i r = channel(p.r + c), g = channel(p.g + c), b = channel(p.b + c);
+        __m128 a = _mm_loadu_ps(p.a + c);
+        __m128i lo = alpha2(a), hi = alpha2(_mm_movehl_ps(a, a));
+        __m128i al = _mm_unpacklo_epi64(lo, hi);
+        __m128i px = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
+                                  _mm_or_si128(_mm_slli_epi32(b, 16), _mm_slli_epi32(al, 24)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), px);
+    }
+#endif
+    for (; c < n; ++c) out[c] = shaded_pixel(p.r[c], p.g[c], p.b[c], p.a[c]);
+}
+
+// What an output pixel of the upscale is for each texel (colour, transparency).
+Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<float, 3> transparent,
+                   const RowPool* pool) {
     Image out(std::max(w, 0), std::max(h, 0));
     int sw = src.width, sh = src.height;
     if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return out;
-    // Luma of every texel, then the corner rules of every texel: both depend only on the
-    // source, so each output pixel only picks.
-    std::vector<float> lum(static_cast<std::size_t>(sw) * sh);
-    for (std::size_t i = 0; i < lum.size(); ++i) {
-        Rgba4 c = unpack(src.pixels[i]);
-        lum[i] = luma(c.r, c.g, c.b);
-    }
-    // A texel whose four direct neighbours have its own luma has no edge at any corner
-    // (each corner's rule needs E to differ from both F and H), so it keeps its colour.
-    std::vector<XbrRule> rules(lum.size());
-    for (int y = 0; y < sh; ++y) {
-        for (int x = 0; x < sw; ++x) {
-            std::size_t at_xy = static_cast<std::size_t>(y) * sw + x;
-            float e = lum[at_xy];
-            auto lum_at = [&](int xx, int yy) {
-                return lum[static_cast<std::size_t>(std::clamp(yy, 0, sh - 1)) * sw +
-                           std::clamp(xx, 0, sw - 1)];
-            };
-            if (lum_at(x + 1, y) == e && lum_at(x - 1, y) == e && lum_at(x, y + 1) == e &&
-                lum_at(x, y - 1) == e) {
-                continue;
-            }
-            Lumas l{};
-            for (int oy = -2; oy <= 2; ++oy) {
-                for (int ox = -2; ox <= 2; ++ox) {
-                    if (in_hood(ox, oy)) l[(ox + 2) + (oy + 2) * 5] = lum_at(x + ox, y + oy);
-                }
-            }
-            rules[at_xy] = xbr_rule(l);
-        }
-    }
-    // What each texel turns into in the output (colour, transparency).
+    std::vector<xbr::Rule> rules;
+    xbr::rules(src, false, rules, pool);
     auto to8 = [](float f) {
         return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
-    std::vector<std::uint32_t> result(lum.size());
+    std::vector<std::uint32_t> result(src.pixels.size());
     for (std::size_t i = 0; i < result.size(); ++i) {
         Rgba4 c = unpack(src.pixels[i]);
         float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
         result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
                     to8(a * colour.a) << 24;
     }
-    std::vector<int> col_tx(w);
-    std::vector<float> col_fx(w);
-    for (int x = 0; x < w; ++x) {
-        double u = (x + 0.5) / w * sw;
-        col_tx[x] = std::clamp(static_cast<int>(std::floor(u)), 0, sw - 1);
-        col_fx[x] = static_cast<float>(u - std::floor(u));
-    }
-    for (int y = 0; y < h; ++y) {
-        double vv = (y + 0.5) / h * sh;
-        int ty = std::clamp(static_cast<int>(std::floor(vv)), 0, sh - 1);
-        float fy = static_cast<float>(vv - std::floor(vv));
-        const XbrRule* rule_row = rules.data() + static_cast<std::size_t>(ty) * sw;
-        const std::uint32_t* result_row = result.data() + static_cast<std::size_t>(ty) * sw;
-        std::uint32_t* out_row = &out.at(0, y);
-        for (int x = 0; x < w; ++x) {
-            int tx = col_tx[x];
-            const XbrRule& rule = rule_row[tx];
-            if (rule.edr == 0) {
-                out_row[x] = result_row[tx];
-                continue;
-            }
-            Off o = xbr_pick(rule, col_fx[x], fy);
-            int sx = std::clamp(tx + o.x, 0, sw - 1), sy = std::clamp(ty + o.y, 0, sh - 1);
-            out_row[x] = result[static_cast<std::size_t>(sy) * sw + sx];
+    std::vector<int> col_tx(w), row_ty(h);
+    std::vector<float> col_fx(w), row_fy(h);
+    auto place = [](int i, int n, int size, int& texel, float& frac) {
+        double u = (i + 0.5) / n * size;
+        texel = std::clamp(static_cast<int>(std::floor(u)), 0, size - 1);
+        frac = static_cast<float>(u - std::floor(u));
+    };
+    for (int x = 0; x < w; ++x) place(x, w, sw, col_tx[x], col_fx[x]);
+    for (int y = 0; y < h; ++y) place(y, h, sh, row_ty[y], row_fy[y]);
+    struct Into final : ShadedRows {
+        Image& img;
+        explicit Into(Image& i) : img(i) {}
+        void row(std::size_t j, const std::uint32_t* px) override {
+            std::copy(px, px + img.width, &img.at(0, static_cast<int>(j)));
         }
-    }
+        std::uint32_t* row_memory(std::size_t j) override {
+            return &img.at(0, static_cast<int>(j));
+        }
+    } into(out);
+    xbr::render(sw, sh, rules, result.data(), false, {col_tx, col_fx, row_ty, row_fy}, into, pool);
     return out;
 }
 
@@ -595,6 +1128,7 @@ const PixelShader* ShaderState::bind(const BaseTexture& stage1) {
     if (current_ < 0) return nullptr;
     auto& k = static_cast<Kernel&>(*kernels_[current_]);
     k.stage1 = stage1;
+    k.pool = pool_;
     return &k;
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/gfx/raster.h"
+#include "engine/gfx/row_pool.h"
 
 namespace engine {
 
@@ -37,8 +38,9 @@ Rgba4 texture2d(const BaseTexture& tex, double u, double v);
 // the filter at that pixel's centre, nearest neighbours clamped at the edges. `colour`
 // multiplies the result; a result equal to `transparent` (rgb, 0..1) gets alpha 0, any
 // other alpha 1. The default arguments give an opaque picture for presentation.
+// Rows are split between the pool's threads, when one is given.
 Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour = {1, 1, 1, 1},
-                   std::array<float, 3> transparent = {-1, -1, -1});
+                   std::array<float, 3> transparent = {-1, -1, -1}, const RowPool* pool = nullptr);
 
 class ShaderState {
 public:
@@ -60,8 +62,11 @@ public:
     // The kernel of the current shader with its uniforms and this stage-1 texture, valid
     // until the next call; nullptr when no shader is set.
     const PixelShader* bind(const BaseTexture& stage1);
+    // Threads that kernels shading a whole grid split its rows between (none: one thread).
+    void use_pool(const RowPool* pool) { pool_ = pool; }
 
 private:
+    const RowPool* pool_ = nullptr;
     int current_ = -1;
     std::array<std::array<std::array<float, 4>, kUniformStride>, kShaderCount> values_{};
     std::array<std::unique_ptr<PixelShader>, kShaderCount> kernels_;

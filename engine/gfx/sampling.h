@@ -1,0 +1,132 @@
+// Texture reads of the shader kernels (engine/gfx/shader.h), split by axis so that a row
+// loop can work out the columns once and the row once. texture2d is built from the same
+// pieces, so a row loop reads exactly the texels and weights that texture2d reads.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/content/assets.h"
+#include "engine/gfx/raster.h"
+#include "engine/gfx/row_pool.h"
+
+namespace engine::sampling {
+
+inline Rgba4 unpack(std::uint32_t p) {
+    constexpr float k = 1.0f / 255.0f;
+    return {static_cast<float>(p & 0xFF) * k, static_cast<float>((p >> 8) & 0xFF) * k,
+            static_cast<float>((p >> 16) & 0xFF) * k, static_cast<float>(p >> 24) * k};
+}
+
+inline int wrap(int i, int n) {
+    int m = i % n;
+    return m < 0 ? m + n : m;
+}
+
+inline int fix_index(double x, int n, bool repeat) {
+    if (!std::isfinite(x)) return 0;
+    x = std::clamp(x, -1e9, 1e9);
+    // Floor without a library call (this runs for every tap of every kernel).
+    int i = static_cast<int>(x);
+    if (x < i) --i;
+    return repeat ? wrap(i, n) : std::clamp(i, 0, n - 1);
+}
+
+inline Rgba4 operator+(Rgba4 a, Rgba4 b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+inline Rgba4 operator*(Rgba4 a, float k) { return {a.r * k, a.g * k, a.b * k, a.a * k}; }
+inline Rgba4 operator*(Rgba4 a, Rgba4 b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Where a read at coordinate u (0..1) lands along an axis of n texels: texel i0, and for
+// linear sampling texel i1 with weight f.
+struct AxisTap {
+    int i0 = 0, i1 = 0;
+    float f = 0;
+};
+
+inline AxisTap axis_tap(double u, int n, bool linear, bool repeat) {
+    double x = u * n;
+    if (!linear) {
+        int i = fix_index(x, n, repeat);
+        return {i, i, 0};
+    }
+    double fx = x - 0.5;
+    if (!std::isfinite(fx)) fx = 0;
+    fx = std::clamp(fx, -1e9, 1e9);
+    double x0 = std::floor(fx);
+    return {fix_index(x0, n, repeat), fix_index(x0 + 1, n, repeat), static_cast<float>(fx - x0)};
+}
+
+// The read at (x, y) of img (which has texels).
+inline Rgba4 read(const Image& img, bool linear, AxisTap x, AxisTap y) {
+    const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y.i0) * img.width;
+    if (!linear) return unpack(r0[x.i0]);
+    const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y.i1) * img.width;
+    Rgba4 p00 = unpack(r0[x.i0]), p10 = unpack(r0[x.i1]);
+    Rgba4 p01 = unpack(r1[x.i0]), p11 = unpack(r1[x.i1]);
+    Rgba4 top = p00 * (1 - x.f) + p10 * x.f, bottom = p01 * (1 - x.f) + p11 * x.f;
+    return top * (1 - y.f) + bottom * y.f;
+}
+
+inline bool has_texels(const BaseTexture& t) {
+    return t.img != nullptr && t.img->width > 0 && t.img->height > 0;
+}
+
+// Four channel planes of one row of reads.
+struct Planes {
+    float* r;
+    float* g;
+    float* b;
+    float* a;
+};
+
+// Reads one row: pixel c at (cols[c], row).
+void read_row(const Image& img, bool linear, const AxisTap* cols, std::size_t n, AxisTap row,
+              Planes out);
+
+// Pixels [start, start + n) of a row whose nearest reads are texels i0, i0 + 1, ...
+struct Run {
+    std::uint32_t start, n;
+    int i0;
+};
+// The runs of n reads, read c being of texel texel(c).
+template <class F>
+std::vector<Run> runs_of(std::size_t n, F&& texel) {
+    std::vector<Run> runs;
+    for (std::size_t c = 0; c < n;) {
+        const int first = texel(c);
+        std::size_t e = c + 1;
+        while (e < n && texel(e) == first + static_cast<int>(e - c)) ++e;
+        runs.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(e - c), first});
+        c = e;
+    }
+    return runs;
+}
+
+// sum = read * w (first) or sum + read * w for one row of reads, as Rgba4 arithmetic does
+// it per channel; runs: runs_of(cols) (nearest reads); scratch holds n pixels of reads.
+void add_reads(const Image& img, bool linear, const AxisTap* cols, std::span<const Run> runs,
+               std::size_t n, AxisTap row, float w, bool first, Planes sum, Planes scratch);
+// Every channel times k.
+void scale(Planes p, std::size_t n, float k);
+// shaded_pixel of each pixel.
+void pack_row(Planes p, std::size_t n, std::uint32_t* out);
+
+// Splits rows [0, n) between the pool's threads (all on this thread without a pool); a
+// chunk gets at least `grain` rows.
+template <class F>
+void for_rows(const RowPool* pool, int n, int grain, F&& fn) {
+    if (pool != nullptr) {
+        pool->for_rows(n, grain, fn);
+    } else if (n > 0) {
+        fn(0, n);
+    }
+}
+
+// Rows per chunk so that a chunk holds about `work` units when a row holds row_work.
+inline int grain_for(double row_work, double work = 65536) {
+    return std::max(1, static_cast<int>(work / std::max(row_work, 1.0)));
+}
+
+}  // namespace engine::sampling

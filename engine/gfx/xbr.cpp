@@ -1,0 +1,227 @@
+#include "engine/gfx/xbr.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/gfx/sampling.h"
+
+namespace engine::xbr {
+
+namespace {
+
+// The neighbourhood, by offset from the centre texel E:
+//          A1 B1 C1
+//       A0  A  B  C C4
+//       D0  D  E  F F4
+//       G0  G  H  I I4
+//          G5 H5 I5
+constexpr float kThreshold = 15.0f;
+constexpr float kCoef = 2.0f;
+constexpr float kYWeight = 48.0f;
+// The U and V weights (7, 6) of the filter weigh rows the 3.7 comparisons never read.
+
+struct Off {
+    int x, y;
+};
+
+// Offset (x, y) as seen by corner k.
+constexpr Off turn(Off o, int k) {
+    switch (k) {
+        case 1:
+            return {o.y, -o.x};
+        case 2:
+            return {-o.x, -o.y};
+        case 3:
+            return {-o.y, o.x};
+        default:
+            return o;
+    }
+}
+
+// Corner K's rule bits of n texels in a row. rows[dy + 2][x + 2] is the luma at offset
+// (x, dy) from texel 0 of the row; the bits are or-ed into out.
+template <int K>
+void corner(const float* const rows[5], int n, Rule* out) {
+    auto at = [&](Off o) {
+        Off t = turn(o, K);
+        return rows[t.y + 2] + 2 + t.x;
+    };
+    const float* E = rows[2] + 2;
+    const float *F = at({1, 0}), *H = at({0, 1}), *I = at({1, 1}), *G = at({-1, 1});
+    const float *C = at({1, -1}), *D = at({-1, 0}), *B = at({0, -1});
+    const float *I4 = at({2, 1}), *I5 = at({1, 2}), *H5 = at({0, 2}), *F4 = at({2, 0});
+    for (int x = 0; x < n; ++x) {
+        float e = E[x], f = F[x], h = H[x], i = I[x], g = G[x], c = C[x], d = D[x], b = B[x];
+        float i4 = I4[x], i5 = I5[x], h5 = H5[x], f4 = F4[x];
+        auto df = [](float p, float q) { return std::abs(p - q); };
+        auto eq = [&](float p, float q) { return df(p, q) < kThreshold; };
+        // Bitwise operators: every lane does the same work, so the loop vectorises.
+        bool lv1 =
+            (e != f) & (e != h) &
+            ((!eq(f, b) & !eq(h, d)) | (eq(e, i) & !eq(f, i4) & !eq(h, i5)) | eq(e, g) | eq(e, c));
+        bool lv2_left = (e != g) & (d != g);
+        bool lv2_up = (e != c) & (b != c);
+        float wd1 = df(e, c) + df(e, g) + df(i, h5) + df(i, f4) + 4.0f * df(h, f);
+        float wd2 = df(h, d) + df(h, i5) + df(f, i4) + df(f, b) + 4.0f * df(e, i);
+        unsigned edr = (wd1 < wd2) & lv1;
+        unsigned left = (kCoef * df(f, g) <= df(h, c)) & lv2_left;
+        unsigned up = (df(f, g) >= kCoef * df(h, c)) & lv2_up;
+        unsigned px = df(e, f) <= df(e, h);
+        out[x] =
+            static_cast<Rule>(out[x] | edr << K | left << (4 + K) | up << (8 + K) | px << (12 + K));
+    }
+}
+
+void row_rules(const float* const rows[5], int n, Rule* out) {
+    std::fill(out, out + n, Rule{0});
+    corner<0>(rows, n, out);
+    corner<1>(rows, n, out);
+    corner<2>(rows, n, out);
+    corner<3>(rows, n, out);
+}
+
+// The fraction tests of pick(), 4 bits each: fx0 | fx_left << 4 | fx_up << 8.
+unsigned fraction_bits(float fx, float fy) {
+    constexpr float Ao[4] = {1, -1, -1, 1}, Bo[4] = {1, 1, -1, -1},
+                    Co[4] = {1.5f, 0.5f, -0.5f, 0.5f};
+    constexpr float Ax[4] = {1, -1, -1, 1}, Bx[4] = {0.5f, 2, -0.5f, -2}, Cx[4] = {1, 1, -0.5f, 0};
+    constexpr float Ay[4] = {1, -1, -1, 1}, By[4] = {2, 0.5f, -2, -0.5f}, Cy[4] = {2, 0, -1, 0.5f};
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        bits |= static_cast<unsigned>(Ao[k] * fy + Bo[k] * fx > Co[k]) << k;
+        bits |= static_cast<unsigned>(Ax[k] * fy + Bx[k] * fx > Cx[k]) << (4 + k);
+        bits |= static_cast<unsigned>(Ay[k] * fy + By[k] * fx > Cy[k]) << (8 + k);
+    }
+    return bits;
+}
+
+// Which neighbour corner k takes, by its px bit: H (0) or F (1), as pick() numbers them.
+// F of corner k is (1, 0) turned k times: right, above, left, below; H is (0, 1) turned:
+// below, right, above, left.
+// No corner hit counts as corner 4, which keeps the texel's own colour.
+constexpr int kTake[5][2] = {{2, 1}, {1, 4}, {4, 3}, {3, 2}, {0, 0}};
+
+inline int pick_bits(Rule rule, unsigned fraction) {
+    unsigned edr = rule & 0xFu;
+    unsigned hit = edr & ((fraction & 0xFu) | ((rule >> 4) & (fraction >> 4) & 0xFu) |
+                          ((rule >> 8) & (fraction >> 8) & 0xFu));
+    int k = std::countr_zero(hit | 0x10u);
+    return kTake[k][(static_cast<unsigned>(rule) >> (12 + k)) & 1u];
+}
+
+inline int edge(int i, int n, bool wrap) {
+    return wrap ? sampling::wrap(i, n) : std::clamp(i, 0, n - 1);
+}
+
+}  // namespace
+
+float luma(float r, float g, float b) { return kYWeight * (0.299f * r + 0.587f * g + 0.114f * b); }
+
+Rule rule_of(const std::array<float, 25>& lumas) {
+    const float* rows[5];
+    for (int y = 0; y < 5; ++y) rows[y] = lumas.data() + y * 5;
+    Rule r = 0;
+    row_rules(rows, 1, &r);
+    return r;
+}
+
+int pick(Rule rule, float fx, float fy) {
+    if ((rule & 0xFu) == 0) return 0;
+    return pick_bits(rule, fraction_bits(fx, fy));
+}
+
+void rules(const Image& src, bool wrap, std::vector<Rule>& out, const RowPool* pool) {
+    const int sw = src.width, sh = src.height;
+    out.assign(static_cast<std::size_t>(std::max(sw, 0)) * std::max(sh, 0), 0);
+    if (sw <= 0 || sh <= 0) return;
+    // Luma rows padded by two texels on each side with the texels the edges read.
+    const int pw = sw + 4;
+    std::vector<float> lum(static_cast<std::size_t>(pw) * sh);
+    sampling::for_rows(pool, sh, sampling::grain_for(sw * 4.0), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::uint32_t* in = src.pixels.data() + static_cast<std::size_t>(y) * sw;
+            float* row = lum.data() + static_cast<std::size_t>(y) * pw;
+            for (int x = 0; x < sw; ++x) {
+                Rgba4 c = sampling::unpack(in[x]);
+                row[x + 2] = luma(c.r, c.g, c.b);
+            }
+            for (int x : {-2, -1, sw, sw + 1}) row[x + 2] = row[edge(x, sw, wrap) + 2];
+        }
+    });
+    sampling::for_rows(pool, sh, sampling::grain_for(sw * 40.0), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const float* rows[5];
+            for (int dy = -2; dy <= 2; ++dy) {
+                rows[dy + 2] = lum.data() + static_cast<std::size_t>(edge(y + dy, sh, wrap)) * pw;
+            }
+            row_rules(rows, sw, out.data() + static_cast<std::size_t>(y) * sw);
+        }
+    });
+}
+
+void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* table, bool wrap,
+            const Grid& grid, ShadedRows& out, const RowPool* pool) {
+    const std::size_t w = grid.col_tx.size(), h = grid.row_ty.size();
+    if (w == 0 || h == 0 || sw <= 0 || sh <= 0) return;
+    // Columns fall into few fractions (three for a threefold scale): the fraction tests are
+    // worked out once per row and fraction.
+    std::vector<float> fractions(grid.col_fx.begin(), grid.col_fx.end());
+    std::sort(fractions.begin(), fractions.end());
+    fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
+    std::vector<int> col_class(w);
+    for (std::size_t c = 0; c < w; ++c) {
+        col_class[c] =
+            static_cast<int>(std::lower_bound(fractions.begin(), fractions.end(), grid.col_fx[c]) -
+                             fractions.begin());
+    }
+    // Neighbouring columns in one texel share its rule and its neighbours' colours.
+    struct Span {
+        std::size_t start, end;
+        int tx, left, right;
+    };
+    std::vector<Span> spans;
+    for (std::size_t c = 0; c < w;) {
+        std::size_t e = c + 1;
+        const int tx = grid.col_tx[c];
+        while (e < w && grid.col_tx[e] == tx) ++e;
+        spans.push_back({c, e, tx, edge(tx - 1, sw, wrap), edge(tx + 1, sw, wrap)});
+        c = e;
+    }
+    sampling::for_rows(
+        pool, static_cast<int>(h), sampling::grain_for(w * 3.0), [&](int j0, int j1) {
+            std::vector<std::uint32_t> scratch(w);
+            std::vector<unsigned> bits(fractions.size());
+            for (int j = j0; j < j1; ++j) {
+                const int ty = grid.row_ty[j];
+                for (std::size_t f = 0; f < fractions.size(); ++f) {
+                    bits[f] = fraction_bits(fractions[f], grid.row_fy[j]);
+                }
+                const Rule* rule_row = rules.data() + static_cast<std::size_t>(ty) * sw;
+                const std::uint32_t* here = table + static_cast<std::size_t>(ty) * sw;
+                const std::uint32_t* below =
+                    table + static_cast<std::size_t>(edge(ty + 1, sh, wrap)) * sw;
+                const std::uint32_t* above =
+                    table + static_cast<std::size_t>(edge(ty - 1, sh, wrap)) * sw;
+                std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
+                if (row == nullptr) row = scratch.data();
+                for (const Span& sp : spans) {
+                    const Rule rule = rule_row[sp.tx];
+                    if ((rule & 0xFu) == 0) {
+                        std::fill(row + sp.start, row + sp.end, here[sp.tx]);
+                        continue;
+                    }
+                    // Indexed instead of branched: on busy pictures the picks follow no
+                    // pattern.
+                    const std::uint32_t candidates[5] = {here[sp.tx], here[sp.right], below[sp.tx],
+                                                         here[sp.left], above[sp.tx]};
+                    for (std::size_t c = sp.start; c < sp.end; ++c) {
+                        row[c] = candidates[pick_bits(rule, bits[col_class[c]])];
+                    }
+                }
+                if (row == scratch.data()) out.row(static_cast<std::size_t>(j), row);
+            }
+        });
+}
+
+}  // namespace engine::xbr

@@ -1,0 +1,319 @@
+// The whole-grid paths of the shader kernels against the kernels pixel by pixel, the same
+// pictures on one thread and on several, and the kept frames of the palette swap.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/shader.h"
+#include "gfx_test_util.h"
+
+namespace engine {
+namespace {
+
+using gfx_test::rgba;
+
+Image noise(int w, int h, unsigned seed, bool opaque = false) {
+    std::mt19937 rng(seed);
+    Image img(w, h);
+    for (std::uint32_t& p : img.pixels) {
+        p = static_cast<std::uint32_t>(rng());
+        if (opaque) p |= 0xFF000000u;
+    }
+    return img;
+}
+
+// Collects the rows of a grid into a picture.
+struct Collect final : ShadedRows {
+    Image img;
+    Collect(int w, int h) : img(w, h) {}
+    void row(std::size_t j, const std::uint32_t* px) override {
+        std::copy(px, px + img.width, &img.at(0, static_cast<int>(j)));
+    }
+};
+
+// Texture coordinates of n pixels drawing texels [from, from + span) of an n-texel-wide
+// texture (negative span: mirrored).
+std::vector<double> coords(int n, double from, double span, int size) {
+    std::vector<double> c(n);
+    for (int i = 0; i < n; ++i) c[i] = (from + (i + 0.5) / n * span) / size;
+    return c;
+}
+
+int differing(const Image& a, const Image& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+class GridTest : public testing::Test {
+protected:
+    ShaderState& sh() { return r.shaders(); }
+    void uniform(int shader, const char* name, std::initializer_list<double> v) {
+        int h = sh().uniform(shader, name);
+        ASSERT_GE(h, 0) << name;
+        sh().set_uniform(h, std::span<const double>(v.begin(), v.size()));
+    }
+    // The kernel's whole-grid picture and its pixel-by-pixel one.
+    void expect_grid_matches(const BaseTexture& base, const BaseTexture& stage1,
+                             const std::vector<double>& us, const std::vector<double>& vs,
+                             Rgba4 colour = {1, 1, 1, 1}) {
+        const PixelShader* k = sh().bind(stage1);
+        ASSERT_NE(k, nullptr);
+        Collect whole(static_cast<int>(us.size()), static_cast<int>(vs.size()));
+        Collect each(whole.img.width, whole.img.height);
+        k->shade_grid(base, us, vs, colour, whole);
+        k->PixelShader::shade_grid(base, us, vs, colour, each);
+        EXPECT_EQ(differing(whole.img, each.img), 0);
+    }
+    Assets assets;
+    Renderer r;
+};
+
+TEST_F(GridTest, BlurRowsMatchThePixelKernel) {
+    Image img = noise(37, 11, 1);
+    struct Case {
+        double sigma, step;
+        bool linear, repeat;
+    } cases[] = {{1, 1.0 / 37, false, false}, {2.5, 0.013, false, true}, {1, 1.0 / 37, true, false},
+                 {0.7, 0.05, true, true},     {0, 0.1, false, false},    {-1, 0.1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " linear " << c.linear);
+        sh().set(shd_blur);
+        uniform(shd_blur, "sigma", {c.sigma});
+        uniform(shd_blur, "blurSize", {c.step});
+        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(53, 0, 37, 37),
+                            coords(17, 11, -11, 11));
+    }
+}
+
+TEST_F(GridTest, RadialBlurRowsMatchThePixelKernel) {
+    Image img = noise(23, 17, 2);
+    for (bool linear : {false, true}) {
+        for (bool repeat : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "linear " << linear << " repeat " << repeat);
+            sh().set(shd_radial_blur);
+            uniform(shd_radial_blur, "radial_blur_offset", {linear ? 0.3 : 1.4});
+            uniform(shd_radial_blur, "resolution", {61, 43});
+            uniform(shd_radial_blur, "mouse_pos", {20, 30});
+            uniform(shd_radial_blur, "radial_brightness", {1.3});
+            expect_grid_matches({&img, linear, repeat}, {}, coords(61, -2, 27, 23),
+                                coords(43, 0, 17, 17));
+        }
+    }
+}
+
+TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
+    Image img = noise(19, 13, 3, true);
+    // Flat patches and edges as well as noise, and black for the transparent colour.
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 19; ++x) {
+            if ((x + y) % 7 < 3) img.at(x, y) = rgba(0, 0, 0);
+            if (x > 12 && y < 6) img.at(x, y) = rgba(200, 200, 40);
+        }
+    }
+    struct Case {
+        double texel_x;  // 1 / 19 reads the neighbours; 1.5 / 19 does not (pixel path)
+        bool repeat;
+        int w, h;
+    } cases[] = {{1.0 / 19, false, 57, 39},
+                 {1.0 / 19, true, 57, 39},
+                 {1.0 / 19, false, 40, 30},
+                 {1.5 / 19, false, 57, 39}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.texel_x << " " << c.repeat << " " << c.w);
+        sh().set(sh_better_scaling_5xbrb);
+        uniform(sh_better_scaling_5xbrb, "texel_size", {c.texel_x, 1.0 / 13});
+        uniform(sh_better_scaling_5xbrb, "texture_size", {19, 13});
+        uniform(sh_better_scaling_5xbrb, "color", {1, 0.5, 1, 0.75});
+        uniform(sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0});
+        expect_grid_matches({&img, false, c.repeat}, {}, coords(c.w, 0, 19, 19),
+                            coords(c.h, 0, 13, 13));
+    }
+}
+
+TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
+    Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
+    for (int shader : {shd_tunnel, shd_radialblur}) {
+        for (const Image* map : {&square, &odd}) {
+            for (bool linear : {false, true}) {
+                for (bool repeat : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << shader << " " << map->width << " " << linear << " " << repeat);
+                    sh().set(shader);
+                    uniform(shader, "time", {0.37});
+                    uniform(shader, "resolution", {426, 240});
+                    // An odd width puts a pixel on the centre, where the tunnel divides by 0.
+                    expect_grid_matches({}, {map, linear, repeat}, coords(43, 0, 1, 1),
+                                        coords(25, 0, 1, 1));
+                }
+            }
+        }
+    }
+}
+
+// Draws picture `src` through `shader` onto a w x h surface with a renderer of `threads`.
+Image draw_with_threads(int threads, int shader, const Image& src, int w, int h,
+                        const std::function<void(Renderer&)>& setup) {
+    Assets assets;
+    BackgroundAsset map;
+    map.image = noise(64, 64, 9);
+    assets.backgrounds.push_back(map);
+    Renderer r;
+    r.use_assets(&assets);
+    r.set_threads(threads);
+    int s = r.surface_create(src.width, src.height);
+    *r.surface(s) = src;
+    int dst = r.surface_create(w, h);
+    r.surface_set_target(dst);
+    r.draw_clear_alpha(c_black, 0);
+    r.sampler(1) = {r.background_get_texture(0), false, true};
+    r.shaders().set(shader);
+    setup(r);
+    r.draw_surface_stretched(s, 0, 0, w, h);
+    r.shaders().reset();
+    return *r.surface(dst);
+}
+
+void set(Renderer& r, int shader, const char* name, std::initializer_list<double> v) {
+    r.shaders().set_uniform(r.shaders().uniform(shader, name),
+                            std::span<const double>(v.begin(), v.size()));
+}
+
+TEST(KernelThreads, EveryKernelDrawsTheSamePictureOnAnyNumberOfThreads) {
+    const Image src = noise(426, 240, 6, true);
+    struct Case {
+        const char* name;
+        int shader, w, h;
+        std::function<void(Renderer&)> setup;
+    } cases[] = {
+        {"blur", shd_blur, 426, 240,
+         [](Renderer& r) {
+             set(r, shd_blur, "sigma", {1.5});
+             set(r, shd_blur, "blurSize", {1.0 / 426});
+         }},
+        {"radial blur", shd_radial_blur, 426, 240,
+         [](Renderer& r) {
+             set(r, shd_radial_blur, "radial_blur_offset", {0.05});
+             set(r, shd_radial_blur, "resolution", {426, 240});
+             set(r, shd_radial_blur, "mouse_pos", {213, 120});
+             set(r, shd_radial_blur, "radial_brightness", {1.475});
+         }},
+        {"5xbr", sh_better_scaling_5xbrb, 1278, 720,
+         [](Renderer& r) {
+             set(r, sh_better_scaling_5xbrb, "texel_size", {1.0 / 426, 1.0 / 240});
+             set(r, sh_better_scaling_5xbrb, "texture_size", {426, 240});
+             set(r, sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
+         }},
+        {"tunnel", shd_tunnel, 426, 240,
+         [](Renderer& r) {
+             set(r, shd_tunnel, "time", {1.25});
+             set(r, shd_tunnel, "resolution", {426, 240});
+         }},
+        {"backdrop", shd_radialblur, 426, 240,
+         [](Renderer& r) {
+             set(r, shd_radialblur, "time", {1.25});
+             set(r, shd_radialblur, "resolution", {426, 240});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image one = draw_with_threads(1, c.shader, src, c.w, c.h, c.setup);
+        Image many = draw_with_threads(RowPool::kMaxThreads, c.shader, src, c.w, c.h, c.setup);
+        EXPECT_EQ(differing(one, many), 0);
+        EXPECT_NE(one.pixels, Image(c.w, c.h).pixels);
+    }
+    Image one = upscale_5xbr(src, 1278, 720);
+    RowPool pool(RowPool::kMaxThreads);
+    EXPECT_EQ(differing(one, upscale_5xbr(src, 1278, 720, {1, 1, 1, 1}, {-1, -1, -1}, &pool)), 0);
+}
+
+// The palette swap keeps swapped frames; each draw must still give the kernel's pixels.
+class PaletteFrames : public GridTest {
+protected:
+    void SetUp() override {
+        r.use_assets(&assets);
+        SpriteAsset pal;
+        pal.width = 4, pal.height = 6;
+        pal.frames.push_back(noise(4, 6, 7, true));
+        assets.sprites.push_back(pal);
+        for (int f = 0; f < 3; ++f) {
+            Image frame(32, 32);
+            std::mt19937 rng(f);
+            // Palette colours, a colour not in it and clear texels.
+            for (std::uint32_t& p : frame.pixels) {
+                int k = static_cast<int>(rng() % 8);
+                p = k < 6 ? pal.frames[0].at(0, k) : k == 6 ? rgba(1, 2, 3) : 0;
+            }
+            frames.push_back(frame);
+        }
+    }
+    void palette(double index, const Image* pal) {
+        sh().set(shd_pal_swapper);
+        double tw = 1.0 / pal->width, th = 1.0 / pal->height;
+        uniform(shd_pal_swapper, "texel_size", {tw, th});
+        uniform(shd_pal_swapper, "palette_UVs", {tw / 2, th / 2, 1 + tw / 2, 1 + th / 2});
+        uniform(shd_pal_swapper, "palette_index", {index});
+    }
+    void expect_kernel(const Image& frame, const Image* pal, bool mirrored, Rgba4 colour) {
+        expect_grid_matches({&frame, false, true}, {pal, true, false},
+                            coords(32, mirrored ? 32 : 0, mirrored ? -32 : 32, 32),
+                            coords(32, 0, 32, 32), colour);
+    }
+    std::vector<Image> frames;
+};
+
+TEST_F(PaletteFrames, KeptFramesGiveTheKernelsPixels) {
+    Image& pal = assets.sprites[0].frames[0];
+    palette(1, &pal);
+    Rgba4 white{1, 1, 1, 1};
+    expect_kernel(frames[0], &pal, false, white);
+    expect_kernel(frames[0], &pal, true, white);  // kept, mirrored
+    // Part of the frame, mirrored, and stretched (reads gathered).
+    expect_grid_matches({&frames[0], false, true}, {&pal, true, false}, coords(20, 30, -20, 32),
+                        coords(7, 3, 7, 32), white);
+    expect_grid_matches({&frames[0], false, true}, {&pal, true, false}, coords(50, 0, 32, 32),
+                        coords(32, 0, 32, 32), white);
+    expect_kernel(frames[0], &pal, false, {0.5f, 1, 0.25f, 0.6f});  // another colour
+    palette(2.5, &pal);                                             // the blend changes
+    expect_kernel(frames[0], &pal, false, white);
+    pal.at(2, 3) ^= 0x00FFFFFFu;  // the palette changes in place
+    expect_kernel(frames[0], &pal, false, white);
+    frames[0].at(5, 5) = pal.at(0, 2);  // so does the frame
+    expect_kernel(frames[0], &pal, false, white);
+    Image other = noise(4, 6, 8, true);  // another palette, same uniforms
+    expect_kernel(frames[0], &other, false, white);
+    // More frames and colours than are kept: the oldest make room and come back right.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 60; ++i) {
+            palette(1 + i % 3, &pal);
+            expect_kernel(frames[i % 3], &pal, i % 2 == 1, {1, 1, 1, 1.0f - i / 64.0f});
+        }
+    }
+}
+
+TEST_F(PaletteFrames, DrawnSpritesMatchThePixelPath) {
+    // A draw whose corner tints differ goes pixel by pixel; with equal tints it takes the
+    // kept frames. Both through fill_quad, as the renderer draws.
+    Image& pal = assets.sprites[0].frames[0];
+    palette(1.5, &pal);
+    PaintMode mode;
+    mode.repeat = true;
+    mode.shader = sh().bind({&pal, true, false});
+    TexRegion region{&frames[1], 0, 0, 32, 32};
+    ClipRect clip{0, 0, 48, 48};
+    Tint same[4] = {{255, 255, 255, 1}, {255, 255, 255, 1}, {255, 255, 255, 1}, {255, 255, 255, 1}};
+    Tint almost[4] = {
+        {255, 255, 255, 1}, {255, 255, 255, 1}, {255, 255, 255, 1}, {255, 255, 255, 0.999999f}};
+    for (BlendMode blend : {BlendMode::Normal, BlendMode::Add, BlendMode::Max}) {
+        mode.blend = blend;
+        Image whole = noise(48, 48, 11), each = whole;
+        fill_quad(whole, clip, mode, {40, 3}, {-32, 0}, {0, 32}, &region, same);
+        fill_quad(each, clip, mode, {40, 3}, {-32, 0}, {0, 32}, &region, almost);
+        EXPECT_EQ(differing(whole, each), 0) << static_cast<int>(blend);
+    }
+}
+
+}  // namespace
+}  // namespace engine
