@@ -371,10 +371,11 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
     int cx0 = std::max({clip.x0, 0}), cx1 = std::min(clip.x1, target.width);
     int cy0 = std::max({clip.y0, 0}), cy1 = std::min(clip.y1, target.height);
     if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return;
-    int px0 = std::max(cx0, static_cast<int>(std::floor(minx)));
-    int px1 = std::min(cx1, static_cast<int>(std::ceil(maxx)));
-    int py0 = std::max(cy0, static_cast<int>(std::floor(miny)));
-    int py1 = std::min(cy1, static_cast<int>(std::ceil(maxy)));
+    // Clamped before the cast: a shape scaled far past the target must not overflow int.
+    int px0 = static_cast<int>(std::max<double>(cx0, std::floor(minx)));
+    int px1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxx)));
+    int py0 = static_cast<int>(std::max<double>(cy0, std::floor(miny)));
+    int py1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxy)));
 
     double dsdx = e2.y / det, dsdy = -e2.x / det, dtdx = -e1.y / det, dtdy = e1.x / det;
     bool uniform = true;
@@ -588,10 +589,11 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
     double minx = std::min({v0.x, v1.x, v2.x}), maxx = std::max({v0.x, v1.x, v2.x});
     double miny = std::min({v0.y, v1.y, v2.y}), maxy = std::max({v0.y, v1.y, v2.y});
     if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return;
-    int px0 = std::max(cx0, static_cast<int>(std::floor(minx)));
-    int px1 = std::min(cx1, static_cast<int>(std::ceil(maxx)));
-    int py0 = std::max(cy0, static_cast<int>(std::floor(miny)));
-    int py1 = std::min(cy1, static_cast<int>(std::ceil(maxy)));
+    // Clamped before the cast: a shape scaled far past the target must not overflow int.
+    int px0 = static_cast<int>(std::max<double>(cx0, std::floor(minx)));
+    int px1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxx)));
+    int py0 = static_cast<int>(std::max<double>(cy0, std::floor(miny)));
+    int py1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxy)));
 
     // Top-left rule for pixel centres exactly on an edge.
     auto owns = [](const Vertex& a, const Vertex& b) {
