@@ -16,7 +16,6 @@
 #include "engine/core/strings.h"
 #include "engine/gfx/draw.h"
 #include "engine/input/input.h"
-#include "engine/platform/gamepad.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
 #include "engine/runner/fs.h"

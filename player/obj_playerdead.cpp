@@ -9,7 +9,6 @@
 #include "effects/pliv.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
-#include "engine/platform/gamepad.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
 #include "player/player_scripts.h"

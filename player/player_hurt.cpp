@@ -10,7 +10,6 @@
 #include "engine/core/maths.h"
 #include "engine/core/random.h"
 #include "engine/gfx/colour.h"
-#include "engine/platform/gamepad.h"
 #include "engine/runner/api.h"
 #include "player/obj_startrail.h"
 #include "player/player_scripts.h"
