@@ -41,7 +41,7 @@ struct SmallGame {
         r.platform.set_settings_dir(dir);
         r.gfx.use_assets(&r.assets);
         r.hooks.make_state = [] { return std::make_unique<Globals>(); };
-        obj_persistent::define(r.objects);
+        r.objects.define<obj_persistent>();
         r.objects.add<PlayerStandIn>(ids::obj_player, "obj_player");
         r.objects.add<StandIn>(ids::obj_title, "obj_title");
         r.objects.add<StandIn>(ids::obj_pause, "obj_pause");

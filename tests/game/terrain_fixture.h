@@ -13,8 +13,6 @@
 #include "engine/runner/api.h"
 #include "physics/npcstep.h"
 #include "physics/par_physics.h"
-#include "terrain/obj_solid.h"
-#include "terrain/obj_solidtop.h"
 #include "terrain/obj_wallkeshl1.h"
 #include "terrain/terrain.h"
 #include "tests/game/game_fixture.h"
