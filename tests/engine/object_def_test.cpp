@@ -1,5 +1,5 @@
 // Object definitions taken from the C++ type, field lists (dump, Create reset, by-name
-// writes) and table rows.
+// writes), table rows, and what instance_change keeps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -184,6 +184,29 @@ TEST_F(ObjectDefTest, VariablesAreWrittenByNameButWorkedOutValuesAreNot) {
     EXPECT_FALSE(m->set_variable("value", 1));
     EXPECT_EQ(m->speed, 6);
     EXPECT_EQ(m->hp, 2);
+}
+
+TEST_F(ObjectDefTest, InstanceChangeKeepsTheVariablesTheNewObjectHas) {
+    Mover* m = create<Mover>(10, 20);
+    const int id = m->id;
+    m->hp = 1;
+    m->seen = 4;
+    m->speed = 9;
+    r.with_instance(*m, [](Instance&) { instance_change(ids::coin, false); });
+    auto* c = dynamic_cast<Coin*>(r.find_id(id));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->seen, 4) << "same-named variable kept";
+    EXPECT_EQ(c->value, 5) << "the new object's own variable starts at its default";
+    EXPECT_EQ(c->x, 10);
+
+    // Back to a Base with events: Create resets hp, the kept `seen` stays.
+    c->value = 7;
+    r.with_instance(*c, [](Instance&) { instance_change(ids::base, true); });
+    auto* b = dynamic_cast<Base*>(r.find_id(id));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->seen, 4);
+    EXPECT_EQ(b->hp, 3);
+    EXPECT_EQ(b->depth, 7) << "the new object's settings are taken";
 }
 
 }  // namespace
