@@ -16,15 +16,13 @@ namespace game {
 namespace {
 
 // Objects the rooms place whose behaviour later work adds: they exist so the rooms load.
-struct Placeholder : engine::Instance {};
-
-void register_placeholders(engine::ObjectTable& t) {
-    t.add<Placeholder>(ids::obj_disclaimer, "obj_disclaimer");
-    t.add<Placeholder>(ids::obj_loading, "obj_loading");
-    t.add<Placeholder>(ids::obj_ostrel, "obj_ostrel");
-    t.add<Placeholder>(ids::obj_tuskbuckintro, "obj_tuskbuckintro");
-    t.add<Placeholder>(ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck");
-}
+constexpr engine::ObjectRow kPlaceholders[] = {
+    {ids::obj_disclaimer, "obj_disclaimer"},
+    {ids::obj_loading, "obj_loading"},
+    {ids::obj_ostrel, "obj_ostrel"},
+    {ids::obj_tuskbuckintro, "obj_tuskbuckintro"},
+    {ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck"},
+};
 
 }  // namespace
 
@@ -50,7 +48,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_core_hooks(r);
     register_core_objects(r.objects);
     register_tween_library(r);
-    register_placeholders(r.objects);
+    r.objects.define(kPlaceholders);
     register_terrain_objects(r.objects);
     register_level_objects(r.objects);
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics

@@ -1,8 +1,8 @@
 // Every object's index in the object table. Some indices are fixed data (code, rooms and
 // the event order rely on them); the rest are chosen so that every ordering rule holds
 // (Step, End Step, alarm and key events run in ascending object index). Keep each object
-// under its index here; tests/game/object_ids_test.cpp checks the ordering rules and the
-// parent of every object.
+// under its index here; tests/game/object_ids_test.cpp checks that every installed object
+// sits at its index, the ordering rules, and the families code tests through a parent.
 #pragma once
 
 namespace game::ids {

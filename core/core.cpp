@@ -6,7 +6,7 @@
 
 namespace game {
 
-void register_core_objects(engine::ObjectTable& t) { obj_persistent::define(t); }
+void register_core_objects(engine::ObjectTable& t) { t.define<obj_persistent>(); }
 
 void register_core_hooks(engine::Runner& r) {
     r.hooks.extension_init.push_back([] { FS_filesys_initialize_detail(); });

@@ -79,32 +79,32 @@ std::string info_overlay_text() {
            "/60)";
 }
 
-void obj_persistent::describe(engine::VarSink& out) const {
-    out.number("windowsize", windowsize);
-    out.number("hq_active", hq_active);
-    out.number("gamepadon", gamepadon);
-    out.number("vibration", vibration);
-    out.number("done", done);
-    out.number("done2", done2);
-    out.number("blr", blr);
-    out.number("info", info);
-    out.number("uni_radial_blur_offset", uni_radial_blur_offset);
-    out.number("uni_resolution", uni_resolution);
-    out.number("uni_mouse_pos", uni_mouse_pos);
-    out.number("uni_radial_brightness", uni_radial_brightness);
-    out.number("view_width", view_width);
-    out.number("view_height", view_height);
-    out.number("hq_surface", hq_surface);
+engine::FieldList<obj_persistent> obj_persistent::fields() {
+    static constexpr engine::Field<obj_persistent> list[] = {
+        {"windowsize", &obj_persistent::windowsize},
+        {"hq_active", &obj_persistent::hq_active},
+        {"gamepadon", &obj_persistent::gamepadon},
+        {"vibration", &obj_persistent::vibration},
+        {"done", &obj_persistent::done, engine::reset},
+        {"done2", &obj_persistent::done2, engine::reset},
+        {"blr", &obj_persistent::blr, engine::reset},
+        {"info", &obj_persistent::info, engine::reset},
+        {"uni_radial_blur_offset", &obj_persistent::uni_radial_blur_offset},
+        {"uni_resolution", &obj_persistent::uni_resolution},
+        {"uni_mouse_pos", &obj_persistent::uni_mouse_pos},
+        {"uni_radial_brightness", &obj_persistent::uni_radial_brightness},
+        {"view_width", &obj_persistent::view_width},
+        {"view_height", &obj_persistent::view_height},
+        {"hq_surface", &obj_persistent::hq_surface},
+    };
+    return list;
 }
 
 // ---- Create and Game Start ------------------------------------------------------------------
 
 void obj_persistent::create() {
-    done = 0;
-    done2 = 0;
-    info = 0;
+    engine::reset_fields(*this);
     gamepadon = 1;
-    blr = 0;
     uni_radial_blur_offset = radial_blur_uniform("radial_blur_offset");
     uni_resolution = radial_blur_uniform("resolution");
     uni_mouse_pos = radial_blur_uniform("mouse_pos");
@@ -346,10 +346,9 @@ void obj_persistent::key_f1_press() { info = 1; }
 
 void obj_persistent::key_f1_release() { info = 0; }
 
-void obj_persistent::define(engine::ObjectTable& t) {
+void obj_persistent::define(engine::ObjectDef& d) {
     using engine::EventId;
     using engine::EventType;
-    auto& d = t.add<obj_persistent>(index, "obj_persistent");
     d.visible = true;
     d.solid = false;
     d.depth = -99;

@@ -13,6 +13,8 @@ namespace game {
 
 struct obj_persistent : engine::Instance {
     static constexpr int index = ids::obj_persistent;
+    static constexpr std::string_view name = "obj_persistent";
+    using parent = engine::no_parent;
 
     double windowsize = 0;  // 0: 426x240, 1: 854x480, 2: 1280x720, 3: full screen
     double hq_active = 0;   // high-quality scaling pass on
@@ -29,7 +31,7 @@ struct obj_persistent : engine::Instance {
     // made in the last room is freed when the pass makes the next.
     double hq_surface = -1;
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_persistent> fields();
     void create();
     void alarm0();
     void end_step();
@@ -42,7 +44,7 @@ struct obj_persistent : engine::Instance {
     void key_f1_press();
     void key_f1_release();
 
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 
 private:
     void apply_window_size() const;

@@ -9,11 +9,11 @@
 namespace game {
 
 void register_effect_objects(engine::ObjectTable& t) {
-    obj_bubble::define(t);
-    obj_smoke::define(t);
-    obj_spinsmoke::define(t);
-    obj_shard::define(t);
-    obj_chargeeff::define(t);
+    t.define<obj_bubble>();
+    t.define<obj_smoke>();
+    t.define<obj_spinsmoke>();
+    t.define<obj_shard>();
+    t.define<obj_chargeeff>();
 }
 
 }  // namespace game

@@ -12,14 +12,16 @@ namespace game {
 constexpr double kRiseGain = 0.0156;
 constexpr double kRiseLimit = -0.5;
 
-void obj_bubble::describe(engine::VarSink& out) const {
-    out.number("xspeed", xspeed);
-    out.number("yspeed", yspeed);
+engine::FieldList<obj_bubble> obj_bubble::fields() {
+    static constexpr engine::Field<obj_bubble> list[] = {
+        {"xspeed", &obj_bubble::xspeed, engine::reset},
+        {"yspeed", &obj_bubble::yspeed, engine::reset},
+    };
+    return list;
 }
 
 void obj_bubble::create() {
-    xspeed = 0;
-    yspeed = 0;
+    engine::reset_fields(*this);
     image_speed = 0.125;
     sound_ps(snd_bubble, 0);
 }
@@ -35,8 +37,7 @@ void obj_bubble::step() {
     }
 }
 
-void obj_bubble::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_bubble>(index, "obj_bubble");
+void obj_bubble::define(engine::ObjectDef& d) {
     d.sprite = spr_bubble;
     d.depth = -6;
     engine::Handlers<obj_bubble>(d)

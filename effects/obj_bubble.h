@@ -12,11 +12,13 @@ namespace game {
 // yspeed are used.
 struct obj_bubble : engine::Instance, Motion {
     static constexpr int index = ids::obj_bubble;
+    static constexpr std::string_view name = "obj_bubble";
+    using parent = engine::no_parent;
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_bubble> fields();
     void create();
     void step();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

@@ -12,9 +12,12 @@ constexpr double kChargeSpeed = 0.75;
 // The sparkles gather at the player's middle, this far below its origin.
 constexpr double kTargetDrop = 24;
 
-void obj_chargeeff::describe(engine::VarSink& out) const {
-    out.number("alpha", alpha);
-    out.number("radius", radius);
+engine::FieldList<obj_chargeeff> obj_chargeeff::fields() {
+    static constexpr engine::Field<obj_chargeeff> list[] = {
+        {"alpha", &obj_chargeeff::alpha, engine::reset},
+        {"radius", &obj_chargeeff::radius},
+    };
+    return list;
 }
 
 void obj_chargeeff::create() {
@@ -23,7 +26,7 @@ void obj_chargeeff::create() {
         engine::instance_destroy();
         return;
     }
-    alpha = 0;
+    engine::reset_fields(*this);
     radius = engine::random_range(1, 2);
     motion_set(engine::point_direction(x, y, p->x, p->y + kTargetDrop), kChargeSpeed);
     alarm[0] = 32;
@@ -61,8 +64,7 @@ void obj_chargeeff::draw() {
     engine::draw_set_alpha(1);
 }
 
-void obj_chargeeff::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_chargeeff>(index, "obj_chargeeff");
+void obj_chargeeff::define(engine::ObjectDef& d) {
     d.depth = 0;
     engine::Handlers<obj_chargeeff>(d)
         .on(engine::EventType::Create, &obj_chargeeff::create)

@@ -10,15 +10,17 @@ namespace game {
 
 struct obj_chargeeff : engine::Instance {
     static constexpr int index = ids::obj_chargeeff;
+    static constexpr std::string_view name = "obj_chargeeff";
+    using parent = engine::no_parent;
     double alpha = 0;   // draw opacity, fades in to 0.75
     double radius = 0;  // circle radius, 1 to 2
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_chargeeff> fields();
     void create();
     void alarm0();
     void end_step();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

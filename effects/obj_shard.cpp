@@ -30,8 +30,7 @@ void obj_shard::step() {
 
 void obj_shard::draw() { engine::draw_self(); }
 
-void obj_shard::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_shard>(index, "obj_shard", ids::par_physics);
+void obj_shard::define(engine::ObjectDef& d) {
     d.sprite = spr_shard;
     d.depth = 0;
     engine::Handlers<obj_shard>(d)

@@ -10,10 +10,12 @@ namespace game {
 
 struct obj_shard : par_physics {
     static constexpr int index = ids::obj_shard;
+    static constexpr std::string_view name = "obj_shard";
+    using parent = par_physics;
     void create();
     void step();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

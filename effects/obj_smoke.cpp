@@ -8,15 +8,15 @@
 
 namespace game {
 
-void obj_smoke::describe(engine::VarSink& out) const {
-    out.number("enemymode", enemymode);
-    out.number("givecoin", givecoin);
+engine::FieldList<obj_smoke> obj_smoke::fields() {
+    static constexpr engine::Field<obj_smoke> list[] = {
+        {"enemymode", &obj_smoke::enemymode, engine::reset},
+        {"givecoin", &obj_smoke::givecoin, engine::reset},
+    };
+    return list;
 }
 
-void obj_smoke::create() {
-    enemymode = 0;
-    givecoin = 0;
-}
+void obj_smoke::create() { engine::reset_fields(*this); }
 
 void obj_smoke::animation_end() {
     if (!engine::is_true(enemymode)) {
@@ -69,8 +69,7 @@ void obj_smoke::draw() {
     engine::draw_self();
 }
 
-void obj_smoke::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_smoke>(index, "obj_smoke");
+void obj_smoke::define(engine::ObjectDef& d) {
     d.sprite = spr_smoke;
     d.depth = -2;
     engine::Handlers<obj_smoke>(d)

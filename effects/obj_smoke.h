@@ -11,16 +11,18 @@ namespace game {
 
 struct obj_smoke : engine::Instance {
     static constexpr int index = ids::obj_smoke;
+    static constexpr std::string_view name = "obj_smoke";
+    using parent = engine::no_parent;
     double enemymode = 0;  // 0 plain effect, 1 stomped body, 2 ground-pounded body
     double givecoin = 0;   // above 0.5: a body releases a coin with its puff
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_smoke> fields();
     void create();
     void alarm0();
     void alarm1();
     void animation_end();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

@@ -8,18 +8,19 @@
 
 namespace game {
 
-void obj_spinsmoke::describe(engine::VarSink& out) const {
-    out.number("starx", starx);
-    out.number("stary", stary);
-    out.number("starfrick", starfrick);
-    out.number("starstop", starstop);
+engine::FieldList<obj_spinsmoke> obj_spinsmoke::fields() {
+    static constexpr engine::Field<obj_spinsmoke> list[] = {
+        {"starx", &obj_spinsmoke::starx, engine::reset},
+        {"stary", &obj_spinsmoke::stary, engine::reset},
+        {"starfrick", &obj_spinsmoke::starfrick, engine::reset},
+        {"starstop", &obj_spinsmoke::starstop},
+    };
+    return list;
 }
 
 void obj_spinsmoke::create() {
     image_speed = 0.25;
-    starx = 0;
-    stary = 0;
-    starfrick = 0;
+    engine::reset_fields(*this);
     alarm[0] = 1;
     alarm[1] = 24;
     for (double h : {-1.25, 1.25}) {
@@ -57,8 +58,7 @@ void obj_spinsmoke::draw() {
     }
 }
 
-void obj_spinsmoke::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_spinsmoke>(index, "obj_spinsmoke");
+void obj_spinsmoke::define(engine::ObjectDef& d) {
     d.sprite = spr_smoke;
     d.depth = -2;
     engine::Handlers<obj_spinsmoke>(d)

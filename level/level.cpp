@@ -6,8 +6,8 @@
 namespace game {
 
 void register_level_objects(engine::ObjectTable& t) {
-    obj_parallax::define(t);
-    obj_camera::define(t);
+    t.define<obj_parallax>();
+    t.define<obj_camera>();
 }
 
 }  // namespace game

@@ -4,13 +4,15 @@
 
 namespace game {
 
-void obj_camera::describe(engine::VarSink& out) const {
-    out.number("ccount", ccount);
-    out.number("alarm3_fired", alarm3_fired);
+engine::FieldList<obj_camera> obj_camera::fields() {
+    static constexpr engine::Field<obj_camera> list[] = {
+        {"ccount", &obj_camera::ccount},
+        {"alarm3_fired", &obj_camera::alarm3_fired},
+    };
+    return list;
 }
 
-void obj_camera::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_camera>(index, "obj_camera");
+void obj_camera::define(engine::ObjectDef& d) {
     d.sprite = spr_square_a;
     d.depth = -32;
     // Alarms count down only where a handler exists: 3 after a death, 6 for a coin stack,

@@ -10,12 +10,14 @@ namespace game {
 
 struct obj_camera : engine::Instance {
     static constexpr int index = ids::obj_camera;
+    static constexpr std::string_view name = "obj_camera";
+    using parent = engine::no_parent;
     double ccount = 0;        // bonus coins still to pay out (a coin stack sets it)
     double alarm3_fired = 0;  // 1 once the death alarm has run
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_camera> fields();
     void alarm3() { alarm3_fired = 1; }
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

@@ -9,10 +9,15 @@ namespace game {
 
 struct obj_parallax : engine::Instance {
     static constexpr int index = ids::obj_parallax;
+    static constexpr std::string_view name = "obj_parallax";
+    using parent = engine::no_parent;
     double move = 0;  // drift counter of the clouds (the level controller reads it)
 
-    void describe(engine::VarSink& out) const override { out.number("move", move); }
-    static void define(engine::ObjectTable& t);
+    static engine::FieldList<obj_parallax> fields() {
+        static constexpr engine::Field<obj_parallax> list[] = {{"move", &obj_parallax::move}};
+        return list;
+    }
+    static void define(engine::ObjectDef& d) { d.depth = 100; }
 };
 
 }  // namespace game

@@ -15,14 +15,22 @@ struct Motion {
     double yspeed = 0;
     double grav = 0;
     double swim = 0;
-    void describe_motion(engine::VarSink& out) const;
 };
 
 // No handlers of its own; members add theirs.
 struct par_physics : engine::Instance, Motion {
     static constexpr int index = ids::par_physics;
-    void describe(engine::VarSink& out) const override { describe_motion(out); }
-    static void define(engine::ObjectTable& t);
+    static constexpr std::string_view name = "par_physics";
+    using parent = engine::no_parent;
+    static engine::FieldList<par_physics> fields() {
+        static constexpr engine::Field<par_physics> list[] = {
+            {"xspeed", &par_physics::xspeed},
+            {"yspeed", &par_physics::yspeed},
+            {"grav", &par_physics::grav},
+            {"swim", &par_physics::swim},
+        };
+        return list;
+    }
 };
 
 }  // namespace game

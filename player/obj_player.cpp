@@ -27,8 +27,100 @@ double edge_wall_yscale(int room_height) {
 
 }  // namespace
 
-void obj_player::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_player>(index, "obj_player", ids::par_player);
+// Create gives the fields marked `reset` their declared values.
+engine::FieldList<obj_player> obj_player::fields() {
+    static constexpr engine::Field<obj_player> list[] = {
+        {"xspeedmax", &obj_player::xspeedmax, engine::reset},
+        {"yspeedmax", &obj_player::yspeedmax, engine::reset},
+        {"dspeed", &obj_player::dspeed, engine::reset},
+        {"direct", &obj_player::direct, engine::reset},
+        {"tdirect", &obj_player::tdirect, engine::reset},
+        {"state", &obj_player::state, engine::reset},
+        {"pmeter", &obj_player::pmeter, engine::reset},
+        {"skidnow", &obj_player::skidnow, engine::reset},
+        {"angle", &obj_player::angle, engine::reset},
+        {"isjump", &obj_player::isjump, engine::reset},
+        {"spinjump", &obj_player::spinjump, engine::reset},
+        {"backflip", &obj_player::backflip, engine::reset},
+        {"trilbojump", &obj_player::trilbojump, engine::reset},
+        {"startedtojump", &obj_player::startedtojump, engine::reset},
+        {"isduck", &obj_player::isduck, engine::reset},
+        {"ducktostand", &obj_player::ducktostand, engine::reset},
+        {"charge", &obj_player::charge, engine::reset},
+        {"isroll", &obj_player::isroll, engine::reset},
+        {"havetorun", &obj_player::havetorun, engine::reset},
+        {"havetowalk", &obj_player::havetowalk, engine::reset},
+        {"isrun", &obj_player::isrun, engine::reset},
+        {"isturn", &obj_player::isturn, engine::reset},
+        {"isslide", &obj_player::isslide, engine::reset},
+        {"islide", &obj_player::islide, engine::reset},
+        {"isswim", &obj_player::isswim, engine::reset},
+        {"isclimb", &obj_player::isclimb, engine::reset},
+        {"isclimb2", &obj_player::isclimb2, engine::reset},
+        {"climb", &obj_player::climb, engine::reset},
+        {"xanim", &obj_player::xanim, engine::reset},
+        {"iswalljumpslide", &obj_player::iswalljumpslide, engine::reset},
+        {"wjstep", &obj_player::wjstep, engine::reset},
+        {"groundpound", &obj_player::groundpound, engine::reset},
+        {"poundspin", &obj_player::poundspin, engine::reset},
+        {"newlygp", &obj_player::newlygp, engine::reset},
+        {"holding", &obj_player::holding, engine::reset},
+        {"kick", &obj_player::kick, engine::reset},
+        {"shot", &obj_player::shot, engine::reset},
+        {"starget", &obj_player::starget, engine::reset},
+        {"step", &obj_player::step, engine::reset},
+        {"healt", &obj_player::healt},
+        {"powerup", &obj_player::powerup, engine::reset},
+        {"fervik", &obj_player::fervik, engine::reset},
+        {"invincible", &obj_player::invincible, engine::reset},
+        {"flash", &obj_player::flash, engine::reset},
+        {"puflash", &obj_player::puflash, engine::reset},
+        {"fmeter", &obj_player::fmeter, engine::reset},
+        {"ID", &obj_player::ID, engine::reset},
+        {"jump1", &obj_player::jump1},
+        {"jump2", &obj_player::jump2},
+        {"jump3", &obj_player::jump3},
+        {"jump4", &obj_player::jump4},
+        {"jump5", &obj_player::jump5},
+        {"jump6", &obj_player::jump6},
+        {"jump7", &obj_player::jump7},
+        {"jump8", &obj_player::jump8},
+        {"jump9", &obj_player::jump9},
+        {"jump10", &obj_player::jump10},
+        {"jump11", &obj_player::jump11},
+        {"jump12", &obj_player::jump12},
+        {"runjump1", &obj_player::runjump1},
+        {"runjump2", &obj_player::runjump2},
+        {"ouch1", &obj_player::ouch1},
+        {"ouch2", &obj_player::ouch2},
+        {"powerup1", &obj_player::powerup1},
+        {"checkpoint1", &obj_player::checkpoint1},
+        {"step1", &obj_player::step1},
+        {"step2", &obj_player::step2},
+        {"stepland", &obj_player::stepland},
+        {"fjumpkey", &obj_player::fjumpkey, engine::reset},
+        {"fspinjumpkey", &obj_player::fspinjumpkey, engine::reset},
+        {"frunkey", &obj_player::frunkey, engine::reset},
+        {"fleftkey", &obj_player::fleftkey, engine::reset},
+        {"frightkey", &obj_player::frightkey, engine::reset},
+        {"fupkey", &obj_player::fupkey, engine::reset},
+        {"fdownkey", &obj_player::fdownkey, engine::reset},
+        {"palettesprite", &obj_player::palettesprite},
+        {"current_pal", &obj_player::current_pal, engine::reset},
+        {"override_surface", &obj_player::override_surface, engine::reset},
+        {"override_pal_index", &obj_player::override_pal_index, engine::reset},
+        {"trail_length", &obj_player::trail_length, engine::reset},
+        {"col", &obj_player::col},
+        {"size", &obj_player::size},
+        {"dir", &obj_player::dir},
+        {"dx", &obj_player::dx},
+        {"dy", &obj_player::dy},
+        {"trail_points", &obj_player::trail_points},
+    };
+    return list;
+}
+
+void obj_player::define(engine::ObjectDef& d) {
     d.sprite = spr_player_stand;
     d.mask = spr_playermask_big;
     d.depth = -5;
@@ -60,16 +152,9 @@ void obj_player::define(engine::ObjectTable& t) {
 void obj_player::create() {
     Globals& g = global();
     // Movement, pose and hurt state start at rest, facing right, drifting right a little,
-    // rolled up as after a jump.
-    xspeed = 0.25, yspeed = 0, grav = 0, xspeedmax = 0, yspeedmax = 0, dspeed = 0;
-    direct = 1, tdirect = 1, state = 0, pmeter = 0, skidnow = 0;
-    isjump = spinjump = backflip = startedtojump = 0;
-    trilbojump = 1;
-    isduck = ducktostand = charge = isroll = havetorun = havetowalk = isrun = isturn = 0;
-    isslide = islide = isswim = isclimb = isclimb2 = climb = xanim = 0;
-    iswalljumpslide = wjstep = groundpound = poundspin = newlygp = 0;
-    holding = kick = shot = starget = step = 0;
-    fervik = invincible = flash = puflash = fmeter = ID = 0;
+    // rolled up as after a jump; keys, palette and trail as declared.
+    engine::reset_fields(*this);
+    xspeed = 0.25, yspeed = 0, grav = 0;
 
     if (engine::req(g.player, 0)) {
         jump1 = snd_brolt_jump1, jump2 = snd_brolt_jump2, jump3 = snd_brolt_jump3;
@@ -101,26 +186,18 @@ void obj_player::create() {
     } else {
         healt = 4;
     }
-    invincible = 0;
-    powerup = 0;
     alarm[1] = 6;
     alarm[2] = 1;
-    fjumpkey = fspinjumpkey = frunkey = fleftkey = frightkey = fupkey = fdownkey = 0;
     keys_locked = false;
 
     palettesprite = spr_player_palette;
-    current_pal = 0;
-    override_surface = -4;
-    override_pal_index = 1;
     pal_swap_init_system(engine::shd_pal_swapper);
     pal_swap_index_palette(spr_player_palette);
 
-    trail_length = 36;
     for (auto* list : {&trailx, &traily, &trailal}) {
         list->clear();
         list->reserve(static_cast<std::size_t>(trail_length) + 1);
     }
-    angle = 0;
     sound_ps(snd_spinjump, 0);
 }
 
@@ -170,99 +247,6 @@ void obj_player::room_start() {
         g.grstar = g.gstar;
         engine::with(ids::obj_checkpoint, [](engine::Instance& c) { c.image_index = 1; });
     }
-}
-
-void obj_player::describe(engine::VarSink& out) const {
-    describe_motion(out);
-    const std::pair<const char*, double> vars[] = {
-        {"xspeedmax", xspeedmax},
-        {"yspeedmax", yspeedmax},
-        {"dspeed", dspeed},
-        {"direct", direct},
-        {"tdirect", tdirect},
-        {"state", state},
-        {"pmeter", pmeter},
-        {"skidnow", skidnow},
-        {"angle", angle},
-        {"isjump", isjump},
-        {"spinjump", spinjump},
-        {"backflip", backflip},
-        {"trilbojump", trilbojump},
-        {"startedtojump", startedtojump},
-        {"isduck", isduck},
-        {"ducktostand", ducktostand},
-        {"charge", charge},
-        {"isroll", isroll},
-        {"havetorun", havetorun},
-        {"havetowalk", havetowalk},
-        {"isrun", isrun},
-        {"isturn", isturn},
-        {"isslide", isslide},
-        {"islide", islide},
-        {"isswim", isswim},
-        {"isclimb", isclimb},
-        {"isclimb2", isclimb2},
-        {"climb", climb},
-        {"xanim", xanim},
-        {"iswalljumpslide", iswalljumpslide},
-        {"wjstep", wjstep},
-        {"groundpound", groundpound},
-        {"poundspin", poundspin},
-        {"newlygp", newlygp},
-        {"holding", holding},
-        {"kick", kick},
-        {"shot", shot},
-        {"starget", starget},
-        {"step", step},
-        {"healt", healt},
-        {"powerup", powerup},
-        {"fervik", fervik},
-        {"invincible", invincible},
-        {"flash", flash},
-        {"puflash", puflash},
-        {"fmeter", fmeter},
-        {"ID", ID},
-        {"jump1", jump1},
-        {"jump2", jump2},
-        {"jump3", jump3},
-        {"jump4", jump4},
-        {"jump5", jump5},
-        {"jump6", jump6},
-        {"jump7", jump7},
-        {"jump8", jump8},
-        {"jump9", jump9},
-        {"jump10", jump10},
-        {"jump11", jump11},
-        {"jump12", jump12},
-        {"runjump1", runjump1},
-        {"runjump2", runjump2},
-        {"ouch1", ouch1},
-        {"ouch2", ouch2},
-        {"powerup1", powerup1},
-        {"checkpoint1", checkpoint1},
-        {"step1", step1},
-        {"step2", step2},
-        {"stepland", stepland},
-        {"fjumpkey", fjumpkey},
-        {"fspinjumpkey", fspinjumpkey},
-        {"frunkey", frunkey},
-        {"fleftkey", fleftkey},
-        {"frightkey", frightkey},
-        {"fupkey", fupkey},
-        {"fdownkey", fdownkey},
-        {"palettesprite", palettesprite},
-        {"current_pal", current_pal},
-        {"override_surface", override_surface},
-        {"override_pal_index", override_pal_index},
-        {"trail_length", trail_length},
-        {"col", col},
-        {"size", size},
-        {"dir", dir},
-        {"dx", dx},
-        {"dy", dy},
-    };
-    for (const auto& [name, value] : vars) out.number(name, value);
-    out.number("trail_points", static_cast<double>(trailx.size()));
 }
 
 }  // namespace game

@@ -15,6 +15,8 @@ struct obj_startrail;
 
 struct obj_player : par_player, PlayerVitals {
     static constexpr int index = ids::obj_player;
+    static constexpr std::string_view name = "obj_player";
+    using parent = par_player;
 
     // Movement and facing (xspeed, yspeed and grav come from Motion).
     double xspeedmax = 0;
@@ -67,7 +69,10 @@ struct obj_player : par_player, PlayerVitals {
     // Working values of the trail drawing.
     double col = 0, size = 0, dir = 0, dx = 0, dy = 0;
 
-    void describe(engine::VarSink& out) const override;
+    double trail_points() const { return static_cast<double>(trailx.size()); }
+
+    // The variables the state dump lists, after par_physics's.
+    static engine::FieldList<obj_player> fields();
 
     // Events.
     void create();
@@ -98,7 +103,7 @@ struct obj_player : par_player, PlayerVitals {
     void lock_keys();
     void restore_keys();
 
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

@@ -21,8 +21,13 @@ bool walrus() { return engine::req(global().player, 2); }
 
 }  // namespace
 
-void obj_playerdead::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_playerdead>(index, "obj_playerdead", ids::par_player);
+engine::FieldList<obj_playerdead> obj_playerdead::fields() {
+    static constexpr engine::Field<obj_playerdead> list[] = {
+        {"z", &obj_playerdead::z, engine::reset}};
+    return list;
+}
+
+void obj_playerdead::define(engine::ObjectDef& d) {
     d.sprite = spr_player_misc;
     d.depth = -33;
     d.visible = true;
@@ -45,7 +50,7 @@ void obj_playerdead::create() {
     } else {
         image_index = 17;
     }
-    z = 0;
+    engine::reset_fields(*this);
     if (vibration_allowed()) {
         engine::gamepad_set_vibration(0, 0.5, 0.5);
         alarm[1] = 16;
@@ -72,11 +77,6 @@ void obj_playerdead::step() {
 void obj_playerdead::draw() {
     if (z >= kMaxZ) return;  // long out of sight
     pliv_draw_sprite(sprite_index, image_index, x, y, z);
-}
-
-void obj_playerdead::describe(engine::VarSink& out) const {
-    describe_motion(out);
-    out.number("z", z);
 }
 
 }  // namespace game

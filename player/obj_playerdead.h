@@ -10,20 +10,22 @@ namespace game {
 
 struct obj_playerdead : par_player {
     static constexpr int index = ids::obj_playerdead;
+    static constexpr std::string_view name = "obj_playerdead";
+    using parent = par_player;
     // Growth of `z` stops here: far past the controller's restart, the figure has long left
     // the view, and an unbounded z would draw it ever larger for as long as the room lasts.
     static constexpr double kMaxZ = 1200;
 
     double z = 0;  // pseudo-3D depth of the drawing
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_playerdead> fields();
     void create();
     void alarm0();  // the hop
     void alarm1();  // vibration off
     void alarm2();  // death tune
     void step();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

@@ -21,14 +21,17 @@ void palette_on(const obj_player& player) {
 
 }  // namespace
 
-void obj_startrail::describe(engine::VarSink& out) const {
-    out.number("notsmooth", notsmooth);
-    out.number("fakealpha", fakealpha);
+engine::FieldList<obj_startrail> obj_startrail::fields() {
+    static constexpr engine::Field<obj_startrail> list[] = {
+        {"notsmooth", &obj_startrail::notsmooth, engine::reset},
+        {"fakealpha", &obj_startrail::fakealpha},
+    };
+    return list;
 }
 
 void obj_startrail::create() {
     image_speed = 0;
-    notsmooth = 0;
+    engine::reset_fields(*this);
     fakealpha = 12;
 }
 
@@ -67,8 +70,7 @@ void obj_startrail::draw() {
     if (swap) engine::with<obj_player>([](obj_player&) { engine::shader_reset(); });
 }
 
-void obj_startrail::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_startrail>(index, "obj_startrail");
+void obj_startrail::define(engine::ObjectDef& d) {
     d.depth = 11;
     engine::Handlers<obj_startrail>(d)
         .on(engine::EventType::Create, &obj_startrail::create)

@@ -11,14 +11,16 @@ namespace game {
 
 struct obj_startrail : engine::Instance {
     static constexpr int index = ids::obj_startrail;
+    static constexpr std::string_view name = "obj_startrail";
+    using parent = engine::no_parent;
     double notsmooth = 0;  // 1: a running, rolling or ground-pound image; 0: star power
     double fakealpha = 0;  // steps left of a notsmooth image
 
-    void describe(engine::VarSink& out) const override;
+    static engine::FieldList<obj_startrail> fields();
     void create();
     void step();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

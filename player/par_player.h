@@ -9,7 +9,8 @@ namespace game {
 
 struct par_player : par_physics {
     static constexpr int index = ids::par_player;
-    static void define(engine::ObjectTable& t);
+    static constexpr std::string_view name = "par_player";
+    using parent = par_physics;
 };
 
 }  // namespace game

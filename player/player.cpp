@@ -8,10 +8,10 @@
 namespace game {
 
 void register_player_objects(engine::ObjectTable& t) {
-    par_player::define(t);
-    obj_player::define(t);
-    obj_playerdead::define(t);
-    obj_startrail::define(t);
+    t.define<par_player>();
+    t.define<obj_player>();
+    t.define<obj_playerdead>();
+    t.define<obj_startrail>();
 }
 
 }  // namespace game

@@ -14,8 +14,7 @@ void obj_signkeshl1::create() {
 
 void obj_signkeshl1::draw() { engine::draw_self(); }
 
-void obj_signkeshl1::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_signkeshl1>(index, "obj_signkeshl1");
+void obj_signkeshl1::define(engine::ObjectDef& d) {
     d.sprite = spr_signkeshl1;
     d.depth = 12;
     d.visible = true;

@@ -8,9 +8,11 @@ namespace game {
 
 struct obj_signkeshl1 : engine::Instance {
     static constexpr int index = ids::obj_signkeshl1;
+    static constexpr std::string_view name = "obj_signkeshl1";
+    using parent = engine::no_parent;
     void create();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

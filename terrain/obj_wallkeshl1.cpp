@@ -9,7 +9,7 @@
 namespace game {
 
 void obj_wallkeshl1::create() {
-    type = 0;
+    engine::reset_fields(*this);
     alarm[0] = 1;
 }
 
@@ -19,8 +19,7 @@ void obj_wallkeshl1::a0() {
 
 void obj_wallkeshl1::draw() { engine::draw_self(); }
 
-void obj_wallkeshl1::define(engine::ObjectTable& t) {
-    auto& d = t.add<obj_wallkeshl1>(index, "obj_wallkeshl1", ids::obj_solid);
+void obj_wallkeshl1::define(engine::ObjectDef& d) {
     d.sprite = spr_wallkeshl1;
     d.depth = 9;
     d.visible = true;

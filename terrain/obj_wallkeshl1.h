@@ -5,18 +5,25 @@
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
-#include "terrain/obj_solid.h"
+#include "terrain/terrain.h"
 
 namespace game {
 
 struct obj_wallkeshl1 : obj_solid {
     static constexpr int index = ids::obj_wallkeshl1;
+    static constexpr std::string_view name = "obj_wallkeshl1";
+    using parent = obj_solid;
     double type = 0;  // 0: mission 2's wall, 1: mission 1's
-    void describe(engine::VarSink& out) const override { out.number("type", type); }
+    static engine::FieldList<obj_wallkeshl1> fields() {
+        static constexpr engine::Field<obj_wallkeshl1> list[] = {
+            {"type", &obj_wallkeshl1::type, engine::reset},
+        };
+        return list;
+    }
     void create();
     void a0();
     void draw();
-    static void define(engine::ObjectTable& t);
+    static void define(engine::ObjectDef& d);
 };
 
 }  // namespace game

@@ -38,8 +38,28 @@ Keep judge(double target) {
 
 }  // namespace
 
-void obj_SharedTweener::define(engine::ObjectTable& objects) {
-    auto& def = objects.add<obj_SharedTweener>(index, "obj_SharedTweener");
+engine::FieldList<obj_SharedTweener> obj_SharedTweener::fields() {
+    using T = obj_SharedTweener;
+    static constexpr engine::Field<T> list[] = {
+        {"isEnabled", &T::isEnabled},
+        {"timeScale", &T::timeScale},
+        {"updateInterval", &T::updateInterval},
+        {"tick", &T::tick, engine::reset},
+        {"autoCleanIndex", &T::autoCleanIndex, engine::reset},
+        {"keepPersistent", &T::keepPersistent, engine::reset},
+        {"deltaTime", &T::deltaTime},
+        {"deltaRestored", &T::deltaRestored, engine::reset},
+        {"minDeltaFPS", &T::minDeltaFPS},
+        {"autoCleanIterations", &T::autoCleanIterations},
+        {"simpleTweensUseDelta", &T::simpleTweensUseDelta},
+        {"maxDelta", &T::maxDelta},
+        {"prevDeltaTime", &T::prevDeltaTime},
+        {"tweens", &T::live_tweens},
+    };
+    return list;
+}
+
+void obj_SharedTweener::define(engine::ObjectDef& def) {
     def.visible = false;
     engine::Handlers<obj_SharedTweener>(def)
         .on(engine::EventType::Create, &obj_SharedTweener::TWL_Tweener_Create)
@@ -47,18 +67,6 @@ void obj_SharedTweener::define(engine::ObjectTable& objects) {
         .on(engine::EventType::BeginStep, &obj_SharedTweener::TWL_Tweener_Step)
         .on(engine::EventType::RoomEnd, &obj_SharedTweener::TWL_Tweener_RoomEnd)
         .on(engine::EventType::RoomStart, &obj_SharedTweener::TWL_Tweener_RoomStart);
-}
-
-void obj_SharedTweener::describe(engine::VarSink& out) const {
-    out.number("isEnabled", isEnabled);
-    out.number("timeScale", timeScale);
-    out.number("updateInterval", updateInterval);
-    out.number("tick", tick);
-    out.number("autoCleanIndex", autoCleanIndex);
-    out.number("keepPersistent", keepPersistent);
-    out.number("deltaTime", deltaTime);
-    out.number("deltaRestored", deltaRestored);
-    out.number("tweens", static_cast<double>(tweens.size()));
 }
 
 // ---- Create and Destroy ------------------------------------------------------------------------
@@ -80,13 +88,10 @@ void obj_SharedTweener::TWL_Tweener_Create() {
     updateInterval = s.UpdateInterval;
     autoCleanIterations = s.AutoCleanIterations;
     simpleTweensUseDelta = s.SimpleTweensUseDelta;
-    tick = 0;
-    autoCleanIndex = 0;
-    keepPersistent = 0;
+    engine::reset_fields(*this);
     maxDelta = 1 / minDeltaFPS;
     deltaTime = engine::delta_time() / 1000000;
     prevDeltaTime = deltaTime;
-    deltaRestored = 0;
     timeScales = {timeScale, timeScale * deltaTime};
 }
 

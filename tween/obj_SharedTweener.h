@@ -8,17 +8,16 @@
 
 #include "common/object_ids.h"
 #include "engine/core/instance.h"
+#include "engine/core/object_table.h"
 #include "tween/tweenlib.h"
-
-namespace engine {
-class ObjectTable;
-}
 
 namespace game {
 
 class obj_SharedTweener : public engine::Instance {
 public:
     static constexpr int index = ids::obj_SharedTweener;
+    static constexpr std::string_view name = "obj_SharedTweener";
+    using parent = engine::no_parent;
 
     // Settings, copied from the library's globals at Create.
     double isEnabled = 0;
@@ -59,10 +58,9 @@ public:
     void clean_events();
     void auto_clean();
 
-    void describe(engine::VarSink& out) const override;
-
-    // Defines the object in the table.
-    static void define(engine::ObjectTable& objects);
+    double live_tweens() const { return static_cast<double>(tweens.size()); }
+    static engine::FieldList<obj_SharedTweener> fields();
+    static void define(engine::ObjectDef& d);
 
 private:
     // Moves one tween in the current instance; true when it reached an end.

@@ -20,7 +20,7 @@ using engine::Value;
 TweenLibState& tween_state() { return engine::runner().extension<TweenLibState>(); }
 
 void register_tween_library(engine::Runner& r) {
-    obj_SharedTweener::define(r.objects);
+    r.objects.define<obj_SharedTweener>();
     register_property_setters(r.scripts);
     register_easing_scripts(r.scripts);
     r.hooks.extension_init.push_back([] { ext_TweenLib_Init(); });

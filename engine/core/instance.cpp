@@ -49,4 +49,21 @@ int Instance::image_number() const {
     return s ? static_cast<int>(s->frames.size()) : 0;
 }
 
+namespace {
+class VariableCopy : public VarSink {
+public:
+    explicit VariableCopy(Instance& to) : to_(to) {}
+    void number(std::string_view name, double value) override { to_.set_variable(name, value); }
+    void text(std::string_view, std::string_view) override {}
+
+private:
+    Instance& to_;
+};
+}  // namespace
+
+void copy_variables(const Instance& from, Instance& to) {
+    VariableCopy copy(to);
+    from.describe(copy);
+}
+
 }  // namespace engine

@@ -42,6 +42,8 @@ public:
 
     // Lists the object's own variables (name and value) for the state dump.
     virtual void describe(VarSink&) const {}
+    // Sets one of the object's own variables by name; false when it has none of that name.
+    virtual bool set_variable(std::string_view, double) { return false; }
 
     int id = 0;
     int object_index = -1;
@@ -91,5 +93,9 @@ public:
     bool destroyed() const { return rt.destroyed; }
     bool active() const { return rt.active; }
 };
+
+// Gives `to` the value of each variable of `from` that `to` has by the same name (what an
+// instance keeps when instance_change gives it another object).
+void copy_variables(const Instance& from, Instance& to);
 
 }  // namespace engine

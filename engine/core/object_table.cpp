@@ -13,6 +13,7 @@ ObjectDef& ObjectTable::add(int index, std::string name, int parent) {
         throw std::invalid_argument("object index " + std::to_string(index) + " used twice (" +
                                     defs_[index].name + ", " + name + ")");
     }
+    if (find(name) >= 0) throw std::invalid_argument("object name " + name + " used twice");
     ObjectDef& d = defs_[index];
     d.index = index;
     d.name = std::move(name);

@@ -10,6 +10,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/instance.h"
+#include "engine/core/object_def.h"
 
 namespace engine {
 
@@ -44,9 +45,20 @@ public:
     template <class T>
     ObjectDef& add(int index, std::string name, int parent = -1) {
         ObjectDef& d = add(index, std::move(name), parent);
-        d.make = [] { return std::unique_ptr<Instance>(std::make_unique<T>()); };
+        d.make = make_instance<T>;
         return d;
     }
+    // Defines the object whose C++ type T states its index, name and parent; its own
+    // T::define(ObjectDef&), when it has one, sets the rest (see engine/core/object_def.h).
+    template <ObjectType T>
+    ObjectDef& define() {
+        static_assert(check_definition<T>());
+        ObjectDef& d = add<T>(T::index, std::string(T::name), T::parent::index);
+        if constexpr (defines_itself<T>()) T::define(d);
+        return d;
+    }
+    // Defines objects without code or variables of their own, one per row.
+    void define(std::span<const ObjectRow> rows);
     // Checks parents and builds the resolved handler tables; call before running.
     void seal();
 

@@ -344,8 +344,10 @@ void Runner::change(Instance& inst, int obj, bool perform_events) {
         inst.rt.destroying = false;
     }
     std::unique_ptr<Instance> fresh = objects.get(obj).make();
-    // The built-in variables carry over; the new type starts with its own defaults.
+    // The built-in variables carry over, and so do the instance's own variables that the new
+    // type has by the same name; the rest start at the new type's defaults.
     static_cast<Instance&>(*fresh) = static_cast<const Instance&>(inst);
+    copy_variables(inst, *fresh);
     take_object_defaults(*fresh, objects.get(obj));
     fresh->persistent = inst.persistent;  // not among what a change takes from the object
     fresh->rt.born_stage = stage_serial_;

@@ -32,7 +32,7 @@ struct SmallGame : TestWorld {
               (std::string("core_small_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
         r.platform.set_settings_dir(dir);
-        obj_persistent::define(r.objects);
+        r.objects.define<obj_persistent>();
         r.objects.add<PlayerStandIn>(ids::obj_player, "obj_player");
         r.objects.add<obj_title>(ids::obj_title, "obj_title");
         r.objects.add<StandIn>(ids::obj_pause, "obj_pause");

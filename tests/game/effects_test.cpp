@@ -60,7 +60,7 @@ struct EffectsWorld : testing::TestWorld {
         register_terrain_objects(r.objects);
         register_level_objects(r.objects);
         register_effect_objects(r.objects);
-        obj_startrail::define(r.objects);
+        r.objects.define<obj_startrail>();
         r.objects.add<par_physics>(ids::par_player, "par_player", ids::par_physics);
         auto& p = r.objects.add<test_player>(ids::obj_player, "obj_player", ids::par_player);
         p.sprite = spr_npcmask;

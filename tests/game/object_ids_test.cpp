@@ -1,217 +1,102 @@
-// Checks the object index table: unique indices, the fixed indices, the event-order rules
-// that depend on them, and the parent hierarchy. The parent column here is the reference
-// for the object definitions: each definition must name the same parent.
+// Checks the object table the game installs: every object's index and name against
+// common/object_ids.h (the one list of indices), the fixed indices and the event-order rules
+// they carry, and the parent hierarchy that code tests objects through.
 #include "common/object_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/game/game_fixture.h"
+
 namespace {
 
 using namespace game::ids;
 
-struct Entry {
-    std::string name;
-    int index;
-    std::string parent;  // "" when the object has none
-};
-
-#define OBJ(n, parent) \
-    Entry { #n, n, parent }
-
-const std::vector<Entry>& table() {
-    static const std::vector<Entry> t = {
-        OBJ(obj_disclaimer, ""),
-        OBJ(obj_logo, ""),
-        OBJ(obj_title, ""),
-        OBJ(obj_effectstar, ""),
-        OBJ(obj_menu, ""),
-        OBJ(obj_loading, ""),
-        OBJ(obj_savepipe, ""),
-        OBJ(obj_fileselect_blocks, ""),
-        OBJ(obj_tdstatue, ""),
-        OBJ(obj_starscreen, ""),
-        OBJ(obj_introbrolt, ""),
-        OBJ(obj_curtain, ""),
-        OBJ(obj_messagebox, ""),
-        OBJ(obj_options, ""),
-        OBJ(obj_controls, ""),
-        OBJ(obj_soundtest, ""),
-        OBJ(obj_credits, ""),
-        OBJ(obj_text, ""),
-        OBJ(obj_ostrel, ""),
-        OBJ(par_physics, ""),
-        OBJ(obj_persistent, ""),
-        OBJ(obj_pause, ""),
-        OBJ(par_enemy, "par_physics"),
-        OBJ(obj_parallax, ""),
-        OBJ(obj_trudlet, "par_enemy"),
-        OBJ(obj_mitterling, "obj_trudlet"),
-        OBJ(obj_trudlet_shell, "obj_trudlet"),
-        OBJ(obj_trudlet_spike, "obj_trudlet"),
-        OBJ(obj_trudlet_tower, "obj_trudlet"),
-        OBJ(obj_pockrel, "par_enemy"),
-        OBJ(obj_carapod, "par_enemy"),
-        OBJ(obj_cactorn, "par_enemy"),
-        OBJ(obj_dravon, "par_enemy"),
-        OBJ(obj_landgnashel, ""),
-        OBJ(obj_mine, ""),
-        OBJ(obj_wispen, "obj_mine"),
-        OBJ(obj_voltrin, "obj_wispen"),
-        OBJ(obj_gnashelplant, ""),
-        OBJ(obj_gnashelplant_reversed, "obj_gnashelplant"),
-        OBJ(obj_voltrinpliv, "obj_voltrin"),
-        OBJ(obj_kravshot, ""),
-        OBJ(obj_pockrel_reversed, "obj_holdable"),
-        OBJ(obj_enemydead, ""),
-        OBJ(obj_nimbrel, ""),
-        OBJ(obj_spike, ""),
-        OBJ(obj_spike_hidden, ""),
-        OBJ(obj_pudding, ""),
-        OBJ(obj_camera, ""),
-        OBJ(obj_waterticker, ""),
-        OBJ(obj_waterbg, ""),
-        OBJ(obj_waterfall, ""),
-        OBJ(obj_bubble, ""),
-        OBJ(obj_coin, ""),
-        OBJ(obj_coin_stack, ""),
-        OBJ(obj_diamond, ""),
-        OBJ(obj_dropcoin, "obj_coin"),
-        OBJ(obj_fireball, ""),
-        OBJ(obj_rain, ""),
-        OBJ(obj_snow, ""),
-        OBJ(obj_thunder, ""),
-        OBJ(obj_thunder_sheet, ""),
-        OBJ(obj_godray, ""),
-        OBJ(obj_bird, ""),
-        OBJ(obj_butterfly, ""),
-        OBJ(obj_greenstar, ""),
-        OBJ(obj_holdable, "par_physics"),
-        OBJ(obj_key, "obj_holdable"),
-        OBJ(obj_marti, ""),
-        OBJ(obj_flowerdecor, ""),
-        OBJ(obj_talksign, ""),
-        OBJ(obj_murbo, ""),
-        OBJ(obj_jumpcoin, ""),
-        OBJ(obj_jumpgreenstar, ""),
-        OBJ(obj_jumplumenite, ""),
-        OBJ(obj_jumplumenitecreated, ""),
-        OBJ(obj_jumpsilverstar, ""),
-        OBJ(obj_solidtop, ""),
-        OBJ(obj_solid, "obj_solidtop"),
-        OBJ(par_slope, ""),
-        OBJ(obj_slope_sl, "par_slope"),
-        OBJ(obj_slope_l, "par_slope"),
-        OBJ(obj_slope_ll, "par_slope"),
-        OBJ(obj_slope_sr, "par_slope"),
-        OBJ(obj_slope_r, "par_slope"),
-        OBJ(obj_slope_lr, "par_slope"),
-        OBJ(obj_islope_l, "obj_solid"),
-        OBJ(obj_islope_r, "obj_solid"),
-        OBJ(obj_islope_sl, "obj_solid"),
-        OBJ(obj_islope_sr, "obj_solid"),
-        OBJ(obj_swim, ""),
-        OBJ(obj_climb, ""),
-        OBJ(obj_climb2, ""),
-        OBJ(par_player, "par_physics"),
-        OBJ(obj_player, "par_player"),
-        OBJ(obj_playerdead, "par_player"),
-        OBJ(obj_portallight, ""),
-        OBJ(obj_lumenite, ""),
-        OBJ(obj_qblock, "par_block"),
-        OBJ(obj_qblock_multicoin, "par_block"),
-        OBJ(obj_qblock_long, "par_block"),
-        OBJ(obj_qblock_hidden, ""),
-        OBJ(obj_qblock_item, "par_block"),
-        OBJ(par_block, ""),
-        OBJ(obj_dravon_squished, "par_enemy"),
-        OBJ(obj_brickblock, "par_block"),
-        OBJ(obj_flipblock, "par_block"),
-        OBJ(obj_shell, "par_enemy"),
-        OBJ(obj_iceblock, "obj_shell"),
-        OBJ(obj_shellhold, "obj_holdable"),
-        OBJ(obj_iceblockhold, "obj_holdable"),
-        OBJ(obj_platformblock, "par_block"),
-        OBJ(obj_sprouter, ""),
-        OBJ(obj_silverstar, ""),
-        OBJ(obj_speedpad, ""),
-        OBJ(obj_switchblock, ""),
-        OBJ(obj_smoke, ""),
-        OBJ(obj_spinsmoke, ""),
-        OBJ(obj_shard, "par_physics"),
-        OBJ(obj_shelltrail, ""),
-        OBJ(obj_startrail, ""),
-        OBJ(obj_chargeeff, ""),
-        OBJ(obj_platform_solidtop, "obj_solidtop"),
-        OBJ(obj_platform_solid, "obj_solid"),
-        OBJ(obj_platform_solidtop_fall, "obj_solidtop"),
-        OBJ(obj_platform_solid_fall, "obj_solid"),
-        OBJ(obj_platform_fs, "obj_platform_solidtop_fall"),
-        OBJ(obj_switch, "par_block"),
-        OBJ(obj_evalator, ""),
-        OBJ(obj_movingpipe, "obj_solid"),
-        OBJ(obj_pipe, ""),
-        OBJ(obj_checkpoint, ""),
-        OBJ(obj_poleflag, ""),
-        OBJ(obj_wallkeshl1, "obj_solid"),
-        OBJ(obj_signkeshl1, ""),
-        OBJ(obj_tuskbuckintro, ""),
-        OBJ(obj_tuskbuckintro_bigbuck, ""),
-        OBJ(obj_bridge, ""),
-        OBJ(obj_slippery, ""),
-        OBJ(obj_slider, ""),
-        OBJ(obj_glass, ""),
-        OBJ(obj_block, ""),
-        OBJ(obj_stone, ""),
-        OBJ(obj_metal, ""),
-        OBJ(par_item, ""),
-        OBJ(obj_mushroom, "par_item"),
-        OBJ(obj_flower, "par_item"),
-        OBJ(obj_twinplum, "par_item"),
-        OBJ(obj_fervik, "par_item"),
-        OBJ(obj_up, ""),
-        OBJ(obj_down, ""),
-        OBJ(obj_left, ""),
-        OBJ(obj_right, ""),
-        OBJ(obj_SharedTweener, ""),
-    };
-    return t;
+// The table of the installed game, built once.
+const engine::ObjectTable& installed() {
+    static const engine::ObjectTable table = [] {
+        game::testing::GameRunner g;
+        return g.r.objects;
+    }();
+    return table;
 }
 
-#undef OBJ
-
-const Entry* find(const std::string& name) {
-    for (const Entry& e : table()) {
-        if (e.name == name) return &e;
-    }
-    return nullptr;
+// The index constants of common/object_ids.h by name (object_count left out).
+const std::map<std::string, int>& header_ids() {
+    static const std::map<std::string, int> ids = [] {
+        std::map<std::string, int> out;
+        std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/common/object_ids.h");
+        for (std::string text; std::getline(in, text);) {
+            char name[128];
+            int index = -1;
+            if (std::sscanf(text.c_str(), "inline constexpr int %127s = %d;", name, &index) == 2 &&
+                std::string(name) != "object_count") {
+                out[name] = index;
+            }
+        }
+        return out;
+    }();
+    return ids;
 }
 
-// Ancestors of an object, nearest first.
+// Ancestors of an installed object, nearest first.
 std::vector<std::string> ancestors(const std::string& name) {
+    const engine::ObjectTable& t = installed();
     std::vector<std::string> out;
-    const Entry* e = find(name);
-    while (e != nullptr && !e->parent.empty() && out.size() <= table().size()) {
-        out.push_back(e->parent);
-        e = find(e->parent);
+    for (int p = t.get(t.find(name)).parent; p >= 0 && out.size() <= 1000; p = t.get(p).parent) {
+        out.push_back(t.get(p).name);
     }
     return out;
 }
 
-TEST(ObjectIds, IndicesAndNamesAreUniqueAndInRange) {
+TEST(ObjectIds, HeaderIndicesAreUniqueAndInRange) {
     std::set<int> indices;
-    std::set<std::string> names;
-    for (const Entry& e : table()) {
-        EXPECT_TRUE(indices.insert(e.index).second) << e.name << " shares index " << e.index;
-        EXPECT_TRUE(names.insert(e.name).second) << e.name << " listed twice";
-        EXPECT_GE(e.index, 0) << e.name;
-        EXPECT_LT(e.index, object_count) << e.name;
+    for (const auto& [name, index] : header_ids()) {
+        EXPECT_TRUE(indices.insert(index).second) << name << " shares index " << index;
+        EXPECT_GE(index, 0) << name;
+        EXPECT_LT(index, object_count) << name;
     }
-    EXPECT_EQ(table().size(), 153u);
+    EXPECT_EQ(header_ids().size(), 153u);
+}
+
+TEST(ObjectIds, EveryInstalledObjectSitsAtItsHeaderIndex) {
+    const engine::ObjectTable& t = installed();
+    int objects = 0;
+    for (int o = 0; o < t.count(); ++o) {
+        if (!t.exists(o)) continue;
+        ++objects;
+        const std::string& name = t.get(o).name;
+        auto it = header_ids().find(name);
+        ASSERT_NE(it, header_ids().end()) << name << " has no index in common/object_ids.h";
+        EXPECT_EQ(it->second, o) << name;
+    }
+    EXPECT_GT(objects, 40);
+    for (const char* name : {"obj_player", "obj_solid", "obj_slope_l", "obj_right", "par_slope"}) {
+        EXPECT_GE(t.find(name), 0) << name;
+    }
+}
+
+// Each object's dump names every variable once (a child never lists a parent's again).
+TEST(ObjectIds, EveryObjectListsEachVariableOnce) {
+    struct Names : engine::VarSink {
+        std::vector<std::string> all;
+        void number(std::string_view n, double) override { all.emplace_back(n); }
+        void text(std::string_view n, std::string_view) override { all.emplace_back(n); }
+    };
+    const engine::ObjectTable& t = installed();
+    for (int o = 0; o < t.count(); ++o) {
+        if (!t.exists(o)) continue;
+        Names names;
+        t.get(o).make()->describe(names);
+        const std::set<std::string> unique(names.all.begin(), names.all.end());
+        EXPECT_EQ(unique.size(), names.all.size()) << t.get(o).name;
+    }
 }
 
 TEST(ObjectIds, FixedIndices) {
@@ -288,16 +173,6 @@ TEST(ObjectIds, ControllerOrder) {
     EXPECT_GT(obj_waterticker, obj_camera);
 }
 
-TEST(ObjectIds, EveryParentIsListedAndTheHierarchyHasNoCycle) {
-    for (const Entry& e : table()) {
-        if (e.parent.empty()) continue;
-        EXPECT_NE(find(e.parent), nullptr) << e.name << " has unknown parent " << e.parent;
-        std::vector<std::string> chain = ancestors(e.name);
-        EXPECT_LT(chain.size(), table().size()) << e.name << " has a cyclic parent chain";
-        for (const std::string& a : chain) EXPECT_NE(a, e.name) << e.name;
-    }
-}
-
 TEST(ObjectIds, FamiliesThatCodeTestsThroughTheirParent) {
     struct Case {
         const char* object;
@@ -324,20 +199,26 @@ TEST(ObjectIds, FamiliesThatCodeTestsThroughTheirParent) {
         {"obj_kravshot", {}},
         {"obj_landgnashel", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ancestors(c.object), c.chain) << c.object;
-
-    // Exactly these objects are children of par_enemy (directly or not).
-    std::set<std::string> enemies;
-    for (const Entry& e : table()) {
-        for (const std::string& a : ancestors(e.name)) {
-            if (a == "par_enemy") enemies.insert(e.name);
-        }
+    // An object is checked once it is installed.
+    const engine::ObjectTable& t = installed();
+    int checked = 0;
+    for (const Case& c : cases) {
+        if (t.find(c.object) < 0) continue;
+        EXPECT_EQ(ancestors(c.object), c.chain) << c.object;
+        ++checked;
     }
-    EXPECT_EQ(enemies,
-              (std::set<std::string>{"obj_trudlet", "obj_mitterling", "obj_trudlet_shell",
-                                     "obj_trudlet_spike", "obj_trudlet_tower", "obj_pockrel",
-                                     "obj_carapod", "obj_cactorn", "obj_dravon",
-                                     "obj_dravon_squished", "obj_shell", "obj_iceblock"}));
+    EXPECT_GE(checked, 5);
+
+    // Only these objects are children of par_enemy (directly or not).
+    const std::set<std::string> enemies = {
+        "obj_trudlet",       "obj_mitterling",      "obj_trudlet_shell", "obj_trudlet_spike",
+        "obj_trudlet_tower", "obj_pockrel",         "obj_carapod",       "obj_cactorn",
+        "obj_dravon",        "obj_dravon_squished", "obj_shell",         "obj_iceblock"};
+    for (int o = 0; o < t.count(); ++o) {
+        if (!t.exists(o)) continue;
+        EXPECT_EQ(o != par_enemy && t.is_a(o, par_enemy), enemies.count(t.get(o).name) == 1)
+            << t.get(o).name;
+    }
 }
 
 }  // namespace

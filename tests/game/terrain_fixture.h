@@ -9,8 +9,6 @@
 #include "engine/collision/collision.h"
 #include "physics/npcstep.h"
 #include "physics/par_physics.h"
-#include "terrain/obj_solid.h"
-#include "terrain/obj_solidtop.h"
 #include "terrain/obj_wallkeshl1.h"
 #include "terrain/terrain.h"
 #include "tests/game/test_world.h"
