@@ -366,6 +366,7 @@ private:
     Affine view_;
     std::optional<ClipRect> view_clip_;
     Image frame_;
+    Image smooth_frame_;  // the 5xBR upscale of frame_, kept between frames
 
     std::vector<TexRef> textures_;
     std::map<std::tuple<int, int, int>, int> texture_ids_;

@@ -1039,9 +1039,20 @@ void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
 // What an output pixel of the upscale is for each texel (colour, transparency).
 Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<float, 3> transparent,
                    const RowPool* pool) {
-    Image out(std::max(w, 0), std::max(h, 0));
+    Image out;
+    upscale_5xbr(src, out, w, h, colour, transparent, pool);
+    return out;
+}
+
+void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
+                  std::array<float, 3> transparent, const RowPool* pool) {
+    w = std::max(w, 0), h = std::max(h, 0);
+    if (out.width != w || out.height != h) out = Image(w, h);
     int sw = src.width, sh = src.height;
-    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return out;
+    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) {
+        std::fill(out.pixels.begin(), out.pixels.end(), 0u);
+        return;
+    }
     std::vector<xbr::Rule> rules;
     xbr::rules(src, false, rules, pool);
     auto to8 = [](float f) {
@@ -1074,7 +1085,6 @@ Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<floa
         }
     } into(out);
     xbr::render(sw, sh, rules, result.data(), false, {col_tx, col_fx, row_ty, row_fy}, into, pool);
-    return out;
 }
 
 ShaderState::ShaderState() {
