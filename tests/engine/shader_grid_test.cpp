@@ -227,6 +227,14 @@ TEST(KernelThreads, EveryKernelDrawsTheSamePictureOnAnyNumberOfThreads) {
              set(r, shd_radial_blur, "mouse_pos", {213, 120});
              set(r, shd_radial_blur, "radial_brightness", {1.475});
          }},
+        // Three times the picture: each chunk of rows carries its sums from row to row.
+        {"radial blur 3x", shd_radial_blur, 1278, 720,
+         [](Renderer& r) {
+             set(r, shd_radial_blur, "radial_blur_offset", {0.2});
+             set(r, shd_radial_blur, "resolution", {1278, 720});
+             set(r, shd_radial_blur, "mouse_pos", {600, 400});
+             set(r, shd_radial_blur, "radial_brightness", {1});
+         }},
         {"5xbr", sh_better_scaling_5xbrb, 1278, 720,
          [](Renderer& r) {
              set(r, sh_better_scaling_5xbrb, "texel_size", {1.0 / 426, 1.0 / 240});
