@@ -603,9 +603,8 @@ struct Xbr final : Kernel {
         std::vector<xbr::Rule> rules;
         xbr::rules(img, base.repeat, rules, pool);
         std::vector<std::uint32_t> table(img.pixels.size());
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            table[i] = shaded_pixel(result(unpack(img.pixels[i])));
-        }
+        for_texels(pool, img,
+                   [&](std::size_t i) { table[i] = shaded_pixel(result(unpack(img.pixels[i]))); });
         xbr::render(img.width, img.height, rules, table.data(), base.repeat,
                     {col_tx, col_fx, row_ty, row_fy}, out, pool);
     }
@@ -1099,12 +1098,12 @@ void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
         return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     std::vector<std::uint32_t> result(src.pixels.size());
-    for (std::size_t i = 0; i < result.size(); ++i) {
+    for_texels(pool, src, [&](std::size_t i) {
         Rgba4 c = unpack(src.pixels[i]);
         float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
         result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
                     to8(a * colour.a) << 24;
-    }
+    });
     std::vector<int> col_tx(w), row_ty(h);
     std::vector<float> col_fx(w), row_fy(h);
     auto place = [](int i, int n, int size, int& texel, float& frac) {
