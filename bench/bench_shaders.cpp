@@ -189,7 +189,7 @@ void BM_Xbr5Present(benchmark::State& state) {
     paired(
         state,
         [&] {
-            out = engine::upscale_5xbr(src, 1278, 720, {1, 1, 1, 1}, {-1, -1, -1}, &s.r.threads());
+            engine::upscale_5xbr(src, out, 1278, 720, {1, 1, 1, 1}, {-1, -1, -1}, &s.r.threads());
         },
         [&] { s.copy(); });
     state.SetLabel(kPictureNames[kind]);

@@ -690,8 +690,9 @@ void Renderer::present() {
     const Image& f = frame();
     // Upscaling only pays when the window is larger than the picture and shows it.
     if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {
-        window_->present(
-            upscale_5xbr(f, f.width * 3, f.height * 3, {1, 1, 1, 1}, {-1, -1, -1}, &pool_));
+        upscale_5xbr(f, smooth_frame_, f.width * 3, f.height * 3, {1, 1, 1, 1}, {-1, -1, -1},
+                     &pool_);
+        window_->present(smooth_frame_);
     } else {
         window_->present(f);
     }

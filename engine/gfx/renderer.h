@@ -369,7 +369,8 @@ private:
     std::optional<ClipRect> view_clip_;
     Image frame_;
     std::vector<DrawItem> draw_list_;
-    Image self_copy_;  // a surface drawn onto itself reads this copy of its old pixels
+    Image self_copy_;     // a surface drawn onto itself reads this copy of its old pixels
+    Image smooth_frame_;  // the 5xBR upscale of frame_, kept between frames
 
     std::vector<TexRef> textures_;
     std::map<std::tuple<int, int, int>, int> texture_ids_;

@@ -29,16 +29,18 @@ void RowPool::stop() const {
 }
 
 void RowPool::drain() const {
-    for (;;) {
-        int begin = 0, end = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            if (next_ >= n_) return;
-            begin = next_;
-            end = std::min(n_, begin + grain_);
-            next_ = end;
-        }
-        call_(ctx_, begin, end);
+    std::unique_lock<std::mutex> lock(m_);
+    while (next_ < n_) {
+        const int begin = next_, end = std::min(n_, begin + grain_);
+        next_ = end;
+        ++in_flight_;
+        // The job stays as it is while a chunk of it is in flight.
+        const Call call = call_;
+        void* const ctx = ctx_;
+        lock.unlock();
+        call(ctx, begin, end);
+        lock.lock();
+        if (--in_flight_ == 0 && next_ >= n_) done_.notify_all();
     }
 }
 
@@ -51,15 +53,13 @@ void RowPool::work(unsigned seen) const {
             seen = generation_;
         }
         drain();
-        std::lock_guard<std::mutex> lock(m_);
-        if (--busy_ == 0) done_.notify_one();
     }
 }
 
 void RowPool::run(int n, int grain, Call call, void* ctx) const {
     std::lock_guard<std::mutex> one(run_);
     if (workers_.empty()) {
-        // Each worker starts from the generation before the first job it has to take.
+        // Each worker starts from the generation before the first job it may take.
         std::lock_guard<std::mutex> lock(m_);
         for (int i = 1; i < threads_; ++i) {
             workers_.emplace_back([this, seen = generation_] { work(seen); });
@@ -70,13 +70,14 @@ void RowPool::run(int n, int grain, Call call, void* ctx) const {
         call_ = call, ctx_ = ctx, n_ = n, next_ = 0;
         // A few chunks per thread, so that a slow start of one thread costs little.
         grain_ = std::max(grain, (n + threads_ * 3 - 1) / (threads_ * 3));
-        busy_ = workers_.size();
         ++generation_;
     }
     wake_.notify_all();
+    // The caller works too, and waits only for chunks that others took: a worker that
+    // wakes late finds nothing left.
     drain();
     std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [&] { return busy_ == 0; });
+    done_.wait(lock, [&] { return next_ >= n_ && in_flight_ == 0; });
 }
 
 }  // namespace engine

@@ -58,8 +58,8 @@ private:
     mutable std::vector<std::thread> workers_;
     mutable unsigned generation_ = 0;
     mutable bool stopping_ = false;
-    mutable std::size_t busy_ = 0;
-    mutable std::mutex run_;  // one job at a time
+    mutable int in_flight_ = 0;  // chunks taken and not yet done (under m_)
+    mutable std::mutex run_;     // one job at a time
     mutable Call call_ = nullptr;
     mutable void* ctx_ = nullptr;
     mutable int n_ = 0, grain_ = 1;

@@ -124,6 +124,15 @@ void for_rows(const RowPool* pool, int n, int grain, F&& fn) {
     }
 }
 
+// fn(i) for every texel index i of img, split by rows between the pool's threads.
+template <class F>
+void for_texels(const RowPool* pool, const Image& img, F&& fn) {
+    const std::size_t w = static_cast<std::size_t>(std::max(img.width, 0));
+    for_rows(pool, img.height, std::max(1, 16384 / std::max(img.width, 1)), [&](int y0, int y1) {
+        for (std::size_t i = y0 * w; i < y1 * w; ++i) fn(i);
+    });
+}
+
 // Rows per chunk so that a chunk holds about `work` units when a row holds row_work.
 inline int grain_for(double row_work, double work = 65536) {
     return std::max(1, static_cast<int>(work / std::max(row_work, 1.0)));

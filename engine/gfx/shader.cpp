@@ -92,6 +92,7 @@ private:
 
 // Per-chunk scratch of the row loops.
 struct RowScratch {
+    std::size_t next_row = static_cast<std::size_t>(-1);  // the row after the last one made
     std::vector<std::uint32_t> row;
     std::vector<float> f;
     std::vector<std::uint64_t> u;
@@ -453,26 +454,65 @@ struct RadialBlur final : Kernel {
             run_count += runs[i].size();
         }
         const bool by_runs = run_count * 4 <= nx * kTaps;
-        shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps), out,
-                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                       s.u.assign(nx, 0);
-                       std::uint64_t* sums = s.u.data();
-                       for (int i = 0; i < kTaps; ++i) {
-                           const std::uint64_t* src = lanes.data() + rows[i * ny + j];
-                           if (by_runs) {
-                               for (const Run& r : runs[i])
-                                   add_lanes(src + r.i0, r.n, sums + r.start);
-                               continue;
-                           }
-                           const int* ix = cols.data() + i * nx;
-                           for (std::size_t c = 0; c < nx; ++c) sums[c] += src[ix[c]];
-                       }
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           std::uint64_t v = sums[c];
-                           row[c] = to_rgb[v & 0xFFFF] | to_rgb[(v >> 32) & 0xFFFF] << 8 |
-                                    to_rgb[(v >> 16) & 0xFFFF] << 16 | to_alpha[v >> 48];
-                       }
-                   });
+        // Otherwise (a draw larger than the picture) the taps read each texel for several
+        // pixels: a row's sums are the row above's plus, for the taps whose texel row
+        // changed, the difference of the two texel rows, added where the tap's texel column
+        // changes and carried along the row. The first row of each chunk starts afresh.
+        struct Change {
+            std::uint32_t start, texel;
+        };
+        std::vector<std::vector<Change>> changes(by_runs ? 0 : kTaps);
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            for (std::size_t c = 0; c < nx; ++c) {
+                auto texel = static_cast<std::uint32_t>(cols[i * nx + c]);
+                if (changes[i].empty() || changes[i].back().texel != texel) {
+                    changes[i].push_back({static_cast<std::uint32_t>(c), texel});
+                }
+            }
+        }
+        shade_rows(
+            pool, nx, ny, static_cast<double>(nx * kTaps), out,
+            [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                if (s.u.size() < 2 * nx + 1) s.u.resize(2 * nx + 1);
+                std::uint64_t* sums = s.u.data();
+                std::uint64_t* steps = sums + nx;
+                const bool fresh = by_runs || j != s.next_row;
+                s.next_row = j + 1;
+                if (fresh) std::fill(sums, sums + nx, 0);
+                if (by_runs) {
+                    for (int i = 0; i < kTaps; ++i) {
+                        const std::uint64_t* src = lanes.data() + rows[i * ny + j];
+                        for (const Run& r : runs[i]) {
+                            add_lanes(src + r.i0, r.n, sums + r.start);
+                        }
+                    }
+                } else {
+                    std::fill(steps, steps + nx + 1, 0);
+                    for (int i = 0; i < kTaps; ++i) {
+                        const std::size_t now = rows[i * ny + j];
+                        const std::size_t before = fresh ? now : rows[i * ny + j - 1];
+                        if (!fresh && before == now) continue;
+                        const std::uint64_t* row_new = lanes.data() + now;
+                        const std::uint64_t* row_old = fresh ? nullptr : lanes.data() + before;
+                        std::uint64_t last = 0;
+                        for (const Change& ch : changes[i]) {
+                            std::uint64_t d = row_new[ch.texel] - (row_old ? row_old[ch.texel] : 0);
+                            steps[ch.start] += d - last;
+                            last = d;
+                        }
+                    }
+                    std::uint64_t step = 0;
+                    for (std::size_t c = 0; c < nx; ++c) {
+                        step += steps[c];
+                        sums[c] += step;
+                    }
+                }
+                for (std::size_t c = 0; c < nx; ++c) {
+                    std::uint64_t v = sums[c];
+                    row[c] = to_rgb[v & 0xFFFF] | to_rgb[(v >> 32) & 0xFFFF] << 8 |
+                             to_rgb[(v >> 16) & 0xFFFF] << 16 | to_alpha[v >> 48];
+                }
+            });
     }
 
     // Linear sampling: the taps' reads summed in float, as shade() sums them.
@@ -563,9 +603,8 @@ struct Xbr final : Kernel {
         std::vector<xbr::Rule> rules;
         xbr::rules(img, base.repeat, rules, pool);
         std::vector<std::uint32_t> table(img.pixels.size());
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            table[i] = shaded_pixel(result(unpack(img.pixels[i])));
-        }
+        for_texels(pool, img,
+                   [&](std::size_t i) { table[i] = shaded_pixel(result(unpack(img.pixels[i]))); });
         xbr::render(img.width, img.height, rules, table.data(), base.repeat,
                     {col_tx, col_fx, row_ty, row_fy}, out, pool);
     }
@@ -1039,21 +1078,32 @@ void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
 // What an output pixel of the upscale is for each texel (colour, transparency).
 Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<float, 3> transparent,
                    const RowPool* pool) {
-    Image out(std::max(w, 0), std::max(h, 0));
+    Image out;
+    upscale_5xbr(src, out, w, h, colour, transparent, pool);
+    return out;
+}
+
+void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
+                  std::array<float, 3> transparent, const RowPool* pool) {
+    w = std::max(w, 0), h = std::max(h, 0);
+    if (out.width != w || out.height != h) out = Image(w, h);
     int sw = src.width, sh = src.height;
-    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return out;
+    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) {
+        std::fill(out.pixels.begin(), out.pixels.end(), 0u);
+        return;
+    }
     std::vector<xbr::Rule> rules;
     xbr::rules(src, false, rules, pool);
     auto to8 = [](float f) {
         return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     std::vector<std::uint32_t> result(src.pixels.size());
-    for (std::size_t i = 0; i < result.size(); ++i) {
+    for_texels(pool, src, [&](std::size_t i) {
         Rgba4 c = unpack(src.pixels[i]);
         float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
         result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
                     to8(a * colour.a) << 24;
-    }
+    });
     std::vector<int> col_tx(w), row_ty(h);
     std::vector<float> col_fx(w), row_fy(h);
     auto place = [](int i, int n, int size, int& texel, float& frac) {
@@ -1074,7 +1124,6 @@ Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<floa
         }
     } into(out);
     xbr::render(sw, sh, rules, result.data(), false, {col_tx, col_fx, row_ty, row_fy}, into, pool);
-    return out;
 }
 
 ShaderState::ShaderState() {

@@ -41,6 +41,9 @@ Rgba4 texture2d(const BaseTexture& tex, double u, double v);
 // Rows are split between the pool's threads, when one is given.
 Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour = {1, 1, 1, 1},
                    std::array<float, 3> transparent = {-1, -1, -1}, const RowPool* pool = nullptr);
+// The same into `out`, which keeps its pixel buffer when it has the size already.
+void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour = {1, 1, 1, 1},
+                  std::array<float, 3> transparent = {-1, -1, -1}, const RowPool* pool = nullptr);
 
 class ShaderState {
 public:

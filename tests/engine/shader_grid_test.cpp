@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/sampling.h"
 #include "engine/gfx/shader.h"
 #include "gfx_test_util.h"
 
@@ -153,6 +155,31 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
     }
 }
 
+// The row packer rounds like shaded_pixel, at the edges too.
+TEST(KernelRows, PackedRowsRoundLikeShadedPixel) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0,          -0.0f,        1,        -1,     nan,
+                                 inf,        -inf,         0.5f,     1e-30f, 2.0f / 510,
+                                 1.0f / 510, 254.5f / 255, 0.99999f, 1.0001f};
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> any(-0.1f, 1.1f);
+    for (int i = 0; i < 200; ++i) values.push_back(any(rng));
+    // Every value in every channel, next to every other.
+    const std::size_t n = values.size();
+    std::vector<float> r(n), g(n), b(n), a(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        r[i] = values[i], g[i] = values[(i + 1) % n], b[i] = values[(i + 2) % n];
+        a[i] = values[(i + 3) % n];
+    }
+    std::vector<std::uint32_t> packed(n);
+    sampling::pack_row({r.data(), g.data(), b.data(), a.data()}, n, packed.data());
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(packed[i], shaded_pixel(r[i], g[i], b[i], a[i])) << i;
+        EXPECT_EQ(packed[i] >> 24, static_cast<std::uint32_t>(alpha_to_255(a[i]))) << i;
+    }
+}
+
 // Draws picture `src` through `shader` onto a w x h surface with a renderer of `threads`.
 Image draw_with_threads(int threads, int shader, const Image& src, int w, int h,
                         const std::function<void(Renderer&)>& setup) {
@@ -199,6 +226,14 @@ TEST(KernelThreads, EveryKernelDrawsTheSamePictureOnAnyNumberOfThreads) {
              set(r, shd_radial_blur, "resolution", {426, 240});
              set(r, shd_radial_blur, "mouse_pos", {213, 120});
              set(r, shd_radial_blur, "radial_brightness", {1.475});
+         }},
+        // Three times the picture: each chunk of rows carries its sums from row to row.
+        {"radial blur 3x", shd_radial_blur, 1278, 720,
+         [](Renderer& r) {
+             set(r, shd_radial_blur, "radial_blur_offset", {0.2});
+             set(r, shd_radial_blur, "resolution", {1278, 720});
+             set(r, shd_radial_blur, "mouse_pos", {600, 400});
+             set(r, shd_radial_blur, "radial_brightness", {1});
          }},
         {"5xbr", sh_better_scaling_5xbrb, 1278, 720,
          [](Renderer& r) {
