@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/platform/window.h"
 
@@ -176,6 +177,18 @@ private:
 std::unique_ptr<Window> make_sdl_window() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot start video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only one asked for by
+    // name (SDL_VIDEODRIVER) may be used.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+        std::fprintf(stderr, "no display to show a window on (SDL offers only its '%s' driver)\n",
+                     driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
