@@ -65,4 +65,24 @@ if command -v xvfb-run >/dev/null; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
     xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
+if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
+  # Full screen on a display without a window manager: the window must really cover the
+  # screen (never a picture drawn for a size the window did not get).
+  mkdir -p "$tmp/full"
+  printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/full/qelt.ini"
+  cat > "$tmp/full.sh" <<EOF2
+"$bin" --settings-dir "$tmp/full" --steps 100000 2>/dev/null &
+pid=\$!
+for i in \$(seq 1 100); do
+  size=\$(xwininfo -root -tree | grep -i '"Tarnwick' | grep -o '[0-9]*x[0-9]*+' | head -1)
+  [ "\$size" = "1280x720+" ] && break
+  sleep 0.2
+done
+kill \$pid
+echo "size \$size"
+EOF2
+  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
+    xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/full.sh")
+  echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out"
+fi
 echo "cli: all passed"
