@@ -1,5 +1,10 @@
 #include "app/game.h"
 
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
 #include "core/core.h"
@@ -23,6 +28,31 @@ constexpr engine::ObjectRow kPlaceholders[] = {
     {ids::obj_tuskbuckintro, "obj_tuskbuckintro"},
     {ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck"},
 };
+
+// Each asset the code names by constant must sit at the constant's index, or the game would
+// draw and play the wrong ones.
+template <class List>
+void check_names(const std::filesystem::path& manifest, const char* kind,
+                 std::span<const char* const> wanted, const List& loaded) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (i < loaded.size() && loaded[i].name == wanted[i]) continue;
+        const bool there = std::any_of(loaded.begin(), loaded.end(),
+                                       [&](const auto& a) { return a.name == wanted[i]; });
+        throw engine::ContentError(
+            manifest.string() + ": " + kind + " '" + wanted[i] + "' " +
+            (there ? "is not at place " + std::to_string(i) +
+                         ", where the game expects it (the manifest's order changed)"
+                   : "is missing, and the game uses it"));
+    }
+}
+
+void check_named_assets(const engine::Runner& r, const std::filesystem::path& dir) {
+    check_names(dir / "sprites.json", "sprite", kSpriteNames, r.assets.sprites);
+    check_names(dir / "backgrounds.json", "background", kBackgroundNames, r.assets.backgrounds);
+    check_names(dir / "fonts.json", "font", kFontNames, r.assets.fonts);
+    check_names(dir / "sounds.json", "sound", kSoundNames, r.assets.sounds);
+    check_names(dir / "rooms.json", "room", kRoomNames, r.rooms);
+}
 
 }  // namespace
 
@@ -55,6 +85,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_player_objects(r.objects);
     r.objects.seal();
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
+    check_named_assets(r, content_dir);
 }
 
 }  // namespace game

@@ -11,21 +11,15 @@
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
 #include "engine/platform/events_sdl.h"
+#include "engine/platform/read_file.h"
 #include "engine/platform/window.h"
 #include "engine/runner/headless.h"
 
 namespace {
 
 constexpr double kStepUs = 1e6 / 60;
-
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+// Largest input script read: a line per key change, far more than any run needs.
+constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
 
 // Runs steps in real time with the window, until the game ends or the window closes.
 void play(engine::Runner& r, std::optional<long> steps) {
@@ -65,7 +59,9 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
     r.platform.set_headless(cl.headless);
     if (!cl.settings_dir.empty()) r.platform.set_settings_dir(cl.settings_dir);
     try {
-        auto content = engine::find_content_dir(engine::current_executable_path());
+        std::string note;
+        auto content = engine::find_content_dir(engine::current_executable_path(), &note);
+        if (!note.empty()) std::cerr << "tarnwick: " << note << '\n';
         game::install(r, content);
     } catch (const std::exception& e) {
         std::cerr << "tarnwick: cannot start: " << e.what() << '\n';
@@ -73,12 +69,15 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
     }
     std::vector<engine::ScriptedKey> keys;
     if (!cl.input_file.empty()) {
-        std::string text, error;
-        if (!read_file(cl.input_file, text)) {
-            std::cerr << "tarnwick: cannot read input script " << cl.input_file << '\n';
+        const engine::FileText script =
+            engine::read_file_capped(cl.input_file, kMaxInputScriptBytes);
+        if (!script.whole()) {
+            std::cerr << "tarnwick: cannot read input script "
+                      << engine::file_problem(cl.input_file, script) << '\n';
             return 2;
         }
-        if (!engine::parse_input_script(text, keys, error)) {
+        std::string error;
+        if (!engine::parse_input_script(script.text, keys, error)) {
             std::cerr << "tarnwick: " << cl.input_file << ": " << error << '\n';
             return 2;
         }
@@ -129,8 +128,9 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         return 0;
     }
     engine::InputScript script(std::move(keys));
-    const long steps = cl.steps.value_or(600);
-    for (long s = 1; s <= steps && r.running(); ++s) {
+    const long steps = cl.steps.value_or(engine::kDefaultHeadlessSteps);
+    long s = 1;
+    for (; s <= steps && r.running(); ++s) {
         script.apply(r, s);
         r.step(kStepUs);
         r.audio.mix(nullptr, 735);  // headless sounds end at their real length
@@ -139,6 +139,13 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
                 std::cerr << "tarnwick: cannot write screenshot " << file << '\n';
                 return 1;
             }
+        }
+    }
+    for (const auto& [at, file] : cl.screenshots) {
+        if (at >= s) {
+            std::cerr << "tarnwick: the game ended after step " << s - 1 << ", before screenshot "
+                      << file << " of step " << at << '\n';
+            return 1;
         }
     }
     if (!cl.dump_file.empty()) {

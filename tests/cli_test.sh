@@ -37,10 +37,66 @@ cmp -s "$tmp/plain.json" "$tmp/shots.json" || fail "screenshots change the run's
 for f in s1 s45 s90; do
   head -c 8 "$tmp/$f.png" | od -An -c | grep -q 'P   N   G' || fail "screenshot $f.png is a PNG"
 done
+# Hostile command lines and files: a message naming the problem and a non-zero exit.
+expect() {  # STATUS TEXT WHAT COMMAND...: exits STATUS and says TEXT
+  local status=$1 text=$2 what=$3; shift 3
+  local out; out=$("$@" 2>&1); local got=$?
+  [ "$got" -eq "$status" ] || fail "$what: exit $got, expected $status ($out)"
+  echo "$out" | grep -q -- "$text" || fail "$what: no '$text' in: $out"
+}
+mkdir "$tmp/folder"
+expect 2 "a folder, not a file" "--input naming a folder" "$bin" --headless --steps 1 --input "$tmp/folder"
+expect 2 "not a regular file" "--input /dev/zero" "$bin" --headless --steps 1 --input /dev/zero
+for opt in "--input $tmp/keys.txt" "--dump $tmp/x.json" "--screenshot 1:$tmp/x.png"; do
+  # shellcheck disable=SC2086
+  expect 2 "need --headless" "$opt without --headless" "$bin" --steps 1 $opt
+done
+expect 2 "outside the run" "screenshot after the last step" "$bin" --headless --steps 10 --screenshot "11:$tmp/x.png"
+expect 2 "outside the run" "screenshot of step 0" "$bin" --headless --steps 10 --screenshot "0:$tmp/x.png"
+if [ -w /dev/full ]; then
+  expect 1 "cannot write screenshot /dev/full" "screenshot on a full disk" "$bin" --headless --steps 2 --screenshot 2:/dev/full
+fi
+"$bin" --headless --steps 2 --screenshot "2:$tmp/shot.png" 2>/dev/null || fail "screenshot run"
+[ -s "$tmp/shot.png" ] || fail "screenshot written"
+sed 's/"x": 0.0/"x": 1e400/' "$room" > "$tmp/big_number.tmj"
+expect 2 "big_number.tmj: bad JSON" "a number too large in a room file" "$bin" --headless --steps 1 --room-file "$tmp/big_number.tmj"
+sed 's/"value": 960/"value": 1000000000/' "$room" > "$tmp/huge_room.tmj"
+expect 2 "huge_room.tmj: room width 1000000000" "a huge room" "$bin" --headless --steps 1 --room-file "$tmp/huge_room.tmj"
+# Content beside the program is used whole or not at all; without it the source tree's is named.
+mkdir -p "$tmp/bin/content"
+cp "$bin" "$tmp/bin/tarnwick"
+echo '{"sprites": []}' > "$tmp/bin/content/sprites.json"
+expect 1 "lacks backgrounds.json fonts.json sounds.json rooms.json" "a half-present content folder" "$tmp/bin/tarnwick" --headless --steps 1
+rm -r "$tmp/bin/content"
+expect 0 "using .*content" "no content folder beside the program" "$tmp/bin/tarnwick" --headless --steps 1
+# Without a display the window is refused, never opened invisibly.
+if [ ! -e /dev/dri ]; then
+  expect 1 "display" "no display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$bin" --steps 3
+fi
 if command -v xvfb-run >/dev/null; then
   # The real window and event path, a few frames under a virtual display. The system's
   # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
     xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
+fi
+if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
+  # Full screen on a display without a window manager: the window must really cover the
+  # screen (never a picture drawn for a size the window did not get).
+  mkdir -p "$tmp/full"
+  printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/full/qelt.ini"
+  cat > "$tmp/full.sh" <<EOF2
+"$bin" --settings-dir "$tmp/full" --steps 100000 2>/dev/null &
+pid=\$!
+for i in \$(seq 1 100); do
+  size=\$(xwininfo -root -tree | grep -i '"Tarnwick' | grep -o '[0-9]*x[0-9]*+' | head -1)
+  [ "\$size" = "1280x720+" ] && break
+  sleep 0.2
+done
+kill \$pid
+echo "size \$size"
+EOF2
+  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
+    xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/full.sh")
+  echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out"
 fi
 echo "cli: all passed"

@@ -545,6 +545,7 @@ std::vector<std::string> load_room_list(const fs::path& dir) {
     const fs::path manifest = dir / "rooms.json";
     const json doc = read_json(manifest);
     const json& list = list_of(manifest, doc, "rooms");
+    if (list.empty()) fail(manifest, "lists no rooms");
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -641,14 +642,27 @@ void load_content(const fs::path& dir, Assets& assets, std::vector<RoomDef>& roo
     rooms = load_rooms(dir, assets, objects);
 }
 
-fs::path find_content_dir(const fs::path& exe_path) {
+fs::path find_content_dir(const fs::path& exe_path, std::string* note) {
     std::error_code ec;
     if (!exe_path.empty()) {
         const fs::path beside = exe_path.parent_path() / "content";
-        if (fs::exists(beside / "rooms.json", ec)) return beside;
+        if (fs::exists(beside, ec)) {
+            // A content folder that is there is the one meant: never mix in another.
+            std::string missing;
+            for (const char* m :
+                 {"sprites.json", "backgrounds.json", "fonts.json", "sounds.json", "rooms.json"}) {
+                if (!fs::is_regular_file(beside / m, ec)) missing += std::string(" ") + m;
+            }
+            if (!missing.empty())
+                throw ContentError(beside.string() + ": the content folder lacks" + missing);
+            return beside;
+        }
     }
     const fs::path source = fs::path(TARNWICK_SOURCE_DIR) / "content";
-    if (fs::exists(source / "rooms.json", ec)) return source;
+    if (fs::exists(source / "rooms.json", ec)) {
+        if (note) *note = "no content folder next to the program; using " + source.string();
+        return source;
+    }
     throw ContentError("no content folder next to " +
                        (exe_path.empty() ? std::string("the program") : exe_path.string()) +
                        " or in " + source.string());

@@ -8,7 +8,8 @@
 //                      interpolate, mask_file?}, ...]}  (index = position in the list)
 //   backgrounds.json  {"backgrounds": [{name, file, interpolate}, ...]}
 //   fonts.json        {"fonts": [{name, sprite, first, proportional, separation}, ...]}
-//   rooms.json        {"rooms": ["rm_logo", ...]}  (index = room id; file rooms/<name>.tmj)
+//   rooms.json        {"rooms": ["rm_logo", ...]}  (index = room id; file rooms/<name>.tmj;
+//                     at least one room)
 // File names in manifests are relative to the content folder.
 #pragma once
 #include <filesystem>
@@ -76,10 +77,12 @@ inline void load_content(const std::filesystem::path& dir, Assets& assets,
     load_content(dir, assets, rooms, lookup_in(objects));
 }
 
-// The content folder: `<exe dir>/content` when it holds rooms.json, else the source tree's
-// content folder (a program run from the build folder). Never the working directory.
-// Throws ContentError when neither exists.
-std::filesystem::path find_content_dir(const std::filesystem::path& exe_path);
+// The content folder: `<exe dir>/content` when it exists (it must hold every manifest), else
+// the source tree's content folder (a program run from the build folder), which `note` then
+// names. Never the working directory. Throws ContentError for a content folder that lacks a
+// manifest, or when neither exists.
+std::filesystem::path find_content_dir(const std::filesystem::path& exe_path,
+                                       std::string* note = nullptr);
 // The running program's own path (from /proc/self/exe); empty when unknown.
 std::filesystem::path current_executable_path();
 

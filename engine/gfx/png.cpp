@@ -1,5 +1,8 @@
 #include <stb/stb_image_write.h>
 
+#include <fstream>
+#include <string>
+
 #include "engine/gfx/renderer.h"
 
 namespace engine {
@@ -15,7 +18,21 @@ bool save_png(const Image& img, const std::string& path) {
         bytes[i * 4 + 2] = static_cast<unsigned char>((p >> 16) & 0xFF);
         bytes[i * 4 + 3] = static_cast<unsigned char>(p >> 24);
     }
-    return stbi_write_png(path.c_str(), img.width, img.height, 4, bytes.data(), img.width * 4) != 0;
+    // Encoded in memory, then written with every error checked: stb's own file writer does
+    // not notice a full disk.
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, img.width, img.height, 4, bytes.data(),
+                               img.width * 4) == 0) {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    return !out.fail();
 }
 
 }  // namespace engine

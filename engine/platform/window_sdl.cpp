@@ -2,9 +2,11 @@
 // renderer scales it to the window (nearest neighbour, the same pixel centres as the
 // headless window's fit), so the CPU never touches a window-sized image.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/platform/window.h"
 
@@ -16,6 +18,7 @@ class SdlWindow : public Window {
 public:
     SdlWindow() = default;
     ~SdlWindow() override {
+        if (x11_) SDL_UnloadObject(x11_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -36,6 +39,12 @@ public:
                 return false;
             }
             Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+#if defined(SDL_VIDEO_DRIVER_X11)
+            x11_ = SDL_LoadObject("libX11.so.6");
+            if (x11_)
+                x11_get_geometry_ =
+                    reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
+#endif
             renderer_ = SDL_CreateRenderer(window_, -1, flags);
             if (renderer_ == nullptr)
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -60,15 +69,20 @@ public:
         width_ = w, height_ = h;
         if (window_ && !fullscreen_) SDL_SetWindowSize(window_, w, h);
     }
-    int get_width() const override { return fullscreen_ ? display_get_width() : width_; }
-    int get_height() const override { return fullscreen_ ? display_get_height() : height_; }
+    int get_width() const override { return fullscreen_ ? real_size().w : width_; }
+    int get_height() const override { return fullscreen_ ? real_size().h : height_; }
 
     void set_fullscreen(bool on) override {
         if (on == fullscreen_) return;
         fullscreen_ = on;
+        refused_frames_ = 0;
         if (window_ == nullptr) return;
         SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!on) SDL_SetWindowSize(window_, width_, height_);
+        if (!on) {
+            if (covering_) SDL_SetWindowBordered(window_, SDL_TRUE);
+            covering_ = false;
+            SDL_SetWindowSize(window_, width_, height_);
+        }
     }
     bool get_fullscreen() const override { return fullscreen_; }
     void center() override {
@@ -98,6 +112,7 @@ public:
 
     void present(const Image& frame) override {
         if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+        cover_display_if_refused();
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         if (ow <= 0 || oh <= 0) return;
@@ -155,6 +170,57 @@ public:
     void* native_handle() override { return window_; }
 
 private:
+    struct Size {
+        int w = 0, h = 0;
+    };
+
+    // The size the window really has. SDL keeps the size it asked for even when nothing
+    // granted it (full screen without a window manager), so under X11 ask the X server;
+    // libX11 is already loaded by SDL's X11 driver, and is looked up, not linked.
+    Size real_size() const {
+        Size s;
+        if (window_ == nullptr) return s;
+        SDL_GetWindowSize(window_, &s.w, &s.h);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (x11_get_geometry_ && SDL_GetWindowWMInfo(window_, &info) &&
+            info.subsystem == SDL_SYSWM_X11) {
+            ::Window root;
+            int x = 0, y = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            if (x11_get_geometry_(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w,
+                                  &h, &border, &depth) != 0) {
+                s.w = static_cast<int>(w), s.h = static_cast<int>(h);
+            }
+        }
+#endif
+        return s;
+    }
+
+    // A full-screen request that no window manager grants leaves the window at its old size
+    // while SDL draws for the display's: after half a second of that, cover the display with
+    // a plain borderless window instead, which the X server sizes at once.
+    void cover_display_if_refused() {
+        if (!fullscreen_ || covering_) return;
+        int sw = 0, sh = 0;
+        SDL_GetWindowSize(window_, &sw, &sh);
+        const Size real = real_size();
+        if (real.w == sw && real.h == sh) {
+            refused_frames_ = 0;
+            return;
+        }
+        if (++refused_frames_ < 30) return;
+        SDL_Rect bounds{0, 0, display_get_width(), display_get_height()};
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds);
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        covering_ = true;
+    }
+
     SDL_DisplayMode display_mode() const {
         SDL_DisplayMode m{};
         int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
@@ -171,9 +237,17 @@ private:
     int tex_w_ = 0, tex_h_ = 0;
     int width_ = 426, height_ = 240;
     bool fullscreen_ = false;
+    bool covering_ = false;  // full screen as a borderless window over the display
+    int refused_frames_ = 0;
     bool vsync_ = false;
     bool close_ = false;
     std::string caption_;
+    void* x11_ = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
+                                unsigned*, unsigned*);
+    GetGeometry x11_get_geometry_ = nullptr;
+#endif
 };
 
 }  // namespace
@@ -181,6 +255,18 @@ private:
 std::unique_ptr<Window> make_sdl_window() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot start video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only one asked for by
+    // name (SDL_VIDEODRIVER) may be used.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || SDL_strcasecmp(asked, driver) != 0)) {
+        std::fprintf(stderr, "no display to show a window on (SDL offers only its '%s' driver)\n",
+                     driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

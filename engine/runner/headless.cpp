@@ -167,6 +167,19 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             return false;
         }
     }
+    if (!out.headless && !out.help &&
+        (!out.input_file.empty() || !out.dump_file.empty() || !out.screenshots.empty())) {
+        error = "--input, --dump and --screenshot need --headless";
+        return false;
+    }
+    const long steps = out.steps.value_or(kDefaultHeadlessSteps);
+    for (const auto& [step, file] : out.screenshots) {
+        if (step < 1 || step > steps) {
+            error = "--screenshot " + std::to_string(step) + ":" + file +
+                    " lies outside the run (steps 1 to " + std::to_string(steps) + ")";
+            return false;
+        }
+    }
     return true;
 }
 

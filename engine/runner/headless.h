@@ -11,6 +11,8 @@
 
 namespace engine {
 
+inline constexpr long kDefaultHeadlessSteps = 600;
+
 struct CommandLine {
     bool help = false;
     bool headless = false;
@@ -25,7 +27,8 @@ struct CommandLine {
     std::vector<std::pair<long, std::string>> screenshots;  // step, PNG file
 };
 
-// Parses argv (argv[0] is the program). On a bad option returns false with a message.
+// Parses argv (argv[0] is the program). On a bad option returns false with a message: also
+// for --input, --dump or --screenshot without --headless, and a screenshot step outside the run.
 bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error);
 const char* command_line_help();
 

@@ -146,6 +146,7 @@ void Runner::do_restart() {
     ++list_version_;
     by_id_.clear();
     by_object_dirty_ = true;
+    members_dirty_ = true;
     score = 0;
     health = 100;
     ds.clear_all();
@@ -270,6 +271,13 @@ void Runner::insert(std::unique_ptr<Instance> inst) {
     inst->rt.born_stage = stage_serial_;
     inst->rt.order = next_order_++;
     by_id_[inst->id] = inst.get();
+    // The newest instance: last in its object's list too.
+    const auto obj = static_cast<std::size_t>(inst->object_index);
+    if (!members_dirty_ && obj < members_.size()) {
+        members_[obj].push_back(inst.get());
+    } else {
+        members_dirty_ = true;
+    }
     instances_.push_back(std::move(inst));
     by_object_dirty_ = true;
     ++list_version_;
@@ -363,6 +371,7 @@ void Runner::change(Instance& inst, int obj, bool perform_events) {
     }
     by_id_[raw->id] = raw;
     by_object_dirty_ = true;
+    members_dirty_ = true;
     ++list_version_;
     if (perform_events) perform(*raw, EventId{EventType::Create, 0});
 }
@@ -387,9 +396,15 @@ std::vector<Instance*> Runner::resolve(int target) const {
         Instance* i = find_id(target);
         if (i != nullptr && i->rt.active) out.push_back(i);
     } else if (target >= 0) {
-        for (auto& i : instances_) {
-            if (takes_part(i.get()) && objects.is_a(i->object_index, target))
-                out.push_back(i.get());
+        for (int obj : family(target)) {
+            for (Instance* i : members(obj)) {
+                if (takes_part(i)) out.push_back(i);
+            }
+        }
+        if (family(target).size() > 1) {
+            std::sort(out.begin(), out.end(), [](const Instance* a, const Instance* b) {
+                return a->rt.order < b->rt.order;
+            });
         }
     }
     return out;
@@ -401,13 +416,46 @@ Instance* Runner::first(int target) const {
         return i != nullptr && i->rt.active ? i : nullptr;
     }
     if (target >= 0) {
-        for (auto& i : instances_) {
-            if (takes_part(i.get()) && objects.is_a(i->object_index, target)) return i.get();
+        Instance* found = nullptr;
+        for (int obj : family(target)) {
+            for (Instance* i : members(obj)) {
+                if (!takes_part(i)) continue;
+                if (found == nullptr || i->rt.order < found->rt.order) found = i;
+                break;
+            }
         }
-        return nullptr;
+        return found;
     }
     auto v = resolve(target);
     return v.empty() ? nullptr : v.front();
+}
+
+const std::vector<Instance*>& Runner::members(int obj) const {
+    if (members_dirty_) {
+        members_.assign(static_cast<std::size_t>(objects.count()), {});
+        for (auto& i : instances_) {
+            if (i->object_index >= 0 && i->object_index < objects.count())
+                members_[i->object_index].push_back(i.get());
+        }
+        members_dirty_ = false;
+    }
+    static const std::vector<Instance*> none;
+    return obj >= 0 && obj < static_cast<int>(members_.size()) ? members_[obj] : none;
+}
+
+const std::vector<int>& Runner::family(int obj) const {
+    if (family_.size() != static_cast<std::size_t>(objects.count())) {
+        family_.assign(static_cast<std::size_t>(objects.count()), {});
+    }
+    static const std::vector<int> none;
+    if (obj < 0 || obj >= static_cast<int>(family_.size())) return none;
+    std::vector<int>& f = family_[obj];
+    if (f.empty()) {
+        for (int k = 0; k < objects.count(); ++k) {
+            if (objects.is_a(k, obj)) f.push_back(k);
+        }
+    }
+    return f;
 }
 
 int Runner::count(int target) const { return static_cast<int>(resolve(target).size()); }
@@ -489,6 +537,7 @@ void Runner::purge() {
     }
     instances_.erase(std::remove_if(instances_.begin(), instances_.end(), dead), instances_.end());
     by_object_dirty_ = true;
+    members_dirty_ = true;
     ++list_version_;
 }
 

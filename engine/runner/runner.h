@@ -180,6 +180,14 @@ private:
     std::map<std::type_index, std::unique_ptr<ExtensionState>> extensions_;
     mutable std::vector<Instance*> by_object_cache_;
     mutable bool by_object_dirty_ = true;
+    // Reads through an object index visit only that object's family, not every instance:
+    // instances per object in list order (rebuilt after removals and changes), and each
+    // object's descendants (itself included), found on first use.
+    const std::vector<Instance*>& members(int obj) const;
+    const std::vector<int>& family(int obj) const;
+    mutable std::vector<std::vector<Instance*>> members_;
+    mutable bool members_dirty_ = true;
+    mutable std::vector<std::vector<int>> family_;
     std::unordered_map<int, Instance*> by_id_;
     std::vector<Frame> frames_;
     int next_id_ = kFirstInstanceId;

@@ -530,7 +530,9 @@ TEST(ContentDir, PrefersTheFolderNextToTheProgram) {
     const fs::path tmp = fs::temp_directory_path() / "tarnwick_exe_dir_test";
     fs::remove_all(tmp);
     fs::create_directories(tmp / "content");
-    std::ofstream(tmp / "content" / "rooms.json") << R"({"rooms": []})";
+    for (const char* m :
+         {"sprites.json", "backgrounds.json", "fonts.json", "sounds.json", "rooms.json"})
+        std::ofstream(tmp / "content" / m) << "{}";
     EXPECT_EQ(engine::find_content_dir(tmp / "tarnwick"), tmp / "content");
     // Without one beside the program, the source tree's folder.
     EXPECT_EQ(engine::find_content_dir(tmp / "sub" / "tarnwick"), kContent);

@@ -1,12 +1,14 @@
 // Writes common/asset_ids.h: one constant per sprite, background, font, sound and room,
 // numbered in manifest order, so game code names assets like `spr_coin` and the loader's
-// indices always agree with it. Run after changing a manifest:
+// indices always agree with it, and the lists of those names that the game checks at start. Run
+// after changing a manifest:
 //   ./build/gen_ids content common/asset_ids.h
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -50,6 +52,16 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 out << "inline constexpr int " << list[i] << " = " << i << ";\n";
             }
+        }
+        out << "\n// The names above by kind, in index order: the game refuses content that does "
+               "not "
+               "hold\n// each of them at its index.\n";
+        for (const auto& [group, list] : groups) {
+            std::string kind(group, std::string_view(group).size() - 1);  // "sprites" -> Sprite
+            kind[0] = static_cast<char>(kind[0] - 'a' + 'A');
+            out << "inline constexpr const char* k" << kind << "Names[] = {\n";
+            for (const std::string& name : list) out << "    \"" << name << "\",\n";
+            out << "};\n";
         }
         out << "\n}  // namespace game\n";
         std::ofstream file(argv[2]);
