@@ -1,5 +1,9 @@
 #include "engine/content/assets.h"
 
+#include <stb/stb_image.h>
+
+#include "engine/core/errors.h"
+
 namespace engine {
 
 namespace {
@@ -10,7 +14,69 @@ int find_named(const std::vector<T>& v, std::string_view name) {
     }
     return -1;
 }
+
+struct StbFree {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+};
+
+// Decodes, or reports and gives transparent images of the size the loader checked.
+std::vector<Image> decode_or_blank(const PngFile& png, int count, int w, int h) {
+    std::vector<Image> out;
+    std::string error;
+    if (!decode_png_strip(png, count, w, h, out, error)) {
+        runner_error(png.path + ": " + error + "; drawn transparent");
+        out.assign(static_cast<std::size_t>(count), Image(w, h));
+    }
+    return out;
+}
 }  // namespace
+
+bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
+                      std::string& error) {
+    int pw = 0, ph = 0, n = 0;
+    std::unique_ptr<unsigned char, StbFree> data(stbi_load_from_memory(
+        png.bytes.data(), static_cast<int>(png.bytes.size()), &pw, &ph, &n, 4));
+    if (!data) {
+        error = std::string("cannot read PNG: ") + stbi_failure_reason();
+        return false;
+    }
+    if (count < 1 || w < 1 || h < 1 || pw != count * w || ph != h) {
+        error = "image is " + std::to_string(pw) + " x " + std::to_string(ph) + ", expected " +
+                std::to_string(count) + " frames of " + std::to_string(w) + " x " +
+                std::to_string(h);
+        return false;
+    }
+    out.clear();
+    out.reserve(static_cast<std::size_t>(count));
+    for (int f = 0; f < count; ++f) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * pw + f * w) * 4;
+            for (int x = 0; x < w; ++x, p += 4) {
+                img.pixels[static_cast<std::size_t>(y) * w + x] =
+                    std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                    std::uint32_t(p[3]) << 24;
+            }
+        }
+        out.push_back(std::move(img));
+    }
+    return true;
+}
+
+std::vector<Image>& SpriteFrames::all() const {
+    if (strip_) {
+        images_ = decode_or_blank(*strip_, count_, width_, height_);
+        strip_.reset();
+    }
+    return images_;
+}
+
+const Image& BackgroundAsset::pixels() const {
+    if (!png) return image;
+    if (decoded_.pixels.empty())
+        decoded_ = std::move(decode_or_blank(*png, 1, png_width, png_height)[0]);
+    return decoded_;
+}
 
 int Assets::find_sprite(std::string_view name) const { return find_named(sprites, name); }
 int Assets::find_background(std::string_view name) const { return find_named(backgrounds, name); }

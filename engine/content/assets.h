@@ -1,9 +1,12 @@
 // In-memory game assets. Indices are positions in these tables; the content loader fills
 // them and game code names assets by those indices.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -23,13 +26,60 @@ struct Image {
     std::uint32_t& at(int px, int py) { return pixels[static_cast<std::size_t>(py) * width + px]; }
 };
 
+// A PNG file's bytes as read at loading, kept so the pixels can be decoded when first needed.
+struct PngFile {
+    std::string path;  // names the file in messages
+    std::vector<unsigned char> bytes;
+};
+
+// Decodes `png` into `count` images of w x h cut side by side from it. False, with `error`
+// saying why, when the bytes are no readable PNG or not of that size.
+bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
+                      std::string& error);
+
+// A sprite's frames; reads like a std::vector<Image>. Loaded sprites keep their PNG strip
+// and decode all frames the first time any frame's pixels are used (the count is known
+// without decoding). Not for use from several threads at once.
+class SpriteFrames {
+public:
+    SpriteFrames() = default;
+    // `count` frames of w x h side by side in `strip`, decoded on first use.
+    SpriteFrames(std::shared_ptr<const PngFile> strip, int count, int w, int h)
+        : strip_(std::move(strip)), count_(count), width_(w), height_(h) {}
+
+    std::size_t size() const { return strip_ ? static_cast<std::size_t>(count_) : images_.size(); }
+    bool empty() const { return size() == 0; }
+    bool decoded() const { return !strip_; }
+    const Image& operator[](std::size_t i) const { return all()[i]; }
+    Image& operator[](std::size_t i) { return all()[i]; }
+    std::vector<Image>::const_iterator begin() const { return all().begin(); }
+    std::vector<Image>::const_iterator end() const { return all().end(); }
+    std::vector<Image>::iterator begin() { return all().begin(); }
+    std::vector<Image>::iterator end() { return all().end(); }
+    void push_back(Image img) { all().push_back(std::move(img)); }
+    template <class... Args>
+    Image& emplace_back(Args&&... args) {
+        return all().emplace_back(std::forward<Args>(args)...);
+    }
+    void resize(std::size_t n) { all().resize(n); }
+
+private:
+    // The decoded frames; a strip that cannot be decoded gives transparent frames and a
+    // runner error naming the file.
+    std::vector<Image>& all() const;
+
+    mutable std::vector<Image> images_;
+    mutable std::shared_ptr<const PngFile> strip_;
+    int count_ = 0, width_ = 0, height_ = 0;
+};
+
 enum class MaskKind { Box, Precise };
 
 struct SpriteAsset {
     std::string name;
     int width = 0, height = 0;
     int xorigin = 0, yorigin = 0;
-    std::vector<Image> frames;
+    SpriteFrames frames;
     MaskKind mask_kind = MaskKind::Box;
     bool separate_masks = false;  // one precise mask per frame instead of one for all
     // Bounding box of the mask within the sprite image, inclusive.
@@ -41,8 +91,20 @@ struct SpriteAsset {
 
 struct BackgroundAsset {
     std::string name;
-    Image image;
+    Image image;  // pixels made in memory; a loaded background keeps `png` instead
     bool interpolate = false;
+    // A loaded background's file and size, decoded on the first pixels() call.
+    std::shared_ptr<const PngFile> png;
+    int png_width = 0, png_height = 0;
+
+    // What to draw: `image`, or the decoded file (transparent, with a runner error naming
+    // the file, when it cannot be decoded). Not for use from several threads at once.
+    const Image& pixels() const;
+    int width() const { return png ? png_width : image.width; }
+    int height() const { return png ? png_height : image.height; }
+
+private:
+    mutable Image decoded_;
 };
 
 enum class SoundKind { Effect, Music };

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/platform/read_file.h"
@@ -115,15 +118,46 @@ std::string entry_name(const fs::path& file, const json& e, const char* kind, st
     return Fields{file, e, std::string(kind) + " #" + std::to_string(i)}.string("name");
 }
 
-std::uint32_t pack(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+// A PNG's bytes; fails naming the file when it cannot be read.
+std::shared_ptr<const PngFile> read_png_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(file, fs::exists(file) ? "cannot open file" : "missing file");
+    auto png = std::make_shared<PngFile>();
+    png->path = file.string();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0) fail(file, "cannot read file");
+    png->bytes.resize(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(png->bytes.data()), size)) fail(file, "cannot read file");
+    return png;
 }
 
-Image crop(const Image& src, int x0, int w, int h) {
-    Image out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.at(x, y) = src.at(x0 + x, y);
+// The PNG's size from its header, without decoding the pixels.
+std::pair<int, int> png_size(const fs::path& file, const PngFile& png) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(png.bytes.data(), static_cast<int>(png.bytes.size()), &w, &h, &n))
+        fail(file, std::string("cannot read PNG: ") + stbi_failure_reason());
+    return {w, h};
+}
+
+// Checks that a strip holds `frames` images of w x h side by side.
+void check_strip(const fs::path& file, const PngFile& png, int frames, int w, int h) {
+    auto [sw, sh] = png_size(file, png);
+    if (sw != frames * w || sh != h) {
+        fail(file, "image is " + std::to_string(sw) + " x " + std::to_string(sh) + ", expected " +
+                       std::to_string(frames) + " frames of " + std::to_string(w) + " x " +
+                       std::to_string(h) + " (" + std::to_string(frames * w) + " x " +
+                       std::to_string(h) + ")");
+    }
+}
+
+// Every frame of a checked strip, decoded now (for masks and boxes, which need the alpha).
+std::vector<Image> decode_strip(const fs::path& file, const PngFile& png, int frames, int w,
+                                int h) {
+    std::vector<Image> out;
+    std::string error;
+    if (!decode_png_strip(png, frames, w, h, out, error)) fail(file, error);
     return out;
 }
 
@@ -132,20 +166,6 @@ std::vector<std::uint8_t> alpha_mask(const Image& img) {
     std::vector<std::uint8_t> m(img.pixels.size());
     for (std::size_t i = 0; i < m.size(); ++i) m[i] = (img.pixels[i] >> 24) != 0 ? 1 : 0;
     return m;
-}
-
-// Splits a strip into `frames` images of w x h, checking the strip's size.
-std::vector<Image> split_strip(const fs::path& file, const Image& strip, int frames, int w, int h) {
-    if (strip.width != frames * w || strip.height != h) {
-        fail(file, "image is " + std::to_string(strip.width) + " x " +
-                       std::to_string(strip.height) + ", expected " + std::to_string(frames) +
-                       " frames of " + std::to_string(w) + " x " + std::to_string(h) + " (" +
-                       std::to_string(frames * w) + " x " + std::to_string(h) + ")");
-    }
-    std::vector<Image> out;
-    out.reserve(frames);
-    for (int f = 0; f < frames; ++f) out.push_back(crop(strip, f * w, w, h));
-    return out;
 }
 
 void check_unique(const fs::path& file, std::set<std::string>& seen, const std::string& name,
@@ -178,22 +198,28 @@ SpriteAsset read_sprite(const fs::path& dir, const fs::path& manifest, const jso
         f.bad("mask", "must be \"box\" or \"precise\"");
     }
 
+    // The art stays encoded until drawn; the masks and an automatic box are made now, from
+    // a separate mask strip when named, else from the art's alpha.
     const fs::path png = dir / f.string("file");
-    s.frames = split_strip(png, load_png(png), frames, s.width, s.height);
-
-    // Mask source: a separate mask strip when named, else the frames' alpha.
+    auto art = read_png_file(png);
+    check_strip(png, *art, frames, s.width, s.height);
+    const json* bbox = f.get("bbox");
+    const bool auto_box = !bbox || (bbox->is_string() && bbox->get<std::string>() == "auto");
     std::vector<std::vector<std::uint8_t>> per_frame;
     if (f.get("mask_file")) {
         const fs::path mpng = dir / f.string("mask_file");
-        for (const Image& img : split_strip(mpng, load_png(mpng), frames, s.width, s.height))
+        auto mask = read_png_file(mpng);
+        check_strip(mpng, *mask, frames, s.width, s.height);
+        for (const Image& img : decode_strip(mpng, *mask, frames, s.width, s.height))
             per_frame.push_back(alpha_mask(img));
-    } else {
-        for (const Image& img : s.frames) per_frame.push_back(alpha_mask(img));
+    } else if (auto_box || s.mask_kind == MaskKind::Precise) {
+        for (const Image& img : decode_strip(png, *art, frames, s.width, s.height))
+            per_frame.push_back(alpha_mask(img));
     }
+    s.frames = SpriteFrames(std::move(art), frames, s.width, s.height);
 
     // Bounding box: given, or the box of the solid pixels over all frames.
-    const json* bbox = f.get("bbox");
-    if (!bbox || (bbox->is_string() && bbox->get<std::string>() == "auto")) {
+    if (auto_box) {
         int l = s.width, t = s.height, r = -1, b = -1;
         for (const auto& m : per_frame)
             for (int y = 0; y < s.height; ++y)
@@ -476,16 +502,9 @@ void read_object_layer(const fs::path& file, const json& layer, const Fields& lf
 }  // namespace
 
 Image load_png(const fs::path& file) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        if (!fs::exists(file)) fail(file, "missing file");
-        fail(file, std::string("cannot read PNG: ") + stbi_failure_reason());
-    }
-    Image img(w, h);
-    for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = pack(data + 4 * i);
-    stbi_image_free(data);
-    return img;
+    auto png = read_png_file(file);
+    auto [w, h] = png_size(file, *png);
+    return std::move(decode_strip(file, *png, 1, w, h)[0]);
 }
 
 void load_sprites(const fs::path& dir, Assets& assets) {
@@ -514,7 +533,9 @@ void load_backgrounds(const fs::path& dir, Assets& assets) {
         BackgroundAsset b;
         b.name = name;
         b.interpolate = f.boolean("interpolate", false);
-        b.image = load_png(dir / f.string("file"));
+        const fs::path file = dir / f.string("file");
+        b.png = read_png_file(file);
+        std::tie(b.png_width, b.png_height) = png_size(file, *b.png);
         assets.backgrounds.push_back(std::move(b));
     }
 }

@@ -182,7 +182,7 @@ const Image* Renderer::texture_image(int tex) const {
         }
         case TexRef::Background: {
             const BackgroundAsset* b = assets_ ? assets_->background(t.index) : nullptr;
-            return b ? &b->image : nullptr;
+            return b ? &b->pixels() : nullptr;
         }
         case TexRef::Surface:
             return surface(t.index);
@@ -380,8 +380,9 @@ void Renderer::draw_background_ext(int bg, double x, double y, double xscale, do
                                    double angle, long long colour, double alpha) {
     const BackgroundAsset* b = background_or_report(bg, "draw_background");
     if (b == nullptr) return;
-    draw_image_ext(b->image, 0, 0, b->image.width, b->image.height, x, y, 0, 0, xscale, yscale,
-                   angle, colour, alpha);
+    const Image& img = b->pixels();
+    draw_image_ext(img, 0, 0, img.width, img.height, x, y, 0, 0, xscale, yscale, angle, colour,
+                   alpha);
 }
 
 void Renderer::draw_background_part(int bg, double left, double top, double w, double h, double x,
@@ -394,7 +395,7 @@ void Renderer::draw_background_part_ext(int bg, double left, double top, double 
                                         long long colour, double alpha) {
     const BackgroundAsset* b = background_or_report(bg, "draw_background_part");
     if (b == nullptr) return;
-    draw_image_ext(b->image, left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha);
+    draw_image_ext(b->pixels(), left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha);
 }
 
 void Renderer::draw_background_stretched(int bg, double x, double y, double w, double h) {
@@ -404,9 +405,10 @@ void Renderer::draw_background_stretched(int bg, double x, double y, double w, d
 void Renderer::draw_background_stretched_ext(int bg, double x, double y, double w, double h,
                                              long long colour, double alpha) {
     const BackgroundAsset* b = background_or_report(bg, "draw_background_stretched");
-    if (b == nullptr || b->image.width <= 0 || b->image.height <= 0) return;
-    draw_image_ext(b->image, 0, 0, b->image.width, b->image.height, x, y, 0, 0, w / b->image.width,
-                   h / b->image.height, 0, colour, alpha);
+    if (b == nullptr || b->width() <= 0 || b->height() <= 0) return;
+    const Image& img = b->pixels();
+    draw_image_ext(img, 0, 0, img.width, img.height, x, y, 0, 0, w / img.width, h / img.height, 0,
+                   colour, alpha);
 }
 
 void Renderer::draw_background_tiled(int bg, double x, double y) {
@@ -417,17 +419,17 @@ void Renderer::draw_background_tiled_ext(int bg, double x, double y, double xsca
                                          long long colour, double alpha) {
     const BackgroundAsset* b = background_or_report(bg, "draw_background_tiled");
     if (b == nullptr) return;
-    draw_image_tiled(b->image, x, y, xscale, yscale, colour, alpha);
+    draw_image_tiled(b->pixels(), x, y, xscale, yscale, colour, alpha);
 }
 
 int Renderer::background_get_width(int bg) const {
     const BackgroundAsset* b = background_or_report(bg, "background_get_width");
-    return b ? b->image.width : 0;
+    return b ? b->width() : 0;
 }
 
 int Renderer::background_get_height(int bg) const {
     const BackgroundAsset* b = background_or_report(bg, "background_get_height");
-    return b ? b->image.height : 0;
+    return b ? b->height() : 0;
 }
 
 int Renderer::background_get_texture(int bg) {
@@ -442,8 +444,8 @@ void Renderer::draw_background_slots(const RoomState& room, bool foreground, dou
     for (const BackgroundSlot& slot : room.backgrounds) {
         if (!slot.visible || slot.foreground != foreground || slot.background < 0) continue;
         const BackgroundAsset* b = background_or_report(slot.background, "room background");
-        if (b == nullptr || b->image.width <= 0 || b->image.height <= 0) continue;
-        const Image& img = b->image;
+        if (b == nullptr || b->width() <= 0 || b->height() <= 0) continue;
+        const Image& img = b->pixels();
         double xs = slot.xscale, ys = slot.yscale;
         if (slot.stretch) {
             xs = static_cast<double>(room.width) / img.width;
@@ -478,7 +480,7 @@ void Renderer::draw_tile_layer(const TileLayer& layer) {
         if (!t.visible) return;
         const BackgroundAsset* b = background_or_report(t.background, "tile");
         if (b == nullptr) return;
-        draw_image_ext(b->image, t.left, t.top, t.width, t.height, t.x, t.y, 0, 0, t.xscale,
+        draw_image_ext(b->pixels(), t.left, t.top, t.width, t.height, t.x, t.y, 0, 0, t.xscale,
                        t.yscale, 0, t.blend, t.alpha);
     });
 }

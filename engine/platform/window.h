@@ -98,7 +98,7 @@ private:
     std::string caption_;
 };
 
-// The SDL2 window (a streaming texture the size of the picture, scaled by SDL's renderer).
+// The SDL2 window (a texture the size of the picture, scaled by SDL's renderer).
 // Returns nullptr when SDL cannot start video.
 std::unique_ptr<Window> make_sdl_window();
 

@@ -118,8 +118,10 @@ public:
         if (ow <= 0 || oh <= 0) return;
         if (texture_ == nullptr || tex_w_ != frame.width || tex_h_ != frame.height) {
             if (texture_) SDL_DestroyTexture(texture_);
+            // Replaced whole each frame by SDL_UpdateTexture; a streaming texture would keep
+            // a second copy of the picture for locking.
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+                                         SDL_TEXTUREACCESS_STATIC, frame.width, frame.height);
             if (texture_ == nullptr) return;
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
 #if SDL_VERSION_ATLEAST(2, 0, 12)
@@ -270,6 +272,8 @@ std::unique_ptr<Window> make_sdl_window() {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The renderer draws flat pictures: no window-sized depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     return std::make_unique<SdlWindow>();
 }
 

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tests/engine/error_capture.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -195,6 +197,63 @@ TEST_F(ContentFixture, SpriteManifestErrorsNameFileAndProblem) {
     expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "bad JSON");
     fs::remove(dir / "sprites.json");
     expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "missing file");
+}
+
+// Loading keeps the art encoded: frames and backgrounds decode on first use, to the same
+// pixels an eager load gave.
+TEST_F(ContentFixture, ArtDecodesOnFirstUse) {
+    write_sprites(json::array({two_frame_sprite()}));
+    write_png(dir / "bg.png", 3, 2, [](int x, int y) { return 0xFF000000u | (x + 10 * y); });
+    write_text(dir / "backgrounds.json",
+               R"({"backgrounds": [{"name": "bgr_a", "file": "bg.png"}]})");
+    engine::load_sprites(dir, assets);
+    engine::load_backgrounds(dir, assets);
+    const engine::SpriteAsset& a = assets.sprites[0];
+    EXPECT_EQ(a.frames.size(), 2u);
+    EXPECT_FALSE(a.frames.decoded());
+    const engine::Assets copy = assets;  // copies share the encoded file
+    EXPECT_EQ(a.frames[0].at(1, 0), 0xFF0000FFu);
+    EXPECT_TRUE(a.frames.decoded());
+    EXPECT_EQ(copy.sprites[0].frames[1].at(2, 2), 0xFF0000FFu);
+    EXPECT_EQ(copy.sprites[0].frames[1].at(1, 2), 0u);
+
+    const engine::BackgroundAsset& b = assets.backgrounds[0];
+    EXPECT_EQ(b.width(), 3);
+    EXPECT_EQ(b.height(), 2);
+    EXPECT_TRUE(b.image.pixels.empty());
+    ASSERT_EQ(b.pixels().width, 3);
+    EXPECT_EQ(b.pixels().at(2, 1), 0xFF000000u | 12);
+    EXPECT_EQ(&b.pixels(), &b.pixels()) << "decoded once";
+}
+
+// A PNG whose header reads but whose pixels do not: art that loading only measures draws
+// transparent with a message naming the file; art whose alpha loading needs refuses to load.
+TEST_F(ContentFixture, UnreadablePixelsAreFoundAtLoadOrReportedAtFirstUse) {
+    json boxed = two_frame_sprite();
+    boxed["mask"] = "box", boxed["bbox"] = {0, 0, 3, 2};
+    write_sprites(json::array({boxed}));
+    std::ifstream in(dir / "s.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* f : {"s.png", "bg.png"})  // 40 bytes: signature and size, no pixels
+        std::ofstream(dir / f, std::ios::binary | std::ios::trunc) << png.substr(0, 40);
+    write_text(dir / "backgrounds.json",
+               R"({"backgrounds": [{"name": "bgr_a", "file": "bg.png"}]})");
+    engine::load_sprites(dir, assets);
+    engine::load_backgrounds(dir, assets);
+    ErrorCapture errors;
+    EXPECT_EQ(assets.sprites[0].frames[1].width, 4);
+    EXPECT_EQ(assets.sprites[0].frames[1].at(3, 2), 0u);
+    EXPECT_EQ(assets.backgrounds[0].pixels().width, 8);
+    EXPECT_EQ(assets.backgrounds[0].pixels().at(7, 2), 0u);
+    const std::string text = errors.take();
+    EXPECT_NE(text.find("s.png: cannot read PNG"), std::string::npos) << text;
+    EXPECT_NE(text.find("bg.png: cannot read PNG"), std::string::npos) << text;
+
+    json automatic = boxed;
+    automatic["bbox"] = "auto";
+    write_sprites(json::array({automatic}));
+    engine::Assets fresh;
+    expect_error([&] { engine::load_sprites(dir, fresh); }, "s.png", "cannot read PNG");
 }
 
 TEST_F(ContentFixture, FontsNeedAKnownSprite) {
