@@ -220,6 +220,8 @@ struct PalSwapper final : Kernel {
         static constexpr std::size_t kFrames = 48;
         // Vertex colours kept per frame (fading after-images draw one frame in several).
         static constexpr std::size_t kColours = 4;
+        // Frames of at most this many texels are kept (a 64 x 64 sprite).
+        static constexpr std::size_t kFrameTexels = 64 * 64;
 
         // The shaded pixels (row by row, one per texel) of img through the swap with the
         // kernel's current uniforms and stage-1 texture, times colour.
@@ -298,8 +300,19 @@ struct PalSwapper final : Kernel {
             std::copy_n(k.v(1).begin(), 4, key.uniforms.begin() + 2);
             key.uniforms[6] = k.v(2)[0];
             Frame* f = nullptr;
-            for (Frame& c : frames_) {
-                if (same_key(c.key, key)) f = &c;
+            // Bigger pictures than sprites share one place, so that the memory kept stays
+            // small.
+            const bool big = img.pixels.size() > kFrameTexels;
+            if (big) {
+                f = &big_;
+            } else {
+                for (Frame& c : frames_) {
+                    if (same_key(c.key, key)) f = &c;
+                }
+            }
+            if (f != nullptr && !same_key(f->key, key)) {
+                make(k, img, key, *f);
+                return *f;
             }
             if (f != nullptr && same_pixels(&img, f->w, f->h, f->source) &&
                 same_pixels(key.palette, f->pw, f->ph, f->palette)) {
@@ -343,6 +356,7 @@ struct PalSwapper final : Kernel {
         }
 
         std::vector<Frame> frames_;
+        Frame big_;
         std::uint64_t tick_ = 0;
     };
     // Kept frames change while drawing, which does not change the kernel.

@@ -319,6 +319,19 @@ TEST_F(PaletteFrames, KeptFramesGiveTheKernelsPixels) {
     expect_kernel(frames[0], &pal, false, white);
     Image other = noise(4, 6, 8, true);  // another palette, same uniforms
     expect_kernel(frames[0], &other, false, white);
+    // A picture bigger than a sprite is swapped in the one place such pictures share.
+    Image big = noise(100, 50, 13, true);
+    for (std::uint32_t& p : big.pixels) {
+        if (p & 1u) p = pal.at(0, static_cast<int>(p >> 8) % 6);
+    }
+    for (double index : {1.0, 2.0, 2.0}) {
+        palette(index, &pal);
+        expect_grid_matches({&big, false, false}, {&pal, true, false}, coords(100, 0, 100, 100),
+                            coords(50, 0, 50, 50), white);
+    }
+    big.at(3, 3) = pal.at(0, 1);
+    expect_grid_matches({&big, false, false}, {&pal, true, false}, coords(100, 0, 100, 100),
+                        coords(50, 0, 50, 50), white);
     // More frames and colours than are kept: the oldest make room and come back right.
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 60; ++i) {
