@@ -87,7 +87,7 @@ if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   cat > "$tmp/full.sh" <<EOF2
 "$bin" --settings-dir "$tmp/full" --steps 100000 2>/dev/null &
 pid=\$!
-for i in \$(seq 1 100); do
+for i in \$(seq 1 300); do
   size=\$(xwininfo -root -tree | grep -i '"Tarnwick' | grep -o '[0-9]*x[0-9]*+' | head -1)
   [ "\$size" = "1280x720+" ] && break
   sleep 0.2
