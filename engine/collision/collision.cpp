@@ -249,8 +249,8 @@ void CollisionWorld::rebuild(Runner& r) {
     built_sprites_ = r.assets.sprites.data();
     built_sprite_count_ = r.assets.sprites.size();
 
-    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell);
-    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell);
+    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell) + 2 * kMargin / kCell;
+    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell) + 2 * kMargin / kCell;
     cells_.resize(static_cast<std::size_t>(cols_) * rows_);
     for (auto& c : cells_) c.clear();
     direct_.clear();
@@ -266,14 +266,14 @@ void CollisionWorld::rebuild(Runner& r) {
         const PixelBox& b = sh->box;
         if (b.empty()) {
             e.where = Where::Nowhere;
-        } else if (b.left < 0 || b.top < 0 || b.right >= cols_ * kCell ||
-                   b.bottom >= rows_ * kCell) {
+        } else if (b.left < -kMargin || b.top < -kMargin || b.right >= cols_ * kCell - kMargin ||
+                   b.bottom >= rows_ * kCell - kMargin) {
             e.where = Where::Direct;
             direct_.push_back(s);
         } else {
             e.where = Where::Grid;
-            for (int cy = b.top / kCell; cy <= b.bottom / kCell; ++cy) {
-                for (int cx = b.left / kCell; cx <= b.right / kCell; ++cx) {
+            for (int cy = cell_of(b.top); cy <= cell_of(b.bottom); ++cy) {
+                for (int cx = cell_of(b.left); cx <= cell_of(b.right); ++cx) {
                     cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(s);
                 }
             }
@@ -382,10 +382,12 @@ Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, cons
             break;
         }
     }
-    if (area.right >= 0 && area.bottom >= 0 && area.left < cols_ * kCell &&
-        area.top < rows_ * kCell) {
-        const int c0 = std::max(area.left / kCell, 0), c1 = std::min(area.right / kCell, cols_ - 1);
-        const int r0 = std::max(area.top / kCell, 0), r1 = std::min(area.bottom / kCell, rows_ - 1);
+    if (area.right >= -kMargin && area.bottom >= -kMargin && area.left < cols_ * kCell - kMargin &&
+        area.top < rows_ * kCell - kMargin) {
+        const int c0 = cell_of(std::max(area.left, -kMargin));
+        const int c1 = std::min(cell_of(area.right), cols_ - 1);
+        const int r0 = cell_of(std::max(area.top, -kMargin));
+        const int r1 = std::min(cell_of(area.bottom), rows_ - 1);
         for (int cy = r0; cy <= r1; ++cy) {
             for (int cx = c0; cx <= c1; ++cx) {
                 for (int s : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {

@@ -126,6 +126,10 @@ private:
         Shape shape;
     };
     static constexpr int kCell = 64;
+    // The grid reaches this far past every room edge: the walls that keep movers in the room
+    // stand just outside it, and one pair per mover would otherwise be checked by every query.
+    static constexpr int kMargin = 2 * kCell;
+    static int cell_of(int p) { return (p + kMargin) / kCell; }  // p >= -kMargin
 
     template <class Hit>
     Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude,

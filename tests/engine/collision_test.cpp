@@ -472,8 +472,9 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
     r.room.width = 1000;
     r.room.height = 240;
     for (int k = 0; k < 60; ++k)
-        make(k % 3 == 0 ? obj_slope : (k % 3 == 1 ? obj_solid : obj_walker), k * 31 % 990,
-             k * 43 % 230);
+        // Some start past the room's edges, where the grid's margin or the direct list holds them.
+        make(k % 3 == 0 ? obj_slope : (k % 3 == 1 ? obj_solid : obj_walker), k * 31 % 1400 - 200,
+             k * 43 % 500 - 130);
     CollisionWorld& w = collision_world(r);
     unsigned seed = 7;
     auto next = [&](int n) {
@@ -482,7 +483,7 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
     };
     auto agree = [&](const char* what, int round) {
         for (int q = 0; q < 12; ++q) {
-            const double x = next(1100) - 50, y = next(280) - 20, dx = next(60) - 30;
+            const double x = next(1500) - 250, y = next(560) - 160, dx = next(60) - 30;
             const int targets[] = {all, obj_solidtop, obj_slope, obj_walker,
                                    r.instance_list()[next(40)]->id};
             const int target = targets[q % 5];
