@@ -1,10 +1,8 @@
 // tarnwick: the game program. `--headless` runs without window or sound (see --help).
-#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "app/game.h"
 #include "common/globals.h"
@@ -14,43 +12,13 @@
 #include "engine/platform/read_file.h"
 #include "engine/platform/window.h"
 #include "engine/runner/headless.h"
+#include "engine/runner/realtime.h"
 
 namespace {
 
 constexpr double kStepUs = 1e6 / 60;
 // Largest input script read: a line per key change, far more than any run needs.
 constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
-
-// Runs steps in real time with the window, until the game ends or the window closes.
-void play(engine::Runner& r, std::optional<long> steps) {
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    auto next = last;
-    int frames = 0;
-    auto fps_since = last;
-    for (long s = 1; r.running() && (!steps || s <= *steps); ++s) {
-        bool quit = false;
-        engine::pump_sdl_events(r, quit);
-        if (quit) {
-            r.shutdown();
-            break;
-        }
-        auto now = clock::now();
-        double elapsed = std::chrono::duration<double, std::micro>(now - last).count();
-        last = now;
-        r.step(elapsed);
-        ++frames;
-        if (now - fps_since >= std::chrono::seconds(1)) {
-            r.fps = frames;
-            frames = 0;
-            fps_since = now;
-        }
-        const double speed = r.room.speed > 0 ? r.room.speed : 60;
-        next += std::chrono::microseconds(static_cast<long long>(1e6 / speed));
-        if (next < clock::now()) next = clock::now();  // fell behind: do not rush to catch up
-        std::this_thread::sleep_until(next);
-    }
-}
 
 int run(const engine::CommandLine& cl, int argc, char** argv) {
     engine::Runner r;
@@ -124,7 +92,9 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
     if (cl.selection) game::global().selection = *cl.selection;
     if (first != 0) r.room_goto(first);
     if (!cl.headless) {
-        play(r, cl.steps);
+        engine::PlayOptions options;
+        options.steps = cl.steps;
+        engine::play(r, options);
         return 0;
     }
     engine::InputScript script(std::move(keys));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/errors.h"
+
 namespace engine {
 
 // Holds the backend's lock for the scope of a change.
@@ -45,6 +47,13 @@ void Mixer::record(const AudioCall& call) { backend_->record(call); }
 
 int Mixer::play(int sound, double /*priority*/, bool loop) {
     if (!valid(sound)) return -1;
+    // The file is opened here, not on the device's thread.
+    std::unique_ptr<SoundStream> stream;
+    const SoundAsset& asset = (*sounds_)[static_cast<std::size_t>(sound)];
+    if (asset.streamed()) {
+        stream = std::make_unique<SoundStream>(asset);
+        if (!stream->readable()) runner_error(asset.stream.path + ": cannot open; plays silent");
+    }
     int id = -1;
     {
         Guard g(*backend_);
@@ -56,7 +65,7 @@ int Mixer::play(int sound, double /*priority*/, bool loop) {
         }
         if (static_cast<int>(voices_.size()) < kMaxVoices) {
             id = next_id_++;
-            voices_.push_back(Voice{id, sound, 0, loop, false});
+            voices_.push_back(Voice{id, sound, 0, loop, false, std::move(stream)});
         }
     }
     record({"play", sound, loop ? 1.0 : 0.0, static_cast<double>(id)});
@@ -155,8 +164,7 @@ void Mixer::mix(std::int16_t* out, int frames) {
                                     ? &(*sounds_)[static_cast<std::size_t>(v.sound)]
                                     : nullptr;
         int channels = snd != nullptr ? std::max(snd->channels, 1) : 1;
-        long long length =
-            snd != nullptr ? static_cast<long long>(snd->samples.size()) / channels : 0;
+        long long length = snd != nullptr ? snd->frame_count() : 0;
         if (length == 0) {  // nothing to hear: the copy ends at once, a loop too
             if (!v.paused) {
                 v.loop = false;
@@ -180,7 +188,8 @@ void Mixer::mix(std::int16_t* out, int frames) {
                 double t = v.pos - static_cast<double>(i0);
                 auto sample = [&](long long frame, int ch) {
                     return static_cast<double>(
-                        snd->samples[static_cast<std::size_t>(frame * channels + ch)]);
+                        v.stream ? v.stream->sample(frame, ch)
+                                 : snd->samples[static_cast<std::size_t>(frame * channels + ch)]);
                 };
                 int right_ch = channels > 1 ? 1 : 0;
                 double l = sample(i0, 0) + (sample(i1, 0) - sample(i0, 0)) * t;
@@ -197,9 +206,7 @@ void Mixer::mix(std::int16_t* out, int frames) {
         const SoundAsset* snd = sounds_ != nullptr && v.sound < static_cast<int>(sounds_->size())
                                     ? &(*sounds_)[static_cast<std::size_t>(v.sound)]
                                     : nullptr;
-        long long length = snd != nullptr ? static_cast<long long>(snd->samples.size()) /
-                                                std::max(snd->channels, 1)
-                                          : 0;
+        long long length = snd != nullptr ? snd->frame_count() : 0;
         return v.pos >= static_cast<double>(std::max(length, 1LL));
     });
 

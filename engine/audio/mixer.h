@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/sound_stream.h"
 #include "engine/content/assets.h"
 
 namespace engine {
@@ -79,6 +80,7 @@ private:
         double pos = 0;  // in source frames
         bool loop = false;
         bool paused = false;
+        std::unique_ptr<SoundStream> stream;  // a streamed sound's samples
     };
     struct Gain {
         double stored = 1;   // what was asked for

@@ -109,12 +109,26 @@ private:
 
 enum class SoundKind { Effect, Music };
 
+// Where a streamed sound's 16-bit little-endian interleaved samples lie in its file.
+struct SoundFile {
+    std::string path;
+    std::uint64_t offset = 0;
+    long long frames = 0;
+};
+
 struct SoundAsset {
     std::string name;
     SoundKind kind = SoundKind::Effect;
     int sample_rate = 44100;
     int channels = 1;
-    std::vector<std::int16_t> samples;  // interleaved
+    std::vector<std::int16_t> samples;  // interleaved; empty when streamed
+    SoundFile stream;                   // streamed sounds play from here (path not empty)
+
+    bool streamed() const { return !stream.path.empty(); }
+    long long frame_count() const {
+        return streamed() ? stream.frames
+                          : static_cast<long long>(samples.size()) / (channels > 0 ? channels : 1);
+    }
 };
 
 // A font asset is drawn from a sprite whose frames are its glyphs.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -16,47 +15,60 @@ namespace {
     throw std::runtime_error(file.string() + ": " + problem);
 }
 
-std::vector<unsigned char> read_bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, "cannot open file (missing?)");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::uint32_t u32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-}  // namespace
+// Where a PCM16 WAV file keeps its samples; only chunk headers and the format are read.
+struct WavLayout {
+    int rate = 0, channels = 0;
+    std::uint64_t data_offset = 0;
+    std::uint32_t data_bytes = 0;
+};
 
-void read_wav(const std::filesystem::path& file, SoundAsset& sound) {
-    const std::vector<unsigned char> bytes = read_bytes(file);
-    const std::size_t size = bytes.size();
-    if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+WavLayout read_layout(std::ifstream& in, const std::filesystem::path& file) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (end < 0) fail(file, "cannot read file");
+    const auto size = static_cast<std::size_t>(end);
+    auto read_at = [&](std::size_t pos, unsigned char* out, std::size_t n) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(pos));
+        if (!in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)))
+            fail(file, "cannot read file");
+    };
+    unsigned char head[12];
+    if (size < 12) fail(file, "not a RIFF/WAVE file");
+    read_at(0, head, 12);
+    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
         fail(file, "not a RIFF/WAVE file");
     }
 
     bool have_fmt = false;
-    int channels = 0, rate = 0;
+    WavLayout w;
     std::size_t pos = 12;
     while (pos + 8 <= size) {
-        const unsigned char* chunk = bytes.data() + pos;
+        unsigned char chunk[8];
+        read_at(pos, chunk, 8);
         const std::uint32_t chunk_size = u32(chunk + 4);
         const std::size_t body = pos + 8;
         const std::size_t available = size - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (chunk_size < 16 || available < 16) fail(file, "truncated fmt chunk");
-            const unsigned char* f = bytes.data() + body;
+            unsigned char f[16];
+            read_at(body, f, 16);
             if (u16(f) != 1) fail(file, "not PCM (format tag " + std::to_string(u16(f)) + ")");
-            channels = u16(f + 2);
-            rate = static_cast<int>(u32(f + 4));
+            w.channels = u16(f + 2);
+            w.rate = static_cast<int>(u32(f + 4));
             const int bits = u16(f + 14);
             if (bits != 16) fail(file, "not 16-bit PCM (" + std::to_string(bits) + " bits)");
-            if (channels < 1 || channels > 2) {
-                fail(file, "unsupported channel count " + std::to_string(channels));
+            if (w.channels < 1 || w.channels > 2) {
+                fail(file, "unsupported channel count " + std::to_string(w.channels));
             }
-            if (rate <= 0 || rate > 192000) fail(file, "bad sample rate " + std::to_string(rate));
+            if (w.rate <= 0 || w.rate > 192000) {
+                fail(file, "bad sample rate " + std::to_string(w.rate));
+            }
             have_fmt = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!have_fmt) fail(file, "data chunk before fmt chunk");
@@ -64,21 +76,51 @@ void read_wav(const std::filesystem::path& file, SoundAsset& sound) {
                 fail(file, "truncated data (chunk says " + std::to_string(chunk_size) +
                                " bytes, file holds " + std::to_string(available) + ")");
             }
-            const std::size_t frame_bytes = 2 * static_cast<std::size_t>(channels);
+            const std::size_t frame_bytes = 2 * static_cast<std::size_t>(w.channels);
             if (chunk_size % frame_bytes != 0) fail(file, "data size is not whole frames");
-            std::vector<std::int16_t> samples(chunk_size / 2);
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                samples[i] = static_cast<std::int16_t>(u16(bytes.data() + body + 2 * i));
-            }
-            sound.sample_rate = rate;
-            sound.channels = channels;
-            sound.samples = std::move(samples);
-            return;
+            w.data_offset = body;
+            w.data_bytes = chunk_size;
+            return w;
         }
         // Chunks are padded to an even size.
         pos = body + chunk_size + (chunk_size & 1u);
     }
     fail(file, have_fmt ? "no data chunk" : "no fmt chunk");
+}
+
+std::ifstream open_wav(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(file, "cannot open file (missing?)");
+    return in;
+}
+
+}  // namespace
+
+void read_wav(const std::filesystem::path& file, SoundAsset& sound) {
+    std::ifstream in = open_wav(file);
+    const WavLayout w = read_layout(in, file);
+    std::vector<unsigned char> bytes(w.data_bytes);
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(w.data_offset));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        fail(file, "cannot read file");
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(u16(bytes.data() + 2 * i));
+    }
+    sound.sample_rate = w.rate;
+    sound.channels = w.channels;
+    sound.samples = std::move(samples);
+    sound.stream = {};
+}
+
+void open_wav_stream(const std::filesystem::path& file, SoundAsset& sound) {
+    std::ifstream in = open_wav(file);
+    const WavLayout w = read_layout(in, file);
+    sound.sample_rate = w.rate;
+    sound.channels = w.channels;
+    sound.samples.clear();
+    sound.stream = {file.string(), w.data_offset, w.data_bytes / (2LL * w.channels)};
 }
 
 void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsset>& out) {
@@ -134,8 +176,13 @@ void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsse
         if (!std::filesystem::is_regular_file(wav)) {
             fail(wav, "missing file (sound " + sound.name + ")");
         }
-        read_wav(wav, sound);
-        if (sound.samples.empty()) fail(wav, "no samples (sound " + sound.name + ")");
+        // Music is long and plays one track at a time: it stays in its file.
+        if (sound.kind == SoundKind::Music) {
+            open_wav_stream(wav, sound);
+        } else {
+            read_wav(wav, sound);
+        }
+        if (sound.frame_count() == 0) fail(wav, "no samples (sound " + sound.name + ")");
         sounds.push_back(std::move(sound));
     }
     out = std::move(sounds);

@@ -1,5 +1,6 @@
 // Loads the game's sounds: content/sounds.json lists every sound in index order and
-// names a 16-bit PCM WAV file for each.
+// names a 16-bit PCM WAV file for each. Effects are read into memory; music is streamed
+// from its file while it plays.
 //
 //   { "sounds": [ { "index": 0, "name": "snd_music_title",
 //                   "file": "sounds/music/title.wav", "kind": "music" }, ... ] }
@@ -22,5 +23,8 @@ void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsse
 // Reads one WAV file into `sound`'s sample_rate, channels and samples; throws like
 // load_sounds. Accepts PCM with 16 bits per sample, 1 or 2 channels.
 void read_wav(const std::filesystem::path& file, SoundAsset& sound);
+// The same checks, but the samples stay in the file: sets `sound.stream` (music plays from
+// its file through a SoundStream) and leaves `samples` empty.
+void open_wav_stream(const std::filesystem::path& file, SoundAsset& sound);
 
 }  // namespace engine

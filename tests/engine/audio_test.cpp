@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "tests/engine/error_capture.h"
 
 using engine::AudioCall;
 using engine::Mixer;
@@ -188,3 +193,72 @@ TEST(MixerFormat, LoudMixesSaturate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes `s`'s samples as a bare little-endian file and points a streamed copy at it.
+SoundAsset streamed_copy(const SoundAsset& s, const std::string& path, std::size_t header) {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(header, 'x');
+    for (std::int16_t v : s.samples) {
+        out.put(static_cast<char>(v & 0xFF));
+        out.put(static_cast<char>((v >> 8) & 0xFF));
+    }
+    SoundAsset t = s;
+    t.samples.clear();
+    t.stream = {path, header, static_cast<long long>(s.samples.size()) / s.channels};
+    return t;
+}
+
+// A different value at every sample, so a block read at the wrong place shows.
+SoundAsset ramp(int frames, int rate, int channels) {
+    SoundAsset s;
+    s.sample_rate = rate;
+    s.channels = channels;
+    for (int i = 0; i < frames * channels; ++i)
+        s.samples.push_back(static_cast<std::int16_t>((i * 37) % 60000 - 30000));
+    return s;
+}
+
+std::vector<std::int16_t> mix_all(const SoundAsset& s, bool loop, int frames) {
+    std::vector<SoundAsset> table{s};
+    Mixer m(table);
+    m.play(0, 1, loop);
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
+    for (int done = 0; done < frames; done += 1024)
+        m.mix(out.data() + done * 2, std::min(1024, frames - done));
+    return out;
+}
+
+}  // namespace
+
+// Music plays from its file block by block: across block edges, resampled, in stereo and
+// around a loop it sounds exactly like the same samples held in memory.
+TEST(MixerStream, StreamedSoundMixesLikeTheSameSamplesInMemory) {
+    struct Case {
+        int frames, rate, channels;
+        bool loop;
+    };
+    const std::string path = ::testing::TempDir() + "/mixer_stream.raw";
+    for (Case c :
+         {Case{10000, 22050, 1, true}, Case{9000, 44100, 2, false}, Case{5000, 32000, 2, true}}) {
+        SCOPED_TRACE(c.frames);
+        const SoundAsset mem = ramp(c.frames, c.rate, c.channels);
+        const SoundAsset file = streamed_copy(mem, path, 44);
+        EXPECT_EQ(file.frame_count(), c.frames);
+        const int n = 3 * engine::kMixRate / 2;  // past the end, or around the loop
+        EXPECT_EQ(mix_all(file, c.loop, n), mix_all(mem, c.loop, n));
+    }
+    // A file that has gone since loading plays silence for as long as the sound lasts.
+    SoundAsset gone = streamed_copy(ramp(100, 44100, 1), path, 0);
+    std::remove(path.c_str());
+    std::vector<SoundAsset> table{gone};
+    Mixer m(table);
+    ErrorCapture errors;
+    m.play(0, 1, false);
+    EXPECT_NE(errors.take().find("mixer_stream.raw: cannot open"), std::string::npos);
+    std::vector<std::int16_t> out(200, 1);
+    m.mix(out.data(), 100);
+    EXPECT_EQ(out, std::vector<std::int16_t>(200, 0));
+    EXPECT_FALSE(m.is_playing(0));
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound_stream.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +33,7 @@ TEST(SoundLoaderContent, RealManifestLoadsWithFixedTrackIndices) {
     for (const SoundAsset& s : sounds) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(s.name.rfind("snd_", 0), 0u);
-        EXPECT_FALSE(s.samples.empty());
+        EXPECT_GT(s.frame_count(), 0);
         EXPECT_EQ(s.channels, 1);
         EXPECT_EQ(s.sample_rate, 22050);
         if (s.name.rfind("snd_music_", 0) == 0) {
@@ -141,7 +143,14 @@ TEST_F(SoundLoaderFixture, ReadsSamplesRateChannelsAndKinds) {
     EXPECT_EQ(sounds[1].kind, SoundKind::Music);
     EXPECT_EQ(sounds[1].channels, 2);
     EXPECT_EQ(sounds[1].sample_rate, 44100);
-    EXPECT_EQ(sounds[1].samples, stereo.samples);
+    // Music stays in its file: the samples are read from where the loader found them.
+    ASSERT_TRUE(sounds[1].streamed());
+    EXPECT_TRUE(sounds[1].samples.empty());
+    ASSERT_EQ(sounds[1].frame_count(), 2);
+    engine::SoundStream music(sounds[1]);
+    EXPECT_EQ((std::vector<std::int16_t>{music.sample(0, 0), music.sample(0, 1), music.sample(1, 0),
+                                         music.sample(1, 1)}),
+              stereo.samples);
 }
 
 // Each case breaks one thing of a good set; the error must name the guilty file and say

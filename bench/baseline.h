@@ -1,0 +1,52 @@
+// A figure next to a baseline timed in the same run, so that their ratio holds on any
+// machine: the benchmark times its own loop on the same clock as the baseline and reports
+// both (counters "baseline_us" and "x_<baseline>").
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace bench {
+
+// Seconds per call of `fn` over `n` calls, after one call to warm up.
+template <class F>
+double seconds_per_call(long n, F&& fn) {
+    fn();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (long i = 0; i < n; ++i) fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+           static_cast<double>(n);
+}
+
+// Started just before the benchmark's loop: seconds per iteration once it has run. Pause
+// and resume it with the state's timing.
+class LoopTimer {
+public:
+    void pause(benchmark::State& state) {
+        state.PauseTiming();
+        paused_at_ = clock::now();
+    }
+    void resume(benchmark::State& state) {
+        paused_ += clock::now() - paused_at_;
+        state.ResumeTiming();
+    }
+    double per_iteration(const benchmark::State& state) const {
+        const double s = std::chrono::duration<double>(clock::now() - start_ - paused_).count();
+        return state.iterations() > 0 ? s / static_cast<double>(state.iterations()) : 0;
+    }
+
+private:
+    using clock = std::chrono::steady_clock;
+    clock::time_point start_ = clock::now();
+    clock::time_point paused_at_;
+    clock::duration paused_{};
+};
+
+inline void report_against(benchmark::State& state, const std::string& baseline, double subject_s,
+                           double baseline_s) {
+    state.counters["baseline_us"] = baseline_s * 1e6;
+    state.counters["x_" + baseline] = baseline_s > 0 ? subject_s / baseline_s : 0;
+}
+
+}  // namespace bench
