@@ -132,8 +132,10 @@ public:
         SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
         const FitRect r = fit_rect(frame.width, frame.height, ow, oh, fullscreen_);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (r.w != ow || r.h != oh) {  // black bars; a picture that fills needs no clearing
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
     }
