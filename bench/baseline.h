@@ -4,8 +4,11 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -47,6 +50,33 @@ inline void report_against(benchmark::State& state, const std::string& baseline,
                            double baseline_s) {
     state.counters["baseline_us"] = baseline_s * 1e6;
     state.counters["x_" + baseline] = baseline_s > 0 ? subject_s / baseline_s : 0;
+}
+
+// Runs `figure` and `baseline` alternately, the benchmark timing only the figure; reports the
+// medians ("us", "base_us") and their ratio ("x_base").
+inline void paired(benchmark::State& state, const std::function<void()>& figure,
+                   const std::function<void()>& baseline) {
+    auto time_us = [](const std::function<void()>& f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    std::vector<double> a, b;
+    figure(), baseline();  // first use: allocations, threads
+    for (auto _ : state) {
+        a.push_back(time_us(figure));
+        state.PauseTiming();
+        b.push_back(time_us(baseline));
+        state.ResumeTiming();
+    }
+    state.counters["us"] = median(a);
+    state.counters["base_us"] = median(b);
+    state.counters["x_base"] = median(a) / std::max(median(b), 1e-9);
 }
 
 }  // namespace bench

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 
+#include "bench/baseline.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
@@ -25,33 +26,7 @@ namespace {
 
 using game::testing::PlayerWorld;
 
-template <class F>
-double time_us(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Runs `figure` and `baseline` alternately, the benchmark timing only the figure.
-void paired(benchmark::State& state, const std::function<void()>& figure,
-            const std::function<void()>& baseline) {
-    std::vector<double> a, b;
-    figure(), baseline();
-    for (auto _ : state) {
-        a.push_back(time_us(figure));
-        state.PauseTiming();
-        b.push_back(time_us(baseline));
-        state.ResumeTiming();
-    }
-    state.counters["us"] = median(a);
-    state.counters["base_us"] = median(b);
-    state.counters["x_base"] = median(a) / std::max(median(b), 1e-9);
-}
+using bench::paired;
 
 // The test room after the player has run right for a second and a half: trails, a running
 // frame, the view following. The window is 1280 x 720, as the game's 3x setting has it.

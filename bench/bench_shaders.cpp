@@ -17,6 +17,7 @@
 #include <functional>
 #include <random>
 
+#include "bench/baseline.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
@@ -65,33 +66,7 @@ void set(Renderer& r, int sh, const char* name, std::initializer_list<double> v)
                             std::span<const double>(v.begin(), v.size()));
 }
 
-template <class F>
-double time_us(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Runs `figure` and `baseline` alternately, the benchmark timing only the figure.
-void paired(benchmark::State& state, const std::function<void()>& figure,
-            const std::function<void()>& baseline) {
-    std::vector<double> a, b;
-    figure(), baseline();  // first use: allocations, threads
-    for (auto _ : state) {
-        a.push_back(time_us(figure));
-        state.PauseTiming();
-        b.push_back(time_us(baseline));
-        state.ResumeTiming();
-    }
-    state.counters["us"] = median(a);
-    state.counters["base_us"] = median(b);
-    state.counters["x_base"] = median(a) / std::max(median(b), 1e-9);
-}
+using bench::paired;
 
 // A renderer with a 426 x 240 picture in surface `src` and a w x h target surface.
 struct Stage {
