@@ -1,9 +1,21 @@
-// Collision queries in a level-sized room: one player-like instance making 60 rectangle and
-// line queries per step and 40 walkers making 15 each, with and without the grid.
+// Collision queries in a level-sized room (8,128 x 240: 250 blocks and slopes, 109
+// decorations).
+//
+// BM_Step: one player-like instance making 60 rectangle and line queries per step and 40
+//   walkers making 15 each, moved and queried from outside any handler, with the grid (1)
+//   and with the full scan (0). Kept as it was for comparison with earlier figures.
+// BM_Movers: the same room run by the runner: the walkers and the player move and query in
+//   their Step events, and a spawner makes two shards a step that fly under gravity, test
+//   their way with place_meeting and die when they hit a block or after 40 steps (about 80
+//   alive at a time). Two copies of the room run side by side in the same run, one with the
+//   grid and one with the full scan: the figures are the microseconds per runner step of
+//   each and the scan's time over the grid's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/collision/collision.h"
-#include "engine/runner/runner.h"
+#include "engine/runner/api.h"
 
 using namespace engine;
 
@@ -11,7 +23,8 @@ namespace {
 
 enum : int { obj_solid, obj_slope, obj_walker, obj_player, obj_deco };
 
-void build(Runner& r) {
+// A 16 x 16 block, a one-pixel-per-pixel slope and a 10-pixel-wide walker.
+std::vector<SpriteAsset> terrain_sprites() {
     SpriteAsset box;
     box.width = box.height = 16;
     box.bbox_right = box.bbox_bottom = 15;
@@ -27,7 +40,11 @@ void build(Runner& r) {
     npc.width = 10;
     npc.xorigin = 5;
     npc.bbox_right = 9;
-    r.assets.sprites = {box, slope, npc};
+    return {box, slope, npc};
+}
+
+void build(Runner& r) {
+    r.assets.sprites = terrain_sprites();
     r.objects.add<Instance>(obj_solid, "obj_solid").sprite = 0;
     r.objects.add<Instance>(obj_slope, "obj_slope").sprite = 1;
     r.objects.add<Instance>(obj_walker, "obj_walker").sprite = 2;
@@ -87,3 +104,147 @@ void BM_Step(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Step)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+enum : int { m_solid, m_slope, m_walker, m_player, m_deco, m_spawner, m_shard };
+
+// Queries around the caller's box, as BM_Step makes them.
+int probe(Runner& r, const Instance& i, int n) {
+    CollisionWorld& w = collision_world(r);
+    const PixelBox b = bounding_box(r.assets, i);
+    int hits = 0;
+    for (int q = 0; q < n; ++q) {
+        Instance* h;
+        if (q % 3 == 2) {
+            h = w.line(r, b.left, b.bottom + 1, b.right, b.bottom + 1 + q % 4, m_slope, true, &i);
+        } else {
+            h = w.rectangle(r, b.left + 1, b.bottom, b.right - 1, b.bottom + 1 + q % 2,
+                            q % 2 ? m_solid : m_slope, true, &i);
+        }
+        hits += h != nullptr;
+    }
+    return hits;
+}
+
+struct Walker : Instance {
+    double dir = 1;
+    int hits = 0;
+    void step() {
+        x += dir * (object_index == m_player ? 1.25 : 0.5);
+        if (x > 8000 || x < 10) dir = -dir;
+        hits += probe(runner(), *this, object_index == m_player ? 60 : 15);
+    }
+};
+
+struct Spawner : Instance {
+    int made = 0;
+    void step() {
+        for (int k = 0; k < 2; ++k) {
+            ++made;
+            const double sx = 40 + (made * 397) % 8000;
+            Instance* s = runner().create(sx, 60 + made % 3 * 30, m_shard);
+            s->hspeed = (made % 7) - 3;
+            s->vspeed = -2 - made % 3;
+        }
+    }
+};
+
+struct Shard : Instance {
+    void create() {
+        gravity = 0.2;
+        alarm[0] = 40;
+    }
+    void step() {
+        if (place_meeting(x + hspeed, y + vspeed, m_solid)) instance_destroy();
+    }
+    void expire() { instance_destroy(); }
+};
+
+struct MoverRoom {
+    Runner r;
+    explicit MoverRoom(bool grid) {
+        RunnerScope scope(r);
+        if (auto* w = dynamic_cast<HeadlessWindow*>(&r.gfx.window())) w->keep_window_image = false;
+        SpriteAsset shard;
+        shard.width = shard.height = 4;
+        shard.bbox_right = shard.bbox_bottom = 3;
+        r.assets.sprites = terrain_sprites();
+        r.assets.sprites.push_back(shard);
+        r.objects.add<Instance>(m_solid, "obj_solid").sprite = 0;
+        r.objects.add<Instance>(m_slope, "obj_slope").sprite = 1;
+        Handlers<Walker>(r.objects.add<Walker>(m_walker, "obj_walker"))
+            .on(EventType::Step, &Walker::step);
+        Handlers<Walker>(r.objects.add<Walker>(m_player, "obj_player"))
+            .on(EventType::Step, &Walker::step);
+        r.objects.add<Instance>(m_deco, "obj_deco").sprite = 0;
+        Handlers<Spawner>(r.objects.add<Spawner>(m_spawner, "obj_spawner"))
+            .on(EventType::Step, &Spawner::step);
+        Handlers<Shard>(r.objects.add<Shard>(m_shard, "obj_shard"))
+            .on(EventType::Create, &Shard::create)
+            .on(EventType::Step, &Shard::step)
+            .alarm(0, &Shard::expire);
+        r.objects.get_mut(m_walker).sprite = 2;
+        r.objects.get_mut(m_player).sprite = 2;
+        r.objects.get_mut(m_shard).sprite = 3;
+        for (int obj = 0; obj <= m_shard; ++obj) r.objects.get_mut(obj).visible = false;
+        r.objects.seal();
+        r.errors.quiet = true;
+        RoomDef room;
+        room.width = 8128;
+        room.height = 240;
+        room.views_enabled = true;  // a 426 x 240 picture, as in the game
+        room.views[0].visible = true;
+        int id = kFirstInstanceId;
+        auto place = [&](int obj, double x, double y) {
+            PlacedInstance p;
+            p.object = obj;
+            p.id = id++;
+            p.x = x;
+            p.y = y;
+            room.instances.push_back(p);
+        };
+        for (int k = 0; k < 250; ++k) place(k % 5 == 0 ? m_slope : m_solid, k * 32.0, 208);
+        for (int k = 0; k < 40; ++k) place(m_walker, 100 + k * 200.0, 192);
+        place(m_player, 400, 176);
+        for (int k = 0; k < 109; ++k) place(m_deco, k * 74.0, 40 + k % 5 * 20);
+        place(m_spawner, 0, 0);
+        r.rooms.push_back(room);
+        r.start(0);
+        collision_world(r).broad_phase = grid;
+    }
+    void step() {
+        RunnerScope scope(r);
+        r.step();
+    }
+};
+
+void BM_Movers(benchmark::State& state) {
+    MoverRoom grid(true), scan(false);
+    for (int k = 0; k < 60; ++k) {  // let the shards reach their usual number
+        grid.step();
+        scan.step();
+    }
+    using clock = std::chrono::steady_clock;
+    clock::duration t_grid{}, t_scan{};
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        grid.step();
+        const auto t1 = clock::now();
+        scan.step();
+        const auto t2 = clock::now();
+        t_grid += t1 - t0;
+        t_scan += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double g = std::chrono::duration<double, std::micro>(t_grid).count() / n;
+    const double s = std::chrono::duration<double, std::micro>(t_scan).count() / n;
+    state.counters["us_grid"] = g;
+    state.counters["us_scan"] = s;
+    state.counters["scan_over_grid"] = s / g;
+    state.counters["instances"] = static_cast<double>(grid.r.instance_list().size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Movers)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,11 @@
 // The shared NPC step: 60 walkers running update_vars + npcstep_main in a level-sized room
-// (8,000 x 480 with ground, slopes, one-way floors, steps, water and turn markers). One
-// iteration is one game step for all 60.
+// (8,000 x 480 with ground, slopes, one-way floors, steps, water and turn markers).
+//
+// BM_NpcStep60Walkers: one iteration is the game's Step stage for the 60: each walker's Step
+//   event (update_vars + npcstep_main, run by the runner with the walker as self), then the
+//   stage boundary the runner runs after it.
+// BM_NpcStep60WalkersRoomStep: one whole runner step of that room (all stages, the collision
+//   and boundary stages and drawing a 426 x 240 view included).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -41,15 +46,30 @@ void BM_NpcStep60Walkers(benchmark::State& state) {
         npc->xspeed = i % 2 == 0 ? 0.5 : -0.5;
         walkers.push_back(npc);
     }
+    const engine::EventId step{engine::EventType::Step, 0};
     for (auto _ : state) {
-        for (test_walker* npc : walkers) {
-            game::update_vars(*npc, 1);
-            game::npcstep_main(*npc, 1);
-        }
+        for (test_walker* npc : walkers) w.r.perform(*npc, step);
+        w.r.end_stage();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 60);
 }
 BENCHMARK(BM_NpcStep60Walkers)->Unit(benchmark::kMicrosecond);
+
+void BM_NpcStep60WalkersRoomStep(benchmark::State& state) {
+    TerrainWorld w("", 8000, 480);
+    if (auto* win = dynamic_cast<engine::HeadlessWindow*>(&w.r.gfx.window()))
+        win->keep_window_image = false;
+    w.r.room.views_enabled = true;  // a 426 x 240 picture, as in the game
+    w.r.room.views[0].visible = true;
+    build_level(w);
+    for (int i = 0; i < 60; ++i) {
+        auto* npc = engine::create<test_walker>(40 + i * 130.0, 300);
+        npc->xspeed = i % 2 == 0 ? 0.5 : -0.5;
+    }
+    for (auto _ : state) w.r.step();
+    state.SetItemsProcessed(state.iterations() * 60);
+}
+BENCHMARK(BM_NpcStep60WalkersRoomStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "engine/runner/runner.h"
 
@@ -194,6 +198,48 @@ bool matches(const Runner& r, const Instance& inst, int target) {
 
 // ---- the broad phase ---------------------------------------------------------------------------
 
+namespace {
+
+// The cell holding pixel px, clamped to the grid's n cells (a box past the grid's edges
+// is filed in the edge cells, and a query there looks in them).
+int cell_of(int px, int cell, int n) {
+    const int c = px >= 0 ? px / cell : -((-px + cell - 1) / cell);
+    return std::clamp(c, 0, n - 1);
+}
+
+void insert_sorted(std::vector<int>& v, int s) {
+    if (v.empty() || v.back() < s) {
+        v.push_back(s);
+    } else {
+        v.insert(std::lower_bound(v.begin(), v.end(), s), s);
+    }
+}
+
+void erase_sorted(std::vector<int>& v, int s) {
+    const auto it = std::lower_bound(v.begin(), v.end(), s);
+    if (it != v.end() && *it == s) v.erase(it);
+}
+
+template <class Item>
+void insert_item(std::vector<Item>& v, Item item) {
+    if (v.empty() || v.back().slot < item.slot) {
+        v.push_back(item);
+    } else {
+        v.insert(std::lower_bound(v.begin(), v.end(), item.slot,
+                                  [](const Item& a, int s) { return a.slot < s; }),
+                 item);
+    }
+}
+
+template <class Item>
+void erase_item(std::vector<Item>& v, int s) {
+    const auto it = std::lower_bound(v.begin(), v.end(), s,
+                                     [](const Item& a, int slot) { return a.slot < slot; });
+    if (it != v.end() && it->slot == s) v.erase(it);
+}
+
+}  // namespace
+
 const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
     const Instance& i = *e.inst;
     const Placement now = placement_of(i);
@@ -207,107 +253,181 @@ const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
     return e.has_shape ? &e.shape : nullptr;
 }
 
-void CollisionWorld::rebuild(Runner& r) {
-    const auto& list = r.instance_list();
-    const bool same_assets =
-        built_sprites_ == r.assets.sprites.data() && built_sprite_count_ == r.assets.sprites.size();
-    std::vector<Entry> old = std::move(entries_);
-    entries_.clear();
-    entries_.reserve(list.size());
-    slot_of_id_.clear();
-    sorted_ = true;
-    // Both lists ascend by creation order, so one walk pairs each instance with its old slot
-    // (an instance_change replacement keeps order and id, and counts as the same instance).
-    std::size_t k = 0;
-    for (const auto& p : list) {
-        Instance* inst = p.get();
-        Entry e;
-        e.inst = inst;
-        e.order = inst->rt.order;
-        e.id = inst->id;
-        e.obj = inst->object_index;
-        e.placed = placement_of(*inst);
-        if (!entries_.empty() && entries_.back().order >= e.order) sorted_ = false;
-        while (k < old.size() && old[k].order < e.order) ++k;
-        if (k < old.size() && old[k].order == e.order && old[k].id == e.id) {
-            const Entry& o = old[k];
-            e.moved = o.moved || !(o.placed == e.placed);
-            if (same_assets && o.inst == inst) {
-                e.shaped = o.shaped;
-                e.has_shape = o.has_shape;
-                e.shape_at = o.shape_at;
-                e.shape_frame = o.shape_frame;
-                e.shape = o.shape;
+void CollisionWorld::file(const Assets& assets, int slot) {
+    Entry& e = entries_[slot];
+    e.filed = e.seen = placement_of(*e.inst);
+    e.obj = e.inst->object_index;
+    const Shape* sh = shape_of(assets, e);
+    if (sh == nullptr || sh->box.empty()) {
+        e.where = Where::Nowhere;  // found nowhere until its placement changes
+        return;
+    }
+    const PixelBox& b = sh->box;
+    e.box = b;
+    // An instance that moves is filed with a margin, so that small moves keep its cells.
+    const int m = e.moves ? kMargin : 0;
+    e.c0 = cell_of(b.left - m, kCell, cols_);
+    e.c1 = cell_of(b.right + m, kCell, cols_);
+    e.r0 = cell_of(b.top - m, kCell, rows_);
+    e.r1 = cell_of(b.bottom + m, kCell, rows_);
+    if ((e.c1 - e.c0 + 1) * (e.r1 - e.r0 + 1) > kMaxCells) {
+        e.where = Where::Direct;
+        insert_sorted(direct_, slot);
+        std::fill(direct_for_ok_.begin(), direct_for_ok_.end(), 0);
+        return;
+    }
+    e.where = Where::Cells;
+    for (int cy = e.r0; cy <= e.r1; ++cy) {
+        for (int cx = e.c0; cx <= e.c1; ++cx) {
+            insert_item(cells_[static_cast<std::size_t>(cy) * cols_ + cx], CellItem{slot, e.obj});
+        }
+    }
+}
+
+void CollisionWorld::unfile(int slot) {
+    Entry& e = entries_[slot];
+    if (e.where == Where::Cells) {
+        for (int cy = e.r0; cy <= e.r1; ++cy) {
+            for (int cx = e.c0; cx <= e.c1; ++cx) {
+                erase_item(cells_[static_cast<std::size_t>(cy) * cols_ + cx], slot);
             }
         }
-        slot_of_id_[e.id] = static_cast<int>(entries_.size());
+    } else if (e.where == Where::Direct) {
+        erase_sorted(direct_, slot);
+        std::fill(direct_for_ok_.begin(), direct_for_ok_.end(), 0);
+    }
+    e.where = Where::Unfiled;
+}
+
+// True when an instance filed in cells, only moved (no other placement change) from where
+// it was filed, still has its box within those cells. Moving by d shifts each box edge by
+// floor(d) or floor(d) + 1 (rounding to pixels); one more pixel each way covers the
+// floating-point error of the edge sums.
+bool CollisionWorld::within_cells(const Entry& e, const Placement& now) const {
+    if (e.where != Where::Cells || now.sprite != e.filed.sprite || now.mask != e.filed.mask ||
+        now.xs != e.filed.xs || now.ys != e.filed.ys || now.angle != e.filed.angle) {
+        return false;
+    }
+    const double dx = now.x - e.filed.x, dy = now.y - e.filed.y;
+    if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6)) return false;
+    const int fx = static_cast<int>(std::floor(dx)), fy = static_cast<int>(std::floor(dy));
+    const int l = e.box.left + fx - 1, r = e.box.right + fx + 2;
+    const int t = e.box.top + fy - 1, b = e.box.bottom + fy + 2;
+    return cell_of(l, kCell, cols_) >= e.c0 && cell_of(r, kCell, cols_) <= e.c1 &&
+           cell_of(t, kCell, rows_) >= e.r0 && cell_of(b, kCell, rows_) <= e.r1;
+}
+
+void CollisionWorld::refile_if_moved(const Assets& assets, const Instance* inst) {
+    if (inst == nullptr) return;
+    const int s = slot_of(inst);
+    if (s < 0) return;
+    Entry& e = entries_[s];
+    if (e.where == Where::Unfiled) return;
+    const Placement now = placement_of(*inst);
+    if (now == e.seen) return;
+    if (within_cells(e, now)) {
+        e.seen = now;
+        return;
+    }
+    e.moves = true;
+    unfile(s);
+    file(assets, s);
+}
+
+void CollisionWorld::added(Instance& inst) {
+    if (!built_) return;  // the first query builds the grid from the list
+    inst.rt.grid_slot = static_cast<int>(entries_.size());
+    Entry e;
+    e.inst = &inst;
+    e.obj = inst.object_index;
+    entries_.push_back(e);
+    unfiled_.push_back(inst.rt.grid_slot);
+}
+
+void CollisionWorld::removed(Instance& inst) {
+    const int s = slot_of(&inst);
+    if (s < 0) return;
+    unfile(s);
+    entries_[s] = Entry{};
+    inst.rt.grid_slot = -1;
+    ++holes_;
+}
+
+void CollisionWorld::replaced(Instance& old_inst, Instance& fresh) {
+    const int s = slot_of(&old_inst);
+    if (s < 0) return;
+    unfile(s);
+    Entry& e = entries_[s];
+    e.inst = &fresh;
+    e.obj = fresh.object_index;
+    e.shaped = false;
+    fresh.rt.grid_slot = s;
+    unfiled_.push_back(s);
+}
+
+void CollisionWorld::rebuild(Runner& r) {
+    const auto& list = r.instance_list();
+    entries_.clear();
+    entries_.reserve(list.size());
+    holes_ = 0;
+    unfiled_.clear();
+    for (const auto& p : list) {
+        Instance* inst = p.get();
+        inst->rt.grid_slot = static_cast<int>(entries_.size());
+        Entry e;
+        e.inst = inst;
+        e.obj = inst->object_index;
         entries_.push_back(e);
     }
-    built_version_ = r.list_version();
+    built_ = true;
     built_w_ = r.room.width;
     built_h_ = r.room.height;
     built_sprites_ = r.assets.sprites.data();
     built_sprite_count_ = r.assets.sprites.size();
 
-    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell) + 2 * kMargin / kCell;
-    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell) + 2 * kMargin / kCell;
+    cols_ = std::max(1, (r.room.width + kCell - 1) / kCell);
+    rows_ = std::max(1, (r.room.height + kCell - 1) / kCell);
     cells_.resize(static_cast<std::size_t>(cols_) * rows_);
     for (auto& c : cells_) c.clear();
     direct_.clear();
-    for (int s = 0; s < static_cast<int>(entries_.size()); ++s) {
-        Entry& e = entries_[s];
-        const Shape* sh = e.moved ? nullptr : shape_of(r.assets, e);
-        if (sh == nullptr) {
-            // Moving, or without a mask now (it may get one any time): checked directly.
-            e.where = Where::Direct;
-            direct_.push_back(s);
-            continue;
-        }
-        const PixelBox& b = sh->box;
-        if (b.empty()) {
-            e.where = Where::Nowhere;
-        } else if (b.left < -kMargin || b.top < -kMargin || b.right >= cols_ * kCell - kMargin ||
-                   b.bottom >= rows_ * kCell - kMargin) {
-            e.where = Where::Direct;
-            direct_.push_back(s);
-        } else {
-            e.where = Where::Grid;
-            for (int cy = cell_of(b.top); cy <= cell_of(b.bottom); ++cy) {
-                for (int cx = cell_of(b.left); cx <= cell_of(b.right); ++cx) {
-                    cells_[static_cast<std::size_t>(cy) * cols_ + cx].push_back(s);
-                }
-            }
-        }
-    }
-    direct_for_ok_.assign(direct_for_ok_.size(), 0);
+    std::fill(direct_for_ok_.begin(), direct_for_ok_.end(), 0);
+    for (int s = 0; s < static_cast<int>(entries_.size()); ++s) file(r.assets, s);
 }
 
 void CollisionWorld::refresh(Runner& r) {
-    if (built_version_ != r.list_version() || built_w_ != r.room.width ||
-        built_h_ != r.room.height || built_sprites_ != r.assets.sprites.data() ||
-        built_sprite_count_ != r.assets.sprites.size()) {
-        rebuild(r);
-    } else if (checked_serial_ == r.stage_serial() && checked_step_ == r.step_count) {
-        return;
-    } else {
-        // A new stage: whatever left its grid placement moves from now on.
-        bool changed = false;
-        for (Entry& e : entries_) {
-            if (e.where == Where::Direct || placement_of(*e.inst) == e.placed) continue;
-            e.moved = true;
-            e.where = Where::Direct;
-            changed = true;
-        }
-        if (changed) {
-            direct_.clear();
-            for (int s = 0; s < static_cast<int>(entries_.size()); ++s) {
-                if (entries_[s].where == Where::Direct) direct_.push_back(s);
+    const bool stale = !built_ || built_w_ != r.room.width || built_h_ != r.room.height ||
+                       built_sprites_ != r.assets.sprites.data() ||
+                       built_sprite_count_ != r.assets.sprites.size();
+    const bool sparse = holes_ > 64 && holes_ * 2 > static_cast<int>(entries_.size());
+    const bool new_stage = checked_serial_ != r.stage_serial() || checked_step_ != r.step_count;
+    if (stale || sparse || new_stage) {
+        if (stale || sparse) {
+            rebuild(r);
+        } else {
+            // A new stage: file again whatever moved since it was filed.
+            for (const Entry& e : entries_) {
+                if (e.inst != nullptr && e.where != Where::Unfiled &&
+                    !(placement_of(*e.inst) == e.seen)) {
+                    refile_if_moved(r.assets, e.inst);
+                }
             }
-            direct_for_ok_.assign(direct_for_ok_.size(), 0);
         }
+        checked_serial_ = r.stage_serial();
+        checked_step_ = r.step_count;
+        r.settled_.clear();  // looked at just now
     }
-    checked_serial_ = r.stage_serial();
-    checked_step_ = r.step_count;
+    if (!unfiled_.empty()) {
+        for (int s : unfiled_) {
+            if (entries_[s].inst != nullptr && entries_[s].where == Where::Unfiled)
+                file(r.assets, s);
+        }
+        unfiled_.clear();
+    }
+    // Handlers that returned since the last query: what they may have moved.
+    if (!r.settled_.empty()) {
+        for (const Instance* i : r.settled_) refile_if_moved(r.assets, i);
+        r.settled_.clear();
+    }
 }
 
 const std::vector<int>& CollisionWorld::direct_for(const Runner& r, int target) {
@@ -328,19 +448,122 @@ const std::vector<int>& CollisionWorld::direct_for(const Runner& r, int target) 
     return direct_for_[k];
 }
 
-int CollisionWorld::slot_of(const Instance* inst) const {
-    if (sorted_) {
-        const auto it =
-            std::lower_bound(entries_.begin(), entries_.end(), inst->rt.order,
-                             [](const Entry& e, long long order) { return e.order < order; });
-        if (it != entries_.end() && it->inst == inst)
-            return static_cast<int>(it - entries_.begin());
-        return -1;
+template <class Hit>
+Instance* CollisionWorld::scan(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+                               bool solid_only, Hit& hit) {
+    for (const auto& p : r.instance_list()) {
+        Instance* inst = p.get();
+        if (inst == exclude || !inst->rt.active || (solid_only && !inst->solid)) continue;
+        if (!matches(r, *inst, target)) continue;
+        Shape sh;
+        if (!make_shape(r.assets, *inst, inst->x, inst->y, sh) || !sh.box.meets(area)) continue;
+        if (hit(sh)) return inst;
     }
-    for (std::size_t s = 0; s < entries_.size(); ++s) {
-        if (entries_[s].inst == inst) return static_cast<int>(s);
+    return nullptr;
+}
+
+template <class Hit>
+Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
+                                    const Instance* exclude, bool solid_only, Hit& hit) {
+    auto usable = [&](const Instance* i) {
+        return i != exclude && i->rt.active && (!solid_only || i->solid);
+    };
+    auto test = [&](Entry& e) {
+        if (!usable(e.inst)) return false;
+        const Shape* sh = shape_of(r.assets, e);
+        return sh != nullptr && sh->box.meets(area) && hit(*sh);
+    };
+    if (target >= kFirstInstanceId) {
+        Instance* i = r.find_any(target);
+        if (i == nullptr) return nullptr;
+        const int s = slot_of(i);
+        if (s >= 0) return test(entries_[s]) ? i : nullptr;
+        Shape sh;
+        return usable(i) && make_shape(r.assets, *i, i->x, i->y, sh) && sh.box.meets(area) &&
+                       hit(sh)
+                   ? i
+                   : nullptr;
     }
-    return -1;
+    // The best slot so far: every source is walked in slot order and stops at it.
+    int best = static_cast<int>(entries_.size());
+    // What the running code may be moving right now is tested wherever it is filed: the
+    // self and other of the running handlers (the bottom frame has none) and what the
+    // runner lent to them.
+    auto running = [&](const Instance* i) {
+        const int s = i != nullptr ? slot_of(i) : -1;
+        if (s < 0 || s >= best) return;
+        Entry& e = entries_[s];
+        if ((target == all || r.objects.is_a(e.obj, target)) && test(e)) best = s;
+    };
+    for (std::size_t k = 1; k < r.frames_.size(); ++k) {
+        const Frame& f = r.frames_[k];
+        running(f.self);
+        if (f.other != f.self) running(f.other);
+    }
+    for (const Runner::Lent& l : r.lent_) running(l.inst);
+    for (int s : direct_for(r, target)) {
+        if (s >= best) break;
+        if (test(entries_[s])) {
+            best = s;
+            break;
+        }
+    }
+    const int c0 = cell_of(area.left, kCell, cols_), c1 = cell_of(area.right, kCell, cols_);
+    const int r0 = cell_of(area.top, kCell, rows_), r1 = cell_of(area.bottom, kCell, rows_);
+    for (int cy = r0; cy <= r1; ++cy) {
+        for (int cx = c0; cx <= c1; ++cx) {
+            for (const CellItem& c : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
+                if (c.slot >= best) break;
+                if (target != all && !r.objects.is_a(c.obj, target)) continue;
+                if (test(entries_[c.slot])) {
+                    best = c.slot;
+                    break;
+                }
+            }
+        }
+    }
+    return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
+}
+
+namespace {
+
+std::string describe(const Runner& r, const Instance* i) {
+    if (i == nullptr) return "nothing";
+    std::ostringstream m;
+    m << "instance " << i->id << " ("
+      << (r.objects.exists(i->object_index) ? r.objects.get(i->object_index).name : "?") << ") at "
+      << i->x << ", " << i->y;
+    const PixelBox b = bounding_box(r.assets, *i);
+    m << ", box " << b.left << "," << b.top << " .. " << b.right << "," << b.bottom;
+    if (i->rt.destroyed) m << ", destroyed in this stage";
+    return m.str();
+}
+
+}  // namespace
+
+void CollisionWorld::check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
+                                  Instance* full) {
+    std::ostringstream m;
+    m << "collision check failed: a grid query disagrees with the full scan\n"
+      << "  query box " << area.left << "," << area.top << " .. " << area.right << ","
+      << area.bottom << ", target " << target << ", step " << r.step_count << ", stage "
+      << r.stage_serial() << "\n"
+      << "  running: " << describe(r, r.self()) << "\n"
+      << "  grid found: " << describe(r, grid) << "\n"
+      << "  full scan found: " << describe(r, full) << "\n";
+    for (const Instance* i : {grid, full}) {
+        if (i == nullptr) continue;
+        const int s = slot_of(i);
+        if (s < 0) continue;
+        const Entry& e = entries_[s];
+        m << "  instance " << i->id << " is filed at " << e.filed.x << ", " << e.filed.y
+          << " (cells " << e.c0 << ".." << e.c1 << " x " << e.r0 << ".." << e.r1 << ")\n";
+    }
+    m << "  An instance was moved within this stage through a pointer the runner did not lend "
+         "to the running code (kept from an earlier handler, or taken from instance_list()). "
+         "Reach it through its id, self, other or with, or call Runner::lend on it.\n";
+    std::cerr << m.str() << std::flush;
+    std::abort();
 }
 
 template <class Hit>
@@ -349,67 +572,14 @@ Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, cons
     if (area.empty()) return nullptr;
     const bool by_id = target >= kFirstInstanceId;
     if (!by_id && target != all && (target < 0 || target >= r.objects.count())) return nullptr;
-    auto usable = [&](const Instance* i) {
-        return i != exclude && i->rt.active && (!solid_only || i->solid);
-    };
-    if (!broad_phase) {
-        for (const auto& p : r.instance_list()) {
-            Instance* inst = p.get();
-            if (!usable(inst) || !matches(r, *inst, target)) continue;
-            Shape sh;
-            if (!make_shape(r.assets, *inst, inst->x, inst->y, sh) || !sh.box.meets(area)) continue;
-            if (hit(sh)) return inst;
-        }
-        return nullptr;
-    }
+    if (!broad_phase) return scan(r, area, target, exclude, solid_only, hit);
     refresh(r);
-    auto test = [&](Entry& e) {
-        if (!usable(e.inst)) return false;
-        const Shape* sh = shape_of(r.assets, e);
-        return sh != nullptr && sh->box.meets(area) && hit(*sh);
-    };
-    if (by_id) {
-        const auto it = slot_of_id_.find(target);
-        if (it == slot_of_id_.end()) return nullptr;
-        Entry& e = entries_[it->second];
-        return test(e) ? e.inst : nullptr;
+    Instance* got = grid_find(r, area, target, exclude, solid_only, hit);
+    if (r.collision_check) {
+        Instance* want = scan(r, area, target, exclude, solid_only, hit);
+        if (want != got) check_failed(r, area, target, got, want);
     }
-    // The best slot so far: every source is walked in slot order and stops at it.
-    int best = static_cast<int>(entries_.size());
-    for (int s : direct_for(r, target)) {
-        if (test(entries_[s])) {
-            best = s;
-            break;
-        }
-    }
-    if (area.right >= -kMargin && area.bottom >= -kMargin && area.left < cols_ * kCell - kMargin &&
-        area.top < rows_ * kCell - kMargin) {
-        const int c0 = cell_of(std::max(area.left, -kMargin));
-        const int c1 = std::min(cell_of(area.right), cols_ - 1);
-        const int r0 = cell_of(std::max(area.top, -kMargin));
-        const int r1 = std::min(cell_of(area.bottom), rows_ - 1);
-        for (int cy = r0; cy <= r1; ++cy) {
-            for (int cx = c0; cx <= c1; ++cx) {
-                for (int s : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
-                    if (s >= best) break;
-                    Entry& e = entries_[s];
-                    if (e.where != Where::Grid) continue;
-                    if (target != all && !r.objects.is_a(e.obj, target)) continue;
-                    if (test(e)) {
-                        best = s;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-    // The running instances may have just moved themselves.
-    for (const Instance* i : {r.self(), r.other()}) {
-        if (i == nullptr || !usable(i) || !matches(r, *i, target)) continue;
-        const int s = slot_of(i);
-        if (s >= 0 && s < best && test(entries_[s])) best = s;
-    }
-    return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
+    return got;
 }
 
 // ---- queries -----------------------------------------------------------------------------------
@@ -620,8 +790,13 @@ void instance_activate_region(double left, double top, double width, double heig
 void run_boundary_events(Runner& r) {
     const EventId outside_ev{EventType::OutsideRoom, 0};
     const EventId boundary_ev{EventType::IntersectBoundary, 0};
+    if (!r.objects.type_handled_anywhere(EventType::OutsideRoom) &&
+        !r.objects.type_handled_anywhere(EventType::IntersectBoundary)) {
+        return;  // no object has either event
+    }
+    // Only a room change cuts the stage short; an end or restart waits for its end.
     for (Instance* inst : r.stage_snapshot_by_object()) {
-        if (r.step_aborted()) return;
+        if (r.room_change_pending()) return;
         if (inst->rt.destroyed || !inst->rt.active) continue;
         const bool has_out = static_cast<bool>(r.objects.resolve(inst->object_index, outside_ev));
         const bool has_bnd = static_cast<bool>(r.objects.resolve(inst->object_index, boundary_ev));
@@ -639,7 +814,7 @@ void run_boundary_events(Runner& r) {
                 inst->rt.outside = outside;
             }
         }
-        if (has_bnd && !inst->rt.destroyed && !r.step_aborted()) {
+        if (has_bnd && !inst->rt.destroyed && !r.room_change_pending()) {
             // Re-read: the Outside Room event may have moved it.
             Shape now;
             if (!make_shape(r.assets, *inst, inst->x, inst->y, now)) continue;
@@ -658,6 +833,7 @@ void run_boundary_events(Runner& r) {
 }
 
 void run_collision_events(Runner& r) {
+    if (!r.objects.type_handled_anywhere(EventType::Collision)) return;
     const unsigned serial = r.stage_serial();
     // Partners in list order; those born in this stage take no part. Taken once: the list
     // only grows during the stage, and removals wait for its end.
@@ -669,34 +845,37 @@ void run_collision_events(Runner& r) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
         Shape a;
-        bool have_a = false;
+        bool have_a = false, no_mask = false;
         for (Instance* other : partners) {
-            if (r.step_aborted()) return;
-            if (self->rt.destroyed || !self->rt.active) break;
+            if (r.room_change_pending()) return;  // an end or restart waits for the stage's end
+            if (no_mask || self->rt.destroyed || !self->rt.active) break;
             if (other == self || !other->rt.active) continue;
-            // The most specific target among the handlers that name other's object.
-            int target = -1;
+            // Each target counts: handlers for an ancestor and for a descendant of other's
+            // object both run, in ascending target order, each where the pair overlaps then.
             for (const EventId& ev : subs) {
                 if (!r.objects.is_a(other->object_index, ev.sub)) continue;
-                if (target < 0 || r.objects.is_a(ev.sub, target)) target = ev.sub;
-            }
-            if (target < 0) continue;
-            if (!have_a) {
-                if (!make_shape(r.assets, *self, self->x, self->y, a)) break;  // no mask
-                have_a = true;
-            }
-            Shape b;
-            if (!make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
-                continue;
-            }
-            for (Instance* i : {self, other}) {
-                if (i->solid) {
-                    i->x = i->xprevious;
-                    i->y = i->yprevious;
+                if (r.room_change_pending()) return;
+                if (self->rt.destroyed || !self->rt.active || !other->rt.active) break;
+                if (!have_a) {
+                    if (!make_shape(r.assets, *self, self->x, self->y, a)) {
+                        no_mask = true;
+                        break;
+                    }
+                    have_a = true;
                 }
+                Shape b;
+                if (!make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
+                    continue;
+                }
+                for (Instance* i : {self, other}) {
+                    if (i->solid) {
+                        i->x = i->xprevious;
+                        i->y = i->yprevious;
+                    }
+                }
+                r.perform(*self, ev, other);
+                have_a = false;  // the event may have moved either instance
             }
-            r.perform(*self, EventId{EventType::Collision, target}, other);
-            have_a = false;  // the event may have moved either instance
         }
     }
 }

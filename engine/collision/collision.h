@@ -71,16 +71,26 @@ int bbox_bottom(const Instance& inst);
 // still found; deactivated ones never. A target is an object index (children included), an
 // instance id or `all`. Results are the first match in instance-list order, or nullptr.
 //
-// Broad phase: a uniform grid holds the instances that have not moved since they were first
-// seen; the others ("movers", plus instances partly outside the room or without a mask) are
-// checked by every query, after a filter by target object. The grid is checked again at the
-// start of every stage (an instance whose placement changed becomes a mover for good) and
-// rebuilt when the instance list changes. Masks are cached per instance and remade as soon as
-// the instance's placement or frame differs, so whatever a query finds is tested where it is.
-// Known gap: an instance that had not moved before and moves during a stage is tested at its
-// new place, but it is found there within that stage only when it is the running self or
-// other, or when the query also reaches its place at the stage start; from the next stage on
-// it is a mover.
+// Broad phase: a uniform grid of 64-pixel cells over the room files every instance under
+// the cells its bounding box covers (boxes reaching past the room go into the edge cells;
+// boxes covering very many cells are checked by every query instead). The grid follows the
+// instances as they move: before a query, an instance is filed again wherever its placement
+// (position, scale, angle, sprite, mask) has changed since it was filed, for
+// - every instance, at the first query of each stage;
+// - the self and other of a handler (or `with`), and each instance the runner lent to the
+//   running code (lookups by id, self, other or object, instance_get, first<T>, set,
+//   create), at the first query after that handler returned.
+// While their handler runs, those instances are tested directly by every query, wherever
+// they are filed. An instance that has moved is filed under its box grown by 8 pixels, so
+// that small moves keep its cells (a move is checked against them without remaking the
+// mask). Instances are added and removed one at a time as they are created and removed.
+// So a query finds every instance where it is, moved by whichever code, as long as game
+// code writes placements only through what the runner gives it (self, other, lookups), not
+// through an instance pointer kept from an earlier handler or taken from instance_list()
+// and written within the same stage (such a move is seen from the next stage on). With
+// Runner::collision_check on (environment TARNWICK_COLLISION_CHECK=1), every grid query is compared
+// with the full scan and a difference stops the program with a message naming the instance; the
+// game's tests run that way in CI.
 class CollisionWorld {
 public:
     // The grid that narrows queries down; off = scan every instance.
@@ -99,6 +109,11 @@ public:
     Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
                     bool solid_only = false);
 
+    // The runner tells the grid about the instance list (the grid files lazily).
+    void added(Instance& inst);
+    void removed(Instance& inst);
+    void replaced(Instance& old_inst, Instance& fresh);
+
 private:
     // The built-in variables that place a mask.
     struct Placement {
@@ -110,50 +125,74 @@ private:
         return {i.x,         i.y, i.image_xscale, i.image_yscale, i.image_angle, i.sprite_index,
                 i.mask_index};
     }
-    enum class Where : std::uint8_t { Grid, Direct, Nowhere };
-    // One slot of the instance list as of the last rebuild.
+    // Where an entry is filed: not yet (or being refiled), in the cells c0..c1 x r0..r1,
+    // in the list every query checks, or nowhere (no mask, or an empty box).
+    enum class Where : std::uint8_t { Unfiled, Cells, Direct, Nowhere };
+    // One instance; slots ascend in instance-list order (entries are appended as instances
+    // are created and only renumbered by a rebuild).
     struct Entry {
-        Instance* inst = nullptr;
-        long long order = 0;
-        int id = 0, obj = -1;
-        Where where = Where::Nowhere;
-        bool moved = false;  // seen at two placements: never goes back into the grid
-        Placement placed;    // at the last grid check
+        // What the check at each stage's start reads, then what queries read, then the rest.
+        Instance* inst = nullptr;  // nullptr: removed (a hole until the next rebuild)
+        Placement seen;            // the latest placement known to lie within its cells
+        int obj = -1;
+        Where where = Where::Unfiled;
+        bool moves = false;  // has moved since it was first filed: filed with a margin
         // Cached mask: valid while the instance keeps shape_at and shape_frame.
         bool shaped = false, has_shape = false;
-        Placement shape_at;
         double shape_frame = 0;
+        Placement shape_at;
         Shape shape;
+        int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+        Placement filed;  // the placement it was filed at, with its box then
+        PixelBox box;
     };
     static constexpr int kCell = 64;
-    // The grid reaches this far past every room edge: the walls that keep movers in the room
-    // stand just outside it, and one pair per mover would otherwise be checked by every query.
-    static constexpr int kMargin = 2 * kCell;
-    static int cell_of(int p) { return (p + kMargin) / kCell; }  // p >= -kMargin
+    static constexpr int kMaxCells = 32;  // larger boxes go to the list every query checks
+    static constexpr int kMargin = 8;     // around the boxes of instances that move
 
     template <class Hit>
     Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                    bool solid_only, Hit&& hit);
+    template <class Hit>
+    Instance* scan(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+                   bool solid_only, Hit& hit);
+    template <class Hit>
+    Instance* grid_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+                        bool solid_only, Hit& hit);
+    [[noreturn]] void check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
+                                   Instance* full);
     void refresh(Runner& r);
     void rebuild(Runner& r);
+    void file(const Assets& assets, int slot);
+    void unfile(int slot);
+    void refile_if_moved(const Assets& assets, const Instance* inst);
+    bool within_cells(const Entry& e, const Placement& now) const;
+    int slot_of(const Instance* inst) const {
+        const int s = inst->rt.grid_slot;
+        return s >= 0 && s < static_cast<int>(entries_.size()) && entries_[s].inst == inst ? s : -1;
+    }
     const Shape* shape_of(const Assets& assets, Entry& e);
     const std::vector<int>& direct_for(const Runner& r, int target);
-    int slot_of(const Instance* inst) const;  // -1 when not in the list
 
     // What the entries were built from.
-    std::uint64_t built_version_ = ~0ull;
+    bool built_ = false;
     int built_w_ = -1, built_h_ = -1;
     const SpriteAsset* built_sprites_ = nullptr;
     std::size_t built_sprite_count_ = 0;
+    // The last stage the whole grid was checked in.
     unsigned checked_serial_ = 0;
     std::uint64_t checked_step_ = ~0ull;
 
-    std::vector<Entry> entries_;  // instance-list order
-    bool sorted_ = true;          // entries ascend by creation order (they always should)
-    std::unordered_map<int, int> slot_of_id_;
+    std::vector<Entry> entries_;
+    int holes_ = 0;
+    std::vector<int> unfiled_;  // slots waiting to be filed
     int cols_ = 0, rows_ = 0;
-    std::vector<std::vector<int>> cells_;  // slots, ascending
-    std::vector<int> direct_;              // slots checked by every query, ascending
+    struct CellItem {
+        int slot;
+        int obj;  // the entry's object, so that a query filters without reading the entry
+    };
+    std::vector<std::vector<CellItem>> cells_;  // by slot, ascending
+    std::vector<int> direct_;                   // slots checked by every query, ascending
     // direct_ filtered by target object (index count() = all), made on first use.
     std::vector<std::vector<int>> direct_for_;
     std::vector<char> direct_for_ok_;

@@ -88,6 +88,7 @@ public:
         bool boundary = false;    // last Intersect Boundary state
         unsigned born_stage = 0;  // stage serial at creation: not in that stage's snapshot
         long long order = 0;      // position in the instance list (creation order)
+        int grid_slot = -1;       // its entry in the collision grid (collision module)
         double direction = 0;     // kept for a zero-length motion vector
     } rt;
     bool destroyed() const { return rt.destroyed; }

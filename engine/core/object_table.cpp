@@ -1,6 +1,7 @@
 #include "engine/core/object_table.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace engine {
@@ -21,10 +22,14 @@ ObjectDef& ObjectTable::add(int index, std::string name, int parent) {
     return d;
 }
 
+static_assert(static_cast<int>(EventType::Alarm) == 2 && static_cast<int>(EventType::User) == 17 &&
+                  static_cast<int>(EventType::DrawGUI) == 19,
+              "the flat slot tables follow the order of EventType");
+
 void ObjectTable::seal() {
     const int n = count();
-    ancestors_.assign(n, std::vector<bool>(n, false));
-    subs_.assign(n, {});
+    ancestry_.assign(static_cast<std::size_t>(n) * n, 0);
+    ancestry_n_ = 0;
     for (const ObjectDef& d : defs_) {
         if (d.index < 0) continue;
         if (!d.make) throw std::invalid_argument("object " + d.name + " has no type");
@@ -35,23 +40,51 @@ void ObjectTable::seal() {
                 throw std::invalid_argument("object " + d.name + " has an unknown parent");
             }
             if (++steps > n) throw std::invalid_argument("parent cycle at object " + d.name);
-            ancestors_[d.index][p] = true;
+            ancestry_[static_cast<std::size_t>(d.index) * n + p] = 1;
         }
     }
-    sealed_ = true;
+    // Every handler once, in object order; then each object's events resolved through its
+    // parent chain (the nearest definition wins).
+    handlers_.clear();
+    std::vector<std::map<EventId, Slot>> own(n);
     for (const ObjectDef& d : defs_) {
         if (d.index < 0) continue;
-        auto& subs = subs_[d.index];
-        for (int p = d.index; p >= 0; p = defs_[p].parent) {
-            for (const auto& [ev, h] : defs_[p].handlers) {
-                auto& list = subs[ev.type];
-                bool known = false;
-                for (const EventId& e : list) known = known || e == ev;
-                if (!known) list.push_back(ev);
+        for (const auto& [ev, h] : d.handlers) {
+            const MemberHandler* m = h.target<MemberHandler>();
+            own[d.index][ev] = Slot{m != nullptr ? m->fn : nullptr,
+                                    static_cast<std::int32_t>(handlers_.size()), d.index};
+            handlers_.push_back(h);
+        }
+    }
+    flat_.assign(static_cast<std::size_t>(n) * kFlatSlots, Slot{});
+    flat_used_.assign(kFlatSlots, false);
+    type_used_.fill(false);
+    sparse_.clear();
+    sparse_begin_.assign(static_cast<std::size_t>(n) + 1, 0);
+    subs_.assign(static_cast<std::size_t>(n) * kTypeCount, {});
+    for (int obj = 0; obj < n; ++obj) {
+        sparse_begin_[obj] = sparse_.size();
+        if (defs_[obj].index < 0) continue;
+        std::map<EventId, Slot> resolved;
+        for (int p = obj; p >= 0; p = defs_[p].parent) {
+            for (const auto& [ev, slot] : own[p]) resolved.emplace(ev, slot);  // nearest kept
+        }
+        for (const auto& [ev, slot] : resolved) {
+            subs_[static_cast<std::size_t>(obj) * kTypeCount + static_cast<int>(ev.type)].push_back(
+                ev);
+            type_used_[static_cast<int>(ev.type)] = true;
+            const int f = flat_slot(ev);
+            if (f >= 0) {
+                flat_[static_cast<std::size_t>(obj) * kFlatSlots + f] = slot;
+                flat_used_[f] = true;
+            } else {
+                sparse_.emplace_back(ev, slot);  // ascending: the map is ordered
             }
         }
-        for (auto& [type, list] : subs) std::sort(list.begin(), list.end());
     }
+    sparse_begin_[n] = sparse_.size();
+    ancestry_n_ = n;
+    sealed_ = true;
 }
 
 bool ObjectTable::exists(int index) const {
@@ -76,12 +109,17 @@ int ObjectTable::find(std::string_view name) const {
     return -1;
 }
 
-bool ObjectTable::is_a(int obj, int ancestor) const {
-    if (!sealed_ || obj < 0 || ancestor < 0 || obj >= count() || ancestor >= count()) return false;
-    return ancestors_[obj][ancestor];
+const ObjectTable::Slot ObjectTable::kNoSlot{};
+
+const ObjectTable::Slot* ObjectTable::sparse_slot(int obj, EventId ev) const {
+    const auto first = sparse_.begin() + static_cast<std::ptrdiff_t>(sparse_begin_[obj]);
+    const auto last = sparse_.begin() + static_cast<std::ptrdiff_t>(sparse_begin_[obj + 1]);
+    const auto it = std::lower_bound(
+        first, last, ev, [](const std::pair<EventId, Slot>& e, EventId v) { return e.first < v; });
+    return it != last && it->first == ev ? &it->second : &kNoSlot;
 }
 
-Resolved ObjectTable::resolve(int obj, EventId ev) const {
+Resolved ObjectTable::resolve_unsealed(int obj, EventId ev) const {
     for (int p = obj; p >= 0 && p < count(); p = defs_[p].parent) {
         auto it = defs_[p].handlers.find(ev);
         if (it != defs_[p].handlers.end()) return Resolved{&it->second, p};
@@ -97,8 +135,17 @@ Resolved ObjectTable::resolve_from_parent(int definer, EventId ev) const {
 const std::vector<EventId>& ObjectTable::handled_subs(int obj, EventType type) const {
     static const std::vector<EventId> kNone;
     if (!sealed_ || obj < 0 || obj >= count()) return kNone;
-    auto it = subs_[obj].find(type);
-    return it == subs_[obj].end() ? kNone : it->second;
+    return subs_[static_cast<std::size_t>(obj) * kTypeCount + static_cast<int>(type)];
+}
+
+bool ObjectTable::handled_anywhere(EventId ev) const {
+    if (!sealed_) return false;
+    const int f = flat_slot(ev);
+    if (f >= 0) return flat_used_[f];
+    for (const auto& [e, slot] : sparse_) {
+        if (e == ev) return true;
+    }
+    return false;
 }
 
 }  // namespace engine

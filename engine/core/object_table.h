@@ -1,11 +1,16 @@
 // The object table: every object's index, name, parent, default sprite/mask/depth/flags,
 // a factory for its C++ type, and the event handlers it defines. Handlers are resolved
-// through the parent chain once, when the table is sealed.
+// through the parent chain once, when the table is sealed, into a flat table: the events
+// without a sub (and the alarms and user events) are one array slot per object, the others
+// (collision, keyboard) one sorted run per object.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -30,12 +35,28 @@ struct ObjectDef {
     std::map<EventId, Handler> handlers;  // own handlers only; an empty Handler{} is an empty event
 };
 
+// A handler that calls a member function of the instance's C++ type (Handlers<T> binds
+// these); a sealed table calls the member function directly, not through the Handler.
+struct MemberHandler {
+    void (Instance::*fn)() = nullptr;
+    void operator()(Instance& i) const { (i.*fn)(); }
+};
+
 // The handler that runs for an event on an object, and the object that defines it
-// (event_inherited continues from that object's parent).
+// (event_inherited continues from that object's parent). `member` is set when the handler
+// is a MemberHandler: calling it is calling the handler.
 struct Resolved {
     const Handler* handler = nullptr;
     int definer = -1;
-    explicit operator bool() const { return handler != nullptr; }
+    void (Instance::*member)() = nullptr;
+    explicit operator bool() const { return definer >= 0; }
+    void operator()(Instance& i) const {
+        if (member != nullptr) {
+            (i.*member)();
+        } else if (*handler) {
+            (*handler)(i);
+        }
+    }
 };
 
 class ObjectTable {
@@ -68,18 +89,85 @@ public:
     int find(std::string_view name) const;  // -1 when unknown
     int count() const { return static_cast<int>(defs_.size()); }
     // True when obj is ancestor or a descendant of it (an object is its own descendant).
-    bool is_a(int obj, int ancestor) const;
-    Resolved resolve(int obj, EventId ev) const;
+    bool is_a(int obj, int ancestor) const {
+        const unsigned n = static_cast<unsigned>(ancestry_n_);
+        return static_cast<unsigned>(obj) < n && static_cast<unsigned>(ancestor) < n &&
+               ancestry_[static_cast<std::size_t>(obj) * n + ancestor] != 0;
+    }
+    // A resolved handler as the sealed table keeps it: its member function (when it is a
+    // MemberHandler), its index among the handlers and the defining object (-1: none).
+    struct Slot {
+        void (Instance::*member)() = nullptr;
+        std::int32_t handler = -1;
+        std::int32_t definer = -1;
+    };
+    // The sealed table's entry for an event on an object (its definer is -1 when the object
+    // has no handler for it); nullptr before sealing. Valid as long as the table.
+    const Slot* slot(int obj, EventId ev) const {
+        if (static_cast<unsigned>(obj) < static_cast<unsigned>(ancestry_n_)) {
+            const int s = flat_slot(ev);
+            if (s >= 0) return &flat_[static_cast<std::size_t>(obj) * kFlatSlots + s];
+            return sparse_slot(obj, ev);
+        }
+        return sealed_ ? &kNoSlot : nullptr;
+    }
+    const Handler& handler(const Slot& s) const { return handlers_[s.handler]; }
+    Resolved resolve(int obj, EventId ev) const {
+        if (static_cast<unsigned>(obj) < static_cast<unsigned>(ancestry_n_)) {  // sealed
+            const int s = flat_slot(ev);
+            if (s >= 0) return at(flat_[static_cast<std::size_t>(obj) * kFlatSlots + s]);
+            return resolve_sparse(obj, ev);
+        }
+        return sealed_ ? Resolved{} : resolve_unsealed(obj, ev);
+    }
     // Handler search starting at an object's parent (for event_inherited).
     Resolved resolve_from_parent(int definer, EventId ev) const;
-    // Objects that define (or inherit) a handler of this type, ascending; with subs.
+    // The events of one type an object defines or inherits, ascending (with their subs).
     const std::vector<EventId>& handled_subs(int obj, EventType type) const;
     bool any_handler(int obj, EventType type) const { return !handled_subs(obj, type).empty(); }
+    // True when some object defines or inherits a handler for ev (false before sealing).
+    bool handled_anywhere(EventId ev) const;
+    // True when some object defines or inherits a handler of this type, whatever its sub.
+    bool type_handled_anywhere(EventType type) const {
+        return sealed_ && type_used_[static_cast<int>(type)];
+    }
 
 private:
-    std::vector<ObjectDef> defs_;  // indexed by object index; gaps have index -1
-    std::vector<std::vector<bool>> ancestors_;
-    std::vector<std::map<EventType, std::vector<EventId>>> subs_;
+    static constexpr int kTypeCount = static_cast<int>(EventType::DrawGUI) + 1;
+    static constexpr int kFlatSlots = 14 + kAlarmCount + kUserEventCount;
+    // The flat slot of an event, -1 for the events looked up in the sorted runs.
+    static int flat_slot(EventId ev) {
+        const int t = static_cast<int>(ev.type);
+        const unsigned limit = kFlatSubs[t];
+        return static_cast<unsigned>(ev.sub) < limit ? kFlatBase[t] + ev.sub : -1;
+    }
+    // Per event type: how many subs have flat slots (0: none) and the first slot.
+    static constexpr std::uint8_t kFlatSubs[kTypeCount] = {
+        1, 1, kAlarmCount, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, kUserEventCount, 1, 1};
+    static constexpr std::uint8_t kFlatBase[kTypeCount] = {0,  1,  2,  14, 15, 16, 0,  0,  0,  0,
+                                                           17, 18, 19, 20, 21, 22, 23, 24, 40, 41};
+    Resolved at(Slot s) const {
+        return s.handler < 0 ? Resolved{}
+                             : Resolved{handlers_.data() + s.handler, s.definer, s.member};
+    }
+    Resolved resolve_sparse(int obj, EventId ev) const { return at(*sparse_slot(obj, ev)); }
+    const Slot* sparse_slot(int obj, EventId ev) const;
+    static const Slot kNoSlot;  // no handler
+    Resolved resolve_unsealed(int obj, EventId ev) const;
+
+    std::vector<ObjectDef> defs_;         // indexed by object index; gaps have index -1
+    std::vector<std::uint8_t> ancestry_;  // [obj * n + ancestor], filled by seal()
+    int ancestry_n_ = 0;                  // 0 until sealed
+    // Filled by seal(): every handler once, the flat slots (kFlatSlots per object), the
+    // other events as sorted runs (sparse_begin_[obj] .. sparse_begin_[obj + 1]), the
+    // handled events per object and type, and per flat slot whether any object handles it.
+    std::vector<Handler> handlers_;
+    std::vector<Slot> flat_;
+    std::vector<std::pair<EventId, Slot>> sparse_;
+    std::vector<std::size_t> sparse_begin_;
+    std::vector<std::vector<EventId>> subs_;  // [obj * kTypeCount + type]
+    std::vector<bool> flat_used_;
+    std::array<bool, kTypeCount> type_used_{};
     bool sealed_ = false;
 };
 
@@ -91,10 +179,13 @@ public:
     explicit Handlers(ObjectDef& d) : d_(d) {}
     Handlers& on(EventType t, void (T::*fn)()) { return on(EventId{t, 0}, fn); }
     Handlers& on(EventId e, void (T::*fn)()) {
+        static_assert(std::is_base_of_v<Instance, T>, "handlers belong to instance types");
         if (fn == nullptr) {
             d_.handlers[e] = [](Instance&) {};
         } else {
-            d_.handlers[e] = [fn](Instance& i) { (static_cast<T&>(i).*fn)(); };
+            // Instance is a (non-virtual) base of T: the member converts, and is called on
+            // instances of T only.
+            d_.handlers[e] = MemberHandler{static_cast<void (Instance::*)()>(fn)};
         }
         return *this;
     }

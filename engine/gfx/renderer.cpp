@@ -626,6 +626,36 @@ void Renderer::lose_surfaces() {
     for (std::size_t i = 1; i < surfaces_.size(); ++i) surfaces_[i].reset();
 }
 
+void Renderer::reset_game_state() {
+    lose_surfaces();  // ids are never reused, so stale ones stay invalid
+    targets_.clear();
+    end_view();
+    added_fonts_.clear();
+    font_cache_.clear();
+    asset_fonts_.clear();
+    particles_ = std::make_unique<ParticleWorld>();
+    shaders_->reset();
+    colour_ = c_white;
+    alpha_ = 1;
+    blend_ = BlendMode::Normal;
+    fog_ = false;
+    fog_colour_ = 0;
+    world_ = Affine{};
+    interpolate_ = false;
+    repeat_ = false;
+    precision_ = kDefaultCirclePrecision;
+    font_ = -1;
+    halign_ = fa_left;
+    valign_ = fa_top;
+    samplers_.clear();
+    draw_events_ = true;
+    prim_kind_ = 0;
+    prim_tex_ = -1;
+    prim_open_ = false;
+    prim_.clear();
+    smooth_present_ = false;
+}
+
 // ---- frame pipeline ---------------------------------------------------------------------
 
 void Renderer::begin_frame(int w, int h) {

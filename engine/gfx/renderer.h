@@ -244,6 +244,10 @@ public:
     void draw_clear_alpha(long long colour, double alpha);
     // Test hook: every game surface is lost at once (the application surface stays).
     void lose_surfaces();
+    // game_restart: frees the game's surfaces, added fonts and particle systems and types,
+    // and puts the draw state back as it was at start-up (the application surface, the
+    // window and the caches of content stay).
+    void reset_game_state();
     // Id of the surface drawing goes to now.
     int current_target() const;
     std::size_t target_depth() const { return targets_.size(); }

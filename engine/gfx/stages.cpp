@@ -30,7 +30,7 @@ void draw_items(Runner& r, const std::vector<DrawItem>& items) {
         } else {
             r.gfx.draw_instance(inst);
         }
-        if (r.step_aborted()) return;
+        if (r.room_change_pending()) return;
     }
 }
 
@@ -73,7 +73,7 @@ void run_draw_stages(Runner& r) {
         if (room.show_colour) g.draw_clear_alpha(room.colour, 1);
         g.draw_background_slots(room, false, vx, vy, vw, vh);
         if (g.draw_events()) draw_items(r, items);
-        if (r.step_aborted()) return;
+        if (r.room_change_pending()) return;
         g.draw_background_slots(room, true, vx, vy, vw, vh);
     };
 
@@ -83,7 +83,7 @@ void run_draw_stages(Runner& r) {
     } else {
         double k = first->wport > 0 ? first->wview / first->wport : 1;
         double kh = first->hport > 0 ? first->hview / first->hport : 1;
-        for (int i = 0; i < kViewCount && !r.step_aborted(); ++i) {
+        for (int i = 0; i < kViewCount && !r.room_change_pending(); ++i) {
             const View& v = room.views[i];
             if (!v.visible || !(v.wview > 0 && v.hview > 0)) continue;
             room.view_current = i;
@@ -119,7 +119,7 @@ void run_draw_stages(Runner& r) {
         Instance& inst = *it.inst;
         if (inst.destroyed() || !inst.active() || !inst.visible) continue;
         if (r.objects.resolve(inst.object_index, gui)) r.perform(inst, gui);
-        if (r.step_aborted()) break;
+        if (r.room_change_pending()) break;
     }
     r.end_stage();
     g.finish_frame();

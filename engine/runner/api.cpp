@@ -23,7 +23,7 @@ void instance_destroy(int target) {
 
 bool instance_exists(int target) {
     if (target < 0 && target != self_ && target != other_) return false;
-    return runner().first(target) != nullptr;
+    return runner().exists(target);
 }
 
 int instance_number(int obj) { return obj < 0 ? 0 : runner().count(obj); }
@@ -55,8 +55,9 @@ Instance* instance_get(int target) { return runner().first(target); }
 
 void with(int target, const std::function<void(Instance&)>& fn) {
     Runner& r = runner();
+    const bool named = target >= kFirstInstanceId || target == self_ || target == other_;
     for (Instance* i : r.resolve(target)) {
-        if (i->destroyed() || !i->active()) continue;
+        if (!i->active() || (i->destroyed() && !named)) continue;
         r.with_instance(*i, fn);
     }
 }
@@ -113,10 +114,8 @@ void event_perform_object(int obj, int type, int number) {
     EventId ev;
     Instance* s = r.self();
     if (s == nullptr || !r.objects.exists(obj) || !event_from_codes(type, number, ev)) return;
-    // Runs obj's handler on the calling instance.
-    Resolved res = r.objects.resolve(obj, ev);
-    if (!res || !*res.handler) return;
-    r.with_instance(*s, [&](Instance& i) { (*res.handler)(i); });
+    // Runs obj's handler on the calling instance; `other` stays the caller's.
+    r.perform_object(*s, obj, ev, r.other());
 }
 
 // ---- rooms and game ----------------------------------------------------------------------------

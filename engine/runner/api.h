@@ -4,6 +4,11 @@
 // Targets are the runner's numbers: an instance id (100000 and up), an object index
 // (0 and up, children included), `all`, `noone`, `self_` or `other_`. Nothing here
 // crashes on a target that names no instance: reads give 0 and writes do nothing.
+//
+// An instance destroyed earlier in the running stage stays readable and writable by its
+// id, `self` and `other` (reads, writes, `with`, instance_get, first<T>) until it is
+// removed at the end of the stage; instance_exists, instance_number and everything that
+// names instances by object index or `all` stop seeing it once instance_destroy returns.
 #pragma once
 #include <functional>
 #include <string>
@@ -34,7 +39,7 @@ T* create(double x, double y) {
 inline Instance* create(double x, double y, int obj) { return runner().create(x, y, obj); }
 void instance_destroy();  // the current self
 void instance_destroy(int target);
-bool instance_exists(int target);
+bool instance_exists(int target);  // not destroyed, whatever the target kind
 int instance_number(int obj);
 int instance_find(int obj, int n);
 // The active instance of obj (children included) whose position is closest to (x, y);
@@ -49,13 +54,17 @@ Instance* instance_get(int target);
 template <class T>
 T* first(int target = T::index) {
     for (Instance* i : runner().resolve(target)) {
-        if (auto* t = dynamic_cast<T*>(i)) return t;
+        if (auto* t = dynamic_cast<T*>(i)) {
+            runner().lend(i);
+            return t;
+        }
     }
     return nullptr;
 }
 
 // The `with` statement: runs fn for every active instance the target names, with `self`
-// the visited instance and `other` the caller.
+// the visited instance and `other` the caller. Over an object index or `all`, an instance
+// destroyed by an earlier visit is skipped.
 void with(int target, const std::function<void(Instance&)>& fn);
 template <class T, class F>
 void with(int target, F&& fn) {
@@ -78,7 +87,10 @@ V get(int target, V T::*member) {
 template <class T, class V, class W>
 void set(int target, V T::*member, W value) {
     for (Instance* i : runner().resolve(target)) {
-        if (auto* t = dynamic_cast<T*>(i)) t->*member = static_cast<V>(value);
+        if (auto* t = dynamic_cast<T*>(i)) {
+            t->*member = static_cast<V>(value);
+            runner().lend(t);  // the write may have moved it
+        }
     }
 }
 

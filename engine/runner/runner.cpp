@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
 
 #include "engine/collision/collision.h"
 #include "engine/gfx/particles.h"
@@ -12,28 +15,37 @@ namespace engine {
 
 namespace {
 
-// Pushes a handler frame for the duration of a scope, also when the handler throws.
-class FrameGuard {
-public:
-    FrameGuard(std::vector<Frame>& frames, const Frame& f) : frames_(frames) {
-        frames_.push_back(f);
-    }
-    ~FrameGuard() { frames_.pop_back(); }
-    FrameGuard(const FrameGuard&) = delete;
-    FrameGuard& operator=(const FrameGuard&) = delete;
-
-private:
-    std::vector<Frame>& frames_;
-};
-
 bool takes_part(const Instance* i) { return i->rt.active && !i->rt.destroyed; }
+
+bool env_flag(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0 && std::string_view(v) != "0";
+}
 
 }  // namespace
 
-Runner::Runner() {
+Runner::Runner() : collision_check(env_flag("TARNWICK_COLLISION_CHECK")) {
     // The bottom frame stands for code that runs outside any handler (room creation code,
     // tests): it has no self.
+    frames_.reserve(64);
     frames_.push_back(Frame{});
+}
+
+void Runner::settle_frame() {
+    // The collision grid looks at what this handler may have moved at its next query.
+    const Frame& f = frames_.back();
+    if (f.self != nullptr && (settled_.empty() || settled_.back() != f.self))
+        settled_.push_back(f.self);
+    if (f.other != nullptr && f.other != f.self) settled_.push_back(f.other);
+    while (!lent_.empty() && lent_.back().depth >= frames_.size()) {
+        settled_.push_back(lent_.back().inst);
+        lent_.pop_back();
+    }
+}
+
+void Runner::note(const std::string& text) {
+    notes_.push_back(text);
+    if (!errors.quiet) std::cerr << "runner: " << text << '\n';
 }
 
 Runner::~Runner() = default;
@@ -141,12 +153,16 @@ void Runner::do_restart() {
     // Everything the game made goes; content and hooks stay.
     instances_.clear();
     retired_.clear();
+    dead_.clear();
     collision.reset();
+    lent_.clear();
+    settled_.clear();
     extensions_.clear();
     ++list_version_;
     by_id_.clear();
-    by_object_dirty_ = true;
-    members_dirty_ = true;
+    by_object_.clear();
+    // Particle systems, surfaces and fonts the game made go too, and drawing starts over.
+    gfx.reset_game_state();
     score = 0;
     health = 100;
     ds.clear_all();
@@ -206,7 +222,7 @@ void Runner::leave_room(bool all_instances) {
     }
     // Instances leave with their room without Destroy events; persistent ones stay.
     for (auto& i : instances_) {
-        if (all_instances || !i->persistent) i->rt.destroyed = true;
+        if (all_instances || !i->persistent) mark_destroyed(*i);
     }
     purge();
 }
@@ -268,19 +284,53 @@ void Runner::init_instance(Instance& inst, int obj, double x, double y) {
 }
 
 void Runner::insert(std::unique_ptr<Instance> inst) {
-    inst->rt.born_stage = stage_serial_;
-    inst->rt.order = next_order_++;
-    by_id_[inst->id] = inst.get();
-    // The newest instance: last in its object's list too.
-    const auto obj = static_cast<std::size_t>(inst->object_index);
-    if (!members_dirty_ && obj < members_.size()) {
-        members_[obj].push_back(inst.get());
-    } else {
-        members_dirty_ = true;
-    }
+    Instance* raw = inst.get();
+    raw->rt.born_stage = stage_serial_;
+    raw->rt.order = next_order_++;
+    by_id_[raw->id] = raw;
     instances_.push_back(std::move(inst));
-    by_object_dirty_ = true;
+    bucket_add(raw);
     ++list_version_;
+    if (collision) collision->added(*raw);
+}
+
+void Runner::bucket_add(Instance* inst) {
+    const int obj = inst->object_index;
+    if (obj < 0) return;
+    if (static_cast<std::size_t>(obj) >= by_object_.size()) by_object_.resize(obj + 1);
+    auto& b = by_object_[obj];
+    // Newest last: an insertion after the end is the common case.
+    if (b.empty() || b.back()->rt.order < inst->rt.order) {
+        b.push_back(inst);
+    } else {
+        auto at = std::lower_bound(b.begin(), b.end(), inst->rt.order,
+                                   [](const Instance* i, long long o) { return i->rt.order < o; });
+        b.insert(at, inst);
+    }
+}
+
+void Runner::bucket_remove(Instance* inst) {
+    auto take = [&](std::vector<Instance*>& b) {
+        auto at = std::lower_bound(b.begin(), b.end(), inst->rt.order,
+                                   [](const Instance* i, long long o) { return i->rt.order < o; });
+        if (at != b.end() && *at == inst) {
+            b.erase(at);
+            return true;
+        }
+        return false;
+    };
+    const int obj = inst->object_index;
+    if (obj >= 0 && static_cast<std::size_t>(obj) < by_object_.size() && take(by_object_[obj]))
+        return;
+    for (auto& b : by_object_) {  // its object_index was written to: look everywhere
+        if (take(b)) return;
+    }
+}
+
+void Runner::mark_destroyed(Instance& inst) {
+    if (inst.rt.destroyed) return;
+    inst.rt.destroyed = true;
+    dead_.push_back(&inst);
 }
 
 Instance* Runner::create(double x, double y, int obj) {
@@ -294,6 +344,7 @@ Instance* Runner::create(double x, double y, int obj) {
     Instance* raw = inst.get();
     insert(std::move(inst));
     perform(*raw, EventId{EventType::Create, 0});
+    lend(raw);
     return raw;
 }
 
@@ -303,9 +354,28 @@ Instance* Runner::create_placed(const PlacedInstance& p) {
         return nullptr;
     }
     const ObjectDef& d = objects.get(p.object);
-    // A persistent instance carried into a room that places it again is not duplicated.
-    if (by_id_.count(p.id) != 0) return nullptr;
-    if (d.persistent && count(p.object) > 0) return nullptr;
+    // A persistent instance carried into a room that places it again is not duplicated
+    // (noted once per placed instance).
+    auto skip = [&](const std::string& why) -> Instance* {
+        if (std::find(noted_skips_.begin(), noted_skips_.end(), p.id) == noted_skips_.end()) {
+            noted_skips_.push_back(p.id);
+            const bool known = room.index >= 0 && room.index < static_cast<int>(rooms.size());
+            note("room " + (known ? rooms[room.index].name : std::string("?")) +
+                 ": placed instance " + std::to_string(p.id) + " (" + d.name +
+                 ") not created: " + why);
+        }
+        return nullptr;
+    };
+    if (auto it = by_id_.find(p.id); it != by_id_.end()) {
+        return skip("instance " + std::to_string(p.id) + " (" +
+                    objects.get(it->second->object_index).name + ") exists already");
+    }
+    if (d.persistent) {
+        if (Instance* have = first_live(p.object)) {
+            return skip("persistent " + d.name + " has an instance already (" +
+                        std::to_string(have->id) + ")");
+        }
+    }
     std::unique_ptr<Instance> inst = d.make();
     init_instance(*inst, p.object, p.x, p.y);
     inst->id = p.id;
@@ -324,7 +394,7 @@ Instance* Runner::create_placed(const PlacedInstance& p) {
             runner_error("instance " + std::to_string(p.id) + ": unknown creation code " +
                          p.creation_code);
         } else {
-            FrameGuard g(frames_, Frame{raw, raw, EventId{EventType::Create, 0}, -1});
+            FrameGuard g(*this, Frame{raw, raw, EventId{EventType::Create, 0}, -1});
             it->second(*raw);
         }
     }
@@ -338,7 +408,7 @@ void Runner::destroy(Instance& inst, bool run_event) {
         perform(inst, EventId{EventType::Destroy, 0});
         inst.rt.destroying = false;
     }
-    inst.rt.destroyed = true;
+    mark_destroyed(inst);
 }
 
 void Runner::change(Instance& inst, int obj, bool perform_events) {
@@ -364,37 +434,59 @@ void Runner::change(Instance& inst, int obj, bool perform_events) {
         if (slot.get() == &inst) {
             // The old object may still be running a handler: keep it alive until the stage ends.
             inst.rt.destroyed = true;
+            bucket_remove(&inst);
             retired_.push_back(std::move(slot));
             slot = std::move(fresh);
+            bucket_add(raw);
+            if (collision) collision->replaced(inst, *raw);
             break;
         }
     }
     by_id_[raw->id] = raw;
-    by_object_dirty_ = true;
-    members_dirty_ = true;
     ++list_version_;
     if (perform_events) perform(*raw, EventId{EventType::Create, 0});
 }
 
-Instance* Runner::find_id(int id) const {
+Instance* Runner::find_any(int id) const {
     auto it = by_id_.find(id);
-    if (it == by_id_.end() || it->second->rt.destroyed) return nullptr;
-    return it->second;
+    return it == by_id_.end() ? nullptr : it->second;
 }
+
+Instance* Runner::find_id(int id) const {
+    Instance* i = find_any(id);
+    if (i == nullptr || i->rt.destroyed) return nullptr;
+    lend(i);
+    return i;
+}
+
+namespace {
+// `self` or `other` as the instance they name now: an instance replaced by instance_change
+// is named through its id.
+Instance* current(Instance* i, const std::unordered_map<int, Instance*>& by_id) {
+    if (i == nullptr || !i->rt.destroyed) return i;
+    auto it = by_id.find(i->id);
+    return it != by_id.end() ? it->second : i;
+}
+}  // namespace
 
 std::vector<Instance*> Runner::resolve(int target) const {
     std::vector<Instance*> out;
+    auto named = [&](Instance* i) {
+        if (i != nullptr && i->rt.active) {
+            out.push_back(i);
+            lend(i);
+        }
+    };
     if (target == self_) {
-        if (self() != nullptr && takes_part(self())) out.push_back(self());
+        named(current(self(), by_id_));
     } else if (target == other_) {
-        if (other() != nullptr && takes_part(other())) out.push_back(other());
+        named(current(other(), by_id_));
+    } else if (target >= kFirstInstanceId) {
+        named(find_any(target));
     } else if (target == all) {
         for (auto& i : instances_) {
             if (takes_part(i.get())) out.push_back(i.get());
         }
-    } else if (target >= kFirstInstanceId) {
-        Instance* i = find_id(target);
-        if (i != nullptr && i->rt.active) out.push_back(i);
     } else if (target >= 0) {
         for (int obj : family(target)) {
             for (Instance* i : members(obj)) {
@@ -410,10 +502,12 @@ std::vector<Instance*> Runner::resolve(int target) const {
     return out;
 }
 
-Instance* Runner::first(int target) const {
-    if (target >= kFirstInstanceId) {
-        Instance* i = find_id(target);
-        return i != nullptr && i->rt.active ? i : nullptr;
+Instance* Runner::first_live(int target) const {
+    if (target == self_ || target == other_ || target >= kFirstInstanceId) {
+        Instance* i = target == self_    ? current(self(), by_id_)
+                      : target == other_ ? current(other(), by_id_)
+                                         : find_any(target);
+        return i != nullptr && takes_part(i) ? i : nullptr;
     }
     if (target >= 0) {
         Instance* found = nullptr;
@@ -426,21 +520,17 @@ Instance* Runner::first(int target) const {
         }
         return found;
     }
-    auto v = resolve(target);
-    return v.empty() ? nullptr : v.front();
+    if (target == all) {
+        for (auto& i : instances_) {
+            if (takes_part(i.get())) return i.get();
+        }
+    }
+    return nullptr;
 }
 
 const std::vector<Instance*>& Runner::members(int obj) const {
-    if (members_dirty_) {
-        members_.assign(static_cast<std::size_t>(objects.count()), {});
-        for (auto& i : instances_) {
-            if (i->object_index >= 0 && i->object_index < objects.count())
-                members_[i->object_index].push_back(i.get());
-        }
-        members_dirty_ = false;
-    }
     static const std::vector<Instance*> none;
-    return obj >= 0 && obj < static_cast<int>(members_.size()) ? members_[obj] : none;
+    return obj >= 0 && obj < static_cast<int>(by_object_.size()) ? by_object_[obj] : none;
 }
 
 const std::vector<int>& Runner::family(int obj) const {
@@ -458,7 +548,33 @@ const std::vector<int>& Runner::family(int obj) const {
     return f;
 }
 
-int Runner::count(int target) const { return static_cast<int>(resolve(target).size()); }
+Instance* Runner::first(int target) {
+    Instance* found = nullptr;
+    if (target == self_ || target == other_ || target >= kFirstInstanceId) {
+        auto v = resolve(target);
+        found = v.empty() ? nullptr : v.front();
+    } else {
+        found = first_live(target);
+    }
+    lend(found);
+    return found;
+}
+
+int Runner::count(int target) const {
+    if (target == self_ || target == other_ || target >= kFirstInstanceId)
+        return first_live(target) != nullptr ? 1 : 0;
+    int n = 0;
+    if (target == all) {
+        for (auto& i : instances_) n += takes_part(i.get()) ? 1 : 0;
+    } else if (target >= 0) {
+        for (int obj : family(target)) {
+            for (Instance* i : members(obj)) n += takes_part(i) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+bool Runner::exists(int target) const { return first_live(target) != nullptr; }
 
 void Runner::set_active(Instance& inst, bool active) {
     if (inst.rt.active == active) return;
@@ -468,27 +584,25 @@ void Runner::set_active(Instance& inst, bool active) {
 
 // ---- events ----------------------------------------------------------------------------------
 
-bool Runner::perform(Instance& inst, EventId ev, Instance* other_inst) {
-    Resolved r = objects.resolve(inst.object_index, ev);
+bool Runner::perform_object(Instance& inst, int obj, EventId ev, Instance* other_inst) {
+    const Resolved r = objects.resolve(obj, ev);
     if (!r) return false;
-    FrameGuard g(frames_, Frame{&inst, other_inst != nullptr ? other_inst : &inst, ev, r.definer});
-    if (*r.handler) (*r.handler)(inst);
+    run_handler(inst, r, ev, other_inst != nullptr ? other_inst : &inst);
     return true;
 }
 
 bool Runner::event_inherited() {
     const Frame f = frames_.back();
     if (f.self == nullptr) return false;
-    Resolved r = objects.resolve_from_parent(f.definer, f.event);
+    const Resolved r = objects.resolve_from_parent(f.definer, f.event);
     if (!r) return false;
-    FrameGuard g(frames_, Frame{f.self, f.other, f.event, r.definer});
-    if (*r.handler) (*r.handler)(*f.self);
+    run_handler(*f.self, r, f.event, f.other);
     return true;
 }
 
 void Runner::with_instance(Instance& inst, const std::function<void(Instance&)>& fn) {
     const Frame& f = frames_.back();
-    FrameGuard g(frames_, Frame{&inst, f.self, f.event, f.definer});
+    FrameGuard g(*this, Frame{&inst, f.self, f.event, f.definer});
     fn(inst);
 }
 
@@ -504,18 +618,12 @@ std::vector<Instance*> Runner::stage_snapshot() const {
 }
 
 std::vector<Instance*> Runner::stage_snapshot_by_object() const {
-    if (by_object_dirty_) {
-        by_object_cache_.clear();
-        for (auto& i : instances_) by_object_cache_.push_back(i.get());
-        std::stable_sort(
-            by_object_cache_.begin(), by_object_cache_.end(),
-            [](const Instance* a, const Instance* b) { return a->object_index < b->object_index; });
-        by_object_dirty_ = false;
-    }
     std::vector<Instance*> v;
-    v.reserve(by_object_cache_.size());
-    for (Instance* i : by_object_cache_) {
-        if (takes_part(i)) v.push_back(i);
+    v.reserve(instances_.size());
+    for (const auto& b : by_object_) {
+        for (Instance* i : b) {
+            if (takes_part(i)) v.push_back(i);
+        }
     }
     return v;
 }
@@ -527,22 +635,53 @@ void Runner::end_stage() {
 
 void Runner::purge() {
     retired_.clear();
-    auto dead = [](const std::unique_ptr<Instance>& i) { return i->rt.destroyed; };
-    if (std::none_of(instances_.begin(), instances_.end(), dead)) return;
-    for (auto& i : instances_) {
-        if (i->rt.destroyed) {
-            auto it = by_id_.find(i->id);
-            if (it != by_id_.end() && it->second == i.get()) by_id_.erase(it);
+    lent_.clear();
+    settled_.clear();
+    if (dead_.empty()) return;
+    // The dead, in list order; the list is compacted from the first of them on, so removing
+    // an instance costs no walk over the instances before it.
+    auto by_order = [](const Instance* a, const Instance* b) { return a->rt.order < b->rt.order; };
+    std::sort(dead_.begin(), dead_.end(), by_order);
+    dead_.erase(std::unique(dead_.begin(), dead_.end()), dead_.end());
+    for (Instance* d : dead_) {
+        auto it = by_id_.find(d->id);
+        if (it != by_id_.end() && it->second == d) by_id_.erase(it);
+        bucket_remove(d);
+        if (collision) collision->removed(*d);
+    }
+    auto first = std::lower_bound(
+        instances_.begin(), instances_.end(), dead_.front()->rt.order,
+        [](const std::unique_ptr<Instance>& i, long long o) { return i->rt.order < o; });
+    std::size_t w = static_cast<std::size_t>(first - instances_.begin());
+    std::size_t k = 0;
+    for (std::size_t r = w; r < instances_.size(); ++r) {
+        if (k < dead_.size() && instances_[r].get() == dead_[k]) {
+            instances_[r].reset();
+            ++k;
+        } else {
+            if (w != r) instances_[w] = std::move(instances_[r]);
+            ++w;
         }
     }
-    instances_.erase(std::remove_if(instances_.begin(), instances_.end(), dead), instances_.end());
-    by_object_dirty_ = true;
-    members_dirty_ = true;
+    instances_.resize(w);
+    if (k < dead_.size()) {
+        // Not all found in order (cannot happen while orders ascend): sweep the whole list.
+        instances_.erase(std::remove_if(instances_.begin(), instances_.end(),
+                                        [](const std::unique_ptr<Instance>& i) {
+                                            return i == nullptr || i->rt.destroyed;
+                                        }),
+                         instances_.end());
+    }
+    dead_.clear();
     ++list_version_;
 }
 
 void Runner::run_stage(EventType type, int sub, bool by_object) {
     const EventId ev{type, sub};
+    if (!objects.handled_anywhere(ev)) {  // nothing would run
+        end_stage();
+        return;
+    }
     for (Instance* i : by_object ? stage_snapshot_by_object() : stage_snapshot()) {
         if (!takes_part(i)) continue;
         perform(*i, ev);
@@ -554,6 +693,10 @@ void Runner::run_stage(EventType type, int sub, bool by_object) {
 void Runner::run_alarm_stages() {
     for (int n = 0; n < kAlarmCount && !step_aborted(); ++n) {
         const EventId ev{EventType::Alarm, n};
+        if (!objects.handled_anywhere(ev)) {  // no object counts this alarm down
+            end_stage();
+            continue;
+        }
         for (Instance* i : stage_snapshot_by_object()) {
             if (!takes_part(i)) continue;
             // Only objects with this alarm's handler count it down.
@@ -592,7 +735,6 @@ void Runner::run_keyboard_stage() {
             const EventId ev{type, code};
             for (Instance* i : snap) {
                 if (!takes_part(i)) continue;
-                if (code == vk_anykey) input.lastkey = codes->back();
                 perform(*i, ev);
                 if (abort_ == Abort::RoomChange) break;
             }

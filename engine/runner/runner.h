@@ -1,6 +1,6 @@
 // The runner: owns the object table, the rooms, the live instances and every subsystem's
 // state, and runs the step loop. Game code reaches the current runner through runner()
-// and, mostly, through the free functions of engine/core/api.h that carry the runner's
+// and, mostly, through the free functions of engine/runner/api.h that carry the runner's
 // own names.
 #pragma once
 #include <cstdint>
@@ -87,6 +87,9 @@ public:
     Platform platform;
     std::unique_ptr<GameState> game;
     std::unique_ptr<CollisionWorld> collision;  // made on first use by the collision module
+    // Collision checking mode: every grid query is compared with the full scan and a
+    // difference is a fatal error. Set from TARNWICK_COLLISION_CHECK (1) at construction.
+    bool collision_check = false;
     template <class T>
     T& extension() {
         auto& slot = extensions_[std::type_index(typeid(T))];
@@ -119,19 +122,48 @@ public:
     void change(Instance& inst, int obj, bool perform);
     // The live instance with this id (active or not; nullptr when gone or destroyed).
     Instance* find_id(int id) const;
-    // Resolves an instance id, object index, `all`, `self` or `other` to the active,
-    // not-destroyed instances it names, in instance-list order.
+    // The instance with this id until it is removed at the end of the stage it was
+    // destroyed in (active or not; nullptr when gone).
+    Instance* find_any(int id) const;
+    // Resolves an instance id, object index, `all`, `self` or `other` to the active
+    // instances it names, in instance-list order. An object index or `all` names the
+    // instances not destroyed; an id, `self` or `other` also reaches an instance destroyed
+    // earlier in this stage, until it is removed at the stage's end.
     std::vector<Instance*> resolve(int target) const;
-    Instance* first(int target) const;
+    // The first instance resolve() gives (nullptr for none), lent to the caller.
+    Instance* first(int target);
+    // Counts and existence see only instances not destroyed (whatever the target kind).
     int count(int target) const;
+    bool exists(int target) const;
     const std::vector<std::unique_ptr<Instance>>& instance_list() const { return instances_; }
     void set_active(Instance& inst, bool active);
     // Changes whenever an instance is added, removed, replaced, activated or deactivated.
     std::uint64_t list_version() const { return list_version_; }
+    // Code that hands an instance pointer to game code lends it: the collision grid then
+    // follows that instance's moves until the running handler returns (lookups by id and
+    // object, instance_get, first<T>, set, create do it; handlers' self and other always).
+    void lend(Instance* inst) const {
+        if (inst != nullptr && collision &&
+            (lent_.empty() || lent_.back().inst != inst || lent_.back().depth != frames_.size()))
+            lent_.push_back(Lent{inst, frames_.size()});
+    }
 
     // ---- events ------------------------------------------------------------------------
     // Runs the handler of `ev` on inst (own or inherited); false when it has none.
-    bool perform(Instance& inst, EventId ev, Instance* other = nullptr);
+    bool perform(Instance& inst, EventId ev, Instance* other = nullptr) {
+        if (const ObjectTable::Slot* s = objects.slot(inst.object_index, ev)) {
+            if (s->definer < 0) return false;
+            run_slot(inst, *s, ev, other != nullptr ? other : &inst);
+            return true;
+        }
+        const Resolved r = objects.resolve(inst.object_index, ev);  // the table is not sealed
+        if (!r) return false;
+        run_handler(inst, r, ev, other != nullptr ? other : &inst);
+        return true;
+    }
+    // Runs object obj's handler of `ev` (own or inherited) on inst, with `other` as given;
+    // event_inherited inside continues from the parent of the object defining it.
+    bool perform_object(Instance& inst, int obj, EventId ev, Instance* other);
     bool event_inherited();
     const Frame& frame() const { return frames_.back(); }
     Instance* self() const { return frames_.back().self; }
@@ -144,8 +176,16 @@ public:
     void game_end();
     void game_restart();
     int first_room() const { return first_room_; }
-    // True once a room change, end or restart was requested in this step.
+    // True once a room change, end or restart was requested in this step: no further
+    // stage of the step runs.
     bool step_aborted() const { return abort_ != Abort::None; }
+    // True once a room change was requested: the running stage stops at once (an end or
+    // restart lets the running stage finish).
+    bool room_change_pending() const { return abort_ == Abort::RoomChange; }
+
+    // Runner notes (not errors): printed to stderr unless errors.quiet, and kept.
+    void note(const std::string& text);
+    const std::vector<std::string>& notes() const { return notes_; }
 
     // Stage serial: instances created during a stage take no part in it.
     unsigned stage_serial() const { return stage_serial_; }
@@ -158,6 +198,21 @@ public:
     void end_stage();
 
 private:
+    friend class CollisionWorld;  // reads frames_, lent_ and settled_
+    // Pushes a handler frame for the duration of a scope, also when the handler throws.
+    class FrameGuard {
+    public:
+        FrameGuard(Runner& r, const Frame& f) : r_(r) { r.frames_.push_back(f); }
+        ~FrameGuard() {
+            if (r_.collision) r_.settle_frame();
+            r_.frames_.pop_back();
+        }
+        FrameGuard(const FrameGuard&) = delete;
+        FrameGuard& operator=(const FrameGuard&) = delete;
+
+    private:
+        Runner& r_;
+    };
     enum class Abort { None, RoomChange, End, Restart };
     void enter_room(int index, bool game_start);
     void leave_room(bool all_instances);
@@ -170,6 +225,31 @@ private:
     void do_restart();
     void insert(std::unique_ptr<Instance> inst);
     void purge();
+    void mark_destroyed(Instance& inst);
+    // The first instance a target names that is active and not destroyed.
+    Instance* first_live(int target) const;
+    void bucket_add(Instance* inst);
+    void bucket_remove(Instance* inst);
+    void run_slot(Instance& inst, const ObjectTable::Slot& s, EventId ev, Instance* other) {
+        FrameGuard g(*this, Frame{&inst, other, ev, s.definer});
+        if (s.member != nullptr) {
+            (inst.*s.member)();
+        } else if (const Handler& h = objects.handler(s); h) {
+            h(inst);
+        }
+    }
+    void run_handler(Instance& inst, const Resolved& r, EventId ev, Instance* other) {
+        void (Instance::*const member)() = r.member;
+        const Handler* const handler = r.handler;
+        FrameGuard g(*this, Frame{&inst, other, ev, r.definer});
+        if (member != nullptr) {
+            (inst.*member)();
+        } else if (*handler) {
+            (*handler)(inst);
+        }
+    }
+    // A handler returns: what it may have moved is handed to the collision grid.
+    void settle_frame();
     void request_abort(Abort a);
     std::vector<Instance*> by_depth(bool front_to_back) const;
     void init_instance(Instance& inst, int obj, double x, double y);
@@ -178,18 +258,29 @@ private:
     // Replaced by instance_change; freed at the end of the stage.
     std::vector<std::unique_ptr<Instance>> retired_;
     std::map<std::type_index, std::unique_ptr<ExtensionState>> extensions_;
-    mutable std::vector<Instance*> by_object_cache_;
-    mutable bool by_object_dirty_ = true;
+    // The instance list by object index: one list per object, each in list order.
+    std::vector<std::vector<Instance*>> by_object_;
+    // Destroyed instances waiting for the end of the stage.
+    std::vector<Instance*> dead_;
     // Reads through an object index visit only that object's family, not every instance:
-    // instances per object in list order (rebuilt after removals and changes), and each
-    // object's descendants (itself included), found on first use.
+    // the instances of one object (in list order), and each object's descendants (itself
+    // included), found on first use.
     const std::vector<Instance*>& members(int obj) const;
     const std::vector<int>& family(int obj) const;
-    mutable std::vector<std::vector<Instance*>> members_;
-    mutable bool members_dirty_ = true;
     mutable std::vector<std::vector<int>> family_;
     std::unordered_map<int, Instance*> by_id_;
     std::vector<Frame> frames_;
+    // For the collision grid (kept only while a collision world exists): instances lent to
+    // the running handlers (with the frame depth they were lent at), and instances whose
+    // handler returned since the grid last looked (self, other and what was lent to it).
+    struct Lent {
+        Instance* inst;
+        std::size_t depth;
+    };
+    mutable std::vector<Lent> lent_;
+    std::vector<Instance*> settled_;
+    std::vector<std::string> notes_;
+    std::vector<int> noted_skips_;  // placed ids whose skip was noted
     int next_id_ = kFirstInstanceId;
     long long next_order_ = 0;
     std::uint64_t list_version_ = 0;

@@ -365,7 +365,7 @@ TEST_F(CollisionTest, BroadPhaseAgreesWithFullScan) {
     for (int q = 0; q < 400; ++q) {
         const double x = (q * 53) % 2100 - 50, y = (q * 29) % 260 - 10;
         // Move someone mid-way: the grid must not miss it.
-        if (q == 200) r.instance_list()[5]->x += 300;
+        if (q == 200) instance_get(r.instance_list()[5]->id)->x += 300;
         std::vector<int> got;
         for (bool on : {true, false}) {
             w.broad_phase = on;
@@ -433,12 +433,14 @@ TEST_F(CollisionTest, MovesWithinAStage) {
         EXPECT_EQ(collision_rectangle(400, 100, 401, 101, obj_solid, true, true), noone);
     });
     r.end_stage();
-    // From the next stage on it is a mover: found anywhere, by anyone.
+    // The next stage finds it where it is, by anyone.
     EXPECT_EQ(w.rectangle(r, 400, 100, 401, 101, obj_solid, true, nullptr), block);
-    block->x = 500;
+    // Moved through a lookup, outside any handler: found at its new place at once.
+    instance_get(block->id)->x = 500;
     EXPECT_EQ(w.rectangle(r, 500, 100, 501, 101, obj_solid, true, nullptr), block);
+    EXPECT_EQ(w.rectangle(r, 400, 100, 401, 101, obj_solid, true, nullptr), nullptr);
     EXPECT_EQ(w.rectangle(r, 500, 100, 501, 101, obj_walker, true, nullptr), nullptr)
-        << "movers are filtered by target";
+        << "filtered by target";
     // Changed object: the grid follows the replacement.
     r.change(*pusher, obj_solid, false);
     Instance* changed = r.find_id(pusher->id);
@@ -538,6 +540,115 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
     w.broad_phase = true;
 }
 
+// An instance that had not moved, moved within a stage by another instance's code or its
+// own, is found at its new place by a later query in that stage that shares no grid cell
+// with its old box (the grid used to find it there only from the next stage on).
+namespace moved {
+enum How { by_itself, through_with, through_instance_get, through_set, as_other, created };
+How how = by_itself;
+struct Actor : Instance {
+    int block = noone;
+    int seen_step = -2, seen_collision = -2;
+};
+}  // namespace moved
+
+TEST_F(CollisionTest, MovedWithinAStageFoundByLaterQueries) {
+    using namespace moved;
+    const std::pair<How, const char*> cases[] = {
+        {by_itself, "moving itself"},
+        {through_with, "moved by another through with"},
+        {through_instance_get, "moved by another through instance_get"},
+        {through_set, "moved by another through set()"},
+        {as_other, "moved as other in a collision event"},
+        {created, "created and moved by its creator"}};
+    for (const auto& [c, what] : cases) {
+        how = c;
+        Runner rr;
+        RunnerScope scope2(rr);
+        rr.errors.quiet = true;
+        rr.assets.sprites = {box_sprite(16, 16, 0, 0, 0, 0, 15, 15)};
+        // Object 0 is the block, 1 the mover, 2 the looker: their events run in that order.
+        rr.objects.add<Actor>(0, "obj_block");
+        rr.objects.add<Actor>(1, "obj_mover");
+        rr.objects.add<Actor>(2, "obj_looker");
+        ObjectDef& block_def = rr.objects.get_mut(0);
+        ObjectDef& mover = rr.objects.get_mut(1);
+        ObjectDef& looker = rr.objects.get_mut(2);
+        block_def.sprite = mover.sprite = looker.sprite = 0;
+        // Each stage's first query comes before the move (the grid is checked then).
+        block_def.handlers[EventId{EventType::Step, 0}] = [](Instance& me) {
+            collision_rectangle(0, 0, 1, 1, all, true, false);
+            if (how == by_itself) me.x = 600;
+        };
+        mover.handlers[EventId{EventType::Step, 0}] = [](Instance& me) {
+            const int b = static_cast<Actor&>(me).block;
+            if (how == through_with) with(b, [](Instance& i) { i.x = 600; });
+            if (how == through_instance_get) instance_get(b)->x = 600;
+            if (how == through_set) set(b, &Instance::x, 600);
+            if (how == created) {
+                Instance* made = runner().create(100, 100, 0);
+                made->x = 600;
+            }
+        };
+        mover.handlers[EventId{EventType::Collision, 0}] = [](Instance&) {
+            collision_rectangle(0, 0, 1, 1, all, true, false);
+            if (how == as_other) other_instance()->x = 600;
+        };
+        looker.handlers[EventId{EventType::Step, 0}] = [](Instance& me) {
+            static_cast<Actor&>(me).seen_step =
+                collision_rectangle(600, 100, 601, 101, 0, true, false);
+        };
+        looker.handlers[EventId{EventType::Collision, 1}] = [](Instance& me) {
+            static_cast<Actor&>(me).seen_collision =
+                collision_rectangle(600, 100, 601, 101, 0, true, false);
+        };
+        rr.objects.seal();
+        RoomDef room;
+        room.width = 640;
+        room.height = 240;
+        rr.rooms = {room};
+        rr.start(0);
+        Instance* block = c == created ? nullptr : rr.create(100, 100, 0);  // grid cell 1
+        auto* m = static_cast<Actor*>(rr.create(100, 100, 1));
+        auto* l = static_cast<Actor*>(rr.create(100, 100, 2));
+        m->block = block != nullptr ? block->id : noone;
+        // The first query files everything where it stands; cell 9 holds nothing.
+        EXPECT_EQ(collision_rectangle(600, 100, 601, 101, 0, true, false), noone) << what;
+        rr.end_stage();
+        rr.step();
+        if (c == created) block = rr.first(0);
+        ASSERT_NE(block, nullptr) << what;
+        EXPECT_DOUBLE_EQ(block->x, 600) << what;
+        if (c == as_other) {
+            EXPECT_EQ(l->seen_collision, block->id) << what;
+        } else {
+            EXPECT_EQ(l->seen_step, block->id) << what;
+        }
+    }
+}
+
+// In checking mode a query that the grid answers differently from the full scan stops the
+// program: here a pointer kept from outside the handler moves an instance mid-stage.
+TEST_F(CollisionTest, CheckingModeStopsOnADifference) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    r.room.width = 640;
+    r.room.height = 240;
+    r.collision_check = true;
+    Instance* block = make(obj_solid, 100, 100);
+    Instance* w = make(obj_walker, 300, 100);
+    EXPECT_EQ(collision_rectangle(100, 100, 101, 101, obj_solid, true, false), block->id);
+    r.with_instance(*w, [&](Instance&) {
+        EXPECT_EQ(collision_rectangle(100, 100, 101, 101, obj_solid, true, false), block->id)
+            << "agreeing queries pass";
+        EXPECT_DEATH(
+            {
+                block->x = 600;  // the runner never lent `block` to this handler
+                collision_rectangle(600, 100, 601, 101, obj_solid, true, false);
+            },
+            "collision check failed.*grid found: nothing.*full scan found: instance");
+    });
+}
+
 TEST_F(CollisionTest, CollisionEvents) {
     r.rooms[0].instances = {};
     r.start(0);
@@ -547,13 +658,16 @@ TEST_F(CollisionTest, CollisionEvents) {
     make(obj_walker, 22, 20);
     make(obj_zone, 20, 20);  // overlaps, but nobody handles it
     r.step();
+    // obj_runner handles obj_solidtop (inherited) and obj_solid (its own): a partner that is
+    // both runs both, in ascending target order.
     EXPECT_EQ(take(), (Log{"obj_walker:top other=" + std::to_string(top->id),
                            "obj_walker:top other=" + std::to_string(solid->id),
                            "obj_runner:top other=" + std::to_string(top->id),
+                           "obj_runner:top other=" + std::to_string(solid->id),
                            "obj_runner:solid other=" + std::to_string(solid->id)}))
-        << "owners by object index, partners in list order, most specific handler";
+        << "owners by object index, partners in list order, each target its own event";
     r.step();
-    EXPECT_EQ(take().size(), 4u) << "once per pair per step";
+    EXPECT_EQ(take().size(), 5u) << "once per pair and target per step";
 }
 
 TEST_F(CollisionTest, BothSidesAndDestruction) {

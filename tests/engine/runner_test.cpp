@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/collision.h"
+#include "engine/gfx/draw.h"
+#include "engine/gfx/particles.h"
 #include "engine/runner/api.h"
 
 using namespace engine;
@@ -470,6 +473,366 @@ TEST_F(RunnerTest, PlacedIdsKeptAndRuntimeIdsAboveThem) {
     EXPECT_NE(r.find_id(100007), nullptr);
     EXPECT_EQ(instance_create(0, 0, obj_b), 100501);
     EXPECT_EQ(instance_create(0, 0, 99), noone);
+}
+
+// ---- runner rules ------------------------------------------------------------------------------
+
+// A small runner whose objects get their handlers as lambdas.
+struct LambdaWorld {
+    Runner r;
+    RunnerScope scope{r};
+    std::vector<std::string> log;
+    explicit LambdaWorld(int objects, int first_parent_child = -1) {
+        r.errors.quiet = true;
+        for (int i = 0; i < objects; ++i) {
+            r.objects.add<Rec>(i, "obj_" + std::to_string(i), i == first_parent_child ? 0 : -1);
+        }
+        RoomDef room;
+        room.name = "rm_zero";
+        room.width = 320;
+        room.height = 240;
+        RoomDef room1 = room;
+        room1.name = "rm_one";
+        r.rooms = {room, room1};
+    }
+    Handler& on(int obj, EventId ev) { return r.objects.get_mut(obj).handlers[ev]; }
+    Handler& on(int obj, EventType t) { return on(obj, EventId{t, 0}); }
+};
+
+TEST(RunnerRules, InstanceDestroyedEarlierInTheStageStaysReadableByIdSelfAndOther) {
+    LambdaWorld w(3);
+    static std::vector<std::string>* out = nullptr;
+    out = &w.log;
+    // obj_0 destroys the obj_1 instance and itself, then reads both in the same Step.
+    w.on(0, EventType::Step) = [](Instance& me) {
+        const int victim = static_cast<int>(static_cast<Rec&>(me).counter);
+        instance_destroy(victim);
+        instance_destroy();
+        auto put = [](const std::string& k, double v) {
+            out->push_back(k + "=" + std::to_string(static_cast<int>(v)));
+        };
+        put("get id", get(victim, &Rec::counter));
+        put("instance_get id", instance_get(victim) != nullptr);
+        put("first<T> id", first<Rec>(victim) != nullptr);
+        int visits = 0;
+        with(victim, [&](Instance&) {
+            ++visits;
+            // Inside: other is the destroyed caller.
+            put("other in with", get(other_, &Rec::counter));
+        });
+        put("with id", visits);
+        put("get self", get(self_, &Rec::counter));
+        set(victim, &Rec::x, 77);
+        Instance* got = instance_get(victim);
+        put("set id", got != nullptr ? got->x : -1);
+        // Only these stop seeing it.
+        put("exists id", instance_exists(victim));
+        put("exists self", instance_exists(self_));
+        put("number", instance_number(1));
+        int by_object = 0;
+        with(1, [&](Instance&) { ++by_object; });
+        put("with object", by_object);
+        put("find", instance_find(1, 0) != noone);
+    };
+    w.r.objects.seal();
+    w.r.start(0);
+    auto* killer = static_cast<Rec*>(w.r.create(0, 0, 0));
+    auto* victim = static_cast<Rec*>(w.r.create(0, 0, 1));
+    victim->counter = victim->id;  // reads give its id back
+    const int victim_id = victim->id;
+    killer->counter = victim_id;
+    w.r.step();
+    EXPECT_EQ(w.log, (Log{"get id=" + std::to_string(victim_id), "instance_get id=1",
+                          "first<T> id=1", "other in with=" + std::to_string(victim_id),
+                          "with id=1", "get self=" + std::to_string(victim_id), "set id=77",
+                          "exists id=0", "exists self=0", "number=0", "with object=0", "find=0"}));
+    // Removed at the end of the stage: gone for everyone.
+    EXPECT_EQ(w.r.find_any(victim_id), nullptr);
+    EXPECT_EQ(instance_get(victim_id), nullptr);
+    EXPECT_EQ(get(victim_id, &Rec::counter), 0);
+}
+
+TEST(RunnerRules, OtherStaysReadableAfterItsDestructionInACollisionEvent) {
+    // A shell takes the speed of the other shell of the pair, which the first event of the
+    // pair destroyed.
+    LambdaWorld w(1);
+    static std::vector<double>* got = nullptr;
+    std::vector<double> seen;
+    got = &seen;
+    w.r.assets.sprites.resize(1);
+    w.r.assets.sprites[0].width = w.r.assets.sprites[0].height = 8;
+    w.r.assets.sprites[0].bbox_right = w.r.assets.sprites[0].bbox_bottom = 7;
+    w.r.objects.get_mut(0).sprite = 0;
+    w.on(0, EventId{EventType::Collision, 0}) = [](Instance&) {
+        instance_destroy(other_id());
+        got->push_back(get(other_, &Rec::counter));
+    };
+    w.r.objects.seal();
+    w.r.start(0);
+    auto* a = static_cast<Rec*>(w.r.create(10, 10, 0));
+    auto* b = static_cast<Rec*>(w.r.create(12, 10, 0));
+    a->counter = 3;
+    b->counter = 4;
+    w.r.step();
+    // a meets b, destroys it and then reads it; b, destroyed, runs no event of its own.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], 4);
+}
+
+TEST(RunnerRules, GameEndAndRestartWaitForTheEndOfBoundaryCollisionAndDrawStages) {
+    for (bool restart : {false, true}) {
+        LambdaWorld w(2);
+        static int runs = 0;
+        static bool do_restart = false;
+        runs = 0;
+        do_restart = restart;
+        w.r.assets.sprites.resize(1);
+        w.r.assets.sprites[0].width = w.r.assets.sprites[0].height = 8;
+        w.r.assets.sprites[0].bbox_right = w.r.assets.sprites[0].bbox_bottom = 7;
+        w.r.objects.get_mut(0).sprite = 0;
+        w.r.objects.get_mut(1).sprite = 0;
+        auto request = [] {
+            ++runs;
+            if (do_restart) {
+                game_restart();
+            } else {
+                game_end();
+            }
+        };
+        w.on(0, EventType::OutsideRoom) = [request](Instance&) { request(); };
+        w.on(0, EventId{EventType::Collision, 1}) = [request](Instance&) { request(); };
+        static int end_steps = 0;
+        end_steps = 0;
+        w.on(1, EventType::EndStep) = [](Instance&) { ++end_steps; };
+        w.r.objects.seal();
+        w.r.start(0);
+        // Three outside the room: each gets its Outside Room event in the same stage.
+        for (int k = 0; k < 3; ++k) w.r.create(-100 - 20 * k, 10, 0);
+        w.r.create(0, 0, 1);
+        w.r.step();
+        EXPECT_EQ(runs, 3) << "boundary stage, restart " << restart;
+        EXPECT_EQ(end_steps, 0) << "later stages of the step do not run";
+        if (!restart) {
+            EXPECT_FALSE(w.r.running());
+        }
+
+        // The same in the collision stage: three instances meet one partner.
+        LambdaWorld c(2);
+        runs = 0;
+        c.r.assets.sprites = w.r.assets.sprites;
+        c.r.objects.get_mut(0).sprite = 0;
+        c.r.objects.get_mut(1).sprite = 0;
+        c.on(0, EventId{EventType::Collision, 1}) = [request](Instance&) { request(); };
+        c.r.objects.seal();
+        c.r.start(0);
+        for (int k = 0; k < 3; ++k) c.r.create(10 + k, 10, 0);
+        c.r.create(12, 12, 1);
+        c.r.step();
+        EXPECT_EQ(runs, 3) << "collision stage, restart " << restart;
+
+        // And in the draw stage.
+        LambdaWorld d(1);
+        runs = 0;
+        d.on(0, EventType::Draw) = [request](Instance&) { request(); };
+        d.r.objects.seal();
+        d.r.start(0);
+        for (int k = 0; k < 3; ++k) d.r.create(0, 0, 0);
+        d.r.step();
+        EXPECT_EQ(runs, 3) << "draw stage, restart " << restart;
+    }
+}
+
+TEST(RunnerRules, RestartFreesParticlesSurfacesFontsAndResetsTheDrawState) {
+    LambdaWorld w(1);
+    w.r.assets.sprites.resize(1);
+    w.r.assets.sprites[0].width = w.r.assets.sprites[0].height = 8;
+    w.r.assets.sprites[0].frames.resize(4);
+    w.r.objects.seal();
+    w.r.start(0);
+    w.r.gfx.use_assets(&w.r.assets);
+    const int ps = part_system_create();
+    const int pt = part_type_create();
+    const int surf = surface_create(16, 16);
+    const int font = font_add_sprite(0, 'A', false, 0);
+    draw_set_colour(0x123456);
+    draw_set_alpha(0.5);
+    draw_set_font(font);
+    ASSERT_TRUE(part_system_exists(ps));
+    ASSERT_TRUE(surface_exists(surf));
+    ASSERT_TRUE(w.r.gfx.font_exists(font));
+    game_restart();
+    w.r.step();
+    EXPECT_FALSE(part_system_exists(ps));
+    EXPECT_FALSE(part_type_exists(pt));
+    EXPECT_FALSE(surface_exists(surf));
+    EXPECT_FALSE(w.r.gfx.font_exists(font));
+    EXPECT_EQ(draw_get_colour(), 0xFFFFFF);
+    EXPECT_DOUBLE_EQ(draw_get_alpha(), 1);
+    EXPECT_EQ(w.r.gfx.font(), -1);
+    EXPECT_TRUE(surface_exists(application_surface));
+    // A fresh system takes the first index again, as in a fresh game.
+    EXPECT_EQ(part_system_create(), ps);
+}
+
+TEST_F(RunnerTest, KeyboardLastkeyIsTheLastKeyPressedInTime) {
+    r.rooms[0].instances = {placed(obj_a, 100001, 0, 0)};  // has an any-key handler
+    r.start(0);
+    keyboard_key_press(68);
+    keyboard_key_press(32);
+    r.step();
+    EXPECT_EQ(keyboard_lastkey(), 32) << "pressed after 68, though its code is lower";
+    keyboard_key_release(68);
+    r.step();
+    EXPECT_EQ(keyboard_lastkey(), 32) << "a release is no key press";
+    keyboard_key_press(40);
+    r.step();
+    EXPECT_EQ(keyboard_lastkey(), 40);
+}
+
+TEST(RunnerRules, EventPerformObjectKeepsOtherAndInheritsFromThePerformedObject) {
+    // obj_1 is a child of obj_0; obj_2 performs obj_1's user event 1 on itself.
+    LambdaWorld w(3, 1);
+    static std::vector<std::string>* out = nullptr;
+    out = &w.log;
+    w.on(0, EventId{EventType::User, 1}) = [](Instance& me) {
+        out->push_back("parent self=" + std::to_string(me.id) +
+                       " other=" + std::to_string(other_id()));
+    };
+    w.on(1, EventId{EventType::User, 1}) = [](Instance& me) {
+        out->push_back("child self=" + std::to_string(me.id) +
+                       " other=" + std::to_string(other_id()));
+        event_inherited();
+    };
+    w.on(2, EventId{EventType::User, 0}) = [](Instance&) {
+        event_perform_object(1, ev_other, ev_user0 + 1);
+    };
+    // Its own user event 1 must not run: it has none, and the parent chain is obj_1's.
+    w.on(2, EventId{EventType::User, 1}) = [](Instance&) { out->push_back("wrong"); };
+    w.r.objects.seal();
+    w.r.start(0);
+    Instance* caller = w.r.create(0, 0, 2);
+    Instance* outer = w.r.create(0, 0, 2);
+    // outer runs `with (caller) event_user(0)`: inside, other is outer.
+    w.r.with_instance(*outer,
+                      [&](Instance&) { with(caller->id, [](Instance&) { event_user(0); }); });
+    const std::string c = std::to_string(caller->id), o = std::to_string(outer->id);
+    EXPECT_EQ(w.log, (Log{"child self=" + c + " other=" + o, "parent self=" + c + " other=" + o}));
+}
+
+TEST(RunnerRules, SkippedPlacedPersistentInstanceIsNotedOnce) {
+    LambdaWorld w(2);
+    w.r.objects.get_mut(1).persistent = true;
+    w.r.objects.seal();
+    w.r.rooms[0].instances = {placed(1, 100001, 0, 0)};
+    w.r.rooms[1].instances = {placed(1, 100002, 0, 0)};  // another of the same object
+    w.r.start(0);
+    EXPECT_TRUE(w.r.notes().empty());
+    for (int k = 0; k < 3; ++k) {
+        room_goto(1);
+        w.r.step();
+        room_goto(0);
+        w.r.step();
+    }
+    EXPECT_EQ(w.r.count(1), 1);
+    ASSERT_EQ(w.r.notes().size(), 2u);
+    EXPECT_NE(w.r.notes()[0].find("placed instance 100002"), std::string::npos);
+    EXPECT_NE(w.r.notes()[0].find("has an instance already (100001)"), std::string::npos);
+    EXPECT_NE(w.r.notes()[1].find("placed instance 100001"), std::string::npos);
+    EXPECT_NE(w.r.notes()[1].find("exists already"), std::string::npos);
+}
+
+TEST(ObjectTableFlat, ResolvesThroughParentsAsTheChainDoes) {
+    ObjectTable t;
+    int which = 0;
+    auto mark = [&which](int v) { return [&which, v](Instance&) { which = v; }; };
+    t.add<Instance>(0, "obj_base");
+    t.add<Instance>(1, "obj_mid", 0);
+    t.add<Instance>(2, "obj_leaf", 1);
+    t.add<Instance>(4, "obj_other");  // 3 is a gap
+    t.get_mut(0).handlers[EventId{EventType::Step, 0}] = mark(1);
+    t.get_mut(0).handlers[EventId{EventType::Alarm, 11}] = mark(2);
+    t.get_mut(1).handlers[EventId{EventType::Step, 0}] = mark(3);
+    t.get_mut(1).handlers[EventId{EventType::Collision, 4}] = mark(4);
+    t.get_mut(2).handlers[EventId{EventType::KeyPress, 32}] = mark(5);
+    t.get_mut(2).handlers[EventId{EventType::User, 15}] = Handler{};  // an empty event
+    t.get_mut(0).handlers[EventId{EventType::Step, 7}] = mark(6);     // a sub on a plain type
+    const EventId probes[] = {{EventType::Step, 0},      {EventType::Alarm, 11},
+                              {EventType::Alarm, 12},    {EventType::Collision, 4},
+                              {EventType::Collision, 0}, {EventType::KeyPress, 32},
+                              {EventType::User, 15},     {EventType::Step, 7},
+                              {EventType::Draw, 0},      {EventType::User, -1}};
+    // Unsealed, resolve walks the chain; sealed, it reads the flat table: the same answers.
+    std::vector<std::pair<int, int>> before, after;
+    Instance dummy;
+    for (int obj : {0, 1, 2, 3, 4, 5, -1}) {
+        for (EventId ev : probes) {
+            Resolved r = t.resolve(obj, ev);
+            which = 0;
+            if (r && *r.handler) (*r.handler)(dummy);
+            before.push_back({r ? r.definer : -9, which});
+        }
+    }
+    t.seal();
+    for (int obj : {0, 1, 2, 3, 4, 5, -1}) {
+        for (EventId ev : probes) {
+            Resolved r = t.resolve(obj, ev);
+            which = 0;
+            if (r && *r.handler) (*r.handler)(dummy);
+            after.push_back({r ? r.definer : -9, which});
+        }
+    }
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(t.resolve(2, EventId{EventType::Step, 0}).definer, 1);
+    EXPECT_EQ(t.resolve_from_parent(1, EventId{EventType::Step, 0}).definer, 0);
+    EXPECT_TRUE(t.handled_anywhere(EventId{EventType::Alarm, 11}));
+    EXPECT_FALSE(t.handled_anywhere(EventId{EventType::Alarm, 10}));
+    EXPECT_TRUE(t.handled_anywhere(EventId{EventType::KeyPress, 32}));
+    EXPECT_FALSE(t.handled_anywhere(EventId{EventType::Draw, 0}));
+    EXPECT_EQ(t.handled_subs(2, EventType::Collision),
+              (std::vector<EventId>{{EventType::Collision, 4}}));
+    EXPECT_TRUE(t.handled_subs(4, EventType::Collision).empty());
+}
+
+// Creating and removing instances keeps the object-ordered stage list and the list order as
+// a full re-sort would give them.
+TEST(RunnerRules, StageListsFollowCreationsDestructionsAndChanges) {
+    LambdaWorld w(4);
+    w.r.objects.seal();
+    w.r.start(0);
+    unsigned seed = 11;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int round = 0; round < 200; ++round) {
+        const auto& list = w.r.instance_list();
+        switch (next(4)) {
+            case 0:
+            case 1:
+                w.r.create(0, 0, next(4));
+                break;
+            case 2:
+                if (!list.empty()) w.r.destroy(*list[next(static_cast<int>(list.size()))], false);
+                break;
+            default:
+                if (!list.empty()) {
+                    Instance& i = *list[next(static_cast<int>(list.size()))];
+                    if (!i.destroyed()) w.r.change(i, next(4), false);
+                }
+        }
+        if (next(3) == 0) w.r.end_stage();
+        std::vector<Instance*> want;
+        for (const auto& i : w.r.instance_list()) {
+            if (!i->destroyed() && i->active()) want.push_back(i.get());
+        }
+        std::stable_sort(want.begin(), want.end(), [](const Instance* a, const Instance* b) {
+            return a->object_index < b->object_index;
+        });
+        ASSERT_EQ(w.r.stage_snapshot_by_object(), want) << "round " << round;
+        for (std::size_t k = 1; k < w.r.instance_list().size(); ++k) {
+            ASSERT_LT(w.r.instance_list()[k - 1]->rt.order, w.r.instance_list()[k]->rt.order);
+        }
+    }
 }
 
 }  // namespace
