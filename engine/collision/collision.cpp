@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -23,9 +24,13 @@ constexpr double kFar = 1 << 29;
 
 int round_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + 0.5)); }
 
-// Pixel range a closed interval of points covers.
-int first_px(double v) { return static_cast<int>(std::ceil(v - kEps)); }
-int last_px(double v) { return static_cast<int>(std::floor(v + kEps)); }
+// Pixel range a closed interval of points covers; coordinates a script passes may be any
+// size, so they are bounded before becoming ints (NaN has been turned away by the callers).
+int first_px(double v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - kEps)); }
+int last_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + kEps)); }
+bool any_nan(std::initializer_list<double> vs) {
+    return std::any_of(vs.begin(), vs.end(), [](double v) { return std::isnan(v); });
+}
 
 bool finite_pos(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
 
@@ -630,6 +635,7 @@ bool walk_segment(double x1, double y1, double x2, double y2, Visit&& visit) {
 
 Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, double y2,
                                     int target, bool precise, const Instance* exclude) {
+    if (any_nan({x1, y1, x2, y2})) return nullptr;
     const PixelBox area{first_px(std::min(x1, x2)), first_px(std::min(y1, y2)),
                         last_px(std::max(x1, x2)), last_px(std::max(y1, y2))};
     return find(r, area, target, exclude, false, [&](const Shape& sh) {
@@ -770,6 +776,7 @@ int instance_position(double x, double y, int obj) {
 bool position_meeting(double x, double y, int obj) { return instance_position(x, y, obj) != noone; }
 
 void instance_activate_region(double left, double top, double width, double height, bool inside) {
+    if (any_nan({left, top, width, height})) return;
     Runner& r = runner();
     const PixelBox region{
         first_px(std::min(left, left + width)), first_px(std::min(top, top + height)),

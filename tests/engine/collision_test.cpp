@@ -231,6 +231,38 @@ TEST_F(CollisionTest, HugeScalesGiveBoundedBoxes) {
     r.end_stage();
 }
 
+// Coordinates a script computes can be anything: huge spans still find what they cover,
+// NaN finds nothing, and neither may overflow the pixel arithmetic.
+TEST_F(CollisionTest, QueriesTakeAnyCoordinates) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Instance* block = make(obj_solid, 32, 32);
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        bool hit;
+    };
+    const Case rects[] = {
+        {"whole line", -inf, -inf, inf, inf, true},
+        {"huge finite", -1e300, -1e300, 1e300, 1e300, true},
+        {"far away", 1e300, 1e300, 2e300, 2e300, false},
+        {"NaN corner", nan, 0, 100, 100, false},
+    };
+    for (const Case& c : rects) {
+        EXPECT_EQ(collision_rectangle(c.x1, c.y1, c.x2, c.y2, obj_solid, true, false) != noone,
+                  c.hit)
+            << c.what;
+    }
+    EXPECT_EQ(collision_circle(40, 40, 1e300, obj_solid, true, false), block->id);
+    EXPECT_EQ(collision_circle(40, 40, nan, obj_solid, true, false), noone);
+    instance_deactivate_object(obj_solid);
+    instance_activate_region(nan, 0, 100, 100, true);
+    EXPECT_FALSE(block->rt.active);
+    instance_activate_region(-1e300, -1e300, inf, inf, true);
+    EXPECT_TRUE(block->rt.active);
+    r.end_stage();
+}
+
 TEST_F(CollisionTest, RectangleCoverage) {
     Instance* block = make(obj_solid, 32, 32);      // pixels 32..47
     Instance* floor = make(obj_solidtop, 96, 160);  // rows 160..163 of 160..175
