@@ -439,6 +439,10 @@ int Renderer::background_get_texture(int bg) {
 
 // ---- room drawing -----------------------------------------------------------------------
 
+namespace {
+constexpr double kMaxBackgroundCopies = 1 << 16;
+}  // namespace
+
 void Renderer::draw_background_slots(const RoomState& room, bool foreground, double vx, double vy,
                                      double vw, double vh) {
     for (const BackgroundSlot& slot : room.backgrounds) {
@@ -463,13 +467,16 @@ void Renderer::draw_background_slots(const RoomState& room, bool foreground, dou
             y0 = slot.y + std::floor((vy - slot.y) / th) * th;
             y1 = vy + vh;
         }
-        for (double ty = y0; ty <= y1; ty += th) {
-            for (double tx = x0; tx <= x1; tx += tw) {
-                draw_image_ext(img, 0, 0, img.width, img.height, tx, ty, 0, 0, xs, ys, 0,
-                               slot.blend, slot.alpha);
-                if (!slot.htiled) break;
+        // Copies counted up front: a scale far below a pixel would otherwise tile for ever
+        // (or never advance at all); more copies than pixels in the view show nothing anyway.
+        const double nx = slot.htiled ? std::floor((x1 - x0) / tw) + 1 : 1;
+        const double ny = slot.vtiled ? std::floor((y1 - y0) / th) + 1 : 1;
+        if (!(nx >= 1 && ny >= 1 && nx * ny <= kMaxBackgroundCopies)) continue;
+        for (int j = 0; j < static_cast<int>(ny); ++j) {
+            for (int i = 0; i < static_cast<int>(nx); ++i) {
+                draw_image_ext(img, 0, 0, img.width, img.height, x0 + i * tw, y0 + j * th, 0, 0, xs,
+                               ys, 0, slot.blend, slot.alpha);
             }
-            if (!slot.vtiled) break;
         }
     }
 }

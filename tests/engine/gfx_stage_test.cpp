@@ -84,6 +84,29 @@ TEST_F(StageTest, TileLayersSitAmongInstancesByDepth) {
     EXPECT_EQ(px(2, 2), rgba(255, 0, 0));
 }
 
+// A tiled room background covers the view from the copy left of (above) it; a scale too
+// small to show anything is skipped instead of tiling for ever.
+TEST_F(StageTest, TiledBackgroundsCoverTheViewAndDegenerateScalesFinish) {
+    BackgroundAsset bg;
+    bg.image = Image(4, 4, rgba(0, 255, 0));
+    bg.image.at(0, 0) = rgba(255, 0, 255);
+    r.assets.backgrounds.push_back(bg);
+    BackgroundSlot slot;
+    slot.background = 0, slot.visible = true, slot.htiled = slot.vtiled = true;
+    slot.x = 1, slot.y = 2;
+    r.room.backgrounds = {slot};
+    run_draw_stages(r);
+    // The view starts at room (10, 20): copies start at room x 9, 13, ... and y 18, 22, ...
+    EXPECT_EQ(px(3, 2), rgba(255, 0, 255));
+    EXPECT_EQ(px(7, 6), rgba(255, 0, 255));
+    EXPECT_EQ(px(4, 2), rgba(0, 255, 0));
+    for (double scale : {1e-12, 1e-300}) {
+        r.room.backgrounds[0].xscale = r.room.backgrounds[0].yscale = scale;
+        run_draw_stages(r);  // finishes
+        EXPECT_EQ(px(4, 2), rgba(128, 128, 128));
+    }
+}
+
 TEST_F(StageTest, ViewSurfaceTakesTheViewAndFreeingItRestoresDrawing) {
     r.create(12, 22, 1);  // default drawing of its sprite
     int s = surface_create(32, 16);
