@@ -1,6 +1,8 @@
 // Room data (what content gives) and the live room state that drawing reads.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +87,45 @@ struct TileLayer {
     void for_each(F&& f) const {
         for (std::size_t c = 0; c < grid.cells.size(); ++c) {
             if (grid.cells[c] != 0) f(grid.at(c));
+        }
+        for (const Tile& t : tiles) f(t);
+    }
+
+    // Calls f for every tile that may reach into the area [x0, x1] x [y0, y1], in drawing
+    // order: the grid's cells outside it are skipped (a level's grid is mostly off screen),
+    // the tiles placed one by one are all visited.
+    template <class F>
+    void for_each_near(double x0, double y0, double x1, double y1, F&& f) const {
+        if (!(grid.columns > 0 && grid.cell_width > 0 && grid.cell_height > 0)) {
+            for_each(f);
+            return;
+        }
+        // How far a cell's tile reaches from the cell's corner, over every kind.
+        double kl = 0, kt = 0, kr = 0, kb = 0;
+        for (const Tile& k : grid.kinds) {
+            const double w = k.width * k.xscale, h = k.height * k.yscale;
+            kl = std::min({kl, k.x, k.x + w});
+            kr = std::max({kr, k.x, k.x + w});
+            kt = std::min({kt, k.y, k.y + h});
+            kb = std::max({kb, k.y, k.y + h});
+        }
+        // Cells whose corner lies in [x0 - kr - 1, x1 - kl + 1] (rows alike).
+        auto first = [](double v, double cell) { return std::floor(v / cell); };
+        const double c0 = std::max(0.0, first(x0 - kr - 1 - grid.x, grid.cell_width));
+        const double c1 =
+            std::min(grid.columns - 1.0, first(x1 - kl + 1 - grid.x, grid.cell_width));
+        const double r0 = std::max(0.0, first(y0 - kb - 1 - grid.y, grid.cell_height));
+        const double r1 = std::min(grid.rows - 1.0, first(y1 - kt + 1 - grid.y, grid.cell_height));
+        if (c0 <= c1 && r0 <= r1) {
+            const auto cols = static_cast<std::size_t>(grid.columns);
+            for (auto row = static_cast<std::size_t>(r0); row <= static_cast<std::size_t>(r1);
+                 ++row) {
+                for (auto col = static_cast<std::size_t>(c0); col <= static_cast<std::size_t>(c1);
+                     ++col) {
+                    const std::size_t c = row * cols + col;
+                    if (c < grid.cells.size() && grid.cells[c] != 0) f(grid.at(c));
+                }
+            }
         }
         for (const Tile& t : tiles) f(t);
     }

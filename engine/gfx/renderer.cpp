@@ -481,9 +481,9 @@ void Renderer::draw_background_slots(const RoomState& room, bool foreground, dou
     }
 }
 
-void Renderer::draw_tile_layer(const TileLayer& layer) {
+void Renderer::draw_tile_layer(const TileLayer& layer, double vx, double vy, double vw, double vh) {
     if (!layer.visible) return;
-    layer.for_each([this](const Tile& t) {
+    layer.for_each_near(vx, vy, vx + vw, vy + vh, [this](const Tile& t) {
         if (!t.visible) return;
         const BackgroundAsset* b = background_or_report(t.background, "tile");
         if (b == nullptr) return;

@@ -256,7 +256,8 @@ public:
     // The room's background slots of one kind, for the view area (x, y, w, h in room units).
     void draw_background_slots(const RoomState& room, bool foreground, double vx, double vy,
                                double vw, double vh);
-    void draw_tile_layer(const TileLayer& layer);
+    // Tiles of the grid outside the area (the view) are skipped.
+    void draw_tile_layer(const TileLayer& layer, double vx, double vy, double vw, double vh);
 
     // ---- frame pipeline (the draw stages use these) ---------------------------------------
     // Sizes the application surface for this frame.

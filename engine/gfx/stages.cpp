@@ -10,11 +10,12 @@ namespace engine {
 
 namespace {
 
-void draw_items(Runner& r, const std::vector<DrawItem>& items) {
+void draw_items(Runner& r, const std::vector<DrawItem>& items, double vx, double vy, double vw,
+                double vh) {
     const EventId draw{EventType::Draw, 0};
     for (const DrawItem& it : items) {
         if (it.layer != nullptr) {
-            r.gfx.draw_tile_layer(*it.layer);
+            r.gfx.draw_tile_layer(*it.layer, vx, vy, vw, vh);
             continue;
         }
         if (it.system >= 0) {
@@ -72,7 +73,7 @@ void run_draw_stages(Runner& r) {
     auto draw_area = [&](double vx, double vy, double vw, double vh) {
         if (room.show_colour) g.draw_clear_alpha(room.colour, 1);
         g.draw_background_slots(room, false, vx, vy, vw, vh);
-        if (g.draw_events()) draw_items(r, items);
+        if (g.draw_events()) draw_items(r, items, vx, vy, vw, vh);
         if (r.room_change_pending()) return;
         g.draw_background_slots(room, true, vx, vy, vw, vh);
     };

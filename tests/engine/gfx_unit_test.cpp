@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/room.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/renderer.h"
@@ -294,6 +297,45 @@ TEST(Tiles, FindHideAndMoveSlots) {
     advance_background_slots(room);
     EXPECT_EQ(room.backgrounds[0].x, 2);
     EXPECT_EQ(room.backgrounds[0].y, 2);
+}
+
+// Drawing a tile grid visits only the cells near the view, but never misses a tile that
+// reaches into it, whatever its offset, size or mirroring within its cell.
+TEST(Tiles, GridCullingKeepsEveryTileThatReachesTheArea) {
+    TileLayer layer;
+    TileGrid& g = layer.grid;
+    g.columns = 40, g.rows = 30, g.x = -7, g.y = 5, g.cell_width = 16, g.cell_height = 16;
+    Tile plain, wide, mirrored;
+    plain.width = plain.height = 16;
+    wide.width = 48, wide.height = 8, wide.x = -20, wide.y = 12;
+    mirrored.width = mirrored.height = 16, mirrored.xscale = -2, mirrored.yscale = -1;
+    g.kinds = {Tile{}, plain, wide, mirrored};
+    g.cells.resize(static_cast<std::size_t>(g.columns * g.rows));
+    for (std::size_t c = 0; c < g.cells.size(); ++c) g.cells[c] = static_cast<std::uint32_t>(c % 4);
+    Tile loose;
+    loose.id = -5, loose.width = loose.height = 4, loose.x = 5000;
+    layer.tiles.push_back(loose);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double areas[][4] = {
+        {0, 0, 426, 240},     {100.5, 37.25, 140, 60}, {-500, -500, -400, -400},
+        {600, 400, 700, 600}, {-inf, -inf, inf, inf},  {630, 470, 631, 471},
+    };
+    for (const auto& a : areas) {
+        std::vector<int> want, got;
+        layer.for_each([&](const Tile& t) {
+            const double x0 = std::min(t.x, t.x + t.width * t.xscale);
+            const double x1 = std::max(t.x, t.x + t.width * t.xscale);
+            const double y0 = std::min(t.y, t.y + t.height * t.yscale);
+            const double y1 = std::max(t.y, t.y + t.height * t.yscale);
+            if (t.id == loose.id || (x1 >= a[0] && x0 <= a[2] && y1 >= a[1] && y0 <= a[3]))
+                want.push_back(t.id);
+        });
+        layer.for_each_near(a[0], a[1], a[2], a[3], [&](const Tile& t) {
+            const bool wanted = std::find(want.begin(), want.end(), t.id) != want.end();
+            if (wanted) got.push_back(t.id);
+        });
+        EXPECT_EQ(got, want) << a[0] << "," << a[1] << " .. " << a[2] << "," << a[3];
+    }
 }
 
 TEST(Window, HeadlessFitsPictures) {
