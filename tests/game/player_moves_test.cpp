@@ -542,6 +542,37 @@ TEST(PlayerNet, ClimbSoundOnEveryEighthMovingStepAndTheJumpOff) {
     EXPECT_EQ(w.plays(snd_jumpfence), 1);
 }
 
+// The narrow net against the old right wall climbs above the room's top, where a jump
+// crosses the wall into the east part; the tall net there leads back.
+TEST(PlayerNet, TheTestRoomsEastPartIsReachableBothWays) {
+    PlayerWorld w(testing::kTerrainRoom);
+    obj_player& p = placed(w, 935, 176);
+    w.hold(kUp);
+    ASSERT_TRUE(step_until(w, [&] { return p.isclimb == 1 && p.y < -20; }));
+    w.hold(kRight);
+    w.hold(kJump);
+    w.steps();
+    w.release(kUp);
+    ASSERT_TRUE(step_until(w, [&] { return p.state == 2; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+    EXPECT_GT(p.x, 960);
+    EXPECT_EQ(p.y, 176);
+    w.release(kRight);
+    w.release(kJump);
+    w.hold(kLeft);
+    ASSERT_TRUE(step_until(w, [&] { return p.x < 1000; }));
+    w.release(kLeft);
+    w.hold(kUp);
+    ASSERT_TRUE(step_until(w, [&] { return p.isclimb == 1 && p.y < -20; }));
+    w.hold(kLeft);
+    w.hold(kJump);
+    w.steps();
+    w.release(kUp);
+    ASSERT_TRUE(step_until(w, [&] { return p.state == 2; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+    EXPECT_LT(p.x, 944);
+}
+
 // ---- pole climbing -----------------------------------------------------------------------------
 
 obj_player& on_pole(PlayerWorld& w) {
