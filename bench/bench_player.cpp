@@ -2,10 +2,13 @@
 // over the slopes, bridge and ice, jumping the water pit both ways; the room restarts when
 // the script ends. One iteration is one step. Both figures stand next to the same room's
 // step with no player in it, timed in the same run; "swim_steps" shows the run stayed dry
-// and "runs" how many times it went round.
+// and "runs" how many times it went round. BM_PlayerState holds the player in one special
+// state (pound, wall slide, slide, swim, net, pole, star collected) and times its full step
+// against the 40 us budget ("x_budget").
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/baseline.h"
 #include "bench/test_room_run.h"
@@ -83,6 +86,100 @@ void BM_PlayerRoomStep(benchmark::State& state) {
     run.report(state, timer.per_iteration(state));
 }
 BENCHMARK(BM_PlayerRoomStep)->Unit(benchmark::kMicrosecond);
+
+// One special state: where the player is put (in the east part of the test room), the keys
+// it holds there and how to tell it is still in the state.
+struct StateCase {
+    const char* name;
+    double x, y;
+    std::vector<int> keys;
+    void (*enter)(obj_player&);
+    bool (*in_state)(const obj_player&);
+};
+
+const StateCase kStates[] = {
+    {"pound",
+     1500,
+     20,
+     {},
+     [](obj_player& p) { p.poundspin = 1, p.image_index = 1; },
+     [](const obj_player& p) { return p.poundspin > 0.5 || p.groundpound > 0.5; }},
+    {"wall_slide",
+     1160,
+     30,
+     {39},
+     [](obj_player& p) { p.direct = 1, p.state = 2; },
+     [](const obj_player& p) { return p.state > 1.5; }},
+    {"slide",
+     1608,
+     150,
+     {},
+     [](obj_player& p) { p.isslide = 1, p.xspeedmax = 3; },
+     [](const obj_player& p) { return p.isslide > 0.5; }},
+    {"swim",
+     1350,
+     150,
+     {39},
+     [](obj_player&) {},
+     [](const obj_player& p) { return p.x < 1410 && p.isswim > 0.5; }},
+    {"net",
+     1000,
+     120,
+     {38, 39},
+     [](obj_player&) {},
+     [](const obj_player& p) { return p.x < 1040 && p.isclimb > 0.5; }},
+    {"pole",
+     1522,
+     120,
+     {38},
+     [](obj_player&) {},
+     [](const obj_player& p) { return p.y > 40 && p.isclimb2 > 0.5; }},
+    {"star_collected",
+     1700,
+     100,
+     {39},
+     [](obj_player& p) { p.starget = 1; },
+     [](const obj_player&) { return true; }},
+};
+
+void BM_PlayerState(benchmark::State& state) {
+    const StateCase& c = kStates[state.range(0)];
+    state.SetLabel(c.name);
+    PlayerWorld w(game::testing::kTerrainRoom);
+    obj_player& p = *w.player();
+    for (int k : c.keys) w.hold(k);
+    auto enter = [&] {
+        p.x = p.xprevious = c.x;
+        p.y = p.yprevious = c.y;
+        p.xspeed = p.yspeed = p.grav = 0;
+        p.isslide = p.isclimb = p.isclimb2 = p.poundspin = p.groundpound = 0;
+        c.enter(p);
+        // Into the zone (the slide hill starts its slide on touching down).
+        for (int i = 0; i < 60 && (i < 2 || !c.in_state(p)); ++i) w.steps();
+    };
+    enter();
+    const engine::EventId step{engine::EventType::Step, 0};
+    const engine::EventId end_step{engine::EventType::EndStep, 0};
+    bench::LoopTimer timer;
+    long entries = 0;
+    for (auto _ : state) {
+        if (!c.in_state(p)) {
+            timer.pause(state);
+            enter();
+            ++entries;
+            timer.resume(state);
+        }
+        w.r.input.latch();
+        w.r.perform(p, step);
+        w.r.perform(p, end_step);
+        p.image_index += p.image_speed;  // the runner's animation (the pound spin waits on it)
+        benchmark::DoNotOptimize(p.x);
+    }
+    constexpr double kBudget = 40e-6;
+    bench::report_against(state, "budget", timer.per_iteration(state), kBudget);
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_PlayerState)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

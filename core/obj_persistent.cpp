@@ -241,13 +241,19 @@ void obj_persistent::end_step() {
     map_gamepad();
 }
 
-void obj_persistent::map_gamepad() const {
+void obj_persistent::map_gamepad() {
     const Globals& g = global();
-    auto map = [](int button, double key) {
-        const int code = static_cast<int>(key);
-        if (is_true(engine::gamepad_button_check_pressed(0, button)))
+    auto map = [this](int button, double key) {
+        const auto slot = static_cast<std::size_t>(button - engine::kGamepadFirstButton);
+        int code = static_cast<int>(key);
+        if (is_true(engine::gamepad_button_check_pressed(0, button))) {
             engine::keyboard_key_press(code);
+            pad_codes_[slot] = code;
+            pad_held_[slot] = true;
+        }
         if (is_true(engine::gamepad_button_check_released(0, button))) {
+            if (pad_held_[slot]) code = pad_codes_[slot];
+            pad_held_[slot] = false;
             engine::keyboard_key_release(code);
         }
     };

@@ -4,10 +4,12 @@
 // presses; Draw and Draw GUI make the room fade-in, the radial blur, the high-quality
 // scaling pass and the F1 overlay; F9 saves a screenshot.
 #pragma once
+#include <array>
 #include <string>
 
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
+#include "engine/input/input.h"
 
 namespace game {
 
@@ -49,7 +51,11 @@ struct obj_persistent : engine::Instance {
 private:
     void apply_window_size() const;
     void save_window_size() const;
-    void map_gamepad() const;
+    void map_gamepad();
+    // The key code each held button's press injected: its release lets go of that same key,
+    // though the binding (or the wall jump's key lock, or the menu mapping) changed since.
+    std::array<int, engine::kGamepadButtons> pad_codes_{};
+    std::array<bool, engine::kGamepadButtons> pad_held_{};
 };
 
 // Whether full screen suits a display of this size: 16:9, or the ratio of 1366 x 768

@@ -189,6 +189,7 @@ void obj_player::create() {
     alarm[1] = 6;
     alarm[2] = 1;
     keys_locked = false;
+    starget_begun = false;
 
     palettesprite = spr_player_palette;
     pal_swap_init_system(engine::shd_pal_swapper);
@@ -222,6 +223,7 @@ void obj_player::restore_keys() {
 void obj_player::gone() {
     // Only the player that switched the keys off has the codes to give back.
     if (keys_locked) restore_keys();
+    if (is_true(isclimb2) || is_true(iswalljumpslide)) stop_state_loops(false, false);
 }
 
 void obj_player::room_start() {

@@ -56,6 +56,9 @@ struct obj_player : par_player, PlayerVitals {
     // True while this player holds the key lock; the player gives the keys back when it
     // goes away, so a death or room change during the lock never leaves the game deaf.
     bool keys_locked = false;
+    // The star-collected run has had its first step (its fanfare is due if it began on the
+    // ground).
+    bool starget_begun = false;
 
     // Palette swap.
     double palettesprite = 0;

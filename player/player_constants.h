@@ -63,6 +63,20 @@ inline constexpr double kPoundJump = -3.9;       // right after a ground pound l
 inline constexpr double kHurtLift = -2.5;       // yspeed of the knock-back
 inline constexpr double kHurtKnockback = -1.5;  // xspeed of the knock-back, against the facing
 
+// ---- ground pound -------------------------------------------------------------------------------
+inline constexpr double kPoundSpinFrame = 8;  // the spin ends when the animation reaches it
+inline constexpr double kPoundFallStart = 3;  // after the spin
+inline constexpr double kPoundDropStart = 4;  // the characters without a spin
+inline constexpr double kPoundFallGain = 0.25;
+inline constexpr double kPoundJumpWindow = 8;  // steps after the landing with the higher jump
+
+// ---- wall slide and wall jump -------------------------------------------------------------------
+inline constexpr double kWallSlideGravity = 0.03125;
+inline constexpr double kWallSlideLimit = 1.5;
+inline constexpr double kWallJumpRise = -5;
+inline constexpr double kWallJumpSpeed = 2.5;  // away from the wall; also its top speed
+inline constexpr double kKeyLockSteps = 16;    // the movement keys answer to nothing
+
 // ---- the world ----------------------------------------------------------------------------------
 inline constexpr double kWorldTop = -48;  // the player never rises above this y
 // The player's box ends 31 rows below y: landing puts y this far above the floor's top.

@@ -45,10 +45,20 @@ void obj_player::end_step() {
         shot = 1;
         alarm[4] = 8;
     }
-    // The alternate characters' sprite scripts are not written yet: they show the main
-    // character's, so that their collision masks still switch.
-    const int who = static_cast<int>(std::trunc(g.player));
-    if (who == 0 || who == 2 || who == 3) scr_brolt_big(*this);
+    // Any other character index has no sprite script: the last pose stays.
+    switch (static_cast<int>(std::trunc(g.player))) {
+        case 0:
+            scr_brolt_big(*this);
+            break;
+        case 2:
+            scr_walrus(*this);
+            break;
+        case 3:
+            scr_trilbo(*this);
+            break;
+        default:
+            break;
+    }
 
     if (alarm[2] > 16 || alarm[2] < 0) alarm[2] = 1;
 

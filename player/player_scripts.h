@@ -29,14 +29,15 @@ void playerstep_general(obj_player& p);
 void player_jump(obj_player& p, double spin);
 
 // Stages of playerstep_main that live in their own files.
-void playerstep_turn(obj_player& p);          // turn start
-void playerstep_duck_roll(obj_player& p);     // ducking, standing up, roll start
-void playerstep_run_meter(obj_player& p);     // run meter
-void playerstep_keys(obj_player& p);          // top speed and direction keys
-void playerstep_friction(obj_player& p);      // friction and skidding
-void playerstep_jump_start(obj_player& p);    // jump start
-void playerstep_jump_release(obj_player& p);  // jump release
-void playerstep_roll_motion(obj_player& p);   // roll motion
+void playerstep_turn(obj_player& p);             // turn start
+void playerstep_duck_roll(obj_player& p);        // ducking, standing up, roll start
+void playerstep_duck(obj_player& p, bool down);  // ducking and standing up by the down key
+void playerstep_run_meter(obj_player& p);        // run meter
+void playerstep_keys(obj_player& p);             // top speed and direction keys
+void playerstep_friction(obj_player& p);         // friction and skidding
+void playerstep_jump_start(obj_player& p);       // jump start
+void playerstep_jump_release(obj_player& p);     // jump release
+void playerstep_roll_motion(obj_player& p);      // roll motion
 // Ground pound: start in the air, landing, and the spin and fall (false when neither is on,
 // so the roll motion runs instead); wall slide and wall jump.
 void playerstep_groundpound_start(obj_player& p);
@@ -46,21 +47,47 @@ void playerstep_wall(obj_player& p);
 // Switches every speed pad off (a forced walk met a wall).
 void speedpads_off();
 
-// The state scripts the Step chooses from besides playerstep_main. Those marked not built
-// stand in: they run playerstep_main, and the Step does not enter their zones (see
-// player_states.cpp).
+// Pieces the ordinary movement shares with the other states.
+// The floor's friction: icy on a slippery marker under the bottom row, else `plain`.
+double floor_friction(obj_player& p, double plain);
+// Standing: a floor or slope at the feet while not rising, unless dropping through a bridge.
+bool player_lands(obj_player& p);
+// Onto the floor's top and out of any slope in the lowest twelve rows.
+void player_snap_to_floor(obj_player& p);
+// The first frame, two dust puffs and the landing footstep.
+void player_touchdown(obj_player& p);
+// In the air: state, the floaty or plain gravity, the back-flip's end.
+void player_air(obj_player& p);
+void player_ceiling(obj_player& p);    // the head meets a solid while rising
+void player_wall_stop(obj_player& p);  // a solid ahead stops the walk
+void player_push_out(obj_player& p);   // backs out of a solid pressed into the body
+// The walls and the ceiling of the slide and the swim, which test the full box.
+void player_box_walls(obj_player& p);
+void player_box_ceiling(obj_player& p);
+// One of the twelve jump voices at random.
+void player_jump_voice(obj_player& p);
+// Brings a speed toward 0 by d; what is left within d stops.
+void damp(double& speed, double d);
+// Ground friction by the floor's (dspeed), stronger while skidding; a slow remainder
+// stops unless the player is pounding.
+void ground_friction(obj_player& p);
+
+// The state scripts the Step chooses from besides playerstep_main.
 void playerstep_starget(obj_player& p);
 void playerstep_climb2(obj_player& p);
 void playerstep_climb(obj_player& p);
 void playerstep_swim(obj_player& p);
 void playerstep_slide(obj_player& p);
-// Whether the Step may enter pole, net and slide states (their scripts exist).
-bool pole_climbing_built();
-bool net_climbing_built();
-bool sliding_built();
+// The looping climb and scrape sounds belong to the pole and the wall slide: stops those
+// whose state is not running, however it was left (star collected, water, the pole lost,
+// the player gone).
+void stop_state_loops(bool on_pole, bool wall_sliding);
 
-// Sprite, animation and collision mask from the movement state (main character).
+// Sprite, animation and collision mask from the movement state: the main character and
+// the two alternate ones.
 void scr_brolt_big(obj_player& p);
+void scr_trilbo(obj_player& p);
+void scr_walrus(obj_player& p);
 
 // The motion trail along the player's trail points, as one textured triangle strip.
 void draw_trail(obj_player& p, int sprite, double width, double fade);

@@ -87,8 +87,8 @@ void zones(obj_player& p) {
     }
 
     // Slope slide.
-    if (sliding_built() && probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) &&
-        engine::rlt(p.state, 2) && !is_true(p.isslide)) {
+    if (probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) && engine::rlt(p.state, 2) &&
+        !is_true(p.isslide)) {
         if (is_true(key_pressed(g.downkey)) || probe.meets(l, t, r, b, ids::obj_slider)) {
             p.isslide = 1;
             sound_ps(snd_slide, 0);
@@ -96,15 +96,14 @@ void zones(obj_player& p) {
     }
 
     // Net.
-    if (net_climbing_built() && probe.zone(ids::obj_climb) != nullptr && !is_true(p.holding)) {
+    if (probe.zone(ids::obj_climb) != nullptr && !is_true(p.holding)) {
         if (is_true(key_check(g.upkey))) p.isclimb = 1;
     } else {
         p.isclimb = 0;
     }
 
     // Pole.
-    if (pole_climbing_built() &&
-        probe.rect(l, b - 2, r, b, ids::obj_climb2, false, false) != nullptr &&
+    if (probe.rect(l, b - 2, r, b, ids::obj_climb2, false, false) != nullptr &&
         !is_true(p.holding) && !is_true(p.startedtojump)) {
         if (!is_true(p.isclimb2)) {
             for (double k : {g.jumpkey, g.spinjumpkey, g.leftkey, g.rightkey, g.upkey, g.downkey}) {
@@ -155,10 +154,12 @@ void obj_player::step_event() {
     choose_footsteps(*this);
     zones(*this);
 
+    bool pole = false, ordinary = false;
     if (is_true(starget)) {
         playerstep_starget(*this);
     } else if (is_true(isclimb2)) {
         playerstep_climb2(*this);
+        pole = is_true(isclimb2);
     } else if (is_true(isclimb)) {
         playerstep_climb(*this);
     } else if (is_true(isswim)) {
@@ -167,7 +168,9 @@ void obj_player::step_event() {
         playerstep_slide(*this);
     } else {
         playerstep_main(*this);
+        ordinary = true;
     }
+    stop_state_loops(pole, ordinary && is_true(iswalljumpslide));
     playerstep_general(*this);
 
     if (std::trunc(isduck) > 0 && engine::rlt(state, 1) && !is_true(isroll) && req(xspeed, 0)) {

@@ -35,22 +35,25 @@ void playerstep_turn(obj_player& p) {
     }
 }
 
+void playerstep_duck(obj_player& p, bool down) {
+    if (down && !is_true(p.isduck)) {
+        p.isduck = 1;
+        sound_ps(snd_duck, 0);
+        p.image_index = 0;
+    }
+    if (!down && std::trunc(p.isduck) > 0) {
+        p.isduck = 0;
+        sound_ps(snd_duck, 0);
+        p.ducktostand = 1;
+    }
+}
+
 void playerstep_duck_roll(obj_player& p) {
     if (is_true(p.havetowalk)) return;
     const Globals& g = global();
     if (std::trunc(p.isduck) < 1 || is_true(p.isroll) || is_true(p.holding) ||
         !is_true(key_pressed(g.runkey))) {
-        const bool down = is_true(key_check(g.downkey));
-        if (down && !is_true(p.isduck)) {
-            p.isduck = 1;
-            sound_ps(snd_duck, 0);
-            p.image_index = 0;
-        }
-        if (!down && std::trunc(p.isduck) > 0) {
-            p.isduck = 0;
-            sound_ps(snd_duck, 0);
-            p.ducktostand = 1;
-        }
+        playerstep_duck(p, is_true(key_check(g.downkey)));
         return;
     }
     p.isroll = 1;
@@ -139,6 +142,10 @@ void playerstep_friction(obj_player& p) {
     const Globals& g = global();
     if (!rlt(p.state, 2) || is_true(p.isroll)) return;
     if (is_true(key_check(g.leftkey)) != is_true(key_check(g.rightkey))) return;
+    ground_friction(p);
+}
+
+void ground_friction(obj_player& p) {
     const double d = is_true(p.skidnow) ? kSkidFriction * p.dspeed : p.dspeed;
     if (rgt(p.xspeed, 0)) p.xspeed -= d;
     if (rlt(p.xspeed, 0)) p.xspeed += d;
@@ -161,9 +168,7 @@ void playerstep_jump_start(obj_player& p) {
     if (is_true(p.isrun)) {
         sound_ps(engine::choose(p.runjump1, p.runjump2), 0);
     } else {
-        sound_ps(engine::choose(p.jump1, p.jump2, p.jump3, p.jump4, p.jump5, p.jump6, p.jump7,
-                                p.jump8, p.jump9, p.jump10, p.jump11, p.jump12),
-                 0);
+        player_jump_voice(p);
         p.startedtojump = 1;
         p.alarm[3] = 6;
     }

@@ -81,9 +81,29 @@ TEST(CoreGamepad, FollowsRebindingAndKeyLock) {
     global().jumpkey = 1000;  // switched off: no key any object tests
     s.r.input.post_gamepad_button(engine::gp_face4, false);
     s.steps(2);
-    // The release goes to code 232 (1000's low bits), which nothing holds or tests.
-    EXPECT_TRUE(s.r.input.released_codes().empty());
+    // The release lets go of the key the press held, not of the switched-off code: a button
+    // held into a wall jump and let go during its lock leaves no key stuck down.
+    EXPECT_EQ(s.r.input.released_codes(), std::vector<int>{65});
+    EXPECT_FALSE(s.r.input.check(65));
+    // A button pressed during the lock lets go of what that press injected.
+    s.r.input.post_gamepad_button(engine::gp_face4, true);
+    s.steps();
+    global().jumpkey = 65;
+    s.r.input.post_gamepad_button(engine::gp_face4, false);
+    s.steps(2);
     EXPECT_FALSE(s.r.input.released(65));
+}
+
+TEST(CoreGamepad, ButtonLetGoAfterTheMenuMappingChangedReleasesWhatItPressed) {
+    SmallGame s;
+    s.make(ids::obj_pause);
+    s.r.input.post_gamepad_button(engine::gp_face2, true);
+    s.steps(2);
+    ASSERT_EQ(s.r.input.pressed_codes(), std::vector<int>{17});
+    engine::instance_destroy(engine::instance_find(ids::obj_pause, 0));
+    s.r.input.post_gamepad_button(engine::gp_face2, false);
+    s.steps(2);
+    EXPECT_EQ(s.r.input.released_codes(), std::vector<int>{17});
 }
 
 TEST(CoreGamepad, OffMeansNoKeysAndNoLightButBlurStillUpdates) {

@@ -43,9 +43,9 @@ TEST(TerrainObjects, FamiliesAndMasks) {
 
 TEST(TerrainRoom, LoadsWithTheTerrainObjects) {
     TerrainWorld w(kTestRoom);
-    EXPECT_EQ(engine::instance_number(ids::obj_solidtop), 11);  // 9 solids and 2 one-way floors
-    EXPECT_EQ(engine::instance_number(ids::par_slope), 6);
-    EXPECT_EQ(engine::instance_number(ids::obj_swim), 1);
+    EXPECT_EQ(engine::instance_number(ids::obj_solidtop), 21);  // 18 solids, 3 one-way floors
+    EXPECT_EQ(engine::instance_number(ids::par_slope), 8);
+    EXPECT_EQ(engine::instance_number(ids::obj_swim), 2);
 }
 
 // Walkers cross the test room's slopes, one-way floor, icy floor and water for 2,000 steps.

@@ -161,6 +161,90 @@ void trilbo(Canvas& c, int f, int frames, bool walking) {
     c.blit(body, 0, 0);
 }
 
+// The single poses of the pose sheet, frame by frame: jumps and falls, looking up, the
+// belly slide, skid, kick, the net and pole climbs, the turns, the wall slide and hurt.
+void misc_pose(Canvas& c, int f) {
+    Pose p;
+    // A figure lying on its front along the floor, head first (the belly slide).
+    auto lying = [&c](double tilt, double lift) {
+        Canvas body(32, 32);
+        Pose s;
+        s.arms_up = true, s.leg_a = 2, s.leg_b = -2;
+        character(body, 16, s);
+        c.blit(rotated(body, 0.25 + tilt, 16, 18), 0, int(std::lround(8 - lift)));
+    };
+    switch (f) {
+        case 0:  // rising
+        case 5:  // jump start
+            p.lift_a = 3, p.leg_a = 3, p.arms_up = true;
+            break;
+        case 1:  // falling
+            p.leg_a = 3, p.leg_b = -3, p.arm = 1;
+            break;
+        case 2:  // running jump
+            p.lean = 1.5, p.leg_a = 5, p.leg_b = -4, p.lift_a = 3, p.arm = 1.5;
+            break;
+        case 3:  // looking up
+            p.lean = -1, p.arm = 0.5;
+            break;
+        case 4:  // looking up, carrying
+            p.lean = -1, p.holding = true;
+            break;
+        case 6:  // jump start, carrying
+        case 11:
+        case 12:
+        case 13:
+            p.holding = true, p.lift_a = f == 11 ? 0 : 3, p.leg_a = 2, p.leg_b = -2;
+            break;
+        case 7:  // belly slide on flat ground
+            lying(0, 0);
+            return;
+        case 19:  // sliding on a slope, holding back
+            lying(-0.04, 1);
+            return;
+        case 20:  // sliding on a slope, speeding up
+            lying(0.04, 0);
+            return;
+        case 8:   // skid
+        case 14:  // turn
+        case 21:  // turn while ducked
+            p.lean = -1.5, p.leg_a = -3, p.leg_b = 2, p.arm = -1;
+            p.crouch = f == 21 ? 8 : 0;
+            break;
+        case 9:  // kick
+            p.leg_a = 5, p.lift_a = 4;
+            break;
+        case 10:  // on a net, seen climbing
+            p.arms_up = true, p.leg_a = 2, p.leg_b = -2, p.lift_a = 2;
+            break;
+        case 15:  // the top of a jump
+            p.leg_a = 2, p.leg_b = -1, p.lift_a = 2, p.arm = 0.5;
+            break;
+        case 16:  // wall slide: pressed to the wall ahead, one hand on it
+            p.lean = 1, p.arms_up = true, p.leg_a = 3, p.lift_a = 4;
+            break;
+        case 18:  // throwing
+            p.arm = 1.5, p.lean = 0.5;
+            break;
+        case 22:  // swinging round a pole
+            p.arms_up = true, p.leg_a = -2, p.leg_b = 2;
+            break;
+        case 23:  // climbing a pole, two strides
+        case 24:
+            p.arms_up = true, p.lean = 1, p.leg_a = f == 23 ? 3 : 1, p.lift_a = f == 23 ? 5 : 1;
+            p.leg_b = f == 23 ? 1 : 3, p.lift_b = f == 23 ? 1 : 5;
+            break;
+        case 25:  // hurt, thrown up
+        case 26:  // hurt, falling
+            p.crouch = 2, p.arm = -1.5, p.lean = -1, p.arms_up = f == 25;
+            break;
+        default:
+            p.lean = 1;
+            break;
+    }
+    character(c, 16, p);
+}
+
 }  // namespace
 
 std::vector<SpriteSpec> player_sprites() {
@@ -247,40 +331,7 @@ std::vector<SpriteSpec> player_sprites() {
         p.lift_a += 3, p.lift_b += 3, p.holding = true;
         character(c, 16, p);
     }));
-    v.push_back(figure("spr_player_misc", 27, [](Canvas& c, int f) {
-        // Single poses: jumps, falls, turns, wall slide, climb, look up, kick, hurt...
-        Pose p;
-        switch (f % 9) {
-            case 0:
-                p.lift_a = 3, p.leg_a = 3, p.arms_up = true;
-                break;  // jump
-            case 1:
-                p.leg_a = 3, p.leg_b = -3, p.arm = 1;
-                break;  // fall
-            case 2:
-                p.lean = -1.5, p.leg_a = -3, p.arm = -1;
-                break;  // skid / turn
-            case 3:
-                p.arms_up = true, p.leg_a = 1, p.leg_b = -1;
-                break;  // climb
-            case 4:
-                p.lean = -1, p.arm = 1;
-                break;  // look up
-            case 5:
-                p.leg_a = 5, p.lift_a = 4;
-                break;  // kick
-            case 6:
-                p.crouch = 2, p.arm = -1.5;
-                break;  // hurt
-            case 7:
-                p.holding = true, p.lift_a = 3;
-                break;  // jump carrying
-            default:
-                p.lean = 1, p.arms_up = f > 17;
-                break;
-        }
-        character(c, 16, p);
-    }));
+    v.push_back(figure("spr_player_misc", 27, [](Canvas& c, int f) { misc_pose(c, f); }));
     v.push_back(figure("spr_player_dead", 4, [](Canvas& c, int f) {
         Pose p;
         p.arms_up = true;

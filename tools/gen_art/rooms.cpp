@@ -30,9 +30,14 @@ json map_json(const RoomStart& r) {
     props.push_back(prop("colour", r.colour));
     if (!r.creation_code.empty()) props.push_back(prop("creation_code", r.creation_code));
     props.push_back(prop("views_enabled", true));
-    const json view = {{"index", 0},        {"visible", true},   {"xview", 0}, {"yview", 0},
-                       {"wview", r.view_w}, {"hview", r.view_h}, {"xport", 0}, {"yport", 0},
-                       {"wport", r.view_w}, {"hport", r.view_h}};
+    json view = {{"index", 0},        {"visible", true},   {"xview", 0}, {"yview", 0},
+                 {"wview", r.view_w}, {"hview", r.view_h}, {"xport", 0}, {"yport", 0},
+                 {"wport", r.view_w}, {"hport", r.view_h}};
+    if (!r.view_follow.empty()) {
+        view["follow"] = r.view_follow;
+        view["hborder"] = r.view_hborder;
+        view["vborder"] = r.view_vborder;
+    }
     props.push_back(prop("views", json::array({view}).dump()));
     if (!r.backgrounds.empty()) props.push_back(prop("backgrounds", r.backgrounds.dump()));
 
@@ -163,8 +168,9 @@ std::vector<RoomStart> room_starts() {
 RoomStart test_terrain_room() {
     RoomStart r;
     r.name = "test_terrain";
-    r.width = 960, r.height = 240;
+    r.width = 1920, r.height = 240;
     r.colour = 255 << 16 | 196 << 8 | 124;
+    r.view_follow = "obj_player", r.view_hborder = 160, r.view_vborder = 96;
     int id = 300000;
     auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1) {
         r.instances.push_back({obj, id++, x, y, xs, ys});
@@ -189,17 +195,43 @@ RoomStart test_terrain_room() {
     put("obj_swim", 704, 176, 6, 3);      // water 176..223
     put("obj_solid", 800, 208, 10, 2);    // floor 800..959
     put("obj_climb", 816, 96, 4, 6);      // net 816..879, 96..191
-    put("obj_climb2", 904, 96, 1, 7);     // pole columns 909..914, rows 96..207
-    put("obj_solid", 944, 0, 1, 13);      // right wall
-    // Ground tiles under the floor so the room is readable when drawn.
-    const int tw = 60;
+    // Pole columns 909..914, rows 96..191: it hangs above the floor, so walking past leaves
+    // it alone and a jump grabs it.
+    put("obj_climb2", 904, 96, 1, 6);
+    put("obj_solid", 944, 0, 1, 13);  // right wall
+    put("obj_player", 48, 176);
+    id = 300100;
+    // East of the right wall. A narrow net against the wall's west face climbs above the
+    // room's top, where a jump crosses the wall; a tall net against its east face leads back.
+    put("obj_climb", 928, -16, 1, 14);     // net 928..943, -16..207
+    put("obj_climb", 960, -16, 6, 14);     // net 960..1055, -16..207
+    put("obj_solid", 960, 208, 20, 2);     // floor 960..1279
+    put("obj_solid", 1104, 16, 1, 10);     // wall pair, 16..175, with room to walk in below:
+    put("obj_solid", 1168, 16, 1, 10);     // a shaft 1120..1167 to climb by wall jumps
+    put("obj_solidtop", 1216, 144, 3, 1);  // step up to the deep pool
+    put("obj_solid", 1264, 96, 1, 7);      // pool wall
+    put("obj_solid", 1280, 224, 9, 1);     // pool bottom
+    put("obj_swim", 1280, 96, 9, 8);       // deep water 1280..1423, 96..223
+    put("obj_solid", 1424, 96, 1, 7);      // pool wall
+    put("obj_solid", 1424, 208, 31, 2);    // floor 1424..1919
+    put("obj_climb2", 1520, 32, 1, 10);    // pole columns 1525..1530, rows 32..191
+    put("obj_slope_sl", 1600, 192);        // a steep slide hill down onto the floor
+    put("obj_solid", 1584, 192);
+    put("obj_slope_sr", 1568, 192);
+    put("obj_slider", 1600, 192);
+    put("obj_solid", 1904, 0, 1, 13);  // far right wall
+    // Ground tiles under the floor so the room is readable when drawn, water in the deep pool.
+    const int tw = r.width / 16;
     for (const Placed& p : r.instances) {
-        if (p.object != "obj_solid" && p.object != "obj_solidtop") continue;
-        const int gid = p.object == "obj_solid" ? 1 : 17;
+        const bool water = p.object == "obj_swim" && p.id >= 300100;
+        if (p.object != "obj_solid" && p.object != "obj_solidtop" && !water) continue;
+        const int gid = water ? 21 : p.object == "obj_solid" ? 1 : 17;
         for (int j = 0; j < int(p.yscale); ++j)
-            for (int i = 0; i < int(p.xscale); ++i)
-                r.tiles.emplace_back((int(p.y) / 16 + j) * tw + int(p.x) / 16 + i,
-                                     j == 0 ? gid : 5);
+            for (int i = 0; i < int(p.xscale); ++i) {
+                const int row = int(p.y) / 16 + j;
+                if (row < 0) continue;
+                r.tiles.emplace_back(row * tw + int(p.x) / 16 + i, water ? gid : j == 0 ? gid : 5);
+            }
     }
     return r;
 }

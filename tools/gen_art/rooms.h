@@ -20,6 +20,9 @@ struct RoomStart {
     std::string name;
     int width = 426, height = 240;
     int view_w = 426, view_h = 240;
+    // The object the view follows (none when empty) and the borders it keeps around it.
+    std::string view_follow;
+    int view_hborder = 0, view_vborder = 0;
     int colour = 0;
     std::string creation_code;
     nlohmann::json backgrounds = nlohmann::json::array();
