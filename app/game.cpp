@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "blocks/block_setups.h"
 #include "blocks/blocks.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
@@ -88,6 +89,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
     register_player_objects(r.objects);
     r.objects.seal();
+    register_block_setups(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
 }
