@@ -478,6 +478,14 @@ std::vector<SpriteSpec> creature_sprites() {
         c.fill_rect(0, 0, 23, 47, pal::red);
         for (int x = 2; x < 24; x += 6) c.fill_rect(x, 0, x + 1, 47, darker(pal::red, 0.3));
     }));
+    // Items collide by their pixels within the whole image (the fireball keeps its own box).
+    for (SpriteSpec& sp : v) {
+        for (const char* n : {"spr_coin", "spr_coin_stack", "spr_purplecoin", "spr_greenstar",
+                              "spr_silverstar", "spr_lumenite", "spr_lumenite_unfinished",
+                              "spr_mushroom", "spr_flower", "spr_fervik"}) {
+            if (sp.name == n) sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
+        }
+    }
     return v;
 }
 
