@@ -15,9 +15,12 @@
 namespace game {
 
 bool break_by_player(par_block& block, double& brolt, int shard_sprite) {
-    if (!engine::instance_exists(ids::obj_player)) return false;
-    const int l = engine::bbox_left(block), t = engine::bbox_top(block);
-    const int r = engine::bbox_right(block), b = engine::bbox_bottom(block);
+    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, block);
+    if (!player_near(box)) {
+        brolt = engine::noone;
+        return false;
+    }
+    const int l = box.left, t = box.top, r = box.right, b = box.bottom;
     brolt = engine::collision_rectangle(l - 4, t - 6, r + 4, t, ids::obj_player, false, false);
     const obj_player* above = engine::first<obj_player>(static_cast<int>(brolt));
     const obj_player* first = engine::first<obj_player>();
@@ -50,9 +53,8 @@ void obj_brickblock::create() {
 void obj_brickblock::step() {
     update_vars(*this, 0);
     if (break_by_player(*this, brolt)) return;
-    const int l = engine::bbox_left(*this), r = engine::bbox_right(*this);
-    const int b = engine::bbox_bottom(*this);
-    if (player_in(l, b, r, b + 1)) {
+    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, *this);
+    if (player_near(box) && player_in(box.left, box.bottom, box.right, box.bottom + 1)) {
         // Shown 4 pixels up for one step; it breaks in the next step's alarms.
         yspeed = -2;
         y -= 4;

@@ -41,9 +41,10 @@ void obj_flipblock::step() {
     update_vars(*this, 0);
     const bool at_rest = engine::req(image_speed, 0);
     if (at_rest && break_by_player(*this, brolt, spr_shard_y)) return;
-    const int l = engine::bbox_left(*this), r = engine::bbox_right(*this);
-    const int b = engine::bbox_bottom(*this);
-    if (at_rest && player_in(l, b, r, b + 1)) bump();
+    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, *this);
+    if (at_rest && player_near(box) && player_in(box.left, box.bottom, box.right, box.bottom + 1)) {
+        bump();
+    }
     if (shell_beside(2.5, ids::obj_shell) || shell_beside(5, ids::obj_iceblock)) bump();
 }
 

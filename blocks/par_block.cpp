@@ -66,10 +66,14 @@ void par_block::alarm1() {
 
 bool par_block::bumping() const { return engine::rne(yspeed, 0); }
 
+bool player_near(const engine::PixelBox& box) {
+    return player_in(box.left - 5, box.top - 6, box.right + 5, box.bottom + 1);
+}
+
 bool par_block::player_hit() {
-    if (!engine::instance_exists(ids::obj_player)) return false;
-    const int l = engine::bbox_left(*this), t = engine::bbox_top(*this);
-    const int r = engine::bbox_right(*this), b = engine::bbox_bottom(*this);
+    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, *this);
+    if (!player_near(box)) return false;
+    const int l = box.left, t = box.top, r = box.right, b = box.bottom;
     const obj_player* first = engine::first<obj_player>();
     const double pound = first != nullptr ? first->groundpound : 0;
     const bool hit = player_in(l + 1, b, r - 1, b + 1) ||

@@ -6,6 +6,7 @@
 // here.
 #pragma once
 #include "common/object_ids.h"
+#include "engine/collision/collision.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 #include "physics/par_physics.h"
@@ -54,5 +55,9 @@ struct par_block : engine::Instance, Motion {
 
 // True when a player overlaps the rectangle (bounding boxes).
 bool player_in(double x1, double y1, double x2, double y2);
+// True when a player's box comes within reach of every player test of a block with this
+// box (5 pixels at the sides, 6 above, 1 below): the tests that follow can be skipped
+// otherwise, which keeps a room of blocks cheap.
+bool player_near(const engine::PixelBox& box);
 
 }  // namespace game

@@ -328,6 +328,38 @@ const std::vector<int>& CollisionWorld::direct_for(const Runner& r, int target) 
     return direct_for_[k];
 }
 
+void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
+    out.clear();
+    if (!broad_phase) {
+        for (const auto& p : r.instance_list()) out.push_back(p.get());
+        return;
+    }
+    refresh(r);
+    std::vector<int>& slots = scratch_;
+    slots.assign(direct_.begin(), direct_.end());
+    if (!area.empty()) {
+        for_cells(area, [&](const std::vector<int>& cell) {
+            for (int s : cell) {
+                if (entries_[s].where == Where::Grid) slots.push_back(s);
+            }
+        });
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    for (int s : slots) out.push_back(entries_[s].inst);
+}
+
+bool CollisionWorld::shape(Runner& r, const Instance& inst, Shape& out) {
+    if (!broad_phase) return make_shape(r.assets, inst, inst.x, inst.y, out);
+    refresh(r);
+    const int s = slot_of(&inst);
+    if (s < 0) return make_shape(r.assets, inst, inst.x, inst.y, out);
+    const Shape* sh = shape_of(r.assets, entries_[s]);
+    if (sh == nullptr) return false;
+    out = *sh;
+    return true;
+}
+
 int CollisionWorld::slot_of(const Instance* inst) const {
     if (sorted_) {
         const auto it =
@@ -382,27 +414,18 @@ Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, cons
             break;
         }
     }
-    if (area.right >= -kMargin && area.bottom >= -kMargin && area.left < cols_ * kCell - kMargin &&
-        area.top < rows_ * kCell - kMargin) {
-        const int c0 = cell_of(std::max(area.left, -kMargin));
-        const int c1 = std::min(cell_of(area.right), cols_ - 1);
-        const int r0 = cell_of(std::max(area.top, -kMargin));
-        const int r1 = std::min(cell_of(area.bottom), rows_ - 1);
-        for (int cy = r0; cy <= r1; ++cy) {
-            for (int cx = c0; cx <= c1; ++cx) {
-                for (int s : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
-                    if (s >= best) break;
-                    Entry& e = entries_[s];
-                    if (e.where != Where::Grid) continue;
-                    if (target != all && !r.objects.is_a(e.obj, target)) continue;
-                    if (test(e)) {
-                        best = s;
-                        break;
-                    }
-                }
+    for_cells(area, [&](const std::vector<int>& cell) {
+        for (int s : cell) {
+            if (s >= best) break;
+            Entry& e = entries_[s];
+            if (e.where != Where::Grid) continue;
+            if (target != all && !r.objects.is_a(e.obj, target)) continue;
+            if (test(e)) {
+                best = s;
+                break;
             }
         }
-    }
+    });
     // The running instances may have just moved themselves.
     for (const Instance* i : {r.self(), r.other()}) {
         if (i == nullptr || !usable(i) || !matches(r, *i, target)) continue;
@@ -659,44 +682,61 @@ void run_boundary_events(Runner& r) {
 
 void run_collision_events(Runner& r) {
     const unsigned serial = r.stage_serial();
-    // Partners in list order; those born in this stage take no part. Taken once: the list
-    // only grows during the stage, and removals wait for its end.
+    CollisionWorld& world = collision_world(r);
+    // Partners in list order; those born in this stage take no part. Only the instances the
+    // broad phase puts near each one are paired with it.
     std::vector<Instance*> partners;
-    for (const auto& p : r.instance_list()) {
-        if (p->rt.born_stage != serial) partners.push_back(p.get());
-    }
+    // For each object with collision events: the most specific target its handlers name for
+    // each other object (-1: none), worked out once per stage.
+    const int n = r.objects.count();
+    std::vector<std::vector<int>> targets(static_cast<std::size_t>(n));
     for (Instance* self : r.stage_snapshot_by_object()) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
-        Shape a;
-        bool have_a = false;
-        for (Instance* other : partners) {
-            if (r.step_aborted()) return;
-            if (self->rt.destroyed || !self->rt.active) break;
-            if (other == self || !other->rt.active) continue;
-            // The most specific target among the handlers that name other's object.
-            int target = -1;
-            for (const EventId& ev : subs) {
-                if (!r.objects.is_a(other->object_index, ev.sub)) continue;
-                if (target < 0 || r.objects.is_a(ev.sub, target)) target = ev.sub;
-            }
-            if (target < 0) continue;
-            if (!have_a) {
-                if (!make_shape(r.assets, *self, self->x, self->y, a)) break;  // no mask
-                have_a = true;
-            }
-            Shape b;
-            if (!make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
-                continue;
-            }
-            for (Instance* i : {self, other}) {
-                if (i->solid) {
-                    i->x = i->xprevious;
-                    i->y = i->yprevious;
+        std::vector<int>& target_of = targets[static_cast<std::size_t>(self->object_index)];
+        if (target_of.empty()) {
+            target_of.assign(static_cast<std::size_t>(n), -1);
+            for (int obj = 0; obj < n; ++obj) {
+                for (const EventId& ev : subs) {
+                    if (!r.objects.is_a(obj, ev.sub)) continue;
+                    int& t = target_of[static_cast<std::size_t>(obj)];
+                    if (t < 0 || r.objects.is_a(ev.sub, t)) t = ev.sub;
                 }
             }
-            r.perform(*self, EventId{EventType::Collision, target}, other);
-            have_a = false;  // the event may have moved either instance
+        }
+        long long done = -1;  // list position of the last partner handled
+        bool again = true;
+        while (again) {
+            again = false;
+            if (self->rt.destroyed || !self->rt.active) break;
+            Shape a;
+            if (!world.shape(r, *self, a)) break;  // no mask
+            world.candidates(r, a.box, partners);
+            for (Instance* other : partners) {
+                if (r.step_aborted()) return;
+                if (other->rt.order <= done) continue;
+                if (other == self || !other->rt.active || other->rt.born_stage == serial) continue;
+                const int target = other->object_index >= 0 && other->object_index < n
+                                       ? target_of[static_cast<std::size_t>(other->object_index)]
+                                       : -1;
+                if (target < 0) continue;
+                Shape b;
+                if (!world.shape(r, *other, b) || !b.box.meets(a.box) || !shapes_overlap(a, b)) {
+                    continue;
+                }
+                for (Instance* i : {self, other}) {
+                    if (i->solid) {
+                        i->x = i->xprevious;
+                        i->y = i->yprevious;
+                    }
+                }
+                r.perform(*self, EventId{EventType::Collision, target}, other);
+                // The event may have moved either instance (or others): look again from here.
+                done = other->rt.order;
+                world.recheck();
+                again = true;
+                break;
+            }
         }
     }
 }

@@ -19,6 +19,7 @@
 //   A point covers the pixel it lies in (floor). A line covers the pixels its points lie in.
 //   A circle covers pixel (i, j) when the point (i, j) is within the radius.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +100,16 @@ public:
     Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
                     bool solid_only = false);
 
+    // Every instance that may meet `area`, in instance-list order: those the grid holds in
+    // the cells under it and every mover (a superset; the caller tests the shapes). For the
+    // collision event stage, which would otherwise pair every instance with every other.
+    void candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out);
+    // The instance's mask where it stands now (cached while its placement and frame stay);
+    // false without one.
+    bool shape(Runner& r, const Instance& inst, Shape& out);
+    // Placements are checked again at the next query (an event may have moved instances).
+    void recheck() { checked_step_ = ~0ull; }
+
 private:
     // The built-in variables that place a mask.
     struct Placement {
@@ -136,6 +147,21 @@ private:
                    bool solid_only, Hit&& hit);
     void refresh(Runner& r);
     void rebuild(Runner& r);
+    // Runs fn on each grid cell under `area` (none when it lies wholly off the grid).
+    template <class F>
+    void for_cells(const PixelBox& area, F&& fn) {
+        if (area.right < -kMargin || area.bottom < -kMargin ||
+            area.left >= cols_ * kCell - kMargin || area.top >= rows_ * kCell - kMargin) {
+            return;
+        }
+        const int c0 = cell_of(std::max(area.left, -kMargin));
+        const int c1 = std::min(cell_of(area.right), cols_ - 1);
+        const int r0 = cell_of(std::max(area.top, -kMargin));
+        const int r1 = std::min(cell_of(area.bottom), rows_ - 1);
+        for (int cy = r0; cy <= r1; ++cy) {
+            for (int cx = c0; cx <= c1; ++cx) fn(cells_[static_cast<std::size_t>(cy) * cols_ + cx]);
+        }
+    }
     const Shape* shape_of(const Assets& assets, Entry& e);
     const std::vector<int>& direct_for(const Runner& r, int target);
     int slot_of(const Instance* inst) const;  // -1 when not in the list
@@ -157,6 +183,7 @@ private:
     // direct_ filtered by target object (index count() = all), made on first use.
     std::vector<std::vector<int>> direct_for_;
     std::vector<char> direct_for_ok_;
+    std::vector<int> scratch_;
 };
 
 // The collision world of a runner.

@@ -52,6 +52,23 @@ void ObjectTable::seal() {
         }
         for (auto& [type, list] : subs) std::sort(list.begin(), list.end());
     }
+    fast_.assign(static_cast<std::size_t>(n) * kFast, Resolved{});
+    for (int obj = 0; obj < n; ++obj) {
+        for (int t = 0; t < 20; ++t) {
+            const EventId ev{static_cast<EventType>(t), 0};
+            const int slot = fast_slot(ev);
+            if (slot >= 0)
+                fast_[static_cast<std::size_t>(obj) * kFast + slot] = resolve_slow(obj, ev);
+        }
+        for (int a = 0; a < kAlarmCount; ++a) {
+            fast_[static_cast<std::size_t>(obj) * kFast + 20 + a] =
+                resolve_slow(obj, {EventType::Alarm, a});
+        }
+        for (int u = 0; u < kUserEventCount; ++u) {
+            fast_[static_cast<std::size_t>(obj) * kFast + 20 + kAlarmCount + u] =
+                resolve_slow(obj, {EventType::User, u});
+        }
+    }
 }
 
 bool ObjectTable::exists(int index) const {
@@ -81,7 +98,34 @@ bool ObjectTable::is_a(int obj, int ancestor) const {
     return ancestors_[obj][ancestor];
 }
 
+static_assert(static_cast<int>(EventType::DrawGUI) == 19,
+              "fast_slot keeps the 20 plain event types");
+
+int ObjectTable::fast_slot(EventId ev) {
+    switch (ev.type) {
+        case EventType::Alarm:
+            return ev.sub >= 0 && ev.sub < kAlarmCount ? 20 + ev.sub : -1;
+        case EventType::User:
+            return ev.sub >= 0 && ev.sub < kUserEventCount ? 20 + kAlarmCount + ev.sub : -1;
+        case EventType::Collision:
+        case EventType::Keyboard:
+        case EventType::KeyPress:
+        case EventType::KeyRelease:
+            return -1;
+        default:
+            return ev.sub == 0 && static_cast<int>(ev.type) < 20 ? static_cast<int>(ev.type) : -1;
+    }
+}
+
 Resolved ObjectTable::resolve(int obj, EventId ev) const {
+    if (sealed_ && obj >= 0 && obj < count()) {
+        const int slot = fast_slot(ev);
+        if (slot >= 0) return fast_[static_cast<std::size_t>(obj) * kFast + slot];
+    }
+    return resolve_slow(obj, ev);
+}
+
+Resolved ObjectTable::resolve_slow(int obj, EventId ev) const {
     for (int p = obj; p >= 0 && p < count(); p = defs_[p].parent) {
         auto it = defs_[p].handlers.find(ev);
         if (it != defs_[p].handlers.end()) return Resolved{&it->second, p};

@@ -80,6 +80,12 @@ private:
     std::vector<ObjectDef> defs_;  // indexed by object index; gaps have index -1
     std::vector<std::vector<bool>> ancestors_;
     std::vector<std::map<EventType, std::vector<EventId>>> subs_;
+    // The handlers of the events every stage asks about (each type's sub 0, the alarms and
+    // the user events), resolved once at sealing: kFast slots per object.
+    static constexpr int kFast = 20 + kAlarmCount + kUserEventCount;
+    static int fast_slot(EventId ev);  // -1: not kept here
+    Resolved resolve_slow(int obj, EventId ev) const;
+    std::vector<Resolved> fast_;
     bool sealed_ = false;
 };
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "blocks/block_setups.h"
@@ -34,9 +35,10 @@ struct test_box : engine::Instance {};
 
 struct BlockWorld : TestWorld {
     // Starts in `room_file` when given, else in a room with a floor of obj_solid whose top is
-    // at y = 208 across the whole width.
+    // at y = 208 across the whole width, furnished further by `furnish` when given.
     explicit BlockWorld(bool real_player = false, const std::string& room_file = "",
-                        int width = 960, int height = 240) {
+                        int width = 960, int height = 240,
+                        const std::function<void(engine::RoomDef&)>& furnish = {}) {
         register_terrain_objects(r.objects);
         register_block_objects(r.objects);
         register_item_objects(r.objects);
@@ -65,6 +67,7 @@ struct BlockWorld : TestWorld {
             p.xscale = width / 16.0;
             p.yscale = 2;
             room.instances.push_back(p);
+            if (furnish) furnish(room);
         } else {
             load_room(room_file, "rm_blocks_test");
         }
