@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "blocks/block_setups.h"
+#include "blocks/blocks.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
@@ -11,6 +13,7 @@
 #include "effects/effects.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "items/items.h"
 #include "level/level.h"
 #include "player/player.h"
 #include "terrain/terrain.h"
@@ -80,10 +83,13 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_tween_library(r);
     r.objects.define(kPlaceholders);
     register_terrain_objects(r.objects);
+    register_block_objects(r.objects);
+    register_item_objects(r.objects);
     register_level_objects(r.objects);
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
     register_player_objects(r.objects);
     r.objects.seal();
+    register_block_setups(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
 }

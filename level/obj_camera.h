@@ -1,6 +1,6 @@
 // The level controller: a small stand-in until the controller itself is written. It carries
 // what other objects write into it (the bonus coin count and the alarms they arm), counts
-// those alarms down and records that the death alarm ran.
+// those alarms down, counts a coin stack's coins in and records that the death alarm ran.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/instance.h"
@@ -17,6 +17,7 @@ struct obj_camera : engine::Instance {
 
     static engine::FieldList<obj_camera> fields();
     void alarm3() { alarm3_fired = 1; }
+    void alarm6();
     static void define(engine::ObjectDef& d);
 };
 

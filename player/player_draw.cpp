@@ -9,6 +9,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
 #include "engine/runner/api.h"
+#include "items/obj_fireball.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -41,7 +42,7 @@ void obj_player::end_step() {
     const Globals& g = global();
     if (is_true(key_pressed(g.runkey)) && engine::instance_number(ids::obj_fireball) <= 1 &&
         req(powerup, 1)) {
-        engine::instance_create(x, y + 16, ids::obj_fireball);
+        if (auto* f = engine::create<obj_fireball>(x, y + 16)) f->face(direct);
         shot = 1;
         alarm[4] = 8;
     }

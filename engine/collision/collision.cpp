@@ -530,6 +530,49 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
     return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
 }
 
+void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
+    out.clear();
+    if (area.empty()) return;
+    if (!broad_phase) {
+        for (const auto& p : r.instance_list()) out.push_back(p.get());
+        return;
+    }
+    refresh(r);
+    // Slots, gathered from the same sources a query walks, then put in list order.
+    scratch_.clear();
+    auto add = [&](const Instance* i) {
+        const int s = i != nullptr ? slot_of(i) : -1;
+        if (s >= 0) scratch_.push_back(s);
+    };
+    for (std::size_t k = 1; k < r.frames_.size(); ++k) {
+        add(r.frames_[k].self);
+        add(r.frames_[k].other);
+    }
+    for (const Runner::Lent& l : r.lent_) add(l.inst);
+    scratch_.insert(scratch_.end(), direct_.begin(), direct_.end());
+    const int c0 = cell_of(area.left, kCell, cols_), c1 = cell_of(area.right, kCell, cols_);
+    const int r0 = cell_of(area.top, kCell, rows_), r1 = cell_of(area.bottom, kCell, rows_);
+    for (int cy = r0; cy <= r1; ++cy) {
+        for (int cx = c0; cx <= c1; ++cx) {
+            for (const CellItem& c : cells_[static_cast<std::size_t>(cy) * cols_ + cx])
+                scratch_.push_back(c.slot);
+        }
+    }
+    std::sort(scratch_.begin(), scratch_.end());
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
+    for (int s : scratch_) {
+        if (entries_[s].inst != nullptr) out.push_back(entries_[s].inst);
+    }
+    if (r.collision_check) {
+        for (const auto& p : r.instance_list()) {
+            Shape sh;
+            if (!make_shape(r.assets, *p, p->x, p->y, sh) || !sh.box.meets(area)) continue;
+            if (std::find(out.begin(), out.end(), p.get()) == out.end())
+                check_failed(r, area, all, nullptr, p.get());
+        }
+    }
+}
+
 namespace {
 
 std::string describe(const Runner& r, const Instance* i) {
@@ -842,46 +885,53 @@ void run_boundary_events(Runner& r) {
 void run_collision_events(Runner& r) {
     if (!r.objects.type_handled_anywhere(EventType::Collision)) return;
     const unsigned serial = r.stage_serial();
-    // Partners in list order; those born in this stage take no part. Taken once: the list
-    // only grows during the stage, and removals wait for its end.
+    CollisionWorld& world = collision_world(r);
+    // Partners in list order; those born in this stage take no part. Only those the broad
+    // phase puts near an instance are paired with it.
     std::vector<Instance*> partners;
-    for (const auto& p : r.instance_list()) {
-        if (p->rt.born_stage != serial) partners.push_back(p.get());
-    }
     for (Instance* self : r.stage_snapshot_by_object()) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
-        Shape a;
-        bool have_a = false, no_mask = false;
-        for (Instance* other : partners) {
-            if (r.room_change_pending()) return;  // an end or restart waits for the stage's end
-            if (no_mask || self->rt.destroyed || !self->rt.active) break;
-            if (other == self || !other->rt.active) continue;
-            // Each target counts: handlers for an ancestor and for a descendant of other's
-            // object both run, in ascending target order, each where the pair overlaps then.
-            for (const EventId& ev : subs) {
-                if (!r.objects.is_a(other->object_index, ev.sub)) continue;
-                if (r.room_change_pending()) return;
-                if (self->rt.destroyed || !self->rt.active || !other->rt.active) break;
-                if (!have_a) {
-                    if (!make_shape(r.assets, *self, self->x, self->y, a)) {
-                        no_mask = true;
-                        break;
+        long long done = -1;  // list order of the last partner an event ran for
+        bool again = true;
+        while (again) {
+            again = false;
+            if (self->rt.destroyed || !self->rt.active) break;
+            Shape a;
+            if (!make_shape(r.assets, *self, self->x, self->y, a)) break;  // no mask
+            world.candidates(r, a.box, partners);
+            for (Instance* other : partners) {
+                if (r.room_change_pending()) return;  // an end or restart waits for the stage's end
+                if (other->rt.order <= done) continue;
+                if (other == self || !other->rt.active || other->rt.born_stage == serial) continue;
+                // Each target counts: handlers for an ancestor and for a descendant of other's
+                // object both run, in ascending target order, each where the pair overlaps then.
+                bool ran = false;
+                for (const EventId& ev : subs) {
+                    if (!r.objects.is_a(other->object_index, ev.sub)) continue;
+                    if (r.room_change_pending()) return;
+                    if (self->rt.destroyed || !self->rt.active || !other->rt.active) break;
+                    if (ran && !make_shape(r.assets, *self, self->x, self->y, a)) break;
+                    Shape b;
+                    if (!make_shape(r.assets, *other, other->x, other->y, b) ||
+                        !shapes_overlap(a, b)) {
+                        continue;
                     }
-                    have_a = true;
-                }
-                Shape b;
-                if (!make_shape(r.assets, *other, other->x, other->y, b) || !shapes_overlap(a, b)) {
-                    continue;
-                }
-                for (Instance* i : {self, other}) {
-                    if (i->solid) {
-                        i->x = i->xprevious;
-                        i->y = i->yprevious;
+                    for (Instance* i : {self, other}) {
+                        if (i->solid) {
+                            i->x = i->xprevious;
+                            i->y = i->yprevious;
+                        }
                     }
+                    r.perform(*self, ev, other);
+                    ran = true;
                 }
-                r.perform(*self, ev, other);
-                have_a = false;  // the event may have moved either instance
+                if (ran) {
+                    // The events may have moved self or others: look again past this partner.
+                    done = other->rt.order;
+                    again = true;
+                    break;
+                }
             }
         }
     }

@@ -109,6 +109,11 @@ public:
     Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
                     bool solid_only = false);
 
+    // Every instance whose box may meet `area`, in instance-list order (a superset: the
+    // caller tests the shapes). For the collision event stage, which would otherwise pair
+    // every instance with every other.
+    void candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out);
+
     // The runner tells the grid about the instance list (the grid files lazily).
     void added(Instance& inst);
     void removed(Instance& inst);
@@ -195,6 +200,7 @@ private:
     std::vector<int> direct_;                   // slots checked by every query, ascending
     // direct_ filtered by target object (index count() = all), made on first use.
     std::vector<std::vector<int>> direct_for_;
+    std::vector<int> scratch_;  // candidates(): slots gathered
     std::vector<char> direct_for_ok_;
 };
 

@@ -59,9 +59,8 @@ inline engine::SpriteAsset font_sprite(int count = 90) {
     return s;
 }
 
-// Compares img with tests/engine/golden/<name>.png; TARNWICK_UPDATE_GOLDEN=1 writes it.
-inline void expect_golden(const Image& img, const std::string& name) {
-    std::string path = std::string(TARNWICK_SOURCE_DIR) + "/tests/engine/golden/" + name + ".png";
+// Compares img with the PNG at `path`; TARNWICK_UPDATE_GOLDEN=1 writes it.
+inline void expect_golden_file(const Image& img, const std::string& path) {
     const char* update = std::getenv("TARNWICK_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
         ASSERT_TRUE(engine::save_png(img, path)) << path;
@@ -83,7 +82,13 @@ inline void expect_golden(const Image& img, const std::string& name) {
         }
     }
     stbi_image_free(data);
-    EXPECT_EQ(wrong, 0) << name << ": first differing pixel at " << first_x << "," << first_y;
+    EXPECT_EQ(wrong, 0) << path << ": first differing pixel at " << first_x << "," << first_y;
+}
+
+// Compares img with tests/engine/golden/<name>.png; TARNWICK_UPDATE_GOLDEN=1 writes it.
+inline void expect_golden(const Image& img, const std::string& name) {
+    expect_golden_file(img,
+                       std::string(TARNWICK_SOURCE_DIR) + "/tests/engine/golden/" + name + ".png");
 }
 
 }  // namespace gfx_test

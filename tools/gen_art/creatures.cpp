@@ -337,10 +337,12 @@ std::vector<SpriteSpec> creature_sprites() {
     v.push_back(spec(
         "spr_coin", 16, 16, 4, 0, 0,
         [](Canvas& c, int f) { coin_face(c, 8, 8, 6.5, f, 4, pal::gold); }, true));
+    // A pile of coins standing on the origin row (y = 16): frame 0 one pile, frame 1 two.
     auto stack = spec(
-        "spr_coin_stack", 16, 16, 2, 0, 0,
+        "spr_coin_stack", 16, 32, 2, 0, 16,
         [](Canvas& c, int f) {
-            for (int i = 0; i <= f; ++i) c.fill_ellipse(8, 12 - i * 5, 6.5, 3, pal::gold);
+            const int layers = f == 0 ? 3 : 6;
+            for (int i = 0; i < layers; ++i) c.fill_ellipse(8, 28 - i * 4, 6.5, 3, pal::gold);
             c.shade(0.3);
             c.outline();
         },
@@ -369,21 +371,24 @@ std::vector<SpriteSpec> creature_sprites() {
         "spr_lumenite_unfinished", 24, 24, 8, 4, 4, [](Canvas& c, int f) { gem(c, f, pal::grey); },
         true));
     v.push_back(spec(
-        "spr_mushroom", 16, 16, 1, 0, 0,
-        [](Canvas& c, int) {
+        "spr_mushroom", 16, 16, 4, 0, 0,
+        [](Canvas& c, int f) {
+            // The cap bobs a pixel as it walks.
+            const int bob = f % 2;
             c.fill_rect(5, 9, 10, 15, pal::sand);
-            c.fill_ellipse(8, 8, 7.5, 6, pal::red);
-            c.fill_rect(1, 9, 14, 10, pal::red);
-            c.fill_ellipse(5, 6, 2, 2, pal::white), c.fill_ellipse(11, 6, 2, 2, pal::white);
+            c.fill_ellipse(8, 8 - bob, 7.5, 6, pal::red);
+            c.fill_rect(1, 9 - bob, 14, 10 - bob, pal::red);
+            c.fill_ellipse(5, 6 - bob, 2, 2, pal::white),
+                c.fill_ellipse(11, 6 - bob, 2, 2, pal::white);
             c.set(6, 12, pal::ink), c.set(9, 12, pal::ink);
             c.shade();
             c.outline();
         },
         true));
     v.push_back(spec(
-        "spr_flower", 16, 16, 4, 0, 0,
-        [](Canvas& c, int f) {
-            const Colour petal = hsv(f / 4.0 * 0.15, 0.8, 1.0);
+        "spr_flower", 16, 16, 1, 0, 0,
+        [](Canvas& c, int) {
+            const Colour petal = hsv(0.02, 0.8, 1.0);
             c.fill_rect(7, 9, 8, 15, pal::leaf);
             c.fill_ellipse(4, 13, 3, 1.5, pal::green), c.fill_ellipse(11, 13, 3, 1.5, pal::green);
             c.fill_ellipse(8, 5, 6, 4.5, petal);
@@ -393,16 +398,16 @@ std::vector<SpriteSpec> creature_sprites() {
         },
         true));
     v.push_back(spec(
-        "spr_fervik", 16, 16, 4, 0, 0,
-        [](Canvas& c, int f) {
-            c.star(8, 8.5, 7.5, 3.5, 0, hsv(f / 4.0, 0.6, 1.0));
+        "spr_fervik", 16, 16, 1, 0, 0,
+        [](Canvas& c, int) {
+            c.star(8, 8.5, 7.5, 3.5, 0, hsv(0.14, 0.6, 1.0));
             c.set(6, 7, pal::ink), c.set(10, 7, pal::ink);
             c.shade(0.3);
             c.outline();
         },
         true));
     auto fire = spec(
-        "spr_fireball", 16, 16, 4, 0, 0,
+        "spr_fireball", 16, 16, 4, 8, 8,
         [](Canvas& c, int f) {
             Canvas s(16, 16);
             s.fill_ellipse(8, 8, 6, 6, pal::orange);
@@ -473,6 +478,14 @@ std::vector<SpriteSpec> creature_sprites() {
         c.fill_rect(0, 0, 23, 47, pal::red);
         for (int x = 2; x < 24; x += 6) c.fill_rect(x, 0, x + 1, 47, darker(pal::red, 0.3));
     }));
+    // Items collide by their pixels within the whole image (the fireball keeps its own box).
+    for (SpriteSpec& sp : v) {
+        for (const char* n : {"spr_coin", "spr_coin_stack", "spr_purplecoin", "spr_greenstar",
+                              "spr_silverstar", "spr_lumenite", "spr_lumenite_unfinished",
+                              "spr_mushroom", "spr_flower", "spr_fervik"}) {
+            if (sp.name == n) sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
+        }
+    }
     return v;
 }
 

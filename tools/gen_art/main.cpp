@@ -4,6 +4,7 @@
 //   ./build/gen_art content                 (from the source tree)
 //   ./build/gen_art content /usr/share/fonts/truetype/dejavu
 //   ./build/gen_art --test-room tests/rooms/test_terrain.tmj
+//   ./build/gen_art --blocks-room tests/rooms/test_blocks.tmj
 //
 // rooms.json is rewritten; a room's .tmj is written only when missing, so rooms designed by
 // hand are kept.
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     }
     if (std::string(argv[1]) == "--test-room" && argc == 3) {
         art::write_room(argv[2], art::test_terrain_room());
+        return 0;
+    }
+    if (std::string(argv[1]) == "--blocks-room" && argc == 3) {
+        art::write_room(argv[2], art::test_blocks_room());
         return 0;
     }
     const fs::path out = argv[1];

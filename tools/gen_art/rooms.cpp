@@ -57,6 +57,8 @@ json map_json(const RoomStart& r) {
         json ip = json::array({prop("id", p.id)});
         if (p.xscale != 1) ip.push_back(prop("xscale", p.xscale));
         if (p.yscale != 1) ip.push_back(prop("yscale", p.yscale));
+        if (!p.code.empty()) ip.push_back(prop("creation_code", p.code));
+        if (p.blend != 0xFFFFFF) ip.push_back(prop("blend", p.blend));
         o["properties"] = ip;
         objects.push_back(o);
     }
@@ -232,6 +234,64 @@ RoomStart test_terrain_room() {
                 if (row < 0) continue;
                 r.tiles.emplace_back(row * tw + int(p.x) / 16 + i, water ? gid : j == 0 ? gid : 5);
             }
+    }
+    return r;
+}
+
+// Every block and item kind on one floor, left to right: coins, question blocks, item blocks,
+// a hidden block, bricks, flip blocks, switches with their blocks, unfolding platform blocks,
+// a coin stack, a purple coin, a twinplum and the stars, the lumenite last.
+RoomStart test_blocks_room() {
+    RoomStart r;
+    r.name = "test_blocks";
+    r.width = 1600, r.height = 240;
+    r.view_follow = "obj_player", r.view_hborder = r.view_w / 2 - 16,
+    r.view_vborder = r.view_h / 2 - 16;
+    r.colour = 255 << 16 | 196 << 8 | 124;
+    int id = 310000;
+    auto put = [&](const char* obj, double x, double y, std::string code = "",
+                   int blend = 0xFFFFFF) {
+        r.instances.push_back({obj, id++, x, y, 1, 1, std::move(code), blend});
+    };
+    r.instances.push_back({"obj_solid", id++, 0, 0, 1, 13});
+    r.instances.push_back({"obj_solid", id++, 0, 208, 100, 2});
+    r.instances.push_back({"obj_solid", id++, 1584, 0, 1, 13});
+    r.instances.push_back({"obj_player", id++, 48, 176});
+    const int red = 0x3030E0, blue = 0xE07830;  // blue-green-red order
+    for (double x = 96; x <= 176; x += 16) put("obj_coin", x, 176);
+    put("obj_dropcoin", 200, 160);
+    put("obj_qblock", 240, 128);
+    put("obj_coin", 240, 112);  // a bump collects it
+    put("obj_qblock_multicoin", 288, 128);
+    put("obj_qblock_long", 336, 128);
+    put("obj_qblock_item", 432, 128);
+    put("obj_qblock_item", 480, 128, "sprout_flower");
+    put("obj_qblock_item", 528, 128, "sprout_fervik");
+    put("obj_qblock_hidden", 592, 128);
+    for (double x = 656; x <= 720; x += 16) put("obj_brickblock", x, 128);
+    put("obj_brickblock", 784, 192);  // a low wall to roll into
+    put("obj_brickblock", 784, 176);
+    for (double x = 848; x <= 896; x += 16) put("obj_flipblock", x, 128);
+    put("obj_switch", 960, 128, "", red);
+    for (double x = 1008; x <= 1040; x += 16) put("obj_switchblock", x, 144, "", red);
+    put("obj_switchblock", 1072, 192, "switchblock_solid", red);
+    put("obj_switchblock", 1072, 176, "switchblock_solid", red);
+    put("obj_switch", 1120, 128, "", blue);
+    for (double x = 1152; x <= 1184; x += 16)
+        put("obj_switchblock", x, 144, "switchblock_solid", blue);
+    put("obj_platformblock", 1232, 176, "platformblock_column");
+    put("obj_platformblock", 1280, 176, "platformblock_stairs");
+    put("obj_platformblock", 1360, 176, "platformblock_row");
+    put("obj_coin_stack", 1424, 192);
+    put("obj_diamond", 1456, 176);
+    put("obj_twinplum", 1488, 192);
+    put("obj_greenstar", 1512, 160);
+    put("obj_silverstar", 1536, 160);
+    put("obj_lumenite", 1564, 168);
+    const int tw = 100;
+    for (int i = 0; i < tw; ++i) {
+        r.tiles.emplace_back(13 * tw + i, 1);
+        r.tiles.emplace_back(14 * tw + i, 5);
     }
     return r;
 }

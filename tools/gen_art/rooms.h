@@ -10,10 +10,22 @@
 namespace art {
 
 struct Placed {
+    Placed(std::string object_, int id_, double x_, double y_, double xscale_ = 1,
+           double yscale_ = 1, std::string code_ = {}, int blend_ = 0xFFFFFF)
+        : object(std::move(object_)),
+          id(id_),
+          x(x_),
+          y(y_),
+          xscale(xscale_),
+          yscale(yscale_),
+          code(std::move(code_)),
+          blend(blend_) {}
     std::string object;
     int id = 0;
     double x = 0, y = 0;
     double xscale = 1, yscale = 1;
+    std::string code;      // instance creation code, by name
+    int blend = 0xFFFFFF;  // image_blend
 };
 
 struct RoomStart {
@@ -32,6 +44,7 @@ struct RoomStart {
 
 std::vector<RoomStart> room_starts();
 RoomStart test_terrain_room();
+RoomStart test_blocks_room();
 void write_room(const std::filesystem::path& file, const RoomStart& room);
 // Writes rooms.json and every room file that does not exist yet.
 void write_rooms(const std::filesystem::path& content);

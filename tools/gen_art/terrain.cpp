@@ -157,10 +157,10 @@ std::vector<SpriteSpec> terrain_sprites() {
                      [](Canvas& c, int f) { question_block(c, f, 7, pal::gold); }));
     v.push_back(spec("spr_qblock_empty", 16, 16, 1, [](Canvas& c, int) { used_block(c); }));
     v.push_back(spec("spr_qblock_long", 48, 16, 4, [](Canvas& c, int f) {
-        // 0, 2 used; 1, 3 full.
+        // 0 full and 1 used at rest; 2 used and 3 full while bumped.
         for (int i = 0; i < 3; ++i) {
             Canvas cell(16, 16);
-            if (f % 2 == 0)
+            if (f == 1 || f == 2)
                 used_block(cell);
             else
                 question_block(cell, i, 3, pal::gold);
