@@ -3,6 +3,7 @@
 // does not enter the pole, net and slide states (so no zone freezes the player or eats its
 // keys), water and the star-collected flag fall back to ordinary ground and air movement,
 // and the ground-pound and wall stages do nothing beyond keeping their flags off.
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -34,7 +35,7 @@ bool playerstep_groundpound_motion(obj_player& p) {
 }
 void playerstep_wall(obj_player& p) { p.iswalljumpslide = 0; }
 
-// The speed pads keep their on flag in `pmeter`; they are not written yet either.
-void speedpads_off() {}
+// The speed pads keep their drive flag in `pmeter`.
+void speedpads_off() { engine::set(ids::obj_speedpad, &SpeedpadDrive::pmeter, 0); }
 
 }  // namespace game
