@@ -11,8 +11,8 @@ namespace game {
 
 namespace {
 
-// Where the side room's pipe leads back to: standing beside the start room's pipe.
-constexpr double kReturnX = 1224, kReturnY = 176;
+// Where the side room's pipe leads back to: standing on top of the start room's pipe.
+constexpr double kReturnX = 1280, kReturnY = 144;
 
 double room_named(const char* name) { return engine::runner().find_room(name); }
 

@@ -251,9 +251,10 @@ RoomStart test_pipe_a_room() {
         r.instances.push_back({obj, id++, x, y, xs, ys});
     };
     put("obj_solid", 0, 0, 1, 13);  // left wall
-    put("obj_portallight", 40, 192);
-    put("obj_solid", 0, 208, 24, 2);  // floor to x 383
+    // The flag before the spawn point: the spawn point looks for it when the room is built.
     put("obj_checkpoint", 120, 160);
+    put("obj_portallight", 40, 192);
+    put("obj_solid", 0, 208, 24, 2);    // floor to x 383
     put("obj_spike_hidden", 208, 208);  // springs up out of the floor
     // Gap 384..559: a one-way platform swinging between two markers.
     put("obj_platform_solidtop", 384, 176);
