@@ -8,6 +8,7 @@
 #include "blocks/blocks.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "common/messagebox.h"
 #include "common/object_ids.h"
 #include "core/core.h"
 #include "effects/effects.h"
@@ -15,6 +16,7 @@
 #include "engine/content/sound_loader.h"
 #include "items/items.h"
 #include "level/level.h"
+#include "levelobj/levelobj.h"
 #include "player/player.h"
 #include "terrain/terrain.h"
 #include "tween/tweenlib.h"
@@ -85,9 +87,12 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_terrain_objects(r.objects);
     register_block_objects(r.objects);
     register_item_objects(r.objects);
+    register_levelobj_objects(r.objects);  // after terrain: platforms are floors
     register_level_objects(r.objects);
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
     register_player_objects(r.objects);
+    r.objects.define<obj_messagebox>();
+    register_test_room_code(r);
     r.objects.seal();
     register_block_setups(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));

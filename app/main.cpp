@@ -58,12 +58,13 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
             return 2;
         }
     }
-    if (!cl.room_file.empty()) {
+    // Each room file becomes a room named after the file; the first is where play starts.
+    for (const std::string& name : cl.room_files) {
         try {
-            std::filesystem::path file(cl.room_file);
+            std::filesystem::path file(name);
             r.rooms.push_back(engine::load_room(file, file.stem().string(), r.assets,
                                                 engine::lookup_in(r.objects)));
-            first = static_cast<int>(r.rooms.size()) - 1;
+            if (&name == &cl.room_files.front()) first = static_cast<int>(r.rooms.size()) - 1;
         } catch (const std::exception& e) {
             std::cerr << "tarnwick: " << e.what() << '\n';
             return 2;

@@ -15,6 +15,19 @@ struct PlayerVitals {
     double fervik = 0;  // star power
 };
 
+// What the player reads of a warp pipe; obj_pipe derives from it. `broltcome` is on once a
+// player has entered the pipe, `top` when it opens upwards.
+struct PipeEntry {
+    double broltcome = 0;
+    double top = 0;
+};
+
+// A speed pad's drive flag; obj_speedpad derives from it. A wall that stops a forced walk
+// switches every pad's drive off.
+struct SpeedpadDrive {
+    double pmeter = 0;
+};
+
 // Stand-ins for objects whose code is not written yet, holding what written code reads of
 // them; each gives way to its object. The game registers none, so in play they read 0.
 
@@ -22,13 +35,6 @@ struct PlayerVitals {
 struct obj_title : engine::Instance {
     static constexpr int index = ids::obj_title;
     double light = 0;
-};
-
-// A warp pipe: `broltcome` is on once a player has entered it, `top` when it opens upwards.
-struct obj_pipe : engine::Instance {
-    static constexpr int index = ids::obj_pipe;
-    double broltcome = 0;
-    double top = 0;
 };
 
 // A save pipe of the file-select room: `broltcome` is on while it takes the player in.

@@ -235,18 +235,26 @@ void obj_player::room_start() {
         engine::instance_create(0, 0, ids::obj_camera);
     }
     engine::instance_create(0, 0, ids::obj_parallax);
-    if (is_true(g.piped[0])) {
+    // A spawn point leaves the arrival flag on for this event, so a pipe arrival is known here
+    // in every room.
+    const bool through_pipe = is_true(g.piped[0]);
+    if (through_pipe) {
         if (engine::rne(g.piped[1], 0)) x = g.piped[1];
         if (engine::rne(g.piped[2], 0)) y = g.piped[2];
         powerup = g.powerup;
         g.piped[0] = 0;
         sound_ps(snd_pipe, 0);
-    } else if (std::trunc(g.checkpoint) >= 1 && engine::instance_exists(ids::obj_checkpoint)) {
-        if (engine::Instance* c = engine::instance_get(ids::obj_checkpoint)) {
-            x = c->x - 16;
-            y = c->y + 16;
+    }
+    if (std::trunc(g.checkpoint) >= 1 && engine::instance_exists(ids::obj_checkpoint)) {
+        // A pipe arrival stays at the pipe exit and keeps the green stars collected since the
+        // checkpoint; either way the reached flag shows as reached and pays no second reward.
+        if (!through_pipe) {
+            if (engine::Instance* c = engine::instance_get(ids::obj_checkpoint)) {
+                x = c->x - 16;
+                y = c->y + 16;
+            }
+            g.grstar = g.gstar;
         }
-        g.grstar = g.gstar;
         engine::with(ids::obj_checkpoint, [](engine::Instance& c) { c.image_index = 1; });
     }
 }

@@ -21,7 +21,7 @@ using engine::req;
 
 bool pipe_carries_players() {
     if (!engine::instance_exists(ids::obj_pipe)) return false;
-    return std::trunc(engine::get(ids::obj_pipe, &obj_pipe::broltcome)) > 0;
+    return std::trunc(engine::get(ids::obj_pipe, &PipeEntry::broltcome)) > 0;
 }
 
 bool vibration_allowed() {

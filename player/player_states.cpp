@@ -1,9 +1,9 @@
-// The speed pads keep their on flag in `pmeter`; they are not written yet, so a forced walk
-// that meets a wall has no pad to switch off.
+// The speed pads keep their drive flag in `pmeter`.
+#include "engine/runner/api.h"
 #include "player/player_scripts.h"
 
 namespace game {
 
-void speedpads_off() {}
+void speedpads_off() { engine::set(ids::obj_speedpad, &SpeedpadDrive::pmeter, 0); }
 
 }  // namespace game

@@ -133,7 +133,7 @@ void obj_player::step_event() {
     if (pipe_carries_players()) {
         state = 1;
         isduck = 0;
-        if (is_true(engine::get(ids::obj_pipe, &obj_pipe::top))) isturn = 1;
+        if (is_true(engine::get(ids::obj_pipe, &PipeEntry::top))) isturn = 1;
         return;
     }
     if (engine::instance_exists(ids::obj_savepipe)) {

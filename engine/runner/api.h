@@ -89,7 +89,7 @@ void set(int target, V T::*member, W value) {
     for (Instance* i : runner().resolve(target)) {
         if (auto* t = dynamic_cast<T*>(i)) {
             t->*member = static_cast<V>(value);
-            runner().lend(t);  // the write may have moved it
+            runner().lend(i);  // the write may have moved it
         }
     }
 }

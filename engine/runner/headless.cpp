@@ -91,7 +91,8 @@ const char* command_line_help() {
     return "usage: tarnwick [options]\n"
            "  --headless            run without window or sound, as fast as possible\n"
            "  --room NAME           start in room NAME instead of the first room\n"
-           "  --room-file FILE      start in a room loaded from a room file (.tmj)\n"
+           "  --room-file FILE      start in a room loaded from a room file (.tmj); repeated, the\n"
+           "                        later files are loaded as further rooms\n"
            "  --selection N         set the mission (0, 1 or 2) before the room starts\n"
            "  --seed N              seed the random generator\n"
            "  --steps N             run N steps, then exit (also with the window)\n"
@@ -121,7 +122,8 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
         } else if (a == "--room") {
             if (!value(i, out.room)) return false;
         } else if (a == "--room-file") {
-            if (!value(i, out.room_file)) return false;
+            if (!value(i, v)) return false;
+            out.room_files.push_back(v);
         } else if (a == "--selection") {
             long n = 0;
             if (!value(i, v)) return false;

@@ -16,8 +16,10 @@ inline constexpr long kDefaultHeadlessSteps = 600;
 struct CommandLine {
     bool help = false;
     bool headless = false;
-    std::string room;       // --room NAME
-    std::string room_file;  // --room-file FILE
+    std::string room;  // --room NAME
+    // --room-file FILE, repeatable: the first is the start room, the others are loaded too so
+    // that the game can change to them.
+    std::vector<std::string> room_files;
     std::optional<int> selection;
     std::optional<std::uint64_t> seed;
     std::optional<long> steps;

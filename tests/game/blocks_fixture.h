@@ -19,6 +19,7 @@
 #include "engine/collision/collision.h"
 #include "items/items.h"
 #include "level/level.h"
+#include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"
 #include "player/par_player.h"
 #include "player/player.h"
@@ -51,7 +52,7 @@ struct BlockWorld : TestWorld {
             r.objects.add<obj_player>(ids::obj_player, "obj_player", ids::par_player).sprite =
                 spr_playermask_big;
         }
-        r.objects.add<obj_pipe>(ids::obj_pipe, "obj_pipe").sprite = spr_pipemask;
+        r.objects.define<obj_pipe>();
         r.objects.add<obj_savepipe>(ids::obj_savepipe, "obj_savepipe").sprite = spr_pipemask;
         r.objects.add<test_box>(ids::obj_shell, "obj_shell").sprite = spr_square_b;
         r.objects.add<test_box>(ids::obj_iceblock, "obj_iceblock", ids::obj_shell).sprite =

@@ -10,6 +10,7 @@
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
 #include "engine/collision/collision.h"
+#include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"
 #include "player/obj_playerdead.h"
 #include "player/player.h"

@@ -46,5 +46,7 @@ std::vector<BackgroundSpec> backgrounds();
 Canvas rotated(const Canvas& src, double turns, double cx, double cy);
 void coin_face(Canvas& c, double cx, double cy, double r, int f, int frames, Colour base);
 void puff(Canvas& c, int f, int frames, Colour col);
+// Frame f of an upright pipe, 32 x 16: 0 the rim, 1 a slice of the body.
+void pipe_upright(Canvas& c, int f);
 
 }  // namespace art

@@ -350,8 +350,23 @@ std::vector<BackgroundSpec> backgrounds() {
             for (int x = 0; x < 128; ++x)
                 c.set(x, y, ((x / 16 + y / 16) % 2) ? pal::purple : pal::navy);
     });
-    // Our tile sheet for room tile layers: 16 x 16 cells, 8 columns.
-    add("bgr_tiles", 128, 64, [](Canvas& c) {
+    // Our tile sheet for room tile layers: 16 x 16 cells, 8 columns. Row 4 holds the pipes:
+    // an upright pipe's rim and body (left and right halves), then a pipe opening to the
+    // left (rim and body, top and bottom halves).
+    add("bgr_tiles", 128, 96, [](Canvas& c) {
+        for (int f = 0; f < 2; ++f) {
+            Canvas up(32, 16);
+            pipe_upright(up, f);
+            Canvas side(16, 32);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 32; ++x) side.set(y, x, up.get(x, y));
+            for (int half = 0; half < 2; ++half)
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) {
+                        c.set((f * 2 + half) * 16 + x, 64 + y, up.get(half * 16 + x, y));
+                        c.set((4 + f * 2 + half) * 16 + x, 64 + y, side.get(x, half * 16 + y));
+                    }
+        }
         for (int i = 0; i < 32; ++i) {
             const int x = (i % 8) * 16, y = (i / 8) * 16;
             Canvas cell(16, 16);

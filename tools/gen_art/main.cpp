@@ -3,8 +3,8 @@
 //
 //   ./build/gen_art content                 (from the source tree)
 //   ./build/gen_art content /usr/share/fonts/truetype/dejavu
-//   ./build/gen_art --test-room tests/rooms/test_terrain.tmj
-//   ./build/gen_art --blocks-room tests/rooms/test_blocks.tmj
+//   ./build/gen_art --test-room tests/rooms/test_terrain.tmj   (or test_blocks, test_pipe_a,
+//   test_pipe_b)
 //
 // rooms.json is rewritten; a room's .tmj is written only when missing, so rooms designed by
 // hand are kept.
@@ -53,12 +53,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (std::string(argv[1]) == "--test-room" && argc == 3) {
-        art::write_room(argv[2], art::test_terrain_room());
-        return 0;
-    }
-    if (std::string(argv[1]) == "--blocks-room" && argc == 3) {
-        art::write_room(argv[2], art::test_blocks_room());
-        return 0;
+        // The file's name says which test room it is.
+        const std::string which = fs::path(argv[2]).stem().string();
+        const std::pair<const char*, art::RoomStart (*)()> rooms[] = {
+            {"test_terrain", art::test_terrain_room},
+            {"test_blocks", art::test_blocks_room},
+            {"test_pipe_a", art::test_pipe_a_room},
+            {"test_pipe_b", art::test_pipe_b_room}};
+        for (const auto& [name, make] : rooms) {
+            if (which == name) {
+                art::write_room(argv[2], make());
+                return 0;
+            }
+        }
+        std::cerr << "gen_art: no test room named " << which << "\n";
+        return 2;
     }
     const fs::path out = argv[1];
     const std::string font_dir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";

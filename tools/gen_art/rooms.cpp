@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -64,8 +65,8 @@ json map_json(const RoomStart& r) {
     }
     const json tileset = {
         {"firstgid", 1},     {"name", "bgr_tiles"}, {"image", "../backgrounds/bgr_tiles.png"},
-        {"imagewidth", 128}, {"imageheight", 64},   {"tilewidth", 16},
-        {"tileheight", 16},  {"tilecount", 32},     {"columns", 8},
+        {"imagewidth", 128}, {"imageheight", 96},   {"tilewidth", 16},
+        {"tileheight", 16},  {"tilecount", 48},     {"columns", 8},
         {"margin", 0},       {"spacing", 0}};
     json tiles = {{"id", 1},
                   {"name", "tiles"},
@@ -81,15 +82,26 @@ json map_json(const RoomStart& r) {
     if (!r.tiles.empty()) {
         for (auto [cell, gid] : r.tiles) tiles["data"][cell] = gid;
     }
-    json instances = {{"id", 2},
-                      {"name", "instances"},
-                      {"type", "objectgroup"},
-                      {"x", 0},
-                      {"y", 0},
-                      {"opacity", 1},
-                      {"visible", true},
-                      {"draworder", "index"},
-                      {"objects", objects}};
+    json layers = json::array({tiles});
+    if (!r.pipe_tiles.empty()) {
+        // The pipes' own layer at depth 9: a player going in (depth 10) is drawn behind it.
+        json front = tiles;
+        front["id"] = 3;
+        front["name"] = "pipes";
+        front["data"] = std::vector<int>(static_cast<size_t>(tw) * th, 0);
+        for (auto [cell, gid] : r.pipe_tiles) front["data"][cell] = gid;
+        front["properties"] = json::array({prop("depth", 9)});
+        layers.push_back(front);
+    }
+    layers.insert(layers.begin() + 1, json{{"id", 2},
+                                           {"name", "instances"},
+                                           {"type", "objectgroup"},
+                                           {"x", 0},
+                                           {"y", 0},
+                                           {"opacity", 1},
+                                           {"visible", true},
+                                           {"draworder", "index"},
+                                           {"objects", objects}});
     return {{"type", "map"},
             {"version", "1.10"},
             {"tiledversion", "1.10.2"},
@@ -100,11 +112,45 @@ json map_json(const RoomStart& r) {
             {"height", th},
             {"tilewidth", 16},
             {"tileheight", 16},
-            {"nextlayerid", 3},
+            {"nextlayerid", r.pipe_tiles.empty() ? 3 : 4},
             {"nextobjectid", next_object},
             {"properties", props},
             {"tilesets", json::array({tileset})},
-            {"layers", json::array({tiles, instances})}};
+            {"layers", layers}};
+}
+
+// Ground tiles on every solid and one-way floor, so the room reads when drawn: grass on top,
+// earth below (stone for a one-way floor).
+// Water placed with an id from `water_from` on shows as water tiles.
+void ground_tiles(RoomStart& r, int water_from = std::numeric_limits<int>::max()) {
+    const int tw = int(std::ceil(r.width / 16.0));
+    for (const Placed& p : r.instances) {
+        const bool water = p.object == "obj_swim" && p.id >= water_from;
+        if (p.object != "obj_solid" && p.object != "obj_solidtop" && !water) continue;
+        const int gid = water ? 21 : p.object == "obj_solid" ? 1 : 17;
+        for (int j = 0; j < int(p.yscale); ++j)
+            for (int i = 0; i < int(p.xscale); ++i) {
+                const int row = int(p.y) / 16 + j;
+                if (row < 0) continue;
+                r.tiles.emplace_back(row * tw + int(p.x) / 16 + i, water ? gid : j == 0 ? gid : 5);
+            }
+    }
+}
+
+// An upright pipe 32 wide at (x, y), `rows` tiles tall: the rim, then the body.
+void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
+    const int tw = int(std::ceil(r.width / 16.0));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < 2; ++i)
+            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (j == 0 ? 33 : 35) + i);
+}
+
+// A pipe 32 tall opening to the left at (x, y), `cols` tiles long: the rim, then the body.
+void side_pipe_tiles(RoomStart& r, int x, int y, int cols) {
+    const int tw = int(std::ceil(r.width / 16.0));
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < 2; ++j)
+            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (i == 0 ? 37 : 39) + j);
 }
 
 }  // namespace
@@ -222,19 +268,7 @@ RoomStart test_terrain_room() {
     put("obj_slope_sr", 1568, 192);
     put("obj_slider", 1600, 192);
     put("obj_solid", 1904, 0, 1, 13);  // far right wall
-    // Ground tiles under the floor so the room is readable when drawn, water in the deep pool.
-    const int tw = r.width / 16;
-    for (const Placed& p : r.instances) {
-        const bool water = p.object == "obj_swim" && p.id >= 300100;
-        if (p.object != "obj_solid" && p.object != "obj_solidtop" && !water) continue;
-        const int gid = water ? 21 : p.object == "obj_solid" ? 1 : 17;
-        for (int j = 0; j < int(p.yscale); ++j)
-            for (int i = 0; i < int(p.xscale); ++i) {
-                const int row = int(p.y) / 16 + j;
-                if (row < 0) continue;
-                r.tiles.emplace_back(row * tw + int(p.x) / 16 + i, water ? gid : j == 0 ? gid : 5);
-            }
-    }
+    ground_tiles(r, 300100);
     return r;
 }
 
@@ -293,6 +327,88 @@ RoomStart test_blocks_room() {
         r.tiles.emplace_back(13 * tw + i, 1);
         r.tiles.emplace_back(14 * tw + i, 5);
     }
+    return r;
+}
+
+RoomStart test_pipe_a_room() {
+    RoomStart r;
+    r.name = "test_pipe_a";
+    r.width = 1440, r.height = 240;
+    r.colour = 255 << 16 | 196 << 8 | 124;
+    r.creation_code = "test_pipe_a";
+    int id = 310000;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
+                   const char* code = "") {
+        r.instances.push_back({obj, id++, x, y, xs, ys, code});
+    };
+    put("obj_solid", 0, 0, 1, 13);  // left wall
+    // The flag before the spawn point: the spawn point looks for it when the room is built.
+    put("obj_checkpoint", 120, 160);
+    put("obj_portallight", 40, 192);
+    put("obj_solid", 0, 208, 24, 2);    // floor to x 383
+    put("obj_spike_hidden", 208, 208);  // springs up out of the floor
+    // Gap 384..559: a one-way platform swinging between two markers.
+    put("obj_platform_solidtop", 384, 176);
+    put("obj_right", 384, 184);
+    put("obj_left", 512, 184);
+    put("obj_solid", 560, 208, 34, 2);  // floor 560..1103
+    put("obj_solid", 640, 96, 3, 1);    // a ceiling block with a spike under it
+    put("obj_spike", 656, 112);
+    put("obj_speedpad", 736, 192);
+    for (double y : {160.0, 176.0, 192.0}) put("obj_pudding", 960, y);  // a column to stomp
+    // Gap 1104..1231: falling platforms.
+    put("obj_platform_solidtop_fall", 1104, 176);
+    put("obj_platform_fs", 1168, 160);
+    put("obj_solid", 1232, 208, 12, 2);  // floor 1232..1423
+    // The pipe down to the side room, 32 wide, rising 32 from the floor.
+    put("obj_solid", 1264, 176, 2, 2);
+    put("obj_pipe", 1280, 174, 1, 1, "test_pipe_a_pipe");
+    // The goal: the waving flag beside the pole, its knob level with the flag.
+    put("obj_poleflag", 1368, 64);
+    put("obj_solid", 1392, 48);
+    put("obj_climb2", 1392, 64, 1, 9);
+    put("obj_solid", 1424, 0, 1, 13);  // right wall
+    ground_tiles(r);
+    upright_pipe_tiles(r, 1264, 176, 2);
+    for (int row = 4; row < 13; ++row) r.tiles.emplace_back(row * 90 + 87, 10);  // the pole
+    return r;
+}
+
+RoomStart test_pipe_b_room() {
+    RoomStart r;
+    r.name = "test_pipe_b";
+    r.width = 852, r.height = 240;
+    r.colour = 0x1E1214;
+    r.creation_code = "test_pipe_b";
+    int id = 320000;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
+                   const char* code = "") {
+        r.instances.push_back({obj, id++, x, y, xs, ys, code});
+    };
+    put("obj_solid", 0, 0, 1, 13);    // left wall
+    put("obj_solid", 0, 208, 15, 2);  // floor to x 239
+    // The exit of the start room's pipe: the player stands on it.
+    put("obj_solid", 32, 176, 2, 2);
+    put("obj_player", 48, 144);
+    // Gap 240..415: a solid platform going up and down, and the elevator's shaft.
+    put("obj_platform_solid", 256, 176);
+    put("obj_up", 256, 184);
+    put("obj_down", 256, 80);
+    put("obj_evalator", 344, 0);
+    put("obj_solid", 416, 208, 27, 2);  // floor 416..847
+    // A moving pipe rising to a ledge and sinking back.
+    put("obj_movingpipe", 448, 192);
+    put("obj_up", 448, 192);
+    put("obj_down", 448, 112);
+    put("obj_solid", 496, 112, 4, 1);  // the ledge
+    put("obj_platform_solid_fall", 608, 144);
+    // The pipe back, opening to the left at x 784.
+    put("obj_solid", 784, 176, 4, 2);
+    put("obj_pipe", 782, 200, 1, 1, "test_pipe_b_pipe");
+    put("obj_solid", 836, 0, 1, 13);  // right wall
+    ground_tiles(r);
+    upright_pipe_tiles(r, 32, 176, 2);
+    side_pipe_tiles(r, 784, 176, 4);
     return r;
 }
 

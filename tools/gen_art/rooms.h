@@ -2,6 +2,7 @@
 // terrain test room.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -39,12 +40,17 @@ struct RoomStart {
     std::string creation_code;
     nlohmann::json backgrounds = nlohmann::json::array();
     std::vector<Placed> instances;
-    std::vector<std::pair<int, int>> tiles;  // (cell index, gid)
+    std::vector<std::pair<int, int>> tiles;       // (cell index, gid)
+    std::vector<std::pair<int, int>> pipe_tiles;  // in front of a player going into a pipe
 };
 
 std::vector<RoomStart> room_starts();
 RoomStart test_terrain_room();
 RoomStart test_blocks_room();
+// The two pipe test rooms: the start room with every platform kind, spikes, a speed pad, the
+// checkpoint and the goal, and the side room its pipe leads to.
+RoomStart test_pipe_a_room();
+RoomStart test_pipe_b_room();
 void write_room(const std::filesystem::path& file, const RoomStart& room);
 // Writes rooms.json and every room file that does not exist yet.
 void write_rooms(const std::filesystem::path& content);

@@ -87,16 +87,28 @@ void platform(Canvas& c, Colour top, Colour under, bool full) {
     c.rect(0, 0, c.width() - 1, full ? 15 : 4, pal::ink);
 }
 
-void pipe_side(Canvas& c) {
-    c.fill_rect(0, 0, 31, 15, pal::green);
-    c.vgradient(0, 0, 31, 15, lighter(pal::green, 0.3), darker(pal::green, 0.3));
-    c.fill_rect(0, 0, 5, 15, pal::leaf);
-    c.fill_rect(8, 2, 9, 13, lighter(pal::green, 0.6));
-    c.rect(0, 0, 31, 15, pal::ink);
-    c.fill_rect(5, 0, 5, 15, pal::ink);
+}  // namespace
+
+// An upright pipe 32 pixels wide: frame 0 the rim, frame 1 one slice of the body, shaded
+// from a light left side to a dark right side.
+void pipe_upright(Canvas& c, int f) {
+    const int x0 = f == 0 ? 0 : 2, x1 = f == 0 ? 31 : 29;
+    for (int x = x0; x <= x1; ++x) {
+        const double t = double(x - x0) / (x1 - x0);
+        const Colour col = t < 0.3 ? mix(pal::leaf, pal::green, t / 0.3)
+                                   : mix(pal::green, darker(pal::green, 0.45), (t - 0.3) / 0.7);
+        c.fill_rect(x, 0, x, 15, col);
+    }
+    c.fill_rect(x0 + 5, f == 0 ? 2 : 0, x0 + 6, f == 0 ? 13 : 15, lighter(pal::green, 0.6));
+    if (f == 0) {
+        c.rect(0, 0, 31, 15, pal::ink);
+    } else {
+        c.fill_rect(x0, 0, x0, 15, pal::ink);
+        c.fill_rect(x1, 0, x1, 15, pal::ink);
+    }
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::vector<SpriteSpec> terrain_sprites() {
     std::vector<SpriteSpec> v;
@@ -240,7 +252,7 @@ std::vector<SpriteSpec> terrain_sprites() {
     auto wall = spec("spr_wallkeshl1", 16, 16, 1, [](Canvas& c, int) { brick(c, pal::purple); });
     wall.precise = true;
     v.push_back(wall);
-    v.push_back(spec("spr_movingpipe", 32, 16, 1, [](Canvas& c, int) { pipe_side(c); }));
+    v.push_back(spec("spr_movingpipe", 32, 16, 2, pipe_upright));
     auto pst = spec("spr_platform_solidtop", 48, 16, 1,
                     [](Canvas& c, int) { platform(c, pal::grey, pal::dark, false); });
     pst.bbox = {0, 0, 47, 4};
@@ -331,6 +343,7 @@ std::vector<SpriteSpec> terrain_sprites() {
         c.outline();
     });
     cpf.xo = -1, cpf.yo = -8;
+    cpf.precise = true;
     v.push_back(cpf);
     v.push_back(spec("spr_poleflag", 32, 24, 1, [](Canvas& c, int) {
         c.fill_poly({{2, 2}, {30, 10}, {2, 21}}, pal::green);

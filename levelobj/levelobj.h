@@ -1,0 +1,18 @@
+// The objects that carry the player through a level: spawn point, warp and moving pipes,
+// checkpoint and goal flags, moving, elevator-made and falling platforms, pudding blocks,
+// spikes and speed pads; and the creation code of the two pipe test rooms.
+#pragma once
+#include "engine/core/object_table.h"
+#include "engine/runner/runner.h"
+
+namespace game {
+
+// After the terrain: the platforms and the moving pipe are children of its floors.
+void register_levelobj_objects(engine::ObjectTable& t);
+
+// Room and instance creation code of tests/rooms/test_pipe_a.tmj and test_pipe_b.tmj. Their
+// pipes lead to each other when both files are loaded (--room-file twice); with one of them
+// alone the pipe has no destination and cannot be entered.
+void register_test_room_code(engine::Runner& r);
+
+}  // namespace game
