@@ -114,9 +114,11 @@ concept ObjectType = std::derived_from<T, Instance> && requires {
 };
 
 // True when T declares define(ObjectDef&) itself (a child does not take its parent's
-// sprite, flags or handlers: it inherits the handlers through the table).
+// sprite, flags or handlers: it inherits the handlers through the table). Not consteval:
+// with the sanitizers on, the compiler will not compare two functions' addresses at
+// compile time.
 template <class T>
-consteval bool defines_itself() {
+constexpr bool defines_itself() {
     using P = typename object_detail::CppType<typename T::parent>::type;
     if constexpr (!requires(ObjectDef & d) { T::define(d); }) {
         return false;

@@ -75,7 +75,9 @@ public:
     ObjectDef& define() {
         static_assert(check_definition<T>());
         ObjectDef& d = add<T>(T::index, std::string(T::name), T::parent::index);
-        if constexpr (defines_itself<T>()) T::define(d);
+        if constexpr (requires { T::define(d); }) {
+            if (defines_itself<T>()) T::define(d);
+        }
         return d;
     }
     // Defines objects without code or variables of their own, one per row.

@@ -64,8 +64,6 @@ struct Coin : Instance {
 // A test stand-in registered the old way: it sees Mover's lists without stating anything.
 struct MoverStandIn : Mover {};
 
-static_assert(defines_itself<Base>());
-static_assert(!defines_itself<Mover>(), "a child does not take its parent's settings");
 static_assert(lists_own_fields<Mover>());
 static_assert(!lists_own_fields<MoverStandIn>());
 static_assert(check_definition<Mover>());
@@ -109,6 +107,20 @@ protected:
     Runner r;
     RunnerScope scope{r};
 };
+
+// A child with settings of its own.
+struct Sprinter : Mover {
+    static constexpr int index = 7;
+    static constexpr std::string_view name = "obj_sprinter";
+    using parent = Mover;
+    static void define(ObjectDef& d) { d.depth = -3; }
+};
+
+TEST(ObjectDef, OnlyATypeThatDeclaresDefineDefinesItself) {
+    EXPECT_TRUE(defines_itself<Base>());
+    EXPECT_FALSE(defines_itself<Mover>()) << "a child does not take its parent's settings";
+    EXPECT_TRUE(defines_itself<Sprinter>());
+}
 
 TEST_F(ObjectDefTest, TheTableTakesIndexNameParentAndOwnSettingsFromTheType) {
     const ObjectTable& t = r.objects;
