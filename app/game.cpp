@@ -8,12 +8,12 @@
 #include "blocks/blocks.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "common/messagebox.h"
 #include "common/object_ids.h"
 #include "core/core.h"
 #include "effects/effects.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "frontend/frontend.h"
 #include "items/items.h"
 #include "level/level.h"
 #include "levelobj/levelobj.h"
@@ -91,7 +91,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_level_objects(r.objects);
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
     register_player_objects(r.objects);
-    r.objects.define<obj_messagebox>();
+    register_frontend_objects(r.objects);
     register_test_room_code(r);
     r.objects.seal();
     register_block_setups(r);

@@ -8,6 +8,8 @@
 //   same sprite frame drawn plain;
 // - BM_Present: handing the finished frame to the (headless) window, plain and through the
 //   5xBR upscale that the high-quality pass asks for, against the same copy.
+// - BM_LevelFrame: the same stages in a level room with the real level controller and its
+//   heads-up display, lit (0) and dark with its light map (1), against the same copy.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -16,10 +18,14 @@
 #include <chrono>
 #include <functional>
 
+#include "app/game.h"
 #include "bench/baseline.h"
+#include "common/asset_ids.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
+#include "engine/runner/builtins.h"
+#include "tests/game/game_fixture.h"
 #include "tests/game/player_fixture.h"
 
 namespace {
@@ -99,6 +105,68 @@ BENCHMARK(BM_Present)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("smooth")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// A level room of the whole game: floor, a row of coins and the player running right for a
+// second; dark when it takes the place of a dark room.
+struct Level {
+    engine::Runner r;
+    engine::RunnerScope scope{r};
+    int copy_src = -1, copy_dst = -1;
+    explicit Level(bool dark) {
+        r.errors.quiet = true;
+        r.rng.set_fixed_seed(0);
+        r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
+        game::install(r, game::testing::content_dir(), game::testing::shared_assets());
+        engine::RoomDef room;
+        room.name = dark ? r.rooms[game::rm_level_pudding].name : "rm_bench_level";
+        room.width = 4000;
+        room.height = 240;
+        room.views_enabled = true;
+        room.views[0].visible = true;
+        auto place = [&room](int obj, int id, double x, double y, double xs = 1, double ys = 1) {
+            engine::PlacedInstance p;
+            p.object = obj, p.id = id, p.x = x, p.y = y, p.xscale = xs, p.yscale = ys;
+            room.instances.push_back(p);
+        };
+        place(game::ids::obj_solid, 400000, 0, 208, 4000 / 16.0, 2);
+        for (int i = 0; i < 60; ++i) place(game::ids::obj_coin, 400100 + i, 200 + 40 * i, 150);
+        place(game::ids::obj_player, 400001, 100, 176);
+        int index = static_cast<int>(r.rooms.size());
+        if (dark) {
+            index = game::rm_level_pudding;
+            r.rooms[index] = room;
+        } else {
+            r.rooms.push_back(room);
+        }
+        r.start(0);
+        r.room_goto(index);
+        r.step();
+        r.input.post_key(39, true);
+        for (int i = 0; i < 60; ++i) r.step();
+        const engine::Image& frame = r.gfx.frame();
+        copy_src = r.gfx.surface_create(frame.width, frame.height);
+        *r.gfx.surface(copy_src) = frame;
+        copy_dst = r.gfx.surface_create(frame.width, frame.height);
+    }
+    void copy() {
+        r.gfx.surface_set_target(copy_dst);
+        r.gfx.draw_surface(copy_src, 0, 0);
+        r.gfx.surface_reset_target();
+    }
+};
+
+void BM_LevelFrame(benchmark::State& state) {
+    Level level(state.range(0) == 1);
+    paired(
+        state, [&] { engine::run_draw_stages(level.r); }, [&] { level.copy(); });
+    state.counters["view_x"] = engine::view_xview(0);
+}
+BENCHMARK(BM_LevelFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("dark")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

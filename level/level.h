@@ -1,4 +1,4 @@
-// The level controller and the parallax drawer (stand-ins until their own code lands).
+// The level controller, and the parallax drawer (a stand-in until its layers are written).
 #pragma once
 #include "engine/core/object_table.h"
 

@@ -2,12 +2,12 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "common/messagebox.h"
 #include "common/sound.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/draw.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
+#include "frontend/obj_messagebox.h"
 #include "player/obj_player.h"
 
 namespace game {

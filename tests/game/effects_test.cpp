@@ -609,13 +609,14 @@ TEST(LevelStandIns, ControllerCountsItsAlarmsDown) {
     EffectsWorld w;
     auto* c = w.make<obj_camera>(0, 0);
     EXPECT_EQ(c->depth, -32);
+    global().coins = 5;
     c->alarm[3] = 256;
     c->alarm[9] = 2;
     w.steps(255);
-    EXPECT_EQ(c->alarm3_fired, 0);
+    EXPECT_EQ(global().coins, 5);
     w.steps();
-    EXPECT_EQ(c->alarm3_fired, 1);
-    EXPECT_EQ(c->alarm[9], -1);
+    EXPECT_EQ(global().coins, 0);  // the death alarm ran
+    EXPECT_EQ(c->starhud, 4);      // the result alarm ran and re-armed itself
     EXPECT_EQ(w.make<obj_parallax>(0, 0)->depth, 100);
 }
 

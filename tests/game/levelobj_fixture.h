@@ -74,6 +74,12 @@ struct LevelWorld : GameRunner {
         }
         return -1;
     }
+    // How often the mixer was called by this name.
+    int calls(const char* name) const {
+        int n = 0;
+        for (const auto& c : r.audio.recorded()) n += c.name == name;
+        return n;
+    }
     int plays(int sound) const {
         int n = 0;
         for (const auto& c : r.audio.recorded()) n += c.name == "play" && c.sound == sound;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/asset_ids.h"
-#include "common/messagebox.h"
 #include "engine/runner/builtins.h"
+#include "frontend/obj_messagebox.h"
 #include "levelobj/obj_checkpoint.h"
 #include "levelobj/obj_pipe.h"
 #include "levelobj/obj_portallight.h"

@@ -1,0 +1,10 @@
+// The front end's objects that the levels use: the curtain, the message box, signs and the
+// talking character.
+#pragma once
+#include "engine/core/object_table.h"
+
+namespace game {
+
+void register_frontend_objects(engine::ObjectTable& t);
+
+}  // namespace game
