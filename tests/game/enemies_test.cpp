@@ -214,3 +214,83 @@ TEST(EnemyContact, WalkerDifferences) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A kicked shell slides at 2.5, hurts only from the eighth step after the kick, and meets a
+// wall with one puff and one bump; a shell resting against a wall makes neither.
+TEST(Shells, KickGraceAndWalls) {
+    EnemyWorld w([](engine::RoomDef& room) {
+        engine::PlacedInstance wall;
+        wall.object = ids::obj_solid, wall.id = 200100, wall.x = 300, wall.y = 192;
+        room.instances.push_back(wall);
+    });
+    auto& s = w.make<obj_shell>(200, kGround);
+    w.steps(1);
+    s.xspeed = 2.5;
+    s.alarm[4] = 8;
+    int ready_at = 0;
+    for (int k = 1; k <= 50; ++k) {
+        w.steps(1);
+        if (s.readyh > 0 && ready_at == 0) ready_at = k;
+    }
+    EXPECT_EQ(ready_at, 8);
+    EXPECT_EQ(s.xspeed, -2.5) << "turned at the wall";
+    EXPECT_EQ(w.plays(snd_bump), 1);
+    EXPECT_EQ(w.count(ids::obj_spinsmoke), 1);
+    w.make<obj_shell>(295, kGround);  // its box ends at the wall's left edge
+    s.y = -100;                       // out of the way
+    const int bumps = w.plays(snd_bump);
+    w.steps(30);
+    EXPECT_EQ(w.plays(snd_bump), bumps);
+}
+
+// Two bodies keep their own enemies' pictures; a standing enemy keeps its last facing; a
+// body thrown sideways out of the room near the top is gone.
+TEST(Bodies, OwnPictureFacingAndLeavingTheRoom) {
+    EnemyWorld w;
+    auto& a = w.make<obj_trudlet>(100, kGround);
+    auto& b = w.make<obj_carapod>(300, kGround);
+    w.steps(2);
+    a.xspeed = 0;
+    w.steps(1);
+    EXPECT_EQ(a.image_xscale, -1) << "walking left (no player), then standing";
+    engine::with(a.id, [](engine::Instance&) { engine::event_user(0); });
+    engine::with(b.id, [](engine::Instance&) { engine::event_user(0); });
+    w.steps(3);
+    std::vector<int> sprites;
+    engine::with<obj_enemydead>([&](obj_enemydead& d) { sprites.push_back(d.sprite_index); });
+    EXPECT_EQ(sprites, (std::vector<int>{spr_trudlet, spr_carapod_g}));
+    EXPECT_EQ(w.count(ids::obj_jumpcoin), 2);
+    auto& side = w.make<obj_enemydead>(950, 4);
+    side.sprite_index = spr_trudlet;
+    side.xspeed = 12;
+    w.steps(4);
+    EXPECT_FALSE(engine::instance_exists(side.id));
+}
+
+// Destroying a free carried object leaves the player's carry alone; the shell burst's
+// system frees itself once its piece is gone.
+TEST(CarriedObjects, OnlyTheCarriedOneLetsGoAndBurstsAreFreed) {
+    EnemyWorld w;
+    obj_player& p = w.player(100, 176);
+    w.hold(global().runkey);
+    auto& held = w.make<obj_holdable>(100, 192);
+    w.steps(1);
+    EXPECT_EQ(held.held, 1);
+    EXPECT_EQ(p.holding, 1);
+    auto& spare = w.make<obj_holdable>(400, 192);
+    engine::with(spare.id, [](engine::Instance&) { engine::instance_destroy(); });
+    w.steps(1);
+    EXPECT_EQ(p.holding, 1);
+    auto& t = w.make<obj_trudlet_shell>(300, kGround);
+    engine::with(t.id, [](engine::Instance&) { engine::event_user(2); });
+    const int ps = static_cast<int>(t.ps1);
+    EXPECT_TRUE(engine::part_system_exists(ps));
+    w.steps(1030);
+    EXPECT_FALSE(engine::part_system_exists(ps));
+}
+
+}  // namespace
+}  // namespace game::testing
