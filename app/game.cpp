@@ -11,6 +11,7 @@
 #include "common/object_ids.h"
 #include "core/core.h"
 #include "effects/effects.h"
+#include "enemies/enemies.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
 #include "frontend/frontend.h"
@@ -92,9 +93,11 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_effect_objects(r.objects);  // after terrain: obj_shard's parent is par_physics
     register_player_objects(r.objects);
     register_frontend_objects(r.objects);
+    register_enemy_objects(r.objects);
     register_test_room_code(r);
     r.objects.seal();
     register_block_setups(r);
+    register_enemy_setups(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
 }

@@ -1,4 +1,5 @@
-// The short-lived effect objects (puffs, spin bursts, shards, charge sparkles, bubbles).
+// The short-lived effect objects (puffs, spin bursts, shards, shell trails, charge sparkles,
+// bubbles).
 #pragma once
 #include "engine/core/object_table.h"
 

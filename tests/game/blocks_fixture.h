@@ -1,9 +1,8 @@
 // A runner with the terrain, the blocks, the items, the effects, the player and the level
-// controller stand-in, with the real sprites and sounds: for scenario tests of blocks and
-// items. Shells, ice blocks and carried objects are small stand-ins that only stand where a
-// test puts them. With `real_player` off, obj_player instances are still players (the
-// blocks and items read them) but run no events, so a test can place one and set its
-// state.
+// controller stand-in, the enemies and carried objects, with the real sprites and sounds: for
+// scenario tests of blocks, items and enemies. With `real_player` off, obj_player instances are
+// still players (the blocks and items read them) but run no events, so a test can place one and set
+// its state.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "common/neighbours.h"
 #include "common/object_ids.h"
 #include "effects/effects.h"
+#include "enemies/enemies.h"
 #include "engine/collision/collision.h"
 #include "items/items.h"
 #include "level/level.h"
@@ -30,9 +30,6 @@ namespace game::testing {
 
 inline const std::string kBlocksRoom =
     std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_blocks.tmj";
-
-// A shell, an ice block or a carried object: a 16 x 16 box where the test puts it.
-struct test_box : engine::Instance {};
 
 struct BlockWorld : TestWorld {
     // Starts in `room_file` when given, else in a room with a floor of obj_solid whose top is
@@ -54,11 +51,9 @@ struct BlockWorld : TestWorld {
         }
         r.objects.define<obj_pipe>();
         r.objects.add<obj_savepipe>(ids::obj_savepipe, "obj_savepipe").sprite = spr_pipemask;
-        r.objects.add<test_box>(ids::obj_shell, "obj_shell").sprite = spr_square_b;
-        r.objects.add<test_box>(ids::obj_iceblock, "obj_iceblock", ids::obj_shell).sprite =
-            spr_square_b;
-        r.objects.add<test_box>(ids::obj_holdable, "obj_holdable").sprite = spr_square_b;
+        register_enemy_objects(r.objects);
         register_block_setups(r);
+        register_enemy_setups(r);
         if (room_file.empty()) {
             engine::RoomDef& room = add_room("rm_blocks_test", width, height);
             engine::PlacedInstance p;

@@ -22,6 +22,8 @@ namespace game::testing {
 namespace {
 
 constexpr double kBx = 200, kBy = 100;  // where the block under test stands
+// A shell's or ice block's box begins this far left of its x.
+constexpr double kShellLeft = 5;
 
 // A player's head touches the block's underside for one step, then the player steps away.
 void head_hit(BlockWorld& w, obj_player& p, const engine::Instance& b) {
@@ -106,7 +108,7 @@ TEST(BlockBump, ShellsBesideABlockBumpItWithinLimits) {
         SCOPED_TRACE(obj);
         BlockWorld w;
         auto& b = dynamic_cast<par_block&>(w.make(obj, kBx, kBy));
-        w.make(ids::obj_shell, kBx + 17, kBy);  // one free column beside it
+        w.make(ids::obj_shell, kBx + 17 + kShellLeft, kBy);  // one free column beside it
         double highest = 0;
         for (int k = 0; k < 120; ++k) {
             w.steps(1);
@@ -123,7 +125,7 @@ TEST(BlockBump, ShellsBesideABlockBumpItWithinLimits) {
                     Reach{ids::obj_iceblock, 5, false}}) {
         BlockWorld w;
         auto& b = w.make<obj_qblock>(kBx, kBy);
-        w.make(c.obj, kBx + 16 + c.gap, kBy);
+        w.make(c.obj, kBx + 16 + c.gap + kShellLeft, kBy);
         w.steps(1);
         EXPECT_EQ(b.ready, c.bumps ? 2 : 0) << c.obj << " at " << c.gap;
     }
@@ -271,7 +273,7 @@ TEST(BrickBlock, BreaksByEachWay) {
         obj_player& p = w.player_at(c.cx, c.top);
         p.state = c.state, p.yspeed = c.yspeed, p.spinjump = c.spinjump;
         p.groundpound = c.groundpound, p.isroll = c.isroll;
-        if (c.shell) w.make(ids::obj_shell, kBx + 17, kBy);
+        if (c.shell) w.make(ids::obj_shell, kBx + 17 + kShellLeft, kBy);
         w.steps(1);
         if (c.steps_to_break == 2) {
             EXPECT_EQ(w.count(ids::obj_brickblock), 1);
@@ -301,7 +303,7 @@ TEST(BrickBlock, BreaksOnceInAStep) {
     w.make(ids::obj_brickblock, kBx, kBy);
     obj_player& p = w.player_at(kBx + 8, kBy - 28);
     p.state = 2, p.yspeed = 1, p.spinjump = 1;
-    w.make(ids::obj_shell, kBx + 17, kBy);
+    w.make(ids::obj_shell, kBx + 17 + kShellLeft, kBy);
     w.steps(1);
     EXPECT_EQ(w.count(ids::obj_shard), 4);
     EXPECT_EQ(w.count(ids::obj_smoke), 1);

@@ -1,0 +1,20 @@
+// The enemies: the enemy parent and its walkers (trudlets, mitterlings, carapods), shells,
+// ice blocks, the bodies they leave, and the things the player carries (the holdable, the
+// key, the carried shell and ice block); and the instance creation code that sets them up.
+#pragma once
+#include "engine/core/object_table.h"
+
+namespace engine {
+class Runner;
+}
+
+namespace game {
+
+// Needs par_physics (register_terrain_objects) in the same table before sealing.
+void register_enemy_objects(engine::ObjectTable& t);
+// Instance creation code: "enemy_red" (red variant: turns at ledges), "enemy_respawn" (comes
+// back to its start), "mitterling_green", "mitterling_yellow", "mitterling_blue",
+// "mitterling_pink".
+void register_enemy_setups(engine::Runner& r);
+
+}  // namespace game

@@ -1,0 +1,132 @@
+#include "enemies/par_enemy.h"
+
+#include <cmath>
+
+#include "common/asset_ids.h"
+#include "common/sound.h"
+#include "enemies/enemy_rules.h"
+#include "enemies/obj_enemydead.h"
+#include "enemies/obj_holdable.h"
+#include "engine/collision/collision.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/draw.h"
+#include "engine/runner/api.h"
+#include "physics/npcstep.h"
+#include "player/obj_player.h"
+
+namespace game {
+
+engine::FieldList<par_enemy> par_enemy::fields() {
+    static constexpr engine::Field<par_enemy> list[] = {
+        {"brolt", &par_enemy::brolt},
+        {"givecoin", &par_enemy::givecoin},
+        {"respawn", &par_enemy::respawn},
+        {"ID", &par_enemy::ID},
+    };
+    return list;
+}
+
+void par_enemy::create() {
+    xspeed = 0;
+    yspeed = 0;
+    grav = 0;
+    swim = 0;
+    brolt = 0;
+    image_speed = 0.125;
+}
+
+void par_enemy::move_and_detect(double turn_at_enemies) {
+    update_vars(*this, 1);
+    npcstep_main(*this, turn_at_enemies);
+    brolt = engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this),
+                                        engine::bbox_right(*this), engine::bbox_bottom(*this),
+                                        ids::obj_player, false, false);
+}
+
+void par_enemy::step() { move_and_detect(1); }
+
+// A standing enemy keeps the way it last faced, so it (and its body) never draws with no
+// width and its mask never vanishes.
+void par_enemy::end_step() {
+    const double s = engine::sign(xspeed);
+    if (s != 0) image_xscale = s;
+}
+
+void par_enemy::draw() { engine::draw_self(); }
+
+void par_enemy::room_start() { xspeed = toward(first_player(), x); }
+
+void par_enemy::die() {
+    sound_ps(snd_stomp, 0);
+    if (auto* b = engine::create<obj_enemydead>(x, y)) {
+        ID = b->id;
+        b->sprite_index = sprite_index;
+        b->image_index = engine::floor(image_index);
+        b->image_xscale = image_xscale;
+        b->givecoin = givecoin;
+    }
+    send_back(*this, 32, 0, first_player(), true);
+}
+
+obj_enemydead* par_enemy::body() const {
+    return ID >= 100000 ? engine::first<obj_enemydead>(static_cast<int>(ID)) : nullptr;
+}
+
+void par_enemy::block_touch() {
+    if (engine::rle(engine::abs(yspeed), 0.5)) engine::event_user(0);
+}
+
+void par_enemy::carried_touch() {
+    auto* c = dynamic_cast<obj_holdable*>(engine::other_instance());
+    if (c == nullptr) return;
+    if (engine::is_true(c->held)) engine::set(ids::obj_player, &obj_player::holding, 0);
+    if (engine::rne(c->xspeed, 0) || std::trunc(c->held) > 0) {
+        const double dir = engine::sign(c->xspeed);
+        ID = 0;
+        engine::event_user(0);
+        if (obj_enemydead* b = body()) b->xspeed = dir;
+        engine::with(c->id, [](engine::Instance&) { engine::event_user(0); });
+    }
+}
+
+void par_enemy::shell_touch() {
+    const engine::Instance* s = engine::other_instance();
+    const auto* m = dynamic_cast<const Motion*>(s);
+    const double dir = m != nullptr ? engine::sign(m->xspeed) : 0;
+    ID = 0;
+    engine::event_user(0);
+    if (obj_enemydead* b = body()) b->xspeed = dir;
+}
+
+void par_enemy::fire_touch() {
+    const auto* f = dynamic_cast<const Motion*>(engine::other_instance());
+    const double dir = f != nullptr ? engine::sign(f->xspeed) : 0;
+    ID = 0;
+    engine::event_user(0);
+    if (obj_enemydead* b = body()) {
+        b->burnt = 1;
+        b->xspeed = 2 * dir;
+        b->yspeed = -3;
+    }
+    engine::with(engine::other_id(), [](engine::Instance&) { engine::instance_destroy(); });
+}
+
+void par_enemy::define(engine::ObjectDef& d) {
+    d.sprite = spr_npcmask;
+    d.mask = spr_npcmask;
+    d.depth = -2;
+    using E = engine::EventType;
+    engine::Handlers<par_enemy>(d)
+        .on(E::Create, &par_enemy::create)
+        .on(E::Step, &par_enemy::step)
+        .on(E::EndStep, &par_enemy::end_step)
+        .collision(ids::par_block, &par_enemy::block_touch)
+        .collision(ids::obj_shellhold, &par_enemy::carried_touch)
+        .collision(ids::obj_shell, &par_enemy::shell_touch)
+        .collision(ids::obj_fireball, &par_enemy::fire_touch)
+        .user(0, &par_enemy::die)
+        .on(E::RoomStart, &par_enemy::room_start)
+        .on(E::Draw, &par_enemy::draw);
+}
+
+}  // namespace game
