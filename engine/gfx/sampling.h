@@ -104,10 +104,6 @@ std::vector<Run> runs_of(std::size_t n, F&& texel) {
     return runs;
 }
 
-// sum = read * w (first) or sum + read * w for one row of reads, as Rgba4 arithmetic does
-// it per channel; runs: runs_of(cols) (nearest reads); scratch holds n pixels of reads.
-void add_reads(const Image& img, bool linear, const AxisTap* cols, std::span<const Run> runs,
-               std::size_t n, AxisTap row, float w, bool first, Planes sum, Planes scratch);
 // Every channel times k.
 void scale(Planes p, std::size_t n, float k);
 // shaded_pixel of each pixel.

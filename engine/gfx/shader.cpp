@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -93,7 +94,7 @@ private:
 // Per-chunk scratch of the row loops.
 struct RowScratch {
     std::size_t next_row = static_cast<std::size_t>(-1);  // the row after the last one made
-    std::vector<std::uint32_t> row;
+    std::vector<std::uint32_t> row, texels;
     std::vector<float> f;
     std::vector<std::uint64_t> u;
     float* planes(std::size_t count, std::size_t n) {
@@ -135,10 +136,262 @@ std::vector<AxisTap> axis_taps(std::span<const double> coords, int n, const Base
 #define TARNWICK_VECTOR_CLONES
 #endif
 
+// Eight lanes, whatever vectors the machine has.
+using F8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+using D8 = double __attribute__((vector_size(64)));
+
 TARNWICK_VECTOR_CLONES void add_lanes(const std::uint64_t* __restrict src, std::size_t n,
                                       std::uint64_t* __restrict sums) {
     for (std::size_t c = 0; c < n; ++c) sums[c] += src[c];
 }
+
+// Texel row y of img, unpacked to four planes of floats as unpack() gives them.
+TARNWICK_VECTOR_CLONES void unpack_texels(const std::uint32_t* __restrict p, std::size_t n,
+                                          float* __restrict r, float* __restrict g,
+                                          float* __restrict b, float* __restrict a) {
+    constexpr float k = 1.0f / 255.0f;
+    for (std::size_t c = 0; c < n; ++c) {
+        r[c] = static_cast<float>(p[c] & 0xFF) * k;
+        g[c] = static_cast<float>((p[c] >> 8) & 0xFF) * k;
+        b[c] = static_cast<float>((p[c] >> 16) & 0xFF) * k;
+        a[c] = static_cast<float>(p[c] >> 24) * k;
+    }
+}
+
+void unpack_row(const Image& img, int y, Planes out) {
+    unpack_texels(img.pixels.data() + static_cast<std::size_t>(y) * img.width,
+                  static_cast<std::size_t>(img.width), out.r, out.g, out.b, out.a);
+}
+
+// sum = x * w (first) or sum + x * w for n pixels, x being the read: a nearest texel
+// (lo), a blend of two along the row (lo * g + hi * f), or that blend on two rows by fy.
+TARNWICK_VECTOR_CLONES void weigh_nearest(const float* __restrict lo, std::size_t n, float w,
+                                          bool first, float* __restrict sum) {
+    if (first) {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = lo[c] * w;
+    } else {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = sum[c] + lo[c] * w;
+    }
+}
+
+TARNWICK_VECTOR_CLONES void weigh_linear(const float* __restrict lo, const float* __restrict hi,
+                                         const float* __restrict g, const float* __restrict f,
+                                         std::size_t n, float w, bool first,
+                                         float* __restrict sum) {
+    for (std::size_t c = 0; c < n; ++c) {
+        float x = lo[c] * g[c] + hi[c] * f[c];
+        sum[c] = first ? x * w : sum[c] + x * w;
+    }
+}
+
+TARNWICK_VECTOR_CLONES void weigh_bilinear(const float* __restrict lo, const float* __restrict hi,
+                                           const float* __restrict lo2, const float* __restrict hi2,
+                                           const float* __restrict g, const float* __restrict f,
+                                           std::size_t n, float fy, float w, bool first,
+                                           float* __restrict sum) {
+    const float gy = 1 - fy;
+    for (std::size_t c = 0; c < n; ++c) {
+        float top = lo[c] * g[c] + hi[c] * f[c], bottom = lo2[c] * g[c] + hi2[c] * f[c];
+        float x = top * gy + bottom * fy;
+        sum[c] = first ? x * w : sum[c] + x * w;
+    }
+}
+
+// The seven blur taps of n pixels summed in shade()'s order and normalised, for one
+// channel, when tap t of pixel c reads texel c + shift[t] (and, linear, the one after it
+// with weight f[t][c]) of a texel row unpacked to `row`.
+TARNWICK_VECTOR_CLONES void blur_shifted(const float* row, const int* shift, const float* w,
+                                         std::size_t n, float norm, float* __restrict out) {
+    const float *t0 = row + shift[0], *t1 = row + shift[1], *t2 = row + shift[2],
+                *t3 = row + shift[3], *t4 = row + shift[4], *t5 = row + shift[5],
+                *t6 = row + shift[6];
+    for (std::size_t c = 0; c < n; ++c) {
+        float x = t0[c] * w[0];
+        x = x + t1[c] * w[1];
+        x = x + t2[c] * w[2];
+        x = x + t3[c] * w[3];
+        x = x + t4[c] * w[4];
+        x = x + t5[c] * w[5];
+        x = x + t6[c] * w[6];
+        out[c] = x * norm;
+    }
+}
+
+// The same for linear reads, four channels at a time: tap t of pixel c reads texels
+// c + shift[t] + 0, 1 (and 2 where wide[t]) with weights k[t][0..2][c], one of three being
+// 0 (the read is lo * g + hi * f, and the added 0 leaves it as it is); with a row below,
+// the two rows' reads blend by fy.
+struct LinearTaps {
+    const int* shift;
+    const unsigned char* wide;
+    const float* w;
+    const float* k;
+    std::size_t n;
+    float norm;
+};
+
+// Vectors pass between functions inlined within this file only, so their calling
+// convention never meets code built for other vector widths.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class V>
+[[gnu::always_inline]] inline V load_as(const float* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void blur_linear_at(const LinearTaps& b, Planes top,
+                                                  const Planes* below, float fy, std::size_t c,
+                                                  Planes out) {
+    float* Planes::*const channels[] = {&Planes::r, &Planes::g, &Planes::b, &Planes::a};
+    const float gy = 1 - fy;
+    V x[4];
+    for (int t = 0; t < 7; ++t) {
+        const float* kt = b.k + 3 * t * b.n + c;
+        const V k0 = load_as<V>(kt), k1 = load_as<V>(kt + b.n);
+        const V k2 = b.wide[t] ? load_as<V>(kt + 2 * b.n) : V{};
+        for (int ch = 0; ch < 4; ++ch) {
+            const std::size_t at = static_cast<std::size_t>(b.shift[t]) + c;
+            const float* p = top.*channels[ch] + at;
+            V v = load_as<V>(p) * k0 + load_as<V>(p + 1) * k1;
+            if (b.wide[t]) v = v + load_as<V>(p + 2) * k2;
+            if (below != nullptr) {
+                const float* q = (*below).*channels[ch] + at;
+                V u = load_as<V>(q) * k0 + load_as<V>(q + 1) * k1;
+                if (b.wide[t]) u = u + load_as<V>(q + 2) * k2;
+                v = v * gy + u * fy;
+            }
+            x[ch] = t == 0 ? v * b.w[0] : x[ch] + v * b.w[t];
+        }
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        V v = x[ch] * b.norm;
+        std::memcpy(out.*channels[ch] + c, &v, sizeof v);
+    }
+}
+
+TARNWICK_VECTOR_CLONES void blur_linear(const LinearTaps& b, Planes top, const Planes* below,
+                                        float fy, Planes out) {
+    std::size_t c = 0;
+    for (; c + 8 <= b.n; c += 8) blur_linear_at<F8>(b, top, below, fy, c, out);
+    for (; c < b.n; ++c) blur_linear_at<float>(b, top, below, fy, c, out);
+}
+#pragma GCC diagnostic pop
+
+// Where each tap of a row of reads (taps rows of n reads in `cols`) reads texel c + shift
+// of column c (linear: that texel and the next, or the one before and that one), the
+// texels of a row, padded with those its edges read, serve every tap as whole vectors.
+// Nothing when some tap does not.
+struct Shifts {
+    std::array<int, 7> shift{};
+    std::array<unsigned char, 7> wide{};
+    std::vector<int> texels;  // the texel of each column of the padded row
+    std::vector<float> k;     // linear: the weights of the three texels, per tap and column
+    static std::optional<Shifts> of(std::span<const AxisTap> cols, int taps, std::size_t n,
+                                    int width, bool linear, bool repeat) {
+        if (taps != 7 || n == 0) return std::nullopt;
+        auto edge = [&](int i) { return repeat ? wrap(i, width) : std::clamp(i, 0, width - 1); };
+        Shifts s;
+        if (linear) s.k.assign(static_cast<std::size_t>(taps) * 3 * n, 0.0f);
+        int lo = 0, hi = 0;
+        const std::size_t m = n / 2;
+        // Whether tap t's reads lie in the texels from c + d on (linear: the two from
+        // there, or either pair of the three from there where wide), with their weights.
+        auto fits = [&](int t, int d, bool wide) {
+            const AxisTap* c = cols.data() + t * n;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int x = static_cast<int>(i) + d;
+                if (!linear) {
+                    if (c[i].i0 != edge(x)) return false;
+                    continue;
+                }
+                float* k = s.k.data() + 3 * t * n + i;
+                if (c[i].i0 == edge(x) && c[i].i1 == edge(x + 1)) {
+                    k[0] = 1 - c[i].f, k[n] = c[i].f, k[2 * n] = 0;
+                } else if (wide && c[i].i0 == edge(x + 1) && c[i].i1 == edge(x + 2)) {
+                    k[0] = 0, k[n] = 1 - c[i].f, k[2 * n] = c[i].f;
+                } else {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int t = 0; t < taps; ++t) {
+            // Linear reads step one texel at a time from c + d; reads on texel centres may
+            // land on either side of them, and take a window from c + d - 1 of three.
+            const int d = cols[t * n + m].i0 - static_cast<int>(m);
+            int start = d;
+            s.wide[t] = linear && !fits(t, d, false);
+            if (s.wide[t]) start = fits(t, d - 1, true) ? d - 1 : d;
+            if (s.wide[t] && !fits(t, start, true)) return std::nullopt;
+            if (!linear && !fits(t, d, false)) return std::nullopt;
+            s.shift[t] = start;
+            lo = std::min(lo, start), hi = std::max(hi, static_cast<int>(n) + start + 2);
+        }
+        if (hi - lo > width + 512) return std::nullopt;
+        for (int& d : s.shift) d -= lo;
+        s.texels.resize(static_cast<std::size_t>(hi - lo));
+        for (int i = 0; i < hi - lo; ++i) s.texels[i] = edge(i + lo);
+        return s;
+    }
+};
+
+// One tap of a row of reads along x, as runs of pixels whose reads step one texel at a
+// time, so that each run reads unpacked texel rows as whole vectors.
+class TapReads {
+public:
+    TapReads() = default;
+    TapReads(std::span<const AxisTap> cols, bool linear) : linear_(linear) {
+        const std::size_t n = cols.size();
+        for (std::size_t c = 0; c < n;) {
+            std::size_t e = c + 1;
+            while (e < n && cols[e].i0 == cols[c].i0 + static_cast<int>(e - c) &&
+                   (!linear || cols[e].i1 == cols[c].i1 + static_cast<int>(e - c))) {
+                ++e;
+            }
+            runs_.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(e - c),
+                             cols[c].i0, cols[c].i1});
+            c = e;
+        }
+        if (linear) {
+            f_.resize(n), g_.resize(n);
+            for (std::size_t c = 0; c < n; ++c) f_[c] = cols[c].f, g_[c] = 1 - cols[c].f;
+        }
+    }
+    // sum = read * w (first) or sum + read * w per channel. top: the unpacked texel row of
+    // the reads; bottom (linear reads off a row's centre): the row below, weighing fy.
+    void add(Planes top, const Planes* bottom, float fy, float w, bool first, Planes sum) const {
+        float* Planes::*const channels[] = {&Planes::r, &Planes::g, &Planes::b, &Planes::a};
+        for (auto ch : channels) {
+            const float* t = top.*ch;
+            float* out = sum.*ch;
+            for (const Run& r : runs_) {
+                if (!linear_) {
+                    weigh_nearest(t + r.i0, r.n, w, first, out + r.start);
+                } else if (bottom == nullptr) {
+                    weigh_linear(t + r.i0, t + r.i1, g_.data() + r.start, f_.data() + r.start, r.n,
+                                 w, first, out + r.start);
+                } else {
+                    const float* b = (*bottom).*ch;
+                    weigh_bilinear(t + r.i0, t + r.i1, b + r.i0, b + r.i1, g_.data() + r.start,
+                                   f_.data() + r.start, r.n, fy, w, first, out + r.start);
+                }
+            }
+        }
+    }
+
+private:
+    struct Run {
+        std::uint32_t start, n;
+        int i0, i1;
+    };
+    bool linear_ = false;
+    std::vector<Run> runs_;
+    std::vector<float> f_, g_;  // linear: the weights of texels i1 and i0 per pixel
+};
 
 // ---- kernels --------------------------------------------------------------------------
 
@@ -677,6 +930,9 @@ struct Blur final : Kernel {
     }
 
     // Taps in shade()'s order, each a row of reads; the row of every read is the pixel's.
+    // Each texel row a pixel row reads is unpacked to float once. Where every tap reads
+    // that row shifted (a draw at one pixel per texel) the seven taps are summed in one
+    // vector pass; otherwise tap by tap, along runs of consecutive texels.
     void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
                     const Rgba4& colour, ShadedRows& out) const override {
         if (!has_texels(base) || us.empty() || vs.empty()) {
@@ -684,7 +940,7 @@ struct Blur final : Kernel {
             return;
         }
         const Image& img = *base.img;
-        const std::size_t nx = us.size(), ny = vs.size();
+        const std::size_t nx = us.size(), ny = vs.size(), tw = static_cast<std::size_t>(img.width);
         const float sigma = v(0)[0], step = v(1)[0];
         const bool blur = sigma > 0;
         const int taps = blur ? 7 : 1;
@@ -695,33 +951,72 @@ struct Blur final : Kernel {
             // Tap 0 is the pixel, then left and right of it at 1, 2 and 3 steps.
             int i = (t + 1) / 2;
             float off = static_cast<float>(i) * step;
-            tap_weight[t] = w[i];
+            tap_weight[t] = blur ? w[i] : 1.0f;
             for (std::size_t c = 0; c < nx; ++c) {
                 double u = t == 0 ? us[c] : t % 2 == 1 ? us[c] - off : us[c] + off;
                 cols[t * nx + c] = axis_tap(u, img.width, base.linear, base.repeat);
             }
         }
+        const std::optional<Shifts> shifted =
+            Shifts::of(cols, taps, nx, img.width, base.linear, base.repeat);
         const std::vector<AxisTap> rows = axis_taps(vs, img.height, base);
-        std::vector<std::vector<Run>> runs(taps);
-        for (int t = 0; t < taps; ++t) {
-            runs[t] = runs_of(nx, [&](std::size_t c) { return cols[t * nx + c].i0; });
+        std::vector<TapReads> reads;
+        for (int t = 0; t < taps && !shifted; ++t) {
+            reads.emplace_back(std::span<const AxisTap>(cols).subspan(t * nx, nx), base.linear);
         }
         const float norm = 1.0f / w[4];
+        const std::size_t stride = std::max({nx, tw, shifted ? shifted->texels.size() : 0});
         shade_rows(pool, nx, ny, static_cast<double>(nx * taps * 2), out,
                    [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                       float* f = s.planes(8, nx);
-                       Planes sum{f, f + nx, f + 2 * nx, f + 3 * nx};
-                       Planes tap{f + 4 * nx, f + 5 * nx, f + 6 * nx, f + 7 * nx};
-                       if (!blur) {
-                           read_row(img, base.linear, cols.data(), nx, rows[j], sum);
+                       float* f = s.planes(4 + 8, stride);
+                       auto plane = [&](int k) { return f + k * stride; };
+                       Planes sum{plane(0), plane(1), plane(2), plane(3)};
+                       Planes top{plane(4), plane(5), plane(6), plane(7)};
+                       Planes bottom{plane(8), plane(9), plane(10), plane(11)};
+                       const AxisTap y = rows[j];
+                       // A read on a texel row's centre takes that row alone: top * 1 +
+                       // bottom * 0 is top.
+                       const bool two_rows = base.linear && y.f != 0;
+                       if (shifted) {
+                           // The padded texel rows, unpacked.
+                           auto padded = [&](int ty, Planes into) {
+                               const std::uint32_t* src =
+                                   img.pixels.data() + static_cast<std::size_t>(ty) * tw;
+                               s.texels.resize(shifted->texels.size());
+                               for (std::size_t k = 0; k < s.texels.size(); ++k) {
+                                   s.texels[k] = src[shifted->texels[k]];
+                               }
+                               unpack_texels(s.texels.data(), s.texels.size(), into.r, into.g,
+                                             into.b, into.a);
+                           };
+                           padded(y.i0, top);
+                           if (two_rows) padded(y.i1, bottom);
+                           if (base.linear) {
+                               const LinearTaps taps_of_row{shifted->shift.data(),
+                                                            shifted->wide.data(),
+                                                            tap_weight.data(),
+                                                            shifted->k.data(),
+                                                            nx,
+                                                            norm};
+                               blur_linear(taps_of_row, top, two_rows ? &bottom : nullptr, y.f,
+                                           sum);
+                           } else {
+                               for (float* Planes::*ch :
+                                    {&Planes::r, &Planes::g, &Planes::b, &Planes::a}) {
+                                   blur_shifted(top.*ch, shifted->shift.data(), tap_weight.data(),
+                                                nx, norm, sum.*ch);
+                               }
+                           }
                            pack_row(sum, nx, row);
                            return;
                        }
+                       unpack_row(img, y.i0, top);
+                       if (two_rows) unpack_row(img, y.i1, bottom);
                        for (int t = 0; t < taps; ++t) {
-                           add_reads(img, base.linear, cols.data() + t * nx, runs[t], nx, rows[j],
-                                     tap_weight[t], t == 0, sum, tap);
+                           reads[t].add(top, two_rows ? &bottom : nullptr, y.f, tap_weight[t],
+                                        t == 0, sum);
                        }
-                       scale(sum, nx, norm);
+                       if (blur) scale(sum, nx, norm);
                        pack_row(sum, nx, row);
                    });
     }
@@ -1002,91 +1297,46 @@ void sampling::read_row(const Image& img, bool linear, const AxisTap* cols, std:
 
 namespace {
 
-// sum = t * w (first) or sum + t * w, per channel, for n pixels.
-TARNWICK_VECTOR_CLONES void weigh(const float* __restrict t, float w, bool first,
-                                  float* __restrict sum, std::size_t n) {
-    if (first) {
-        for (std::size_t c = 0; c < n; ++c) sum[c] = t[c] * w;
-    } else {
-        for (std::size_t c = 0; c < n; ++c) sum[c] = sum[c] + t[c] * w;
-    }
+TARNWICK_VECTOR_CLONES void scale_plane(float* __restrict x, std::size_t n, float k) {
+    for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
 }
 
-// The same for nearest reads of n consecutive texels, unpacked on the way.
-TARNWICK_VECTOR_CLONES void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w,
-                                         bool first, float* __restrict r, float* __restrict g,
-                                         float* __restrict b, float* __restrict a) {
-    constexpr float k = 1.0f / 255.0f;
-    for (std::size_t c = 0; c < n; ++c) {
-        float tr = static_cast<float>(p[c] & 0xFF) * k,
-              tg = static_cast<float>((p[c] >> 8) & 0xFF) * k;
-        float tb = static_cast<float>((p[c] >> 16) & 0xFF) * k,
-              ta = static_cast<float>(p[c] >> 24) * k;
-        r[c] = (first ? 0.0f : r[c]) + tr * w;
-        g[c] = (first ? 0.0f : g[c]) + tg * w;
-        b[c] = (first ? 0.0f : b[c]) + tb * w;
-        a[c] = (first ? 0.0f : a[c]) + ta * w;
+// shaded_pixel eight pixels at a time: a channel v * 255 above 0 (NaN is not), at most
+// 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5 is
+// exact, as lround needs.
+
+TARNWICK_VECTOR_CLONES void pack_planes(const float* r, const float* g, const float* b,
+                                        const float* a, std::size_t n, std::uint32_t* out) {
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        F8 v[4];
+        std::memcpy(v, r + c, sizeof(F8));
+        std::memcpy(v + 1, g + c, sizeof(F8));
+        std::memcpy(v + 2, b + c, sizeof(F8));
+        std::memcpy(v + 3, a + c, sizeof(F8));
+        I8 px{};
+        for (int ch = 0; ch < 3; ++ch) {
+            F8 x = v[ch] * 255.0f;
+            x = x > 0.0f ? x : 0.0f;
+            x = x < 255.0f ? x : 255.0f;
+            px |= __builtin_convertvector(x + 0.5f, I8) << (8 * ch);
+        }
+        F8 al = v[3] > 0.0f ? v[3] : 0.0f;
+        al = al < 1.0f ? al : 1.0f;
+        px |= __builtin_convertvector(__builtin_convertvector(al, D8) * 255.0 + 0.5, I8) << 24;
+        std::memcpy(out + c, &px, sizeof px);
     }
+    for (; c < n; ++c) out[c] = shaded_pixel(r[c], g[c], b[c], a[c]);
 }
 
 }  // namespace
 
-void sampling::add_reads(const Image& img, bool linear, const AxisTap* cols,
-                         std::span<const Run> runs, std::size_t n, AxisTap row, float w, bool first,
-                         Planes sum, Planes scratch) {
-    if (linear) {
-        read_row(img, true, cols, n, row, scratch);
-        weigh(scratch.r, w, first, sum.r, n), weigh(scratch.g, w, first, sum.g, n);
-        weigh(scratch.b, w, first, sum.b, n), weigh(scratch.a, w, first, sum.a, n);
-        return;
-    }
-    // Runs of consecutive texels (all of a row but its clamped ends, at one texel per
-    // pixel) are unpacked in one vector loop.
-    const std::uint32_t* src = img.pixels.data() + static_cast<std::size_t>(row.i0) * img.width;
-    for (const Run& r : runs) {
-        weigh_texels(src + r.i0, r.n, w, first, sum.r + r.start, sum.g + r.start, sum.b + r.start,
-                     sum.a + r.start);
-    }
-}
-
 void sampling::scale(Planes p, std::size_t n, float k) {
-    for (float* ch : {p.r, p.g, p.b, p.a}) {
-        float* __restrict x = ch;
-        for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
-    }
+    for (float* ch : {p.r, p.g, p.b, p.a}) scale_plane(ch, n, k);
 }
 
 void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
-    std::size_t c = 0;
-#ifdef __SSE2__
-    // shaded_pixel four pixels at a time: a channel v * 255 above 0 (NaN is not), at most
-    // 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5
-    // is exact, as lround needs.
-    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
-    const __m128d one = _mm_set1_pd(1.0), d255 = _mm_set1_pd(255.0), dhalf = _mm_set1_pd(0.5);
-    auto channel = [&](const float* x) {
-        __m128 v = _mm_mul_ps(_mm_loadu_ps(x), k255);
-        v = _mm_and_ps(_mm_cmpgt_ps(v, zero), v);
-        v = _mm_min_ps(v, k255);
-        return _mm_cvttps_epi32(_mm_add_ps(v, half));
-    };
-    auto alpha2 = [&](__m128 a) {
-        __m128d d = _mm_cvtps_pd(a);
-        d = _mm_and_pd(_mm_cmpgt_pd(d, _mm_setzero_pd()), d);
-        d = _mm_min_pd(d, one);
-        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(d, d255), dhalf));
-    };
-    for (; c + 4 <= n; c += 4) {
-        __m128i r = channel(p.r + c), g = channel(p.g + c), b = channel(p.b + c);
-        __m128 a = _mm_loadu_ps(p.a + c);
-        __m128i lo = alpha2(a), hi = alpha2(_mm_movehl_ps(a, a));
-        __m128i al = _mm_unpacklo_epi64(lo, hi);
-        __m128i px = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
-                                  _mm_or_si128(_mm_slli_epi32(b, 16), _mm_slli_epi32(al, 24)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), px);
-    }
-#endif
-    for (; c < n; ++c) out[c] = shaded_pixel(p.r[c], p.g[c], p.b[c], p.a[c]);
+    pack_planes(p.r, p.g, p.b, p.a, n, out);
 }
 
 // What an output pixel of the upscale is for each texel (colour, transparency).

@@ -75,18 +75,33 @@ protected:
 
 TEST_F(GridTest, BlurRowsMatchThePixelKernel) {
     Image img = noise(37, 11, 1);
+    // Stretched and mirrored draws, and draws at one pixel per texel (whole rows or part
+    // of them, rows on texel centres), whose taps read the texel row shifted.
     struct Case {
         double sigma, step;
         bool linear, repeat;
-    } cases[] = {{1, 1.0 / 37, false, false}, {2.5, 0.013, false, true}, {1, 1.0 / 37, true, false},
-                 {0.7, 0.05, true, true},     {0, 0.1, false, false},    {-1, 0.1, true, false}};
+        int n;
+        double from, span;
+        bool centred_rows;
+    } cases[] = {{1, 1.0 / 37, false, false, 53, 0, 37, false},
+                 {2.5, 0.013, false, true, 53, 0, 37, false},
+                 {1, 1.0 / 37, true, false, 53, 0, 37, false},
+                 {0.7, 0.05, true, true, 53, 0, 37, false},
+                 {0, 0.1, false, false, 53, 0, 37, false},
+                 {-1, 0.1, true, false, 53, 0, 37, false},
+                 {1, 1.0 / 37, false, false, 37, 0, 37, true},
+                 {1.5, 1.0 / 48, true, false, 37, 0, 37, true},
+                 {2.5, 1.0 / 48, true, true, 37, 0, 37, true},
+                 {1, 2.0 / 37, false, true, 20, 9, 20, true},
+                 {1.5, 1.0 / 48, true, false, 37, 0, 37, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " linear " << c.linear);
+        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " linear " << c.linear << " n "
+                                        << c.n << " centred " << c.centred_rows);
         sh().set(shd_blur);
         uniform(shd_blur, "sigma", {c.sigma});
         uniform(shd_blur, "blurSize", {c.step});
-        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(53, 0, 37, 37),
-                            coords(17, 11, -11, 11));
+        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.n, c.from, c.span, 37),
+                            c.centred_rows ? coords(11, 0, 11, 11) : coords(17, 11, -11, 11));
     }
 }
 
@@ -219,6 +234,12 @@ TEST(KernelThreads, EveryKernelDrawsTheSamePictureOnAnyNumberOfThreads) {
          [](Renderer& r) {
              set(r, shd_blur, "sigma", {1.5});
              set(r, shd_blur, "blurSize", {1.0 / 426});
+         }},
+        {"linear blur", shd_blur, 426, 240,
+         [](Renderer& r) {
+             r.set_interpolation(true);
+             set(r, shd_blur, "sigma", {3.0});
+             set(r, shd_blur, "blurSize", {1.0 / 512});
          }},
         {"radial blur", shd_radial_blur, 426, 240,
          [](Renderer& r) {
