@@ -141,9 +141,60 @@ using F8 = float __attribute__((vector_size(32)));
 using I8 = std::int32_t __attribute__((vector_size(32)));
 using D8 = double __attribute__((vector_size(64)));
 
-TARNWICK_VECTOR_CLONES void add_lanes(const std::uint64_t* __restrict src, std::size_t n,
-                                      std::uint64_t* __restrict sums) {
-    for (std::size_t c = 0; c < n; ++c) sums[c] += src[c];
+// shaded_pixel eight pixels at a time: a channel v * 255 above 0 (NaN is not), at most
+// 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5 is
+// exact, as lround needs.
+
+TARNWICK_VECTOR_CLONES void pack_planes(const float* r, const float* g, const float* b,
+                                        const float* a, std::size_t n, std::uint32_t* out) {
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        F8 v[4];
+        std::memcpy(v, r + c, sizeof(F8));
+        std::memcpy(v + 1, g + c, sizeof(F8));
+        std::memcpy(v + 2, b + c, sizeof(F8));
+        std::memcpy(v + 3, a + c, sizeof(F8));
+        I8 px{};
+        for (int ch = 0; ch < 3; ++ch) {
+            F8 x = v[ch] * 255.0f;
+            x = x > 0.0f ? x : 0.0f;
+            x = x < 255.0f ? x : 255.0f;
+            px |= __builtin_convertvector(x + 0.5f, I8) << (8 * ch);
+        }
+        F8 al = v[3] > 0.0f ? v[3] : 0.0f;
+        al = al < 1.0f ? al : 1.0f;
+        px |= __builtin_convertvector(__builtin_convertvector(al, D8) * 255.0 + 0.5, I8) << 24;
+        std::memcpy(out + c, &px, sizeof px);
+    }
+    for (; c < n; ++c) out[c] = shaded_pixel(r[c], g[c], b[c], a[c]);
+}
+
+// Adds n texels to sums of their channels in pairs: red and blue into rb, green and
+// alpha into ga, each channel in 16 bits.
+TARNWICK_VECTOR_CLONES void add_channel_pairs(const std::uint32_t* __restrict src, std::size_t n,
+                                              std::uint32_t* __restrict rb,
+                                              std::uint32_t* __restrict ga) {
+    for (std::size_t c = 0; c < n; ++c) {
+        rb[c] += src[c] & 0x00FF00FFu;
+        ga[c] += (src[c] >> 8) & 0x00FF00FFu;
+    }
+}
+
+// Channel sums (in pairs, as add_channel_pairs makes them) times k, packed as
+// shaded_pixel packs them.
+TARNWICK_VECTOR_CLONES void pack_channel_pairs(const std::uint32_t* rb, const std::uint32_t* ga,
+                                               std::size_t n, float k, std::uint32_t* out) {
+    float planes[4][64];
+    for (std::size_t c0 = 0; c0 < n; c0 += 64) {
+        const std::size_t m = std::min<std::size_t>(64, n - c0);
+        for (std::size_t c = 0; c < m; ++c) {
+            planes[0][c] = static_cast<float>(rb[c0 + c] & 0xFFFF) * k;
+            planes[1][c] = static_cast<float>(ga[c0 + c] & 0xFFFF) * k;
+            planes[2][c] = static_cast<float>(rb[c0 + c] >> 16) * k;
+            planes[3][c] = static_cast<float>(ga[c0 + c] >> 16) * k;
+        }
+        pack_planes(planes[0], planes[1], planes[2], planes[3], m, out + c0);
+    }
 }
 
 // Texel row y of img, unpacked to four planes of floats as unpack() gives them.
@@ -684,13 +735,6 @@ struct RadialBlur final : Kernel {
         const int w = img.width, h = img.height;
         const std::size_t nx = us.size(), ny = vs.size();
         const Params p = params();
-        // The four channels of every texel in 16-bit lanes (r, b, g, a from the low end):
-        // 30 taps of at most 255 never carry into the next lane.
-        std::vector<std::uint64_t> lanes(img.pixels.size());
-        for (std::size_t t = 0; t < lanes.size(); ++t) {
-            std::uint32_t px = img.pixels[t];
-            lanes[t] = (px & 0x00FF00FFu) | static_cast<std::uint64_t>(px & 0xFF00FF00u) << 24;
-        }
         std::vector<int> cols(kTaps * nx);
         std::vector<std::size_t> rows(kTaps * ny);
         for (int i = 0; i < kTaps; ++i) {
@@ -704,14 +748,7 @@ struct RadialBlur final : Kernel {
                 rows[i * ny + j] = static_cast<std::size_t>(iy) * w;
             }
         }
-        // Channel sum -> 8-bit result, as shaded_pixel gives it for the shade() result.
         const float sc = scale();
-        std::vector<std::uint32_t> to_rgb(kTaps * 255 + 1), to_alpha(kTaps * 255 + 1);
-        for (std::size_t n = 0; n < to_rgb.size(); ++n) {
-            float f = static_cast<float>(n) * sc;
-            to_rgb[n] = shaded_pixel(f, 0, 0, 0);
-            to_alpha[n] = shaded_pixel(0, 0, 0, f);
-        }
         // Near the centre's scale a tap reads consecutive texels for long runs of pixels:
         // those add as whole vectors.
         std::vector<std::vector<Run>> runs(kTaps);
@@ -725,6 +762,16 @@ struct RadialBlur final : Kernel {
         // pixels: a row's sums are the row above's plus, for the taps whose texel row
         // changed, the difference of the two texel rows, added where the tap's texel column
         // changes and carried along the row. The first row of each chunk starts afresh.
+        // These sums hold the four channels of every texel in 16-bit lanes (r, b, g, a from
+        // the low end): 30 taps of at most 255 never carry into the next lane.
+        std::vector<std::uint64_t> lanes;
+        if (!by_runs) {
+            lanes.resize(img.pixels.size());
+            for_texels(pool, img, [&](std::size_t t) {
+                std::uint32_t px = img.pixels[t];
+                lanes[t] = (px & 0x00FF00FFu) | static_cast<std::uint64_t>(px & 0xFF00FF00u) << 24;
+            });
+        }
         struct Change {
             std::uint32_t start, texel;
         };
@@ -737,49 +784,54 @@ struct RadialBlur final : Kernel {
                 }
             }
         }
-        shade_rows(
-            pool, nx, ny, static_cast<double>(nx * kTaps), out,
-            [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                if (s.u.size() < 2 * nx + 1) s.u.resize(2 * nx + 1);
-                std::uint64_t* sums = s.u.data();
-                std::uint64_t* steps = sums + nx;
-                const bool fresh = by_runs || j != s.next_row;
-                s.next_row = j + 1;
-                if (fresh) std::fill(sums, sums + nx, 0);
-                if (by_runs) {
-                    for (int i = 0; i < kTaps; ++i) {
-                        const std::uint64_t* src = lanes.data() + rows[i * ny + j];
-                        for (const Run& r : runs[i]) {
-                            add_lanes(src + r.i0, r.n, sums + r.start);
-                        }
-                    }
-                } else {
-                    std::fill(steps, steps + nx + 1, 0);
-                    for (int i = 0; i < kTaps; ++i) {
-                        const std::size_t now = rows[i * ny + j];
-                        const std::size_t before = fresh ? now : rows[i * ny + j - 1];
-                        if (!fresh && before == now) continue;
-                        const std::uint64_t* row_new = lanes.data() + now;
-                        const std::uint64_t* row_old = fresh ? nullptr : lanes.data() + before;
-                        std::uint64_t last = 0;
-                        for (const Change& ch : changes[i]) {
-                            std::uint64_t d = row_new[ch.texel] - (row_old ? row_old[ch.texel] : 0);
-                            steps[ch.start] += d - last;
-                            last = d;
-                        }
-                    }
-                    std::uint64_t step = 0;
-                    for (std::size_t c = 0; c < nx; ++c) {
-                        step += steps[c];
-                        sums[c] += step;
-                    }
-                }
-                for (std::size_t c = 0; c < nx; ++c) {
-                    std::uint64_t v = sums[c];
-                    row[c] = to_rgb[v & 0xFFFF] | to_rgb[(v >> 32) & 0xFFFF] << 8 |
-                             to_rgb[(v >> 16) & 0xFFFF] << 16 | to_alpha[v >> 48];
-                }
-            });
+        shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       if (by_runs) {
+                           // Red and blue, green and alpha: two channels in each 32-bit sum.
+                           s.texels.assign(2 * nx, 0);
+                           std::uint32_t *rb = s.texels.data(), *ga = rb + nx;
+                           for (int i = 0; i < kTaps; ++i) {
+                               const std::uint32_t* src = img.pixels.data() + rows[i * ny + j];
+                               for (const Run& r : runs[i]) {
+                                   add_channel_pairs(src + r.i0, r.n, rb + r.start, ga + r.start);
+                               }
+                           }
+                           pack_channel_pairs(rb, ga, nx, sc, row);
+                           return;
+                       }
+                       if (s.u.size() < 2 * nx + 1) s.u.resize(2 * nx + 1);
+                       std::uint64_t* sums = s.u.data();
+                       std::uint64_t* steps = sums + nx;
+                       const bool fresh = j != s.next_row;
+                       s.next_row = j + 1;
+                       if (fresh) std::fill(sums, sums + nx, 0);
+                       std::fill(steps, steps + nx + 1, 0);
+                       for (int i = 0; i < kTaps; ++i) {
+                           const std::size_t now = rows[i * ny + j];
+                           const std::size_t before = fresh ? now : rows[i * ny + j - 1];
+                           if (!fresh && before == now) continue;
+                           const std::uint64_t* row_new = lanes.data() + now;
+                           const std::uint64_t* row_old = fresh ? nullptr : lanes.data() + before;
+                           std::uint64_t last = 0;
+                           for (const Change& ch : changes[i]) {
+                               std::uint64_t d =
+                                   row_new[ch.texel] - (row_old ? row_old[ch.texel] : 0);
+                               steps[ch.start] += d - last;
+                               last = d;
+                           }
+                       }
+                       std::uint64_t step = 0;
+                       s.texels.resize(2 * nx);
+                       std::uint32_t *rb = s.texels.data(), *ga = rb + nx;
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           step += steps[c];
+                           sums[c] += step;
+                           const std::uint64_t v = sums[c];
+                           rb[c] = static_cast<std::uint32_t>(v & 0xFFFFFFFFu);
+                           ga[c] = static_cast<std::uint32_t>(v >> 32);
+                       }
+                       pack_channel_pairs(rb, ga, nx, sc, row);
+                   });
     }
 
     // Linear sampling: the taps' reads summed in float, as shade() sums them.
@@ -1299,34 +1351,6 @@ namespace {
 
 TARNWICK_VECTOR_CLONES void scale_plane(float* __restrict x, std::size_t n, float k) {
     for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
-}
-
-// shaded_pixel eight pixels at a time: a channel v * 255 above 0 (NaN is not), at most
-// 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5 is
-// exact, as lround needs.
-
-TARNWICK_VECTOR_CLONES void pack_planes(const float* r, const float* g, const float* b,
-                                        const float* a, std::size_t n, std::uint32_t* out) {
-    std::size_t c = 0;
-    for (; c + 8 <= n; c += 8) {
-        F8 v[4];
-        std::memcpy(v, r + c, sizeof(F8));
-        std::memcpy(v + 1, g + c, sizeof(F8));
-        std::memcpy(v + 2, b + c, sizeof(F8));
-        std::memcpy(v + 3, a + c, sizeof(F8));
-        I8 px{};
-        for (int ch = 0; ch < 3; ++ch) {
-            F8 x = v[ch] * 255.0f;
-            x = x > 0.0f ? x : 0.0f;
-            x = x < 255.0f ? x : 255.0f;
-            px |= __builtin_convertvector(x + 0.5f, I8) << (8 * ch);
-        }
-        F8 al = v[3] > 0.0f ? v[3] : 0.0f;
-        al = al < 1.0f ? al : 1.0f;
-        px |= __builtin_convertvector(__builtin_convertvector(al, D8) * 255.0 + 0.5, I8) << 24;
-        std::memcpy(out + c, &px, sizeof px);
-    }
-    for (; c < n; ++c) out[c] = shaded_pixel(r[c], g[c], b[c], a[c]);
 }
 
 }  // namespace
