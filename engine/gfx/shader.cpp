@@ -1264,6 +1264,113 @@ struct RadialBackdrop final : Kernel {
     }
 };
 
+// The tunnel's reads of a power-of-two map with nearest sampling, row by row.
+struct TunnelMap {
+    float ox, oy;
+    int mw, mh;
+    bool repeat;
+    // A pixel whose read is to be worked out one at a time.
+    static constexpr std::uint32_t kRedo = ~0u;
+};
+
+// The radius of each pixel of a row and where 1 / radius lands across the map, in texels.
+void tunnel_radii(const float* __restrict px, float py, std::size_t n, const TunnelMap& m,
+                  float* __restrict radius, float* __restrict xu) {
+    const float fmw = static_cast<float>(m.mw), ox = m.ox, py2 = py * py;
+    std::size_t c = 0;
+#ifdef __SSE2__
+    // sqrtps rounds as std::sqrt does (which a vectorised loop would call for errno).
+    const __m128 vpy2 = _mm_set1_ps(py2), one = _mm_set1_ps(1.0f), vox = _mm_set1_ps(ox),
+                 four = _mm_set1_ps(4.0f), vmw = _mm_set1_ps(fmw);
+    for (; c + 4 <= n; c += 4) {
+        __m128 x = _mm_loadu_ps(px + c);
+        __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), vpy2));
+        _mm_storeu_ps(radius + c, r);
+        __m128 u = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_div_ps(one, r), vox), four), vmw);
+        _mm_storeu_ps(xu + c, u);
+    }
+#endif
+    for (; c < n; ++c) {
+        float r = std::sqrt(px[c] * px[c] + py2);
+        radius[c] = r;
+        xu[c] = ((1.0f / r - ox) * 4.0f) * fmw;
+    }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// The texel each pixel of a row reads (its index into the map's pixels), or kRedo. The
+// angle comes from a polynomial within 2.4e-7 of atan2 (4e-6 allowed), so atan2's angle /
+// 3.1416 lies within 2e-6 of this one's (that, its rounding and the quotient's); every
+// step from there to the map row rounds monotonically, so when the values 2e-6 either side
+// fall in one map row, atan2's does too. Pixels on an axis, and reads out of float's
+// reach, are left to the caller.
+TARNWICK_VECTOR_CLONES void tunnel_reads(const float* px, float py, const float* xu, std::size_t n,
+                                         const TunnelMap& m, std::uint32_t* idx) {
+    constexpr float kSpread = 2e-6f, kFar = 1e9f;
+    const float ay = std::abs(py), fmh = static_cast<float>(m.mh);
+    const int shift = std::countr_zero(static_cast<unsigned>(m.mw));
+    // i = the texel at x along an axis of `size`; ok stays set where x is within reach.
+    auto texel = [&](const F8& x, int size, I8& ok, I8& i) {
+        ok &= (x < kFar) & (x > -kFar);
+        i = __builtin_convertvector(x, I8);
+        i += x < __builtin_convertvector(i, F8);  // floor: -1 where truncation went up
+        if (m.repeat) {
+            i &= size - 1;
+        } else {
+            i = i < 0 ? 0 : i;
+            i = i > size - 1 ? size - 1 : i;
+        }
+    };
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        F8 x, u;
+        std::memcpy(&x, px + c, sizeof x);
+        std::memcpy(&u, xu + c, sizeof u);
+        const F8 ax = x < 0 ? -x : x;
+        const F8 hi = ax > ay ? ax : ay, lo = ax > ay ? ay : ax;
+        const F8 t = lo / hi, s = t * t;
+        F8 p = s * 0.0028662257f - 0.0161657367f;
+        p = p * s + 0.0429096138f;
+        p = p * s - 0.0752896400f;
+        p = p * s + 0.1065626393f;
+        p = p * s - 0.1420889944f;
+        p = p * s + 0.1999355085f;
+        p = p * s - 0.3333314528f;
+        F8 a = t + t * s * p;
+        a = ay > ax ? 1.57079637f - a : a;
+        a = x < 0 ? 3.14159274f - a : a;
+        if (py < 0) a = -a;
+        I8 ok = (x != 0) & (py != 0);
+        const F8 uy = a / 3.1416f;
+        I8 below, above, col;
+        texel(((uy - kSpread - m.oy) * 4.0f) * fmh, m.mh, ok, below);
+        texel(((uy + kSpread - m.oy) * 4.0f) * fmh, m.mh, ok, above);
+        texel(u, m.mw, ok, col);
+        ok &= below == above;
+        const I8 at = ok ? (below << shift) + col : static_cast<std::int32_t>(TunnelMap::kRedo);
+        std::memcpy(idx + c, &at, sizeof at);
+    }
+    for (; c < n; ++c) idx[c] = TunnelMap::kRedo;
+}
+#pragma GCC diagnostic pop
+
+// The tunnel's colour of each pixel from its map texel and radius.
+TARNWICK_VECTOR_CLONES void tunnel_colours(const std::uint32_t* __restrict map,
+                                           const std::uint32_t* __restrict idx,
+                                           const float* __restrict radius, std::size_t n,
+                                           Planes out) {
+    constexpr float k255 = 1.0f / 255.0f;
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::uint32_t p = map[idx[c]];
+        const float k = radius[c] / 1.03125f;
+        out.r[c] = 1.0f - static_cast<float>(p & 0xFF) * k255 * k;
+        out.g[c] = 1.0f - static_cast<float>((p >> 8) & 0xFF) * k255 * k;
+        out.b[c] = 1.0f - static_cast<float>((p >> 16) & 0xFF) * k255 * k;
+        out.a[c] = 1.0f;
+    }
+}
+
 struct Tunnel final : Kernel {
     struct Params {
         float t, ox, oy;
@@ -1299,20 +1406,27 @@ struct Tunnel final : Kernel {
                            }
                            return;
                        }
-                       // at() with the map read worked out in float.
-                       float* f = s.planes(4, nx);
+                       // at() in vectors: the radius and the map column exactly, the
+                       // map row from an angle near atan2's where that settles it;
+                       // other pixels as at() works them out.
+                       float* f = s.planes(6, nx);
                        Planes out_planes{f, f + nx, f + 2 * nx, f + 3 * nx};
+                       float *radius = f + 4 * nx, *xu = f + 5 * nx;
                        const int mw = map->width, mh = map->height;
+                       const TunnelMap m{p.ox, p.oy, mw, mh, stage1.repeat};
+                       s.texels.resize(nx);
+                       std::uint32_t* idx = s.texels.data();
+                       tunnel_radii(px.data(), py, nx, m, radius, xu);
+                       tunnel_reads(px.data(), py, xu, nx, m, idx);
                        for (std::size_t c = 0; c < nx; ++c) {
-                           float a = std::atan2(py, px[c]), r = std::sqrt(px[c] * px[c] + py * py);
-                           float ux = 1.0f / r, uy = a / 3.1416f;
+                           if (idx[c] != TunnelMap::kRedo) continue;
+                           float a = std::atan2(py, px[c]);
+                           float ux = 1.0f / radius[c], uy = a / 3.1416f;
                            int ix = pow2_index((ux - p.ox) * 4.0f, mw, stage1.repeat);
                            int iy = pow2_index((uy - p.oy) * 4.0f, mh, stage1.repeat);
-                           Rgba4 m = unpack(map->pixels[static_cast<std::size_t>(iy) * mw + ix]);
-                           float k = r / 1.03125f;
-                           out_planes.r[c] = 1.0f - m.r * k, out_planes.g[c] = 1.0f - m.g * k;
-                           out_planes.b[c] = 1.0f - m.b * k, out_planes.a[c] = 1.0f;
+                           idx[c] = static_cast<std::uint32_t>(iy * mw + ix);
                        }
+                       tunnel_colours(map->pixels.data(), idx, radius, nx, out_planes);
                        pack_row(out_planes, nx, row);
                    });
     }

@@ -170,6 +170,22 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
     }
 }
 
+// A whole screen over the game's kind of map (power of two, nearest, repeated): many
+// pixels read near a texel's edge, where the vector paths must still read atan2's texel.
+TEST_F(GridTest, BackdropScreensMatchThePixelKernels) {
+    Image map = noise(256, 256, 14);
+    for (int shader : {shd_tunnel, shd_radialblur}) {
+        for (double time : {0.37, 3.9}) {
+            SCOPED_TRACE(testing::Message() << shader << " time " << time);
+            sh().set(shader);
+            uniform(shader, "time", {time});
+            uniform(shader, "resolution", {426, 240});
+            expect_grid_matches({}, {&map, false, true}, coords(426, 0, 1, 1),
+                                coords(240, 0, 1, 1));
+        }
+    }
+}
+
 // The row packer rounds like shaded_pixel, at the edges too.
 TEST(KernelRows, PackedRowsRoundLikeShadedPixel) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
