@@ -13,6 +13,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNWICK_AVX2_PATHS 1
+#endif
 
 #include "engine/gfx/sampling.h"
 #include "engine/gfx/xbr.h"
@@ -1102,6 +1106,122 @@ inline int pow2_index(float u, int n, bool repeat) {
     return repeat ? (i & (n - 1)) : std::clamp(i, 0, n - 1);
 }
 
+// One step of the radial backdrop along a row: the sines and positions of the columns
+// and the row's, the two constant sines and the map's size.
+struct DeformStep {
+    const float* q_x;
+    const float* s_x;
+    float q_y, s_y, st, s6;
+    int mw, mh;
+    bool repeat;
+};
+
+#ifdef TARNWICK_AVX2_PATHS
+// fix_index of eight texel positions along an axis of `size` texels: 0 where not finite,
+// else floor(x) within +-1e9, wrapped or clamped.
+[[gnu::target("avx2")]] inline __m256i texel8(__m256 x, int size, bool repeat) {
+    __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1e9f)), _mm256_set1_ps(1e9f));
+    __m256i i = _mm256_cvttps_epi32(x);
+    i = _mm256_add_epi32(i,
+                         _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
+    if (repeat) {
+        i = _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
+    } else {
+        i = _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()),
+                             _mm256_set1_epi32(size - 1));
+    }
+    return _mm256_and_si256(i, _mm256_castps_si256(finite));
+}
+
+// RadialBackdrop::map_indices eight columns at a time, for the multiple of eight of n
+// (returned): the same operations, which round the same in any vector width.
+[[gnu::target("avx2")]] std::size_t map_indices8(const DeformStep& d, std::size_t n,
+                                                 std::int32_t* idx) {
+    const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
+    const __m256 qy2 = _mm256_set1_ps(d.q_y * d.q_y), one = _mm256_set1_ps(1.0f),
+                 two = _mm256_set1_ps(2.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 vst = _mm256_set1_ps(d.st), vs6 = _mm256_set1_ps(d.s6),
+                 vsy = _mm256_set1_ps(d.s_y);
+    const __m256 fw = _mm256_set1_ps(static_cast<float>(d.mw)),
+                 fh = _mm256_set1_ps(static_cast<float>(d.mh));
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        __m256 qx = _mm256_loadu_ps(d.q_x + c);
+        __m256 r2 = _mm256_add_ps(_mm256_mul_ps(qx, qx), qy2);
+        __m256 u =
+            _mm256_mul_ps(_mm256_add_ps(vst, _mm256_mul_ps(_mm256_loadu_ps(d.s_x + c),
+                                                           _mm256_sqrt_ps(_mm256_add_ps(r2, one)))),
+                          half);
+        __m256 v = _mm256_mul_ps(
+            _mm256_add_ps(vs6, _mm256_mul_ps(vsy, _mm256_sqrt_ps(_mm256_add_ps(r2, two)))), half);
+        __m256i ix = texel8(_mm256_mul_ps(u, fw), d.mw, d.repeat);
+        __m256i iy = texel8(_mm256_mul_ps(v, fh), d.mh, d.repeat);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + c),
+                            _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix));
+    }
+    return c;
+}
+#endif
+
+// r, g, b of n pixels = the sum over the steps of weight * the texel's smoothsteps, in
+// step order; idx[i * stride + c]: the texel of pixel c at step i, and up to the next
+// multiple of four a texel whose sum is dropped. Four pixels at a time, so that their sums
+// do not wait on one another.
+void sum_steps(const std::array<float, 4>* table, const std::int32_t* idx, std::size_t stride,
+               std::span<const float, 40> weight, std::size_t n, float* r, float* g, float* b) {
+    constexpr std::size_t kLanes = 4;
+    for (std::size_t c0 = 0; c0 < n; c0 += kLanes) {
+        const std::size_t m = std::min(kLanes, n - c0);
+#ifdef __SSE2__
+        __m128 sum[kLanes] = {};
+        for (std::size_t i = 0; i < weight.size(); ++i) {
+            const __m128 w = _mm_set1_ps(weight[i]);
+            const std::int32_t* at = idx + i * stride + c0;
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                sum[k] = _mm_add_ps(sum[k], _mm_mul_ps(w, _mm_loadu_ps(table[at[k]].data())));
+            }
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            alignas(16) float out[4];
+            _mm_store_ps(out, sum[k]);
+            r[c0 + k] = out[0], g[c0 + k] = out[1], b[c0 + k] = out[2];
+        }
+#else
+        for (std::size_t k = 0; k < m; ++k) {
+            float sr = 0, sg = 0, sb = 0;
+            for (std::size_t i = 0; i < weight.size(); ++i) {
+                const std::array<float, 4>& t = table[idx[i * stride + c0 + k]];
+                sr += weight[i] * t[0], sg += weight[i] * t[1], sb += weight[i] * t[2];
+            }
+            r[c0 + k] = sr, g[c0 + k] = sg, b[c0 + k] = sb;
+        }
+#endif
+    }
+}
+
+// The smoothsteps of each texel's red, green and blue of a map, kept while its pixels stay
+// the same.
+class SmoothMap {
+public:
+    const std::array<float, 4>* of(const Image& map, const std::array<float, 256>& smooth) {
+        if (map.pixels != source_) {
+            source_ = map.pixels;
+            table_.resize(source_.size());
+            for (std::size_t t = 0; t < source_.size(); ++t) {
+                const std::uint32_t p = source_[t];
+                table_[t] = {smooth[p & 0xFF], smooth[(p >> 8) & 0xFF], smooth[(p >> 16) & 0xFF],
+                             0};
+            }
+        }
+        return table_.data();
+    }
+
+private:
+    std::vector<std::uint32_t> source_;
+    std::vector<std::array<float, 4>> table_;
+};
+
 struct RadialBackdrop final : Kernel {
     static constexpr int kSteps = 40;
 
@@ -1170,29 +1290,34 @@ struct RadialBackdrop final : Kernel {
             smooth[i] = smoothstep(0.1f, 1.0f, d * d);
         }
         (void)base, (void)colour;
+        const std::array<float, 4>* table = fast ? smooth_.of(*map, smooth) : nullptr;
         shade_rows(
             pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
             [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
                 float* f = s.planes(5, nx);
                 float *r = f, *g = f + nx, *b = f + 2 * nx, *fu = f + 3 * nx, *fv = f + 4 * nx;
                 std::fill(f, f + 3 * nx, 0.0f);
-                for (int i = 0; i < kSteps; ++i) {
+                if (fast) {
+                    // Blocks of columns: every step's reads, then each pixel's sum of them.
+                    constexpr std::size_t kBlock = 64;
+                    // Columns past the last block's read texel 0 (or the block before's).
+                    s.texels.resize(kSteps * kBlock, 0);
+                    auto* idx = reinterpret_cast<std::int32_t*>(s.texels.data());
+                    for (std::size_t c0 = 0; c0 < nx; c0 += kBlock) {
+                        const std::size_t m = std::min(kBlock, nx - c0);
+                        for (int i = 0; i < kSteps; ++i) {
+                            map_indices(*map, qx.data() + i * nx + c0, sx.data() + i * nx + c0,
+                                        qy[i * ny + j], sy[i * ny + j], st, s6, m,
+                                        idx + i * kBlock);
+                        }
+                        sum_steps(table, idx, kBlock, weight, m, r + c0, g + c0, b + c0);
+                    }
+                }
+                for (int i = 0; i < kSteps && !fast; ++i) {
                     const float q_y = qy[i * ny + j], s_y = sy[i * ny + j];
                     const float* q_x = qx.data() + i * nx;
                     const float* s_x = sx.data() + i * nx;
                     const float w = weight[i];
-                    if (fast) {
-                        if (s.u.size() < nx) s.u.resize(nx);
-                        auto* idx = reinterpret_cast<std::int32_t*>(s.u.data());
-                        map_indices(*map, q_x, s_x, q_y, s_y, st, s6, nx, idx);
-                        for (std::size_t c = 0; c < nx; ++c) {
-                            std::uint32_t p = map->pixels[static_cast<std::size_t>(idx[c])];
-                            r[c] += w * smooth[p & 0xFF];
-                            g[c] += w * smooth[(p >> 8) & 0xFF];
-                            b[c] += w * smooth[(p >> 16) & 0xFF];
-                        }
-                        continue;
-                    }
                     for (std::size_t c = 0; c < nx; ++c) {
                         float r2 = q_x[c] * q_x[c] + q_y * q_y;
                         fu[c] = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
@@ -1212,6 +1337,9 @@ struct RadialBackdrop final : Kernel {
             });
     }
 
+    // The map's smoothsteps, kept between draws (which does not change the kernel).
+    mutable SmoothMap smooth_;
+
     // The texel (index into the pixels) that each of n deform steps reads from a
     // power-of-two map with nearest sampling: where the read lands is exact in float.
     void map_indices(const Image& map, const float* q_x, const float* s_x, float q_y, float s_y,
@@ -1220,6 +1348,12 @@ struct RadialBackdrop final : Kernel {
         const int shift = std::countr_zero(static_cast<unsigned>(mw));
         const bool repeat = stage1.repeat;
         std::size_t c = 0;
+#ifdef TARNWICK_AVX2_PATHS
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            c = map_indices8({q_x, s_x, q_y, s_y, st, s6, mw, mh, repeat}, n, idx);
+        }
+#endif
 #ifdef __SSE2__
         const __m128 qy2 = _mm_set1_ps(q_y * q_y), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
         const __m128 vst = _mm_set1_ps(st), vs6 = _mm_set1_ps(s6), vsy = _mm_set1_ps(s_y);
