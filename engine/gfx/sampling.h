@@ -12,6 +12,14 @@
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
 
+// Hot loops get a wider-vector copy for machines that have it (no fused multiply-add, so
+// every result stays the same).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TARNWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define TARNWICK_VECTOR_CLONES
+#endif
+
 namespace engine::sampling {
 
 inline Rgba4 unpack(std::uint32_t p) {

@@ -132,14 +132,6 @@ std::vector<AxisTap> axis_taps(std::span<const double> coords, int n, const Base
     return taps;
 }
 
-// Hot loops get a wider-vector copy for machines that have it (no fused multiply-add, so
-// every result stays the same).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TARNWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define TARNWICK_VECTOR_CLONES
-#endif
-
 // Eight lanes, whatever vectors the machine has.
 using F8 = float __attribute__((vector_size(32)));
 using I8 = std::int32_t __attribute__((vector_size(32)));
@@ -1611,6 +1603,47 @@ void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
     pack_planes(p.r, p.g, p.b, p.a, n, out);
 }
 
+namespace {
+
+// The upscale's output pixel for each of n texels: the texel's colour times `colour`,
+// opaque unless its colour is `transparent`, each channel clamped and rounded.
+TARNWICK_VECTOR_CLONES void xbr_colours(const std::uint32_t* src, std::size_t n, Rgba4 colour,
+                                        std::array<float, 3> transparent, std::uint32_t* out) {
+    auto to8 = [](float f) {
+        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    auto one = [&](std::uint32_t p) {
+        Rgba4 c = unpack(p);
+        float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
+        return to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
+               to8(a * colour.a) << 24;
+    };
+    std::size_t i = 0;
+    // The same eight at a time: unpack, compare, multiply, clamp, round.
+    const float mul[4] = {colour.r, colour.g, colour.b, colour.a};
+    for (; i + 8 <= n; i += 8) {
+        I8 p;
+        std::memcpy(&p, src + i, sizeof p);
+        I8 clear = I8{} - 1, px{};
+        F8 ch[3];
+        for (int k = 0; k < 3; ++k) {
+            ch[k] = __builtin_convertvector((p >> (8 * k)) & 0xFF, F8) * (1.0f / 255.0f);
+            clear &= ch[k] == transparent[k];
+        }
+        F8 alpha = clear ? F8{} : F8{} + 1.0f;
+        for (int k = 0; k < 4; ++k) {
+            F8 f = (k < 3 ? ch[k] : alpha) * mul[k];
+            f = f < 0.0f ? 0.0f : f;
+            f = 1.0f < f ? 1.0f : f;
+            px |= __builtin_convertvector(f * 255.0f + 0.5f, I8) << (8 * k);
+        }
+        std::memcpy(out + i, &px, sizeof px);
+    }
+    for (; i < n; ++i) out[i] = one(src[i]);
+}
+
+}  // namespace
+
 // What an output pixel of the upscale is for each texel (colour, transparency).
 Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<float, 3> transparent,
                    const RowPool* pool) {
@@ -1630,15 +1663,11 @@ void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
     }
     std::vector<xbr::Rule> rules;
     xbr::rules(src, false, rules, pool);
-    auto to8 = [](float f) {
-        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
     std::vector<std::uint32_t> result(src.pixels.size());
-    for_texels(pool, src, [&](std::size_t i) {
-        Rgba4 c = unpack(src.pixels[i]);
-        float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
-        result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
-                    to8(a * colour.a) << 24;
+    const std::size_t tw = static_cast<std::size_t>(sw);
+    for_rows(pool, sh, grain_for(sw * 4.0), [&](int y0, int y1) {
+        xbr_colours(src.pixels.data() + y0 * tw, (y1 - y0) * tw, colour, transparent,
+                    result.data() + y0 * tw);
     });
     std::vector<int> col_tx(w), row_ty(h);
     std::vector<float> col_fx(w), row_fy(h);

@@ -2,6 +2,7 @@
 // pictures on one thread and on several, and the kept frames of the palette swap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -148,6 +149,34 @@ TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
         expect_grid_matches({&img, false, c.repeat}, {}, coords(c.w, 0, 19, 19),
                             coords(c.h, 0, 13, 13));
     }
+}
+
+// The upscale's colour and transparent colour act on each texel it places: every output
+// pixel is what the plain upscale placed there, coloured (a width that is no multiple of
+// the vector width leaves a tail).
+TEST(XbrUpscale, ColourAndTransparencyApplyToEachPlacedTexel) {
+    Image src = noise(21, 9, 15, true);
+    for (int x = 0; x < 21; x += 4) src.at(x, 4) = rgba(0, 255, 51);
+    const Rgba4 colour{1, 0.5f, 0.3f, 0.75f};
+    const Rgba4 green = sampling::unpack(rgba(0, 255, 51));  // channels as the kernels read them
+    const std::array<float, 3> clear{green.r, green.g, green.b};
+    const Image plain = upscale_5xbr(src, 63, 27);
+    const Image coloured = upscale_5xbr(src, 63, 27, colour, clear);
+    auto to8 = [](float f) {
+        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    int cleared = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
+        const Rgba4 c = sampling::unpack(plain.pixels[i]);
+        const float r = c.r, g = c.g, b = c.b;
+        const bool is_clear = r == clear[0] && g == clear[1] && b == clear[2];
+        cleared += is_clear;
+        const std::uint32_t want = to8(r * colour.r) | to8(g * colour.g) << 8 |
+                                   to8(b * colour.b) << 16 |
+                                   to8((is_clear ? 0.0f : 1.0f) * colour.a) << 24;
+        ASSERT_EQ(coloured.pixels[i], want) << i;
+    }
+    EXPECT_GT(cleared, 0);
 }
 
 TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
