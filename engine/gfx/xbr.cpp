@@ -221,8 +221,14 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
         c = e;
     }
     // With few fractions (a whole scale), each row's picks are worked out per texel and
-    // fraction, then placed: the same work on any picture.
+    // fraction, then placed: the same work on any picture. Texel rows of mostly flat
+    // texels fill them instead.
     const bool by_texel = fractions.size() * static_cast<std::size_t>(sw) <= 2 * w;
+    std::vector<unsigned char> busy(by_texel ? sh : 0);
+    for (std::size_t ty = 0; ty < busy.size(); ++ty) {
+        const Rule* r = rules.data() + ty * sw;
+        busy[ty] = 4 * std::count_if(r, r + sw, [](Rule x) { return (x & 0xFu) != 0; }) > sw;
+    }
     sampling::for_rows(
         pool, static_cast<int>(h), sampling::grain_for(w * 3.0), [&](int j0, int j1) {
             std::vector<std::uint32_t> scratch(w);
@@ -241,7 +247,7 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                     table + static_cast<std::size_t>(edge(ty - 1, sh, wrap)) * sw;
                 std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
                 if (row == nullptr) row = scratch.data();
-                if (by_texel) {
+                if (by_texel && busy[ty]) {
                     for (std::size_t f = 0; f < fractions.size(); ++f) {
                         std::uint32_t* p = picks.data() + f * sw;
                         // The edge texels, whose neighbours may wrap or repeat them.
