@@ -124,11 +124,13 @@ TEST_F(GridTest, RadialBlurRowsMatchThePixelKernel) {
 
 TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
     Image img = noise(19, 13, 3, true);
-    // Flat patches and edges as well as noise, and black for the transparent colour.
+    // Flat patches and edges as well as noise, and black for the transparent colour; the
+    // flat rows at the bottom have (almost) no rounded corners.
     for (int y = 0; y < 13; ++y) {
         for (int x = 0; x < 19; ++x) {
             if ((x + y) % 7 < 3) img.at(x, y) = rgba(0, 0, 0);
             if (x > 12 && y < 6) img.at(x, y) = rgba(200, 200, 40);
+            if (y >= 10) img.at(x, y) = x == 9 ? rgba(250, 10, 10) : rgba(90, 120, 200);
         }
     }
     struct Case {
