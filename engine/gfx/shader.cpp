@@ -165,18 +165,42 @@ TARNWICK_VECTOR_CLONES void pack_planes(const float* r, const float* g, const fl
     for (; c < n; ++c) out[c] = shaded_pixel(r[c], g[c], b[c], a[c]);
 }
 
-// Adds n texels to sums of their channels in pairs: red and blue into rb, green and
-// alpha into ga, each channel in 16 bits.
-TARNWICK_VECTOR_CLONES void add_channel_pairs(const std::uint32_t* __restrict src, std::size_t n,
-                                              std::uint32_t* __restrict rb,
-                                              std::uint32_t* __restrict ga) {
-    for (std::size_t c = 0; c < n; ++c) {
-        rb[c] += src[c] & 0x00FF00FFu;
-        ga[c] += (src[c] >> 8) & 0x00FF00FFu;
+// The radial blur's sums of n pixels of a row, each channel in 16 bits and two channels to
+// a sum: red and blue in rb, green and alpha in ga. Eight pixels at a time in registers:
+// tap i of pixel c reads src[i][cols[i * n + c]], and whole[i * blocks + b] says that
+// block b's eight reads of tap i are consecutive texels.
+TARNWICK_VECTOR_CLONES void radial_sums(const std::uint32_t* const* src, int taps, const int* cols,
+                                        const unsigned char* whole, std::size_t n,
+                                        std::uint32_t* rb, std::uint32_t* ga) {
+    using U8 = std::uint32_t __attribute__((vector_size(32)));
+    const std::size_t blocks = n / 8;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        U8 sum_rb{}, sum_ga{};
+        for (int i = 0; i < taps; ++i) {
+            const int* at = cols + i * n + b * 8;
+            U8 v;
+            if (whole[i * blocks + b]) {
+                std::memcpy(&v, src[i] + at[0], sizeof v);
+            } else {
+                for (int k = 0; k < 8; ++k) v[k] = src[i][at[k]];
+            }
+            sum_rb += v & 0x00FF00FFu;
+            sum_ga += (v >> 8) & 0x00FF00FFu;
+        }
+        std::memcpy(rb + b * 8, &sum_rb, sizeof sum_rb);
+        std::memcpy(ga + b * 8, &sum_ga, sizeof sum_ga);
+    }
+    for (std::size_t c = blocks * 8; c < n; ++c) {
+        std::uint32_t r = 0, g = 0;
+        for (int i = 0; i < taps; ++i) {
+            const std::uint32_t v = src[i][cols[i * n + c]];
+            r += v & 0x00FF00FFu, g += (v >> 8) & 0x00FF00FFu;
+        }
+        rb[c] = r, ga[c] = g;
     }
 }
 
-// Channel sums (in pairs, as add_channel_pairs makes them) times k, packed as
+// Channel sums (in pairs, as radial_sums makes them) times k, packed as
 // shaded_pixel packs them.
 TARNWICK_VECTOR_CLONES void pack_channel_pairs(const std::uint32_t* rb, const std::uint32_t* ga,
                                                std::size_t n, float k, std::uint32_t* out) {
@@ -746,14 +770,20 @@ struct RadialBlur final : Kernel {
         }
         const float sc = scale();
         // Near the centre's scale a tap reads consecutive texels for long runs of pixels:
-        // those add as whole vectors.
-        std::vector<std::vector<Run>> runs(kTaps);
+        // eight pixels' reads of a tap are mostly one vector.
         std::size_t run_count = 0;
         for (int i = 0; i < kTaps; ++i) {
-            runs[i] = runs_of(nx, [&](std::size_t c) { return cols[i * nx + c]; });
-            run_count += runs[i].size();
+            run_count += runs_of(nx, [&](std::size_t c) { return cols[i * nx + c]; }).size();
         }
         const bool by_runs = run_count * 4 <= nx * kTaps;
+        const std::size_t blocks = nx / 8;
+        std::vector<unsigned char> whole(by_runs ? kTaps * blocks : 0);
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            const int* at = cols.data() + (k / blocks) * nx + (k % blocks) * 8;
+            bool steps = true;
+            for (int i = 1; i < 8; ++i) steps = steps && at[i] == at[0] + i;
+            whole[k] = steps;
+        }
         // Otherwise (a draw larger than the picture) the taps read each texel for several
         // pixels: a row's sums are the row above's plus, for the taps whose texel row
         // changed, the difference of the two texel rows, added where the tap's texel column
@@ -784,14 +814,13 @@ struct RadialBlur final : Kernel {
                    [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
                        if (by_runs) {
                            // Red and blue, green and alpha: two channels in each 32-bit sum.
-                           s.texels.assign(2 * nx, 0);
+                           s.texels.resize(2 * nx);
                            std::uint32_t *rb = s.texels.data(), *ga = rb + nx;
+                           std::array<const std::uint32_t*, kTaps> src;
                            for (int i = 0; i < kTaps; ++i) {
-                               const std::uint32_t* src = img.pixels.data() + rows[i * ny + j];
-                               for (const Run& r : runs[i]) {
-                                   add_channel_pairs(src + r.i0, r.n, rb + r.start, ga + r.start);
-                               }
+                               src[i] = img.pixels.data() + rows[i * ny + j];
                            }
+                           radial_sums(src.data(), kTaps, cols.data(), whole.data(), nx, rb, ga);
                            pack_channel_pairs(rb, ga, nx, sc, row);
                            return;
                        }
