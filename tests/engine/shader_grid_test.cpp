@@ -108,17 +108,28 @@ TEST_F(GridTest, BlurRowsMatchThePixelKernel) {
 
 TEST_F(GridTest, RadialBlurRowsMatchThePixelKernel) {
     Image img = noise(23, 17, 2);
-    for (bool linear : {false, true}) {
-        for (bool repeat : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "linear " << linear << " repeat " << repeat);
-            sh().set(shd_radial_blur);
-            uniform(shd_radial_blur, "radial_blur_offset", {linear ? 0.3 : 1.4});
-            uniform(shd_radial_blur, "resolution", {61, 43});
-            uniform(shd_radial_blur, "mouse_pos", {20, 30});
-            uniform(shd_radial_blur, "radial_brightness", {1.3});
-            expect_grid_matches({&img, linear, repeat}, {}, coords(61, -2, 27, 23),
-                                coords(43, 0, 17, 17));
-        }
+    // Stretched draws with strong offsets, and draws at one pixel per texel (whole rows
+    // and part of them) with the game's small offsets, whose taps read runs of texels.
+    struct Case {
+        bool linear, repeat;
+        double offset;
+        int nx, ny;
+        double from, span;
+    } cases[] = {{false, false, 1.4, 61, 43, -2, 27}, {false, true, 1.4, 61, 43, -2, 27},
+                 {true, false, 0.3, 61, 43, -2, 27},  {true, true, 0.3, 61, 43, -2, 27},
+                 {false, false, 0.05, 23, 17, 0, 23}, {false, true, 0.2, 23, 17, 0, 23},
+                 {false, false, 0.05, 20, 17, 3, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "linear " << c.linear << " repeat " << c.repeat
+                                        << " offset " << c.offset << " nx " << c.nx);
+        sh().set(shd_radial_blur);
+        uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
+        uniform(shd_radial_blur, "resolution",
+                {static_cast<double>(c.nx), static_cast<double>(c.ny)});
+        uniform(shd_radial_blur, "mouse_pos", {c.nx / 3.0, c.ny * 0.7});
+        uniform(shd_radial_blur, "radial_brightness", {1.3});
+        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.nx, c.from, c.span, 23),
+                            c.ny == 17 ? coords(17, 0, 17, 17) : coords(43, 0, 17, 17));
     }
 }
 
