@@ -1,6 +1,7 @@
 // Shader kernels at the sizes the game uses them, each next to a baseline measured in the
 // same run, so that the ratios hold on any machine:
-// - the kernels over a 426 x 240 picture (blur pass, radial blur, the two backdrops) and the
+// - the kernels over a 426 x 240 picture (blur pass, nearest and as the menus draw it with
+//   interpolation, radial blur, the two backdrops) and the
 //   radial blur at 1278 x 720, against a plain copy of the same picture at the same size;
 // - 5xBR from 426 x 240 to 1278 x 720 on three pictures (a scene, a gradient, noise), as the
 //   window presents it and as a stretched draw through the shader, against a plain stretched
@@ -99,14 +100,21 @@ int threads_of(const benchmark::State& state) {
     return state.range(2) == 0 ? 0 : static_cast<int>(state.range(2));
 }
 
-void kernel_bench(benchmark::State& state, int shader,
-                  const std::function<void(Renderer&)>& setup) {
+// linear: the shaded draw samples with interpolation on (the copy never does).
+void kernel_bench(benchmark::State& state, int shader, const std::function<void(Renderer&)>& setup,
+                  bool linear = false) {
     Stage s(kScene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
             threads_of(state));
     s.r.shaders().set(shader);
     setup(s.r);
     paired(
-        state, [&] { s.draw(); }, [&] { s.copy(); });
+        state,
+        [&] {
+            s.r.set_interpolation(linear);
+            s.draw();
+            s.r.set_interpolation(false);
+        },
+        [&] { s.copy(); });
 }
 
 void BM_BlurPass(benchmark::State& state) {
@@ -114,6 +122,17 @@ void BM_BlurPass(benchmark::State& state) {
         set(r, engine::shd_blur, "sigma", {1.5});
         set(r, engine::shd_blur, "blurSize", {1.0 / 426});
     });
+}
+
+// As the menus draw their blurred snapshot: interpolation on, taps 1/512 apart.
+void BM_BlurPassLinear(benchmark::State& state) {
+    kernel_bench(
+        state, engine::shd_blur,
+        [](Renderer& r) {
+            set(r, engine::shd_blur, "sigma", {4.001});
+            set(r, engine::shd_blur, "blurSize", {1.0 / 512});
+        },
+        true);
 }
 
 void BM_RadialBlur(benchmark::State& state) {
@@ -150,6 +169,7 @@ void kernel_args(benchmark::internal::Benchmark* b, bool big) {
     b->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 BENCHMARK(BM_BlurPass)->Apply([](auto* b) { kernel_args(b, false); });
+BENCHMARK(BM_BlurPassLinear)->Apply([](auto* b) { kernel_args(b, false); });
 BENCHMARK(BM_RadialBlur)->Apply([](auto* b) { kernel_args(b, true); });
 BENCHMARK(BM_BackdropRadialBlur)->Apply([](auto* b) { kernel_args(b, false); });
 BENCHMARK(BM_BackdropTunnel)->Apply([](auto* b) { kernel_args(b, false); });

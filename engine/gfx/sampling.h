@@ -12,6 +12,14 @@
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
 
+// Hot loops get a wider-vector copy for machines that have it (no fused multiply-add, so
+// every result stays the same).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TARNWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define TARNWICK_VECTOR_CLONES
+#endif
+
 namespace engine::sampling {
 
 inline Rgba4 unpack(std::uint32_t p) {
@@ -104,10 +112,6 @@ std::vector<Run> runs_of(std::size_t n, F&& texel) {
     return runs;
 }
 
-// sum = read * w (first) or sum + read * w for one row of reads, as Rgba4 arithmetic does
-// it per channel; runs: runs_of(cols) (nearest reads); scratch holds n pixels of reads.
-void add_reads(const Image& img, bool linear, const AxisTap* cols, std::span<const Run> runs,
-               std::size_t n, AxisTap row, float w, bool first, Planes sum, Planes scratch);
 // Every channel times k.
 void scale(Planes p, std::size_t n, float k);
 // shaded_pixel of each pixel.

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNWICK_AVX2_PATHS 1
 #endif
 
 #include "engine/gfx/sampling.h"
@@ -93,7 +98,7 @@ private:
 // Per-chunk scratch of the row loops.
 struct RowScratch {
     std::size_t next_row = static_cast<std::size_t>(-1);  // the row after the last one made
-    std::vector<std::uint32_t> row;
+    std::vector<std::uint32_t> row, texels;
     std::vector<float> f;
     std::vector<std::uint64_t> u;
     float* planes(std::size_t count, std::size_t n) {
@@ -127,18 +132,337 @@ std::vector<AxisTap> axis_taps(std::span<const double> coords, int n, const Base
     return taps;
 }
 
-// Hot loops get a wider-vector copy for machines that have it (no fused multiply-add, so
-// every result stays the same).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TARNWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define TARNWICK_VECTOR_CLONES
-#endif
+// Eight lanes, whatever vectors the machine has.
+using F8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+using D8 = double __attribute__((vector_size(64)));
 
-TARNWICK_VECTOR_CLONES void add_lanes(const std::uint64_t* __restrict src, std::size_t n,
-                                      std::uint64_t* __restrict sums) {
-    for (std::size_t c = 0; c < n; ++c) sums[c] += src[c];
+// shaded_pixel eight pixels at a time: a channel v * 255 above 0 (NaN is not), at most
+// 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5 is
+// exact, as lround needs.
+
+TARNWICK_VECTOR_CLONES void pack_planes(const float* r, const float* g, const float* b,
+                                        const float* a, std::size_t n, std::uint32_t* out) {
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        F8 v[4];
+        std::memcpy(v, r + c, sizeof(F8));
+        std::memcpy(v + 1, g + c, sizeof(F8));
+        std::memcpy(v + 2, b + c, sizeof(F8));
+        std::memcpy(v + 3, a + c, sizeof(F8));
+        I8 px{};
+        for (int ch = 0; ch < 3; ++ch) {
+            F8 x = v[ch] * 255.0f;
+            x = x > 0.0f ? x : 0.0f;
+            x = x < 255.0f ? x : 255.0f;
+            px |= __builtin_convertvector(x + 0.5f, I8) << (8 * ch);
+        }
+        F8 al = v[3] > 0.0f ? v[3] : 0.0f;
+        al = al < 1.0f ? al : 1.0f;
+        px |= __builtin_convertvector(__builtin_convertvector(al, D8) * 255.0 + 0.5, I8) << 24;
+        std::memcpy(out + c, &px, sizeof px);
+    }
+    for (; c < n; ++c) out[c] = shaded_pixel(r[c], g[c], b[c], a[c]);
 }
+
+// The radial blur's sums of n pixels of a row, each channel in 16 bits and two channels to
+// a sum: red and blue in rb, green and alpha in ga. Eight pixels at a time in registers:
+// tap i of pixel c reads src[i][cols[i * n + c]], and whole[i * blocks + b] says that
+// block b's eight reads of tap i are consecutive texels.
+TARNWICK_VECTOR_CLONES void radial_sums(const std::uint32_t* const* src, int taps, const int* cols,
+                                        const unsigned char* whole, std::size_t n,
+                                        std::uint32_t* rb, std::uint32_t* ga) {
+    using U8 = std::uint32_t __attribute__((vector_size(32)));
+    const std::size_t blocks = n / 8;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        U8 sum_rb{}, sum_ga{};
+        for (int i = 0; i < taps; ++i) {
+            const int* at = cols + i * n + b * 8;
+            U8 v;
+            if (whole[i * blocks + b]) {
+                std::memcpy(&v, src[i] + at[0], sizeof v);
+            } else {
+                for (int k = 0; k < 8; ++k) v[k] = src[i][at[k]];
+            }
+            sum_rb += v & 0x00FF00FFu;
+            sum_ga += (v >> 8) & 0x00FF00FFu;
+        }
+        std::memcpy(rb + b * 8, &sum_rb, sizeof sum_rb);
+        std::memcpy(ga + b * 8, &sum_ga, sizeof sum_ga);
+    }
+    for (std::size_t c = blocks * 8; c < n; ++c) {
+        std::uint32_t r = 0, g = 0;
+        for (int i = 0; i < taps; ++i) {
+            const std::uint32_t v = src[i][cols[i * n + c]];
+            r += v & 0x00FF00FFu, g += (v >> 8) & 0x00FF00FFu;
+        }
+        rb[c] = r, ga[c] = g;
+    }
+}
+
+// Channel sums (in pairs, as radial_sums makes them) times k, packed as
+// shaded_pixel packs them.
+TARNWICK_VECTOR_CLONES void pack_channel_pairs(const std::uint32_t* rb, const std::uint32_t* ga,
+                                               std::size_t n, float k, std::uint32_t* out) {
+    float planes[4][64];
+    for (std::size_t c0 = 0; c0 < n; c0 += 64) {
+        const std::size_t m = std::min<std::size_t>(64, n - c0);
+        for (std::size_t c = 0; c < m; ++c) {
+            planes[0][c] = static_cast<float>(rb[c0 + c] & 0xFFFF) * k;
+            planes[1][c] = static_cast<float>(ga[c0 + c] & 0xFFFF) * k;
+            planes[2][c] = static_cast<float>(rb[c0 + c] >> 16) * k;
+            planes[3][c] = static_cast<float>(ga[c0 + c] >> 16) * k;
+        }
+        pack_planes(planes[0], planes[1], planes[2], planes[3], m, out + c0);
+    }
+}
+
+// Texel row y of img, unpacked to four planes of floats as unpack() gives them.
+TARNWICK_VECTOR_CLONES void unpack_texels(const std::uint32_t* __restrict p, std::size_t n,
+                                          float* __restrict r, float* __restrict g,
+                                          float* __restrict b, float* __restrict a) {
+    constexpr float k = 1.0f / 255.0f;
+    for (std::size_t c = 0; c < n; ++c) {
+        r[c] = static_cast<float>(p[c] & 0xFF) * k;
+        g[c] = static_cast<float>((p[c] >> 8) & 0xFF) * k;
+        b[c] = static_cast<float>((p[c] >> 16) & 0xFF) * k;
+        a[c] = static_cast<float>(p[c] >> 24) * k;
+    }
+}
+
+void unpack_row(const Image& img, int y, Planes out) {
+    unpack_texels(img.pixels.data() + static_cast<std::size_t>(y) * img.width,
+                  static_cast<std::size_t>(img.width), out.r, out.g, out.b, out.a);
+}
+
+// sum = x * w (first) or sum + x * w for n pixels, x being the read: a nearest texel
+// (lo), a blend of two along the row (lo * g + hi * f), or that blend on two rows by fy.
+TARNWICK_VECTOR_CLONES void weigh_nearest(const float* __restrict lo, std::size_t n, float w,
+                                          bool first, float* __restrict sum) {
+    if (first) {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = lo[c] * w;
+    } else {
+        for (std::size_t c = 0; c < n; ++c) sum[c] = sum[c] + lo[c] * w;
+    }
+}
+
+TARNWICK_VECTOR_CLONES void weigh_linear(const float* __restrict lo, const float* __restrict hi,
+                                         const float* __restrict g, const float* __restrict f,
+                                         std::size_t n, float w, bool first,
+                                         float* __restrict sum) {
+    for (std::size_t c = 0; c < n; ++c) {
+        float x = lo[c] * g[c] + hi[c] * f[c];
+        sum[c] = first ? x * w : sum[c] + x * w;
+    }
+}
+
+TARNWICK_VECTOR_CLONES void weigh_bilinear(const float* __restrict lo, const float* __restrict hi,
+                                           const float* __restrict lo2, const float* __restrict hi2,
+                                           const float* __restrict g, const float* __restrict f,
+                                           std::size_t n, float fy, float w, bool first,
+                                           float* __restrict sum) {
+    const float gy = 1 - fy;
+    for (std::size_t c = 0; c < n; ++c) {
+        float top = lo[c] * g[c] + hi[c] * f[c], bottom = lo2[c] * g[c] + hi2[c] * f[c];
+        float x = top * gy + bottom * fy;
+        sum[c] = first ? x * w : sum[c] + x * w;
+    }
+}
+
+// The seven blur taps of n pixels summed in shade()'s order and normalised, for one
+// channel, when tap t of pixel c reads texel c + shift[t] (and, linear, the one after it
+// with weight f[t][c]) of a texel row unpacked to `row`.
+TARNWICK_VECTOR_CLONES void blur_shifted(const float* row, const int* shift, const float* w,
+                                         std::size_t n, float norm, float* __restrict out) {
+    const float *t0 = row + shift[0], *t1 = row + shift[1], *t2 = row + shift[2],
+                *t3 = row + shift[3], *t4 = row + shift[4], *t5 = row + shift[5],
+                *t6 = row + shift[6];
+    for (std::size_t c = 0; c < n; ++c) {
+        float x = t0[c] * w[0];
+        x = x + t1[c] * w[1];
+        x = x + t2[c] * w[2];
+        x = x + t3[c] * w[3];
+        x = x + t4[c] * w[4];
+        x = x + t5[c] * w[5];
+        x = x + t6[c] * w[6];
+        out[c] = x * norm;
+    }
+}
+
+// The same for linear reads, four channels at a time: tap t of pixel c reads texels
+// c + shift[t] + 0, 1 (and 2 where wide[t]) with weights k[t][0..2][c], one of three being
+// 0 (the read is lo * g + hi * f, and the added 0 leaves it as it is); with a row below,
+// the two rows' reads blend by fy.
+struct LinearTaps {
+    const int* shift;
+    const unsigned char* wide;
+    const float* w;
+    const float* k;
+    std::size_t n;
+    float norm;
+};
+
+// Vectors pass between functions inlined within this file only, so their calling
+// convention never meets code built for other vector widths.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class V>
+[[gnu::always_inline]] inline V load_as(const float* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void blur_linear_at(const LinearTaps& b, Planes top,
+                                                  const Planes* below, float fy, std::size_t c,
+                                                  Planes out) {
+    float* Planes::*const channels[] = {&Planes::r, &Planes::g, &Planes::b, &Planes::a};
+    const float gy = 1 - fy;
+    V x[4];
+    for (int t = 0; t < 7; ++t) {
+        const float* kt = b.k + 3 * t * b.n + c;
+        const V k0 = load_as<V>(kt), k1 = load_as<V>(kt + b.n);
+        const V k2 = b.wide[t] ? load_as<V>(kt + 2 * b.n) : V{};
+        for (int ch = 0; ch < 4; ++ch) {
+            const std::size_t at = static_cast<std::size_t>(b.shift[t]) + c;
+            const float* p = top.*channels[ch] + at;
+            V v = load_as<V>(p) * k0 + load_as<V>(p + 1) * k1;
+            if (b.wide[t]) v = v + load_as<V>(p + 2) * k2;
+            if (below != nullptr) {
+                const float* q = (*below).*channels[ch] + at;
+                V u = load_as<V>(q) * k0 + load_as<V>(q + 1) * k1;
+                if (b.wide[t]) u = u + load_as<V>(q + 2) * k2;
+                v = v * gy + u * fy;
+            }
+            x[ch] = t == 0 ? v * b.w[0] : x[ch] + v * b.w[t];
+        }
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        V v = x[ch] * b.norm;
+        std::memcpy(out.*channels[ch] + c, &v, sizeof v);
+    }
+}
+
+TARNWICK_VECTOR_CLONES void blur_linear(const LinearTaps& b, Planes top, const Planes* below,
+                                        float fy, Planes out) {
+    std::size_t c = 0;
+    for (; c + 8 <= b.n; c += 8) blur_linear_at<F8>(b, top, below, fy, c, out);
+    for (; c < b.n; ++c) blur_linear_at<float>(b, top, below, fy, c, out);
+}
+#pragma GCC diagnostic pop
+
+// Where each tap of a row of reads (taps rows of n reads in `cols`) reads texel c + shift
+// of column c (linear: that texel and the next, or the one before and that one), the
+// texels of a row, padded with those its edges read, serve every tap as whole vectors.
+// Nothing when some tap does not.
+struct Shifts {
+    std::array<int, 7> shift{};
+    std::array<unsigned char, 7> wide{};
+    std::vector<int> texels;  // the texel of each column of the padded row
+    std::vector<float> k;     // linear: the weights of the three texels, per tap and column
+    static std::optional<Shifts> of(std::span<const AxisTap> cols, int taps, std::size_t n,
+                                    int width, bool linear, bool repeat) {
+        if (taps != 7 || n == 0) return std::nullopt;
+        auto edge = [&](int i) { return repeat ? wrap(i, width) : std::clamp(i, 0, width - 1); };
+        Shifts s;
+        if (linear) s.k.assign(static_cast<std::size_t>(taps) * 3 * n, 0.0f);
+        int lo = 0, hi = 0;
+        const std::size_t m = n / 2;
+        // Whether tap t's reads lie in the texels from c + d on (linear: the two from
+        // there, or either pair of the three from there where wide), with their weights.
+        auto fits = [&](int t, int d, bool wide) {
+            const AxisTap* c = cols.data() + t * n;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int x = static_cast<int>(i) + d;
+                if (!linear) {
+                    if (c[i].i0 != edge(x)) return false;
+                    continue;
+                }
+                float* k = s.k.data() + 3 * t * n + i;
+                if (c[i].i0 == edge(x) && c[i].i1 == edge(x + 1)) {
+                    k[0] = 1 - c[i].f, k[n] = c[i].f, k[2 * n] = 0;
+                } else if (wide && c[i].i0 == edge(x + 1) && c[i].i1 == edge(x + 2)) {
+                    k[0] = 0, k[n] = 1 - c[i].f, k[2 * n] = c[i].f;
+                } else {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int t = 0; t < taps; ++t) {
+            // Linear reads step one texel at a time from c + d; reads on texel centres may
+            // land on either side of them, and take a window from c + d - 1 of three.
+            const int d = cols[t * n + m].i0 - static_cast<int>(m);
+            int start = d;
+            s.wide[t] = linear && !fits(t, d, false);
+            if (s.wide[t]) start = fits(t, d - 1, true) ? d - 1 : d;
+            if (s.wide[t] && !fits(t, start, true)) return std::nullopt;
+            if (!linear && !fits(t, d, false)) return std::nullopt;
+            s.shift[t] = start;
+            lo = std::min(lo, start), hi = std::max(hi, static_cast<int>(n) + start + 2);
+        }
+        if (hi - lo > width + 512) return std::nullopt;
+        for (int& d : s.shift) d -= lo;
+        s.texels.resize(static_cast<std::size_t>(hi - lo));
+        for (int i = 0; i < hi - lo; ++i) s.texels[i] = edge(i + lo);
+        return s;
+    }
+};
+
+// One tap of a row of reads along x, as runs of pixels whose reads step one texel at a
+// time, so that each run reads unpacked texel rows as whole vectors.
+class TapReads {
+public:
+    TapReads() = default;
+    TapReads(std::span<const AxisTap> cols, bool linear) : linear_(linear) {
+        const std::size_t n = cols.size();
+        for (std::size_t c = 0; c < n;) {
+            std::size_t e = c + 1;
+            while (e < n && cols[e].i0 == cols[c].i0 + static_cast<int>(e - c) &&
+                   (!linear || cols[e].i1 == cols[c].i1 + static_cast<int>(e - c))) {
+                ++e;
+            }
+            runs_.push_back({static_cast<std::uint32_t>(c), static_cast<std::uint32_t>(e - c),
+                             cols[c].i0, cols[c].i1});
+            c = e;
+        }
+        if (linear) {
+            f_.resize(n), g_.resize(n);
+            for (std::size_t c = 0; c < n; ++c) f_[c] = cols[c].f, g_[c] = 1 - cols[c].f;
+        }
+    }
+    // sum = read * w (first) or sum + read * w per channel. top: the unpacked texel row of
+    // the reads; bottom (linear reads off a row's centre): the row below, weighing fy.
+    void add(Planes top, const Planes* bottom, float fy, float w, bool first, Planes sum) const {
+        float* Planes::*const channels[] = {&Planes::r, &Planes::g, &Planes::b, &Planes::a};
+        for (auto ch : channels) {
+            const float* t = top.*ch;
+            float* out = sum.*ch;
+            for (const Run& r : runs_) {
+                if (!linear_) {
+                    weigh_nearest(t + r.i0, r.n, w, first, out + r.start);
+                } else if (bottom == nullptr) {
+                    weigh_linear(t + r.i0, t + r.i1, g_.data() + r.start, f_.data() + r.start, r.n,
+                                 w, first, out + r.start);
+                } else {
+                    const float* b = (*bottom).*ch;
+                    weigh_bilinear(t + r.i0, t + r.i1, b + r.i0, b + r.i1, g_.data() + r.start,
+                                   f_.data() + r.start, r.n, fy, w, first, out + r.start);
+                }
+            }
+        }
+    }
+
+private:
+    struct Run {
+        std::uint32_t start, n;
+        int i0, i1;
+    };
+    bool linear_ = false;
+    std::vector<Run> runs_;
+    std::vector<float> f_, g_;  // linear: the weights of texels i1 and i0 per pixel
+};
 
 // ---- kernels --------------------------------------------------------------------------
 
@@ -431,13 +755,6 @@ struct RadialBlur final : Kernel {
         const int w = img.width, h = img.height;
         const std::size_t nx = us.size(), ny = vs.size();
         const Params p = params();
-        // The four channels of every texel in 16-bit lanes (r, b, g, a from the low end):
-        // 30 taps of at most 255 never carry into the next lane.
-        std::vector<std::uint64_t> lanes(img.pixels.size());
-        for (std::size_t t = 0; t < lanes.size(); ++t) {
-            std::uint32_t px = img.pixels[t];
-            lanes[t] = (px & 0x00FF00FFu) | static_cast<std::uint64_t>(px & 0xFF00FF00u) << 24;
-        }
         std::vector<int> cols(kTaps * nx);
         std::vector<std::size_t> rows(kTaps * ny);
         for (int i = 0; i < kTaps; ++i) {
@@ -451,27 +768,36 @@ struct RadialBlur final : Kernel {
                 rows[i * ny + j] = static_cast<std::size_t>(iy) * w;
             }
         }
-        // Channel sum -> 8-bit result, as shaded_pixel gives it for the shade() result.
         const float sc = scale();
-        std::vector<std::uint32_t> to_rgb(kTaps * 255 + 1), to_alpha(kTaps * 255 + 1);
-        for (std::size_t n = 0; n < to_rgb.size(); ++n) {
-            float f = static_cast<float>(n) * sc;
-            to_rgb[n] = shaded_pixel(f, 0, 0, 0);
-            to_alpha[n] = shaded_pixel(0, 0, 0, f);
-        }
         // Near the centre's scale a tap reads consecutive texels for long runs of pixels:
-        // those add as whole vectors.
-        std::vector<std::vector<Run>> runs(kTaps);
+        // eight pixels' reads of a tap are mostly one vector.
         std::size_t run_count = 0;
         for (int i = 0; i < kTaps; ++i) {
-            runs[i] = runs_of(nx, [&](std::size_t c) { return cols[i * nx + c]; });
-            run_count += runs[i].size();
+            run_count += runs_of(nx, [&](std::size_t c) { return cols[i * nx + c]; }).size();
         }
         const bool by_runs = run_count * 4 <= nx * kTaps;
+        const std::size_t blocks = nx / 8;
+        std::vector<unsigned char> whole(by_runs ? kTaps * blocks : 0);
+        for (std::size_t k = 0; k < whole.size(); ++k) {
+            const int* at = cols.data() + (k / blocks) * nx + (k % blocks) * 8;
+            bool steps = true;
+            for (int i = 1; i < 8; ++i) steps = steps && at[i] == at[0] + i;
+            whole[k] = steps;
+        }
         // Otherwise (a draw larger than the picture) the taps read each texel for several
         // pixels: a row's sums are the row above's plus, for the taps whose texel row
         // changed, the difference of the two texel rows, added where the tap's texel column
         // changes and carried along the row. The first row of each chunk starts afresh.
+        // These sums hold the four channels of every texel in 16-bit lanes (r, b, g, a from
+        // the low end): 30 taps of at most 255 never carry into the next lane.
+        std::vector<std::uint64_t> lanes;
+        if (!by_runs) {
+            lanes.resize(img.pixels.size());
+            for_texels(pool, img, [&](std::size_t t) {
+                std::uint32_t px = img.pixels[t];
+                lanes[t] = (px & 0x00FF00FFu) | static_cast<std::uint64_t>(px & 0xFF00FF00u) << 24;
+            });
+        }
         struct Change {
             std::uint32_t start, texel;
         };
@@ -484,49 +810,53 @@ struct RadialBlur final : Kernel {
                 }
             }
         }
-        shade_rows(
-            pool, nx, ny, static_cast<double>(nx * kTaps), out,
-            [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                if (s.u.size() < 2 * nx + 1) s.u.resize(2 * nx + 1);
-                std::uint64_t* sums = s.u.data();
-                std::uint64_t* steps = sums + nx;
-                const bool fresh = by_runs || j != s.next_row;
-                s.next_row = j + 1;
-                if (fresh) std::fill(sums, sums + nx, 0);
-                if (by_runs) {
-                    for (int i = 0; i < kTaps; ++i) {
-                        const std::uint64_t* src = lanes.data() + rows[i * ny + j];
-                        for (const Run& r : runs[i]) {
-                            add_lanes(src + r.i0, r.n, sums + r.start);
-                        }
-                    }
-                } else {
-                    std::fill(steps, steps + nx + 1, 0);
-                    for (int i = 0; i < kTaps; ++i) {
-                        const std::size_t now = rows[i * ny + j];
-                        const std::size_t before = fresh ? now : rows[i * ny + j - 1];
-                        if (!fresh && before == now) continue;
-                        const std::uint64_t* row_new = lanes.data() + now;
-                        const std::uint64_t* row_old = fresh ? nullptr : lanes.data() + before;
-                        std::uint64_t last = 0;
-                        for (const Change& ch : changes[i]) {
-                            std::uint64_t d = row_new[ch.texel] - (row_old ? row_old[ch.texel] : 0);
-                            steps[ch.start] += d - last;
-                            last = d;
-                        }
-                    }
-                    std::uint64_t step = 0;
-                    for (std::size_t c = 0; c < nx; ++c) {
-                        step += steps[c];
-                        sums[c] += step;
-                    }
-                }
-                for (std::size_t c = 0; c < nx; ++c) {
-                    std::uint64_t v = sums[c];
-                    row[c] = to_rgb[v & 0xFFFF] | to_rgb[(v >> 32) & 0xFFFF] << 8 |
-                             to_rgb[(v >> 16) & 0xFFFF] << 16 | to_alpha[v >> 48];
-                }
-            });
+        shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       if (by_runs) {
+                           // Red and blue, green and alpha: two channels in each 32-bit sum.
+                           s.texels.resize(2 * nx);
+                           std::uint32_t *rb = s.texels.data(), *ga = rb + nx;
+                           std::array<const std::uint32_t*, kTaps> src;
+                           for (int i = 0; i < kTaps; ++i) {
+                               src[i] = img.pixels.data() + rows[i * ny + j];
+                           }
+                           radial_sums(src.data(), kTaps, cols.data(), whole.data(), nx, rb, ga);
+                           pack_channel_pairs(rb, ga, nx, sc, row);
+                           return;
+                       }
+                       if (s.u.size() < 2 * nx + 1) s.u.resize(2 * nx + 1);
+                       std::uint64_t* sums = s.u.data();
+                       std::uint64_t* steps = sums + nx;
+                       const bool fresh = j != s.next_row;
+                       s.next_row = j + 1;
+                       if (fresh) std::fill(sums, sums + nx, 0);
+                       std::fill(steps, steps + nx + 1, 0);
+                       for (int i = 0; i < kTaps; ++i) {
+                           const std::size_t now = rows[i * ny + j];
+                           const std::size_t before = fresh ? now : rows[i * ny + j - 1];
+                           if (!fresh && before == now) continue;
+                           const std::uint64_t* row_new = lanes.data() + now;
+                           const std::uint64_t* row_old = fresh ? nullptr : lanes.data() + before;
+                           std::uint64_t last = 0;
+                           for (const Change& ch : changes[i]) {
+                               std::uint64_t d =
+                                   row_new[ch.texel] - (row_old ? row_old[ch.texel] : 0);
+                               steps[ch.start] += d - last;
+                               last = d;
+                           }
+                       }
+                       std::uint64_t step = 0;
+                       s.texels.resize(2 * nx);
+                       std::uint32_t *rb = s.texels.data(), *ga = rb + nx;
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           step += steps[c];
+                           sums[c] += step;
+                           const std::uint64_t v = sums[c];
+                           rb[c] = static_cast<std::uint32_t>(v & 0xFFFFFFFFu);
+                           ga[c] = static_cast<std::uint32_t>(v >> 32);
+                       }
+                       pack_channel_pairs(rb, ga, nx, sc, row);
+                   });
     }
 
     // Linear sampling: the taps' reads summed in float, as shade() sums them.
@@ -677,6 +1007,9 @@ struct Blur final : Kernel {
     }
 
     // Taps in shade()'s order, each a row of reads; the row of every read is the pixel's.
+    // Each texel row a pixel row reads is unpacked to float once. Where every tap reads
+    // that row shifted (a draw at one pixel per texel) the seven taps are summed in one
+    // vector pass; otherwise tap by tap, along runs of consecutive texels.
     void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
                     const Rgba4& colour, ShadedRows& out) const override {
         if (!has_texels(base) || us.empty() || vs.empty()) {
@@ -684,7 +1017,7 @@ struct Blur final : Kernel {
             return;
         }
         const Image& img = *base.img;
-        const std::size_t nx = us.size(), ny = vs.size();
+        const std::size_t nx = us.size(), ny = vs.size(), tw = static_cast<std::size_t>(img.width);
         const float sigma = v(0)[0], step = v(1)[0];
         const bool blur = sigma > 0;
         const int taps = blur ? 7 : 1;
@@ -695,33 +1028,72 @@ struct Blur final : Kernel {
             // Tap 0 is the pixel, then left and right of it at 1, 2 and 3 steps.
             int i = (t + 1) / 2;
             float off = static_cast<float>(i) * step;
-            tap_weight[t] = w[i];
+            tap_weight[t] = blur ? w[i] : 1.0f;
             for (std::size_t c = 0; c < nx; ++c) {
                 double u = t == 0 ? us[c] : t % 2 == 1 ? us[c] - off : us[c] + off;
                 cols[t * nx + c] = axis_tap(u, img.width, base.linear, base.repeat);
             }
         }
+        const std::optional<Shifts> shifted =
+            Shifts::of(cols, taps, nx, img.width, base.linear, base.repeat);
         const std::vector<AxisTap> rows = axis_taps(vs, img.height, base);
-        std::vector<std::vector<Run>> runs(taps);
-        for (int t = 0; t < taps; ++t) {
-            runs[t] = runs_of(nx, [&](std::size_t c) { return cols[t * nx + c].i0; });
+        std::vector<TapReads> reads;
+        for (int t = 0; t < taps && !shifted; ++t) {
+            reads.emplace_back(std::span<const AxisTap>(cols).subspan(t * nx, nx), base.linear);
         }
         const float norm = 1.0f / w[4];
+        const std::size_t stride = std::max({nx, tw, shifted ? shifted->texels.size() : 0});
         shade_rows(pool, nx, ny, static_cast<double>(nx * taps * 2), out,
                    [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                       float* f = s.planes(8, nx);
-                       Planes sum{f, f + nx, f + 2 * nx, f + 3 * nx};
-                       Planes tap{f + 4 * nx, f + 5 * nx, f + 6 * nx, f + 7 * nx};
-                       if (!blur) {
-                           read_row(img, base.linear, cols.data(), nx, rows[j], sum);
+                       float* f = s.planes(4 + 8, stride);
+                       auto plane = [&](int k) { return f + k * stride; };
+                       Planes sum{plane(0), plane(1), plane(2), plane(3)};
+                       Planes top{plane(4), plane(5), plane(6), plane(7)};
+                       Planes bottom{plane(8), plane(9), plane(10), plane(11)};
+                       const AxisTap y = rows[j];
+                       // A read on a texel row's centre takes that row alone: top * 1 +
+                       // bottom * 0 is top.
+                       const bool two_rows = base.linear && y.f != 0;
+                       if (shifted) {
+                           // The padded texel rows, unpacked.
+                           auto padded = [&](int ty, Planes into) {
+                               const std::uint32_t* src =
+                                   img.pixels.data() + static_cast<std::size_t>(ty) * tw;
+                               s.texels.resize(shifted->texels.size());
+                               for (std::size_t k = 0; k < s.texels.size(); ++k) {
+                                   s.texels[k] = src[shifted->texels[k]];
+                               }
+                               unpack_texels(s.texels.data(), s.texels.size(), into.r, into.g,
+                                             into.b, into.a);
+                           };
+                           padded(y.i0, top);
+                           if (two_rows) padded(y.i1, bottom);
+                           if (base.linear) {
+                               const LinearTaps taps_of_row{shifted->shift.data(),
+                                                            shifted->wide.data(),
+                                                            tap_weight.data(),
+                                                            shifted->k.data(),
+                                                            nx,
+                                                            norm};
+                               blur_linear(taps_of_row, top, two_rows ? &bottom : nullptr, y.f,
+                                           sum);
+                           } else {
+                               for (float* Planes::*ch :
+                                    {&Planes::r, &Planes::g, &Planes::b, &Planes::a}) {
+                                   blur_shifted(top.*ch, shifted->shift.data(), tap_weight.data(),
+                                                nx, norm, sum.*ch);
+                               }
+                           }
                            pack_row(sum, nx, row);
                            return;
                        }
+                       unpack_row(img, y.i0, top);
+                       if (two_rows) unpack_row(img, y.i1, bottom);
                        for (int t = 0; t < taps; ++t) {
-                           add_reads(img, base.linear, cols.data() + t * nx, runs[t], nx, rows[j],
-                                     tap_weight[t], t == 0, sum, tap);
+                           reads[t].add(top, two_rows ? &bottom : nullptr, y.f, tap_weight[t],
+                                        t == 0, sum);
                        }
-                       scale(sum, nx, norm);
+                       if (blur) scale(sum, nx, norm);
                        pack_row(sum, nx, row);
                    });
     }
@@ -754,6 +1126,122 @@ inline int pow2_index(float u, int n, bool repeat) {
     if (x < static_cast<float>(i)) --i;
     return repeat ? (i & (n - 1)) : std::clamp(i, 0, n - 1);
 }
+
+// One step of the radial backdrop along a row: the sines and positions of the columns
+// and the row's, the two constant sines and the map's size.
+struct DeformStep {
+    const float* q_x;
+    const float* s_x;
+    float q_y, s_y, st, s6;
+    int mw, mh;
+    bool repeat;
+};
+
+#ifdef TARNWICK_AVX2_PATHS
+// fix_index of eight texel positions along an axis of `size` texels: 0 where not finite,
+// else floor(x) within +-1e9, wrapped or clamped.
+[[gnu::target("avx2")]] inline __m256i texel8(__m256 x, int size, bool repeat) {
+    __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1e9f)), _mm256_set1_ps(1e9f));
+    __m256i i = _mm256_cvttps_epi32(x);
+    i = _mm256_add_epi32(i,
+                         _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
+    if (repeat) {
+        i = _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
+    } else {
+        i = _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()),
+                             _mm256_set1_epi32(size - 1));
+    }
+    return _mm256_and_si256(i, _mm256_castps_si256(finite));
+}
+
+// RadialBackdrop::map_indices eight columns at a time, for the multiple of eight of n
+// (returned): the same operations, which round the same in any vector width.
+[[gnu::target("avx2")]] std::size_t map_indices8(const DeformStep& d, std::size_t n,
+                                                 std::int32_t* idx) {
+    const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
+    const __m256 qy2 = _mm256_set1_ps(d.q_y * d.q_y), one = _mm256_set1_ps(1.0f),
+                 two = _mm256_set1_ps(2.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 vst = _mm256_set1_ps(d.st), vs6 = _mm256_set1_ps(d.s6),
+                 vsy = _mm256_set1_ps(d.s_y);
+    const __m256 fw = _mm256_set1_ps(static_cast<float>(d.mw)),
+                 fh = _mm256_set1_ps(static_cast<float>(d.mh));
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        __m256 qx = _mm256_loadu_ps(d.q_x + c);
+        __m256 r2 = _mm256_add_ps(_mm256_mul_ps(qx, qx), qy2);
+        __m256 u =
+            _mm256_mul_ps(_mm256_add_ps(vst, _mm256_mul_ps(_mm256_loadu_ps(d.s_x + c),
+                                                           _mm256_sqrt_ps(_mm256_add_ps(r2, one)))),
+                          half);
+        __m256 v = _mm256_mul_ps(
+            _mm256_add_ps(vs6, _mm256_mul_ps(vsy, _mm256_sqrt_ps(_mm256_add_ps(r2, two)))), half);
+        __m256i ix = texel8(_mm256_mul_ps(u, fw), d.mw, d.repeat);
+        __m256i iy = texel8(_mm256_mul_ps(v, fh), d.mh, d.repeat);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + c),
+                            _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix));
+    }
+    return c;
+}
+#endif
+
+// r, g, b of n pixels = the sum over the steps of weight * the texel's smoothsteps, in
+// step order; idx[i * stride + c]: the texel of pixel c at step i, and up to the next
+// multiple of four a texel whose sum is dropped. Four pixels at a time, so that their sums
+// do not wait on one another.
+void sum_steps(const std::array<float, 4>* table, const std::int32_t* idx, std::size_t stride,
+               std::span<const float, 40> weight, std::size_t n, float* r, float* g, float* b) {
+    constexpr std::size_t kLanes = 4;
+    for (std::size_t c0 = 0; c0 < n; c0 += kLanes) {
+        const std::size_t m = std::min(kLanes, n - c0);
+#ifdef __SSE2__
+        __m128 sum[kLanes] = {};
+        for (std::size_t i = 0; i < weight.size(); ++i) {
+            const __m128 w = _mm_set1_ps(weight[i]);
+            const std::int32_t* at = idx + i * stride + c0;
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                sum[k] = _mm_add_ps(sum[k], _mm_mul_ps(w, _mm_loadu_ps(table[at[k]].data())));
+            }
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            alignas(16) float out[4];
+            _mm_store_ps(out, sum[k]);
+            r[c0 + k] = out[0], g[c0 + k] = out[1], b[c0 + k] = out[2];
+        }
+#else
+        for (std::size_t k = 0; k < m; ++k) {
+            float sr = 0, sg = 0, sb = 0;
+            for (std::size_t i = 0; i < weight.size(); ++i) {
+                const std::array<float, 4>& t = table[idx[i * stride + c0 + k]];
+                sr += weight[i] * t[0], sg += weight[i] * t[1], sb += weight[i] * t[2];
+            }
+            r[c0 + k] = sr, g[c0 + k] = sg, b[c0 + k] = sb;
+        }
+#endif
+    }
+}
+
+// The smoothsteps of each texel's red, green and blue of a map, kept while its pixels stay
+// the same.
+class SmoothMap {
+public:
+    const std::array<float, 4>* of(const Image& map, const std::array<float, 256>& smooth) {
+        if (map.pixels != source_) {
+            source_ = map.pixels;
+            table_.resize(source_.size());
+            for (std::size_t t = 0; t < source_.size(); ++t) {
+                const std::uint32_t p = source_[t];
+                table_[t] = {smooth[p & 0xFF], smooth[(p >> 8) & 0xFF], smooth[(p >> 16) & 0xFF],
+                             0};
+            }
+        }
+        return table_.data();
+    }
+
+private:
+    std::vector<std::uint32_t> source_;
+    std::vector<std::array<float, 4>> table_;
+};
 
 struct RadialBackdrop final : Kernel {
     static constexpr int kSteps = 40;
@@ -823,29 +1311,34 @@ struct RadialBackdrop final : Kernel {
             smooth[i] = smoothstep(0.1f, 1.0f, d * d);
         }
         (void)base, (void)colour;
+        const std::array<float, 4>* table = fast ? smooth_.of(*map, smooth) : nullptr;
         shade_rows(
             pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
             [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
                 float* f = s.planes(5, nx);
                 float *r = f, *g = f + nx, *b = f + 2 * nx, *fu = f + 3 * nx, *fv = f + 4 * nx;
                 std::fill(f, f + 3 * nx, 0.0f);
-                for (int i = 0; i < kSteps; ++i) {
+                if (fast) {
+                    // Blocks of columns: every step's reads, then each pixel's sum of them.
+                    constexpr std::size_t kBlock = 64;
+                    // Columns past the last block's read texel 0 (or the block before's).
+                    s.texels.resize(kSteps * kBlock, 0);
+                    auto* idx = reinterpret_cast<std::int32_t*>(s.texels.data());
+                    for (std::size_t c0 = 0; c0 < nx; c0 += kBlock) {
+                        const std::size_t m = std::min(kBlock, nx - c0);
+                        for (int i = 0; i < kSteps; ++i) {
+                            map_indices(*map, qx.data() + i * nx + c0, sx.data() + i * nx + c0,
+                                        qy[i * ny + j], sy[i * ny + j], st, s6, m,
+                                        idx + i * kBlock);
+                        }
+                        sum_steps(table, idx, kBlock, weight, m, r + c0, g + c0, b + c0);
+                    }
+                }
+                for (int i = 0; i < kSteps && !fast; ++i) {
                     const float q_y = qy[i * ny + j], s_y = sy[i * ny + j];
                     const float* q_x = qx.data() + i * nx;
                     const float* s_x = sx.data() + i * nx;
                     const float w = weight[i];
-                    if (fast) {
-                        if (s.u.size() < nx) s.u.resize(nx);
-                        auto* idx = reinterpret_cast<std::int32_t*>(s.u.data());
-                        map_indices(*map, q_x, s_x, q_y, s_y, st, s6, nx, idx);
-                        for (std::size_t c = 0; c < nx; ++c) {
-                            std::uint32_t p = map->pixels[static_cast<std::size_t>(idx[c])];
-                            r[c] += w * smooth[p & 0xFF];
-                            g[c] += w * smooth[(p >> 8) & 0xFF];
-                            b[c] += w * smooth[(p >> 16) & 0xFF];
-                        }
-                        continue;
-                    }
                     for (std::size_t c = 0; c < nx; ++c) {
                         float r2 = q_x[c] * q_x[c] + q_y * q_y;
                         fu[c] = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
@@ -865,6 +1358,9 @@ struct RadialBackdrop final : Kernel {
             });
     }
 
+    // The map's smoothsteps, kept between draws (which does not change the kernel).
+    mutable SmoothMap smooth_;
+
     // The texel (index into the pixels) that each of n deform steps reads from a
     // power-of-two map with nearest sampling: where the read lands is exact in float.
     void map_indices(const Image& map, const float* q_x, const float* s_x, float q_y, float s_y,
@@ -873,6 +1369,12 @@ struct RadialBackdrop final : Kernel {
         const int shift = std::countr_zero(static_cast<unsigned>(mw));
         const bool repeat = stage1.repeat;
         std::size_t c = 0;
+#ifdef TARNWICK_AVX2_PATHS
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            c = map_indices8({q_x, s_x, q_y, s_y, st, s6, mw, mh, repeat}, n, idx);
+        }
+#endif
 #ifdef __SSE2__
         const __m128 qy2 = _mm_set1_ps(q_y * q_y), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
         const __m128 vst = _mm_set1_ps(st), vs6 = _mm_set1_ps(s6), vsy = _mm_set1_ps(s_y);
@@ -917,6 +1419,113 @@ struct RadialBackdrop final : Kernel {
     }
 };
 
+// The tunnel's reads of a power-of-two map with nearest sampling, row by row.
+struct TunnelMap {
+    float ox, oy;
+    int mw, mh;
+    bool repeat;
+    // A pixel whose read is to be worked out one at a time.
+    static constexpr std::uint32_t kRedo = ~0u;
+};
+
+// The radius of each pixel of a row and where 1 / radius lands across the map, in texels.
+void tunnel_radii(const float* __restrict px, float py, std::size_t n, const TunnelMap& m,
+                  float* __restrict radius, float* __restrict xu) {
+    const float fmw = static_cast<float>(m.mw), ox = m.ox, py2 = py * py;
+    std::size_t c = 0;
+#ifdef __SSE2__
+    // sqrtps rounds as std::sqrt does (which a vectorised loop would call for errno).
+    const __m128 vpy2 = _mm_set1_ps(py2), one = _mm_set1_ps(1.0f), vox = _mm_set1_ps(ox),
+                 four = _mm_set1_ps(4.0f), vmw = _mm_set1_ps(fmw);
+    for (; c + 4 <= n; c += 4) {
+        __m128 x = _mm_loadu_ps(px + c);
+        __m128 r = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), vpy2));
+        _mm_storeu_ps(radius + c, r);
+        __m128 u = _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_div_ps(one, r), vox), four), vmw);
+        _mm_storeu_ps(xu + c, u);
+    }
+#endif
+    for (; c < n; ++c) {
+        float r = std::sqrt(px[c] * px[c] + py2);
+        radius[c] = r;
+        xu[c] = ((1.0f / r - ox) * 4.0f) * fmw;
+    }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// The texel each pixel of a row reads (its index into the map's pixels), or kRedo. The
+// angle comes from a polynomial within 2.4e-7 of atan2 (4e-6 allowed), so atan2's angle /
+// 3.1416 lies within 2e-6 of this one's (that, its rounding and the quotient's); every
+// step from there to the map row rounds monotonically, so when the values 2e-6 either side
+// fall in one map row, atan2's does too. Pixels on an axis, and reads out of float's
+// reach, are left to the caller.
+TARNWICK_VECTOR_CLONES void tunnel_reads(const float* px, float py, const float* xu, std::size_t n,
+                                         const TunnelMap& m, std::uint32_t* idx) {
+    constexpr float kSpread = 2e-6f, kFar = 1e9f;
+    const float ay = std::abs(py), fmh = static_cast<float>(m.mh);
+    const int shift = std::countr_zero(static_cast<unsigned>(m.mw));
+    // i = the texel at x along an axis of `size`; ok stays set where x is within reach.
+    auto texel = [&](const F8& x, int size, I8& ok, I8& i) {
+        ok &= (x < kFar) & (x > -kFar);
+        i = __builtin_convertvector(x, I8);
+        i += x < __builtin_convertvector(i, F8);  // floor: -1 where truncation went up
+        if (m.repeat) {
+            i &= size - 1;
+        } else {
+            i = i < 0 ? 0 : i;
+            i = i > size - 1 ? size - 1 : i;
+        }
+    };
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+        F8 x, u;
+        std::memcpy(&x, px + c, sizeof x);
+        std::memcpy(&u, xu + c, sizeof u);
+        const F8 ax = x < 0 ? -x : x;
+        const F8 hi = ax > ay ? ax : ay, lo = ax > ay ? ay : ax;
+        const F8 t = lo / hi, s = t * t;
+        F8 p = s * 0.0028662257f - 0.0161657367f;
+        p = p * s + 0.0429096138f;
+        p = p * s - 0.0752896400f;
+        p = p * s + 0.1065626393f;
+        p = p * s - 0.1420889944f;
+        p = p * s + 0.1999355085f;
+        p = p * s - 0.3333314528f;
+        F8 a = t + t * s * p;
+        a = ay > ax ? 1.57079637f - a : a;
+        a = x < 0 ? 3.14159274f - a : a;
+        if (py < 0) a = -a;
+        I8 ok = (x != 0) & (py != 0);
+        const F8 uy = a / 3.1416f;
+        I8 below, above, col;
+        texel(((uy - kSpread - m.oy) * 4.0f) * fmh, m.mh, ok, below);
+        texel(((uy + kSpread - m.oy) * 4.0f) * fmh, m.mh, ok, above);
+        texel(u, m.mw, ok, col);
+        ok &= below == above;
+        const I8 at = ok ? (below << shift) + col : static_cast<std::int32_t>(TunnelMap::kRedo);
+        std::memcpy(idx + c, &at, sizeof at);
+    }
+    for (; c < n; ++c) idx[c] = TunnelMap::kRedo;
+}
+#pragma GCC diagnostic pop
+
+// The tunnel's colour of each pixel from its map texel and radius.
+TARNWICK_VECTOR_CLONES void tunnel_colours(const std::uint32_t* __restrict map,
+                                           const std::uint32_t* __restrict idx,
+                                           const float* __restrict radius, std::size_t n,
+                                           Planes out) {
+    constexpr float k255 = 1.0f / 255.0f;
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::uint32_t p = map[idx[c]];
+        const float k = radius[c] / 1.03125f;
+        out.r[c] = 1.0f - static_cast<float>(p & 0xFF) * k255 * k;
+        out.g[c] = 1.0f - static_cast<float>((p >> 8) & 0xFF) * k255 * k;
+        out.b[c] = 1.0f - static_cast<float>((p >> 16) & 0xFF) * k255 * k;
+        out.a[c] = 1.0f;
+    }
+}
+
 struct Tunnel final : Kernel {
     struct Params {
         float t, ox, oy;
@@ -952,20 +1561,27 @@ struct Tunnel final : Kernel {
                            }
                            return;
                        }
-                       // at() with the map read worked out in float.
-                       float* f = s.planes(4, nx);
+                       // at() in vectors: the radius and the map column exactly, the
+                       // map row from an angle near atan2's where that settles it;
+                       // other pixels as at() works them out.
+                       float* f = s.planes(6, nx);
                        Planes out_planes{f, f + nx, f + 2 * nx, f + 3 * nx};
+                       float *radius = f + 4 * nx, *xu = f + 5 * nx;
                        const int mw = map->width, mh = map->height;
+                       const TunnelMap m{p.ox, p.oy, mw, mh, stage1.repeat};
+                       s.texels.resize(nx);
+                       std::uint32_t* idx = s.texels.data();
+                       tunnel_radii(px.data(), py, nx, m, radius, xu);
+                       tunnel_reads(px.data(), py, xu, nx, m, idx);
                        for (std::size_t c = 0; c < nx; ++c) {
-                           float a = std::atan2(py, px[c]), r = std::sqrt(px[c] * px[c] + py * py);
-                           float ux = 1.0f / r, uy = a / 3.1416f;
+                           if (idx[c] != TunnelMap::kRedo) continue;
+                           float a = std::atan2(py, px[c]);
+                           float ux = 1.0f / radius[c], uy = a / 3.1416f;
                            int ix = pow2_index((ux - p.ox) * 4.0f, mw, stage1.repeat);
                            int iy = pow2_index((uy - p.oy) * 4.0f, mh, stage1.repeat);
-                           Rgba4 m = unpack(map->pixels[static_cast<std::size_t>(iy) * mw + ix]);
-                           float k = r / 1.03125f;
-                           out_planes.r[c] = 1.0f - m.r * k, out_planes.g[c] = 1.0f - m.g * k;
-                           out_planes.b[c] = 1.0f - m.b * k, out_planes.a[c] = 1.0f;
+                           idx[c] = static_cast<std::uint32_t>(iy * mw + ix);
                        }
+                       tunnel_colours(map->pixels.data(), idx, radius, nx, out_planes);
                        pack_row(out_planes, nx, row);
                    });
     }
@@ -1002,92 +1618,60 @@ void sampling::read_row(const Image& img, bool linear, const AxisTap* cols, std:
 
 namespace {
 
-// sum = t * w (first) or sum + t * w, per channel, for n pixels.
-TARNWICK_VECTOR_CLONES void weigh(const float* __restrict t, float w, bool first,
-                                  float* __restrict sum, std::size_t n) {
-    if (first) {
-        for (std::size_t c = 0; c < n; ++c) sum[c] = t[c] * w;
-    } else {
-        for (std::size_t c = 0; c < n; ++c) sum[c] = sum[c] + t[c] * w;
-    }
-}
-
-// The same for nearest reads of n consecutive texels, unpacked on the way.
-TARNWICK_VECTOR_CLONES void weigh_texels(const std::uint32_t* __restrict p, std::size_t n, float w,
-                                         bool first, float* __restrict r, float* __restrict g,
-                                         float* __restrict b, float* __restrict a) {
-    constexpr float k = 1.0f / 255.0f;
-    for (std::size_t c = 0; c < n; ++c) {
-        float tr = static_cast<float>(p[c] & 0xFF) * k,
-              tg = static_cast<float>((p[c] >> 8) & 0xFF) * k;
-        float tb = static_cast<float>((p[c] >> 16) & 0xFF) * k,
-              ta = static_cast<float>(p[c] >> 24) * k;
-        r[c] = (first ? 0.0f : r[c]) + tr * w;
-        g[c] = (first ? 0.0f : g[c]) + tg * w;
-        b[c] = (first ? 0.0f : b[c]) + tb * w;
-        a[c] = (first ? 0.0f : a[c]) + ta * w;
-    }
+TARNWICK_VECTOR_CLONES void scale_plane(float* __restrict x, std::size_t n, float k) {
+    for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
 }
 
 }  // namespace
 
-void sampling::add_reads(const Image& img, bool linear, const AxisTap* cols,
-                         std::span<const Run> runs, std::size_t n, AxisTap row, float w, bool first,
-                         Planes sum, Planes scratch) {
-    if (linear) {
-        read_row(img, true, cols, n, row, scratch);
-        weigh(scratch.r, w, first, sum.r, n), weigh(scratch.g, w, first, sum.g, n);
-        weigh(scratch.b, w, first, sum.b, n), weigh(scratch.a, w, first, sum.a, n);
-        return;
-    }
-    // Runs of consecutive texels (all of a row but its clamped ends, at one texel per
-    // pixel) are unpacked in one vector loop.
-    const std::uint32_t* src = img.pixels.data() + static_cast<std::size_t>(row.i0) * img.width;
-    for (const Run& r : runs) {
-        weigh_texels(src + r.i0, r.n, w, first, sum.r + r.start, sum.g + r.start, sum.b + r.start,
-                     sum.a + r.start);
-    }
-}
-
 void sampling::scale(Planes p, std::size_t n, float k) {
-    for (float* ch : {p.r, p.g, p.b, p.a}) {
-        float* __restrict x = ch;
-        for (std::size_t c = 0; c < n; ++c) x[c] = x[c] * k;
-    }
+    for (float* ch : {p.r, p.g, p.b, p.a}) scale_plane(ch, n, k);
 }
 
 void sampling::pack_row(Planes p, std::size_t n, std::uint32_t* out) {
-    std::size_t c = 0;
-#ifdef __SSE2__
-    // shaded_pixel four pixels at a time: a channel v * 255 above 0 (NaN is not), at most
-    // 255, plus a half, truncated; the alpha the same way in double, where a * 255 + 0.5
-    // is exact, as lround needs.
-    const __m128 k255 = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
-    const __m128d one = _mm_set1_pd(1.0), d255 = _mm_set1_pd(255.0), dhalf = _mm_set1_pd(0.5);
-    auto channel = [&](const float* x) {
-        __m128 v = _mm_mul_ps(_mm_loadu_ps(x), k255);
-        v = _mm_and_ps(_mm_cmpgt_ps(v, zero), v);
-        v = _mm_min_ps(v, k255);
-        return _mm_cvttps_epi32(_mm_add_ps(v, half));
-    };
-    auto alpha2 = [&](__m128 a) {
-        __m128d d = _mm_cvtps_pd(a);
-        d = _mm_and_pd(_mm_cmpgt_pd(d, _mm_setzero_pd()), d);
-        d = _mm_min_pd(d, one);
-        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(d, d255), dhalf));
-    };
-    for (; c + 4 <= n; c += 4) {
-        __m128i r = channel(p.r + c), g = channel(p.g + c), b = channel(p.b + c);
-        __m128 a = _mm_loadu_ps(p.a + c);
-        __m128i lo = alpha2(a), hi = alpha2(_mm_movehl_ps(a, a));
-        __m128i al = _mm_unpacklo_epi64(lo, hi);
-        __m128i px = _mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
-                                  _mm_or_si128(_mm_slli_epi32(b, 16), _mm_slli_epi32(al, 24)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), px);
-    }
-#endif
-    for (; c < n; ++c) out[c] = shaded_pixel(p.r[c], p.g[c], p.b[c], p.a[c]);
+    pack_planes(p.r, p.g, p.b, p.a, n, out);
 }
+
+namespace {
+
+// The upscale's output pixel for each of n texels: the texel's colour times `colour`,
+// opaque unless its colour is `transparent`, each channel clamped and rounded.
+TARNWICK_VECTOR_CLONES void xbr_colours(const std::uint32_t* src, std::size_t n, Rgba4 colour,
+                                        std::array<float, 3> transparent, std::uint32_t* out) {
+    auto to8 = [](float f) {
+        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    auto one = [&](std::uint32_t p) {
+        Rgba4 c = unpack(p);
+        float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
+        return to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
+               to8(a * colour.a) << 24;
+    };
+    std::size_t i = 0;
+    // The same eight at a time: unpack, compare, multiply, clamp, round.
+    const float mul[4] = {colour.r, colour.g, colour.b, colour.a};
+    for (; i + 8 <= n; i += 8) {
+        I8 p;
+        std::memcpy(&p, src + i, sizeof p);
+        I8 clear = I8{} - 1, px{};
+        F8 ch[3];
+        for (int k = 0; k < 3; ++k) {
+            ch[k] = __builtin_convertvector((p >> (8 * k)) & 0xFF, F8) * (1.0f / 255.0f);
+            clear &= ch[k] == transparent[k];
+        }
+        F8 alpha = clear ? F8{} : F8{} + 1.0f;
+        for (int k = 0; k < 4; ++k) {
+            F8 f = (k < 3 ? ch[k] : alpha) * mul[k];
+            f = f < 0.0f ? 0.0f : f;
+            f = 1.0f < f ? 1.0f : f;
+            px |= __builtin_convertvector(f * 255.0f + 0.5f, I8) << (8 * k);
+        }
+        std::memcpy(out + i, &px, sizeof px);
+    }
+    for (; i < n; ++i) out[i] = one(src[i]);
+}
+
+}  // namespace
 
 // What an output pixel of the upscale is for each texel (colour, transparency).
 Image upscale_5xbr(const Image& src, int w, int h, Rgba4 colour, std::array<float, 3> transparent,
@@ -1108,15 +1692,11 @@ void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
     }
     std::vector<xbr::Rule> rules;
     xbr::rules(src, false, rules, pool);
-    auto to8 = [](float f) {
-        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
     std::vector<std::uint32_t> result(src.pixels.size());
-    for_texels(pool, src, [&](std::size_t i) {
-        Rgba4 c = unpack(src.pixels[i]);
-        float a = (c.r == transparent[0] && c.g == transparent[1] && c.b == transparent[2]) ? 0 : 1;
-        result[i] = to8(c.r * colour.r) | to8(c.g * colour.g) << 8 | to8(c.b * colour.b) << 16 |
-                    to8(a * colour.a) << 24;
+    const std::size_t tw = static_cast<std::size_t>(sw);
+    for_rows(pool, sh, grain_for(sw * 4.0), [&](int y0, int y1) {
+        xbr_colours(src.pixels.data() + y0 * tw, (y1 - y0) * tw, colour, transparent,
+                    result.data() + y0 * tw);
     });
     std::vector<int> col_tx(w), row_ty(h);
     std::vector<float> col_fx(w), row_fy(h);

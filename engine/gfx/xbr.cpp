@@ -110,6 +110,38 @@ inline int pick_bits(Rule rule, unsigned fraction) {
     return kTake[k][(static_cast<unsigned>(rule) >> (12 + k)) & 1u];
 }
 
+// The colour each texel of a row gives a pixel at one fraction (its tests' bits), for
+// texels [from, to): pick_bits and the neighbour it names, without branches, so that the
+// loop vectorises. The texels must have both row neighbours.
+TARNWICK_VECTOR_CLONES void pick_row(const Rule* __restrict rules,
+                                     const std::uint32_t* __restrict here,
+                                     const std::uint32_t* __restrict below,
+                                     const std::uint32_t* __restrict above, unsigned fraction,
+                                     int from, int to, std::uint32_t* __restrict out) {
+    const unsigned f0 = fraction & 0xFu, f1 = (fraction >> 4) & 0xFu, f2 = (fraction >> 8) & 0xFu;
+    // kTake, three bits an entry, at entry k * 2 + px bit.
+    constexpr unsigned kTakes = [] {
+        unsigned t = 0;
+        for (unsigned k = 0; k < 5; ++k) {
+            for (unsigned b = 0; b < 2; ++b)
+                t |= static_cast<unsigned>(kTake[k][b]) << (3 * (2 * k + b));
+        }
+        return t;
+    }();
+    for (int tx = from; tx < to; ++tx) {
+        const unsigned rule = rules[tx];
+        const unsigned hit = rule & 0xFu & (f0 | ((rule >> 4) & f1) | ((rule >> 8) & f2));
+        // The first corner hit (4: none), as countr_zero(hit | 0x10).
+        const unsigned low = hit & (0u - hit);
+        const unsigned k = ((low & 0xAu) != 0) + 2u * ((low & 0xCu) != 0) + 4u * (low == 0);
+        const unsigned bit = (rule >> (12u + k)) & 1u;  // 0 for k = 4: rules have 16 bits
+        const unsigned take = (kTakes >> (3u * (2u * k + bit))) & 7u;
+        auto is = [&](unsigned t) { return 0u - static_cast<unsigned>(take == t); };
+        out[tx] = (here[tx] & is(0)) | (here[tx + 1] & is(1)) | (below[tx] & is(2)) |
+                  (here[tx - 1] & is(3)) | (above[tx] & is(4));
+    }
+}
+
 inline int edge(int i, int n, bool wrap) {
     return wrap ? sampling::wrap(i, n) : std::clamp(i, 0, n - 1);
 }
@@ -188,9 +220,19 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
         spans.push_back({c, e, tx, edge(tx - 1, sw, wrap), edge(tx + 1, sw, wrap)});
         c = e;
     }
+    // With few fractions (a whole scale), each row's picks are worked out per texel and
+    // fraction, then placed: the same work on any picture. Texel rows of mostly flat
+    // texels fill them instead.
+    const bool by_texel = fractions.size() * static_cast<std::size_t>(sw) <= 2 * w;
+    std::vector<unsigned char> busy(by_texel ? sh : 0);
+    for (std::size_t ty = 0; ty < busy.size(); ++ty) {
+        const Rule* r = rules.data() + ty * sw;
+        busy[ty] = 4 * std::count_if(r, r + sw, [](Rule x) { return (x & 0xFu) != 0; }) > sw;
+    }
     sampling::for_rows(
         pool, static_cast<int>(h), sampling::grain_for(w * 3.0), [&](int j0, int j1) {
             std::vector<std::uint32_t> scratch(w);
+            std::vector<std::uint32_t> picks(by_texel ? fractions.size() * sw : 0);
             std::vector<unsigned> bits(fractions.size());
             for (int j = j0; j < j1; ++j) {
                 const int ty = grid.row_ty[j];
@@ -205,6 +247,23 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                     table + static_cast<std::size_t>(edge(ty - 1, sh, wrap)) * sw;
                 std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
                 if (row == nullptr) row = scratch.data();
+                if (by_texel && busy[ty]) {
+                    for (std::size_t f = 0; f < fractions.size(); ++f) {
+                        std::uint32_t* p = picks.data() + f * sw;
+                        // The edge texels, whose neighbours may wrap or repeat them.
+                        for (int tx : {0, sw - 1}) {
+                            const int pk = pick_bits(rule_row[tx], bits[f]);
+                            const int at = edge(tx + kPickX[pk], sw, wrap);
+                            p[tx] = (pk == 2 ? below : pk == 4 ? above : here)[at];
+                        }
+                        pick_row(rule_row, here, below, above, bits[f], 1, sw - 1, p);
+                    }
+                    for (std::size_t c = 0; c < w; ++c) {
+                        row[c] = picks[col_class[c] * sw + grid.col_tx[c]];
+                    }
+                    if (row == scratch.data()) out.row(static_cast<std::size_t>(j), row);
+                    continue;
+                }
                 for (const Span& sp : spans) {
                     const Rule rule = rule_row[sp.tx];
                     if ((rule & 0xFu) == 0) {

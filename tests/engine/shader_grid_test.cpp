@@ -2,6 +2,7 @@
 // pictures on one thread and on several, and the kept frames of the palette swap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -75,44 +76,72 @@ protected:
 
 TEST_F(GridTest, BlurRowsMatchThePixelKernel) {
     Image img = noise(37, 11, 1);
+    // Stretched and mirrored draws, and draws at one pixel per texel (whole rows or part
+    // of them, rows on texel centres), whose taps read the texel row shifted.
     struct Case {
         double sigma, step;
         bool linear, repeat;
-    } cases[] = {{1, 1.0 / 37, false, false}, {2.5, 0.013, false, true}, {1, 1.0 / 37, true, false},
-                 {0.7, 0.05, true, true},     {0, 0.1, false, false},    {-1, 0.1, true, false}};
+        int n;
+        double from, span;
+        bool centred_rows;
+    } cases[] = {{1, 1.0 / 37, false, false, 53, 0, 37, false},
+                 {2.5, 0.013, false, true, 53, 0, 37, false},
+                 {1, 1.0 / 37, true, false, 53, 0, 37, false},
+                 {0.7, 0.05, true, true, 53, 0, 37, false},
+                 {0, 0.1, false, false, 53, 0, 37, false},
+                 {-1, 0.1, true, false, 53, 0, 37, false},
+                 {1, 1.0 / 37, false, false, 37, 0, 37, true},
+                 {1.5, 1.0 / 48, true, false, 37, 0, 37, true},
+                 {2.5, 1.0 / 48, true, true, 37, 0, 37, true},
+                 {1, 2.0 / 37, false, true, 20, 9, 20, true},
+                 {1.5, 1.0 / 48, true, false, 37, 0, 37, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " linear " << c.linear);
+        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " linear " << c.linear << " n "
+                                        << c.n << " centred " << c.centred_rows);
         sh().set(shd_blur);
         uniform(shd_blur, "sigma", {c.sigma});
         uniform(shd_blur, "blurSize", {c.step});
-        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(53, 0, 37, 37),
-                            coords(17, 11, -11, 11));
+        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.n, c.from, c.span, 37),
+                            c.centred_rows ? coords(11, 0, 11, 11) : coords(17, 11, -11, 11));
     }
 }
 
 TEST_F(GridTest, RadialBlurRowsMatchThePixelKernel) {
     Image img = noise(23, 17, 2);
-    for (bool linear : {false, true}) {
-        for (bool repeat : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "linear " << linear << " repeat " << repeat);
-            sh().set(shd_radial_blur);
-            uniform(shd_radial_blur, "radial_blur_offset", {linear ? 0.3 : 1.4});
-            uniform(shd_radial_blur, "resolution", {61, 43});
-            uniform(shd_radial_blur, "mouse_pos", {20, 30});
-            uniform(shd_radial_blur, "radial_brightness", {1.3});
-            expect_grid_matches({&img, linear, repeat}, {}, coords(61, -2, 27, 23),
-                                coords(43, 0, 17, 17));
-        }
+    // Stretched draws with strong offsets, and draws at one pixel per texel (whole rows
+    // and part of them) with the game's small offsets, whose taps read runs of texels.
+    struct Case {
+        bool linear, repeat;
+        double offset;
+        int nx, ny;
+        double from, span;
+    } cases[] = {{false, false, 1.4, 61, 43, -2, 27}, {false, true, 1.4, 61, 43, -2, 27},
+                 {true, false, 0.3, 61, 43, -2, 27},  {true, true, 0.3, 61, 43, -2, 27},
+                 {false, false, 0.05, 23, 17, 0, 23}, {false, true, 0.2, 23, 17, 0, 23},
+                 {false, false, 0.05, 20, 17, 3, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "linear " << c.linear << " repeat " << c.repeat
+                                        << " offset " << c.offset << " nx " << c.nx);
+        sh().set(shd_radial_blur);
+        uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
+        uniform(shd_radial_blur, "resolution",
+                {static_cast<double>(c.nx), static_cast<double>(c.ny)});
+        uniform(shd_radial_blur, "mouse_pos", {c.nx / 3.0, c.ny * 0.7});
+        uniform(shd_radial_blur, "radial_brightness", {1.3});
+        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.nx, c.from, c.span, 23),
+                            c.ny == 17 ? coords(17, 0, 17, 17) : coords(43, 0, 17, 17));
     }
 }
 
 TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
     Image img = noise(19, 13, 3, true);
-    // Flat patches and edges as well as noise, and black for the transparent colour.
+    // Flat patches and edges as well as noise, and black for the transparent colour; the
+    // flat rows at the bottom have (almost) no rounded corners.
     for (int y = 0; y < 13; ++y) {
         for (int x = 0; x < 19; ++x) {
             if ((x + y) % 7 < 3) img.at(x, y) = rgba(0, 0, 0);
             if (x > 12 && y < 6) img.at(x, y) = rgba(200, 200, 40);
+            if (y >= 10) img.at(x, y) = x == 9 ? rgba(250, 10, 10) : rgba(90, 120, 200);
         }
     }
     struct Case {
@@ -135,6 +164,34 @@ TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
     }
 }
 
+// The upscale's colour and transparent colour act on each texel it places: every output
+// pixel is what the plain upscale placed there, coloured (a width that is no multiple of
+// the vector width leaves a tail).
+TEST(XbrUpscale, ColourAndTransparencyApplyToEachPlacedTexel) {
+    Image src = noise(21, 9, 15, true);
+    for (int x = 0; x < 21; x += 4) src.at(x, 4) = rgba(0, 255, 51);
+    const Rgba4 colour{1, 0.5f, 0.3f, 0.75f};
+    const Rgba4 green = sampling::unpack(rgba(0, 255, 51));  // channels as the kernels read them
+    const std::array<float, 3> clear{green.r, green.g, green.b};
+    const Image plain = upscale_5xbr(src, 63, 27);
+    const Image coloured = upscale_5xbr(src, 63, 27, colour, clear);
+    auto to8 = [](float f) {
+        return static_cast<std::uint32_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    int cleared = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
+        const Rgba4 c = sampling::unpack(plain.pixels[i]);
+        const float r = c.r, g = c.g, b = c.b;
+        const bool is_clear = r == clear[0] && g == clear[1] && b == clear[2];
+        cleared += is_clear;
+        const std::uint32_t want = to8(r * colour.r) | to8(g * colour.g) << 8 |
+                                   to8(b * colour.b) << 16 |
+                                   to8((is_clear ? 0.0f : 1.0f) * colour.a) << 24;
+        ASSERT_EQ(coloured.pixels[i], want) << i;
+    }
+    EXPECT_GT(cleared, 0);
+}
+
 TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
     Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
     for (int shader : {shd_tunnel, shd_radialblur}) {
@@ -151,6 +208,22 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
                                         coords(25, 0, 1, 1));
                 }
             }
+        }
+    }
+}
+
+// A whole screen over the game's kind of map (power of two, nearest, repeated): many
+// pixels read near a texel's edge, where the vector paths must still read atan2's texel.
+TEST_F(GridTest, BackdropScreensMatchThePixelKernels) {
+    Image map = noise(256, 256, 14);
+    for (int shader : {shd_tunnel, shd_radialblur}) {
+        for (double time : {0.37, 3.9}) {
+            SCOPED_TRACE(testing::Message() << shader << " time " << time);
+            sh().set(shader);
+            uniform(shader, "time", {time});
+            uniform(shader, "resolution", {426, 240});
+            expect_grid_matches({}, {&map, false, true}, coords(426, 0, 1, 1),
+                                coords(240, 0, 1, 1));
         }
     }
 }
@@ -219,6 +292,12 @@ TEST(KernelThreads, EveryKernelDrawsTheSamePictureOnAnyNumberOfThreads) {
          [](Renderer& r) {
              set(r, shd_blur, "sigma", {1.5});
              set(r, shd_blur, "blurSize", {1.0 / 426});
+         }},
+        {"linear blur", shd_blur, 426, 240,
+         [](Renderer& r) {
+             r.set_interpolation(true);
+             set(r, shd_blur, "sigma", {3.0});
+             set(r, shd_blur, "blurSize", {1.0 / 512});
          }},
         {"radial blur", shd_radial_blur, 426, 240,
          [](Renderer& r) {
