@@ -182,7 +182,12 @@ TEST(EnemyContact, WalkerDifferences) {
         EXPECT_EQ(w.count(ids::obj_trudlet_shell), 0);
         ASSERT_EQ(w.count(ids::obj_trudlet), 1);
         EXPECT_EQ(w.find<obj_trudlet>()->xspeed, -0.5);
-        EXPECT_EQ(engine::part_particles_count(static_cast<int>(t.ps1)), 1);
+        // The shelled trudlet is gone now: its burst is the one system of this fresh world.
+        int burst = -1;
+        for (int ps = 0; ps < 16; ++ps) {
+            if (engine::part_system_exists(ps)) burst = ps;
+        }
+        EXPECT_EQ(engine::part_particles_count(burst), 1);
         EXPECT_EQ(w.count(ids::obj_smoke), 1) << "the flash only: no flat body";
     }
     {
@@ -266,8 +271,9 @@ TEST(Bodies, OwnPictureFacingAndLeavingTheRoom) {
     auto& side = w.make<obj_enemydead>(950, 4);
     side.sprite_index = spr_trudlet;
     side.xspeed = 12;
+    const int side_id = side.id;  // the body is freed once it goes
     w.steps(4);
-    EXPECT_FALSE(engine::instance_exists(side.id));
+    EXPECT_FALSE(engine::instance_exists(side_id));
 }
 
 // Destroying a free carried object leaves the player's carry alone; the shell burst's
