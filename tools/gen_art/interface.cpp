@@ -395,4 +395,21 @@ std::vector<BackgroundSpec> backgrounds() {
     return v;
 }
 
+std::vector<SpriteSpec> orvane_sprites(const std::string& font_dir) {
+    auto mono = std::make_shared<Font>(font_dir + "/DejaVuSansMono-Bold.ttf");
+    return {glyph_sheet("spr_font", mono, 8, 9, 33, 94, 10, 8, pal::white, false)};
+}
+
+std::vector<BackgroundSpec> orvane_backgrounds() {
+    return {{"bg_0", 1, 1080,
+             [](Canvas& c) { c.vgradient(0, 0, 0, 1079, rgb(20, 24, 60), rgb(58, 68, 102)); }},
+            {"bg_1", 32, 32, [](Canvas& c) {
+                 // Faint keycaps drifting over the gradient.
+                 c.fill_rect(4, 4, 13, 13, rgb(255, 255, 255, 28));
+                 c.rect(4, 4, 13, 13, rgb(255, 255, 255, 60));
+                 c.fill_rect(20, 20, 29, 29, rgb(255, 255, 255, 28));
+                 c.rect(20, 20, 29, 29, rgb(255, 255, 255, 60));
+             }}};
+}
+
 }  // namespace art
