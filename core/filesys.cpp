@@ -132,6 +132,85 @@ double _screen_save_part_adv(const std::string& f, double x, double y, double w,
     });
 }
 
+double _background_add(const std::string& f, double removeback, double smooth) {
+    return engine::background_add(engine::FS_import_image(f), engine::is_true(removeback),
+                                  engine::is_true(smooth));
+}
+
+double _background_replace(double background, const std::string& f, double removeback,
+                           double smooth) {
+    return engine::background_replace(whole(background), engine::FS_import_image(f),
+                                      engine::is_true(removeback), engine::is_true(smooth));
+}
+
+double _background_save(double background, const std::string& f) {
+    return save_image(f, ".png",
+                      [&](const std::string& t) { engine::background_save(whole(background), t); });
+}
+
+double _background_save_adv(double background, const std::string& f, double x) {
+    return save_image_adv(
+        f, ".png", x, [&](const std::string& t) { engine::background_save(whole(background), t); });
+}
+
+double _sprite_add(const std::string& f, double count, double removeback, double smooth,
+                   double xorig, double yorig) {
+    return engine::sprite_add(engine::FS_import_image(f), count, engine::is_true(removeback),
+                              engine::is_true(smooth), xorig, yorig);
+}
+
+double _sprite_replace(double sprite, const std::string& f, double count, double removeback,
+                       double smooth, double xorig, double yorig) {
+    return engine::sprite_replace(whole(sprite), engine::FS_import_image(f), count,
+                                  engine::is_true(removeback), engine::is_true(smooth), xorig,
+                                  yorig);
+}
+
+double _sprite_save(double sprite, double subimage, const std::string& f) {
+    return save_image(
+        f, ".png", [&](const std::string& t) { engine::sprite_save(whole(sprite), subimage, t); });
+}
+
+double _sprite_save_adv(double sprite, double subimage, const std::string& f, double x) {
+    return save_image_adv(f, ".png", x, [&](const std::string& t) {
+        engine::sprite_save(whole(sprite), subimage, t);
+    });
+}
+
+double _sprite_save_strip(double sprite, const std::string& f) {
+    return save_image(f, ".png",
+                      [&](const std::string& t) { engine::sprite_save_strip(whole(sprite), t); });
+}
+
+double _sprite_save_strip_adv(double sprite, const std::string& f, double x) {
+    return save_image_adv(
+        f, ".png", x, [&](const std::string& t) { engine::sprite_save_strip(whole(sprite), t); });
+}
+
+double _surface_save(double surface, const std::string& f) {
+    return save_image(f, ".bmp",
+                      [&](const std::string& t) { engine::surface_save(whole(surface), t); });
+}
+
+double _surface_save_adv(double surface, const std::string& f, double x) {
+    return save_image_adv(f, ".bmp", x,
+                          [&](const std::string& t) { engine::surface_save(whole(surface), t); });
+}
+
+double _surface_save_part(double surface, const std::string& f, double x, double y, double w,
+                          double h) {
+    return save_image(f, ".bmp", [&](const std::string& t) {
+        engine::surface_save_part(whole(surface), t, x, y, w, h);
+    });
+}
+
+double _surface_save_part_adv(double surface, const std::string& f, double x, double y, double w,
+                              double h, double option) {
+    return save_image_adv(f, ".bmp", option, [&](const std::string& t) {
+        engine::surface_save_part(whole(surface), t, x, y, w, h);
+    });
+}
+
 engine::Value _std_load(double s, const std::string& f) {
     return engine::script_execute(s, engine::FS_copy_fast(f));
 }

@@ -35,6 +35,26 @@ double _screen_save_adv(const std::string& f, double x);
 double _screen_save_part(const std::string& f, double x, double y, double w, double h);
 double _screen_save_part_adv(const std::string& f, double x, double y, double w, double h,
                              double option);
+// Pictures: a load imports `f` as a checked image first.
+double _background_add(const std::string& f, double removeback, double smooth);
+double _background_replace(double background, const std::string& f, double removeback,
+                           double smooth);
+double _background_save(double background, const std::string& f);
+double _background_save_adv(double background, const std::string& f, double x);
+double _sprite_add(const std::string& f, double count, double removeback, double smooth,
+                   double xorig, double yorig);
+double _sprite_replace(double sprite, const std::string& f, double count, double removeback,
+                       double smooth, double xorig, double yorig);
+double _sprite_save(double sprite, double subimage, const std::string& f);
+double _sprite_save_adv(double sprite, double subimage, const std::string& f, double x);
+double _sprite_save_strip(double sprite, const std::string& f);
+double _sprite_save_strip_adv(double sprite, const std::string& f, double x);
+double _surface_save(double surface, const std::string& f);
+double _surface_save_adv(double surface, const std::string& f, double x);
+double _surface_save_part(double surface, const std::string& f, double x, double y, double w,
+                          double h);
+double _surface_save_part_adv(double surface, const std::string& f, double x, double y, double w,
+                              double h, double option);
 // Run script `s` with a file name (and one more argument): a load gets the temporary copy
 // of `f`, a save writes a temporary file that is then exported to `f`. _std_save alone
 // takes the file name first.

@@ -338,4 +338,186 @@ void buffer_load_ext(int buffer, const std::string& name, double offset) {
     std::copy_n(bytes->begin(), count, b->begin() + static_cast<std::ptrdiff_t>(from));
 }
 
+// ---- images from and to files -----------------------------------------------------------------
+
+namespace {
+
+// Pictures read from files are kept to a size the drawing code handles easily.
+constexpr int kMaxImageSide = 8192;
+
+std::optional<Image> image_file(const std::string& name, bool removeback, const char* caller) {
+    const std::filesystem::path path = file_path(name, caller);
+    if (path.empty()) return std::nullopt;
+    std::optional<Image> img = read_image(path, caller);
+    if (!img) return std::nullopt;
+    if (img->width > kMaxImageSide || img->height > kMaxImageSide) {
+        runner_error(std::string(caller) + ": " + path.string() + " is larger than " +
+                     std::to_string(kMaxImageSide) + " pixels a side");
+        return std::nullopt;
+    }
+    if (removeback && img->width > 0 && img->height > 0) {
+        const std::uint32_t back = img->at(0, img->height - 1);
+        for (std::uint32_t& px : img->pixels) {
+            if (px == back) px = 0;
+        }
+    }
+    return img;
+}
+
+bool save_image(const Image& img, const std::string& name, const char* caller) {
+    const std::filesystem::path path = file_path(name, caller);
+    if (path.empty()) return false;
+    if (img.width <= 0 || img.height <= 0) return fail(std::string(caller) + ": an empty picture");
+    ensure_private_folder(path.parent_path());
+    if (!save_png(img, path.string()))
+        return fail(std::string(caller) + ": cannot write " + path.string());
+    return true;
+}
+
+Image crop(const Image& from, int x, int y, int w, int h) {
+    Image part(std::max(w, 0), std::max(h, 0));
+    for (int j = 0; j < part.height; ++j) {
+        for (int i = 0; i < part.width; ++i) {
+            const int sx = x + i, sy = y + j;
+            if (sx >= 0 && sy >= 0 && sx < from.width && sy < from.height) {
+                part.at(i, j) = from.at(sx, sy);
+            }
+        }
+    }
+    return part;
+}
+
+int to_int(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// A sprite of `count` frames cut from `img`, with a box mask over the whole frame.
+std::optional<SpriteAsset> sprite_from(Image img, double count, double xorig, double yorig,
+                                       const char* caller) {
+    const int n = to_int(count);
+    if (n < 1 || n > img.width || img.width % n != 0) {
+        runner_error(std::string(caller) + ": the picture does not split into " +
+                     std::to_string(n) + " frames");
+        return std::nullopt;
+    }
+    SpriteAsset s;
+    s.width = img.width / n;
+    s.height = img.height;
+    s.xorigin = to_int(xorig);
+    s.yorigin = to_int(yorig);
+    for (int f = 0; f < n; ++f) s.frames.push_back(crop(img, f * s.width, 0, s.width, s.height));
+    s.bbox_left = s.bbox_top = 0;
+    s.bbox_right = s.width - 1;
+    s.bbox_bottom = s.height - 1;
+    return s;
+}
+
+template <class List>
+bool valid_index(const List& list, int index, const char* caller) {
+    if (index >= 0 && index < static_cast<int>(list.size())) return true;
+    return fail(std::string(caller) + ": no asset " + std::to_string(index));
+}
+
+}  // namespace
+
+int background_add(const std::string& name, bool removeback, bool) {
+    std::optional<Image> img = image_file(name, removeback, "background_add");
+    if (!img) return -1;
+    auto& list = runner().assets.backgrounds;
+    BackgroundAsset b;
+    b.name = "__newbackground" + std::to_string(list.size());
+    b.image = std::move(*img);
+    list.push_back(std::move(b));
+    return static_cast<int>(list.size()) - 1;
+}
+
+bool background_replace(int background, const std::string& name, bool removeback, bool) {
+    auto& list = runner().assets.backgrounds;
+    if (!valid_index(list, background, "background_replace")) return false;
+    std::optional<Image> img = image_file(name, removeback, "background_replace");
+    if (!img) return false;
+    BackgroundAsset& b = list[static_cast<std::size_t>(background)];
+    b.png.reset();
+    b.image = std::move(*img);
+    return true;
+}
+
+bool background_save(int background, const std::string& name) {
+    const auto& list = runner().assets.backgrounds;
+    if (!valid_index(list, background, "background_save")) return false;
+    return save_image(list[static_cast<std::size_t>(background)].pixels(), name, "background_save");
+}
+
+int sprite_add(const std::string& name, double count, bool removeback, bool, double xorig,
+               double yorig) {
+    std::optional<Image> img = image_file(name, removeback, "sprite_add");
+    if (!img) return -1;
+    std::optional<SpriteAsset> s = sprite_from(std::move(*img), count, xorig, yorig, "sprite_add");
+    if (!s) return -1;
+    auto& list = runner().assets.sprites;
+    s->name = "__newsprite" + std::to_string(list.size());
+    list.push_back(std::move(*s));
+    return static_cast<int>(list.size()) - 1;
+}
+
+bool sprite_replace(int sprite, const std::string& name, double count, bool removeback, bool,
+                    double xorig, double yorig) {
+    auto& list = runner().assets.sprites;
+    if (!valid_index(list, sprite, "sprite_replace")) return false;
+    std::optional<Image> img = image_file(name, removeback, "sprite_replace");
+    if (!img) return false;
+    std::optional<SpriteAsset> s =
+        sprite_from(std::move(*img), count, xorig, yorig, "sprite_replace");
+    if (!s) return false;
+    SpriteAsset& old = list[static_cast<std::size_t>(sprite)];
+    s->name = old.name;
+    old = std::move(*s);
+    return true;
+}
+
+bool sprite_save(int sprite, double subimage, const std::string& name) {
+    const auto& list = runner().assets.sprites;
+    if (!valid_index(list, sprite, "sprite_save")) return false;
+    const SpriteAsset& s = list[static_cast<std::size_t>(sprite)];
+    const int n = static_cast<int>(s.frames.size());
+    const int f = to_int(subimage);
+    if (n == 0) return fail("sprite_save: the sprite has no frames");
+    return save_image(s.frames[static_cast<std::size_t>(((f % n) + n) % n)], name, "sprite_save");
+}
+
+bool sprite_save_strip(int sprite, const std::string& name) {
+    const auto& list = runner().assets.sprites;
+    if (!valid_index(list, sprite, "sprite_save_strip")) return false;
+    const SpriteAsset& s = list[static_cast<std::size_t>(sprite)];
+    const int n = static_cast<int>(s.frames.size());
+    Image strip(s.width * n, s.height);
+    for (int f = 0; f < n; ++f) {
+        const Image& frame = s.frames[static_cast<std::size_t>(f)];
+        for (int y = 0; y < std::min(frame.height, s.height); ++y) {
+            for (int x = 0; x < std::min(frame.width, s.width); ++x) {
+                strip.at(f * s.width + x, y) = frame.at(x, y);
+            }
+        }
+    }
+    return save_image(strip, name, "sprite_save_strip");
+}
+
+bool surface_save(int surface, const std::string& name) {
+    const Image* img = runner().gfx.surface(surface);
+    if (img == nullptr) return fail("surface_save: no surface " + std::to_string(surface));
+    return save_image(*img, name, "surface_save");
+}
+
+bool surface_save_part(int surface, const std::string& name, double x, double y, double w,
+                       double h) {
+    const Image* img = runner().gfx.surface(surface);
+    if (img == nullptr) return fail("surface_save_part: no surface " + std::to_string(surface));
+    if (!(w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide)) {
+        return fail("surface_save_part: an empty or oversized part");
+    }
+    return save_image(crop(*img, to_int(x), to_int(y), to_int(w), to_int(h)), name,
+                      "surface_save_part");
+}
+
 }  // namespace engine

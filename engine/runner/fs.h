@@ -56,4 +56,22 @@ int buffer_load(const std::string& name);
 // Reads the file into `buffer` from `offset`, as far as the buffer reaches.
 void buffer_load_ext(int buffer, const std::string& name, double offset);
 
+// ---- images from and to files -----------------------------------------------------------------
+// Names as for the buffers. `removeback` makes every pixel of the bottom-left pixel's colour
+// transparent; `smooth` (softened edges) has no use here. An add gives the new index, -1 on
+// failure; a replace or save gives false on failure (reported).
+int background_add(const std::string& name, bool removeback, bool smooth);
+bool background_replace(int background, const std::string& name, bool removeback, bool smooth);
+bool background_save(int background, const std::string& name);
+// The file holds `count` frames side by side.
+int sprite_add(const std::string& name, double count, bool removeback, bool smooth, double xorig,
+               double yorig);
+bool sprite_replace(int sprite, const std::string& name, double count, bool removeback, bool smooth,
+                    double xorig, double yorig);
+bool sprite_save(int sprite, double subimage, const std::string& name);
+bool sprite_save_strip(int sprite, const std::string& name);
+bool surface_save(int surface, const std::string& name);
+bool surface_save_part(int surface, const std::string& name, double x, double y, double w,
+                       double h);
+
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "core/filesys.h"
 #include "engine/content/content_loader.h"
+#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/runner/fs.h"
 #include "tests/game/test_world.h"
@@ -25,6 +26,7 @@ constexpr int kSaveScript = 0, kLoadScript = 1;
 struct SaveArea : TestWorld {
     fs::path dir;
     int buffer = -1;
+    int background = -1, sprite = -1, surface = -1;  // a picture of each kind to save
 
     SaveArea() : TestWorld(/*with_content=*/false) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -49,6 +51,19 @@ struct SaveArea : TestWorld {
         steps(1);  // a frame for the screen saves
         buffer = engine::buffer_create(3, engine::buffer_fixed, 1);
         for (int i = 0; i < 3; ++i) engine::buffer_poke(buffer, i, engine::buffer_u8, 'A' + i);
+        engine::BackgroundAsset b;
+        b.name = "bgr_test";
+        b.image = engine::Image(4, 4, 0xFF00FF00u);
+        r.assets.backgrounds.push_back(b);
+        background = static_cast<int>(r.assets.backgrounds.size()) - 1;
+        engine::SpriteAsset spr;
+        spr.name = "spr_test";
+        spr.width = spr.height = 2;
+        spr.frames.push_back(engine::Image(2, 2, 0xFF0000FFu));
+        spr.frames.push_back(engine::Image(2, 2, 0xFFFF0000u));
+        r.assets.sprites.push_back(spr);
+        sprite = static_cast<int>(r.assets.sprites.size()) - 1;
+        surface = engine::surface_create(8, 8);
     }
     std::string read(const fs::path& p) const {
         std::ifstream in(p, std::ios::binary);
@@ -91,6 +106,37 @@ TEST(FilesysWrappers, SavesExportOrReportFailure) {
         {"_screen_save_part_adv",
          [](SaveArea&, const std::string& f) { return _screen_save_part_adv(f, 0, 0, 8, 8, 1); },
          "png"},
+        {"_background_save",
+         [](SaveArea& a, const std::string& f) { return _background_save(a.background, f); },
+         "png"},
+        {"_background_save_adv",
+         [](SaveArea& a, const std::string& f) { return _background_save_adv(a.background, f, 0); },
+         "png"},
+        {"_sprite_save",
+         [](SaveArea& a, const std::string& f) { return _sprite_save(a.sprite, 1, f); }, "png"},
+        {"_sprite_save_adv",
+         [](SaveArea& a, const std::string& f) { return _sprite_save_adv(a.sprite, 1, f, 0); },
+         "png"},
+        {"_sprite_save_strip",
+         [](SaveArea& a, const std::string& f) { return _sprite_save_strip(a.sprite, f); }, "png"},
+        {"_sprite_save_strip_adv",
+         [](SaveArea& a, const std::string& f) { return _sprite_save_strip_adv(a.sprite, f, 0); },
+         "png"},
+        {"_surface_save",
+         [](SaveArea& a, const std::string& f) { return _surface_save(a.surface, f); }, "png"},
+        {"_surface_save_adv",
+         [](SaveArea& a, const std::string& f) { return _surface_save_adv(a.surface, f, 0); },
+         "png"},
+        {"_surface_save_part",
+         [](SaveArea& a, const std::string& f) {
+             return _surface_save_part(a.surface, f, 2, 2, 4, 4);
+         },
+         "png"},
+        {"_surface_save_part_adv",
+         [](SaveArea& a, const std::string& f) {
+             return _surface_save_part_adv(a.surface, f, 2, 2, 4, 4, 0);
+         },
+         "png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +170,8 @@ TEST(FilesysWrappers, AFailedPlatformSaveIsNoSuccess) {
     engine::buffer_delete(a.buffer);
     EXPECT_EQ(_buffer_save(a.buffer, "old.dat"), 0);
     EXPECT_EQ(_screen_save_part("old.dat", 0, 0, 0, 0), 0);
+    EXPECT_EQ(_sprite_save(-1, 0, "old.dat"), 0);
+    EXPECT_EQ(_surface_save(a.surface + 1, "old.dat"), 0);
     EXPECT_EQ(a.read(a.dir / "old.dat"), "old");
 }
 
@@ -165,6 +213,60 @@ TEST(FilesysWrappers, LoadsThroughACopy) {
         EXPECT_EQ(c.load(a, "in.dat"), c.found);
         // The caller's file is only read.
         EXPECT_EQ(a.read(a.dir / "in.dat"), "XYZ");
+    }
+}
+
+// Sprites and backgrounds come from an imported, checked picture; the caller's file is never
+// opened by the runner itself.
+TEST(FilesysWrappers, LoadsPicturesThroughAnImport) {
+    struct Case {
+        const char* name;
+        std::function<double(SaveArea&, const std::string&)> load;
+        double failed;
+    };
+    const Case cases[] = {
+        {"_background_add",
+         [](SaveArea&, const std::string& f) { return _background_add(f, 0, 0); }, -1},
+        {"_background_replace",
+         [](SaveArea& a, const std::string& f) {
+             return _background_replace(a.background, f, 0, 0);
+         },
+         0},
+        {"_sprite_add",
+         [](SaveArea&, const std::string& f) { return _sprite_add(f, 2, 1, 0, 1, 1); }, -1},
+        {"_sprite_replace",
+         [](SaveArea& a, const std::string& f) {
+             return _sprite_replace(a.sprite, f, 2, 1, 0, 1, 1);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveArea a;
+        // Two 2 x 3 frames; the bottom-left colour (red) is the background to remove.
+        engine::Image pic(4, 3, 0xFF0000FFu);
+        pic.at(1, 1) = pic.at(3, 1) = 0xFFFFFFFFu;
+        fs::create_directories(a.dir);
+        ASSERT_TRUE(engine::save_png(pic, (a.dir / "pic.png").string()));
+        a.write(a.dir / "notes.png", "not a picture");
+        for (const char* bad : {"notes.png", "missing.png", "../save/pic.png"}) {
+            EXPECT_EQ(c.load(a, bad), c.failed) << bad;
+        }
+        const double got = c.load(a, "pic.png");
+        EXPECT_NE(got, c.failed);
+        if (std::string(c.name).find("background") != std::string::npos) {
+            const int index = c.failed < 0 ? static_cast<int>(got) : a.background;
+            EXPECT_EQ(a.r.assets.backgrounds[static_cast<std::size_t>(index)].pixels().pixels,
+                      pic.pixels);
+        } else {
+            const int index = c.failed < 0 ? static_cast<int>(got) : a.sprite;
+            const engine::SpriteAsset& s = a.r.assets.sprites[static_cast<std::size_t>(index)];
+            ASSERT_EQ(s.frames.size(), 2u);
+            EXPECT_EQ(s.width, 2);
+            EXPECT_EQ(s.xorigin, 1);
+            EXPECT_EQ(s.frames[1].at(1, 1), 0xFFFFFFFFu);
+            EXPECT_EQ(s.frames[1].at(0, 0), 0u);  // the background colour removed
+        }
     }
 }
 
