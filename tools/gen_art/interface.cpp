@@ -181,10 +181,11 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
                    f == 0 ? pal::white : pal::gold);
         c.outline();
     }));
-    v.push_back(spec("spr_intro_buck", 38, 38, 2, 0, 0, [](Canvas& c, int f) {
+    // The boss introduction scales and places both pictures about their centres.
+    v.push_back(spec("spr_intro_buck", 38, 38, 2, 19, 19, [](Canvas& c, int f) {
         coin_face(c, 19, 19, 17, f == 0 ? 0 : 2, 8, pal::gold);
     }));
-    v.push_back(spec("spr_intro_text", 254, 34, 2, 0, 0, [sans](Canvas& c, int f) {
+    v.push_back(spec("spr_intro_text", 254, 34, 2, 127, 17, [sans](Canvas& c, int f) {
         title_text(c, *sans, f == 0 ? "TUSK BUCKS" : "PRESENTS", 26, 6, 27, pal::white);
         c.outline();
     }));
