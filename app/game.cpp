@@ -10,6 +10,7 @@
 #include "common/globals.h"
 #include "common/object_ids.h"
 #include "core/core.h"
+#include "cutscenes/cutscenes.h"
 #include "effects/effects.h"
 #include "enemies/enemies.h"
 #include "engine/content/content_loader.h"
@@ -30,9 +31,6 @@ namespace {
 constexpr engine::ObjectRow kPlaceholders[] = {
     {ids::obj_disclaimer, "obj_disclaimer"},
     {ids::obj_loading, "obj_loading"},
-    {ids::obj_ostrel, "obj_ostrel"},
-    {ids::obj_tuskbuckintro, "obj_tuskbuckintro"},
-    {ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck"},
 };
 
 // Each asset the code names by constant must sit at the constant's index, or the game would
@@ -94,6 +92,7 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_player_objects(r.objects);
     register_frontend_objects(r.objects);
     register_enemy_objects(r.objects);
+    register_cutscene_objects(r.objects);
     register_test_room_code(r);
     r.objects.seal();
     register_block_setups(r);

@@ -9,16 +9,11 @@
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
 #include "engine/platform/events_sdl.h"
-#include "engine/platform/read_file.h"
 #include "engine/platform/window.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 
 namespace {
-
-constexpr double kStepUs = 1e6 / 60;
-// Largest input script read: a line per key change, far more than any run needs.
-constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
 
 int run(const engine::CommandLine& cl, int argc, char** argv) {
     engine::Runner r;
@@ -36,19 +31,10 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         return 1;
     }
     std::vector<engine::ScriptedKey> keys;
-    if (!cl.input_file.empty()) {
-        const engine::FileText script =
-            engine::read_file_capped(cl.input_file, kMaxInputScriptBytes);
-        if (!script.whole()) {
-            std::cerr << "tarnwick: cannot read input script "
-                      << engine::file_problem(cl.input_file, script) << '\n';
-            return 2;
-        }
-        std::string error;
-        if (!engine::parse_input_script(script.text, keys, error)) {
-            std::cerr << "tarnwick: " << cl.input_file << ": " << error << '\n';
-            return 2;
-        }
+    std::string error;
+    if (!cl.input_file.empty() && !engine::read_input_script(cl.input_file, keys, error)) {
+        std::cerr << "tarnwick: " << error << '\n';
+        return 2;
     }
     int first = 0;
     if (!cl.room.empty()) {
@@ -98,26 +84,11 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         engine::play(r, options);
         return 0;
     }
-    engine::InputScript script(std::move(keys));
-    const long steps = cl.steps.value_or(engine::kDefaultHeadlessSteps);
-    long s = 1;
-    for (; s <= steps && r.running(); ++s) {
-        script.apply(r, s);
-        r.step(kStepUs);
-        r.audio.mix(nullptr, 735);  // headless sounds end at their real length
-        for (const auto& [at, file] : cl.screenshots) {
-            if (at == s && !engine::save_png(r.gfx.frame(), file)) {
-                std::cerr << "tarnwick: cannot write screenshot " << file << '\n';
-                return 1;
-            }
-        }
-    }
-    for (const auto& [at, file] : cl.screenshots) {
-        if (at >= s) {
-            std::cerr << "tarnwick: the game ended after step " << s - 1 << ", before screenshot "
-                      << file << " of step " << at << '\n';
-            return 1;
-        }
+    // Headless sounds end at their real length: each step mixes its share.
+    const auto mix = [](engine::Runner& run) { run.audio.mix(nullptr, 735); };
+    if (engine::run_headless(r, cl, std::move(keys), mix, error) != 0) {
+        std::cerr << "tarnwick: " << error << '\n';
+        return 1;
     }
     if (!cl.dump_file.empty()) {
         std::ofstream out(cl.dump_file, std::ios::binary);

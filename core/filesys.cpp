@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/maths.h"
+#include "engine/core/scripts.h"
 #include "engine/core/strings.h"
+#include "engine/gfx/draw.h"
 #include "engine/platform/save_area.h"
 #include "engine/runner/fs.h"
 #include "engine/runner/system.h"
@@ -57,5 +59,172 @@ double _filesys_initialize(double use_local) {
 }
 
 double FS_filesys_initialize_detail() { return _filesys_initialize(1); }
+
+// ---- wrappers --------------------------------------------------------------------------------
+
+namespace {
+
+// Saves through a temporary file: `save` writes the name it is given, then the file is
+// exported to `f`.
+template <class Save>
+double save_raw(const std::string& f, const char* ending, Save save) {
+    const std::string t = engine::FS_unique_fname("", ending);
+    save(t);
+    return engine::FS_export_raw(t, f);
+}
+
+template <class Save>
+double save_image(const std::string& f, const char* ending, Save save) {
+    const std::string t = engine::FS_unique_fname("", ending);
+    save(t);
+    return engine::FS_export_image(t, f);
+}
+
+template <class Save>
+double save_image_adv(const std::string& f, const char* ending, double x, Save save) {
+    const std::string t = engine::FS_unique_fname("", ending);
+    save(t);
+    return engine::FS_export_image_adv(t, f, x);
+}
+
+// A screen coordinate as the runner's int; out-of-range values are cut to the int range.
+int whole(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+double _buffer_save(int buffer, const std::string& f) {
+    return save_raw(f, "", [&](const std::string& t) { engine::buffer_save(buffer, t); });
+}
+
+double _buffer_save_ext(int buffer, const std::string& f, double offset, double size) {
+    return save_raw(
+        f, "", [&](const std::string& t) { engine::buffer_save_ext(buffer, t, offset, size); });
+}
+
+int _buffer_load(const std::string& f) { return engine::buffer_load(engine::FS_copy_fast(f)); }
+
+double _buffer_load_ext(int buffer, const std::string& f, double offset) {
+    engine::buffer_load_ext(buffer, engine::FS_copy_fast(f), offset);
+    return 0;
+}
+
+double _screen_save(const std::string& f) {
+    return save_image(f, ".bmp", [](const std::string& t) { engine::screen_save(t); });
+}
+
+double _screen_save_adv(const std::string& f, double x) {
+    return save_image_adv(f, ".bmp", x, [](const std::string& t) { engine::screen_save(t); });
+}
+
+double _screen_save_part(const std::string& f, double x, double y, double w, double h) {
+    return save_image(f, ".bmp", [&](const std::string& t) {
+        engine::screen_save_part(t, whole(x), whole(y), whole(w), whole(h));
+    });
+}
+
+double _screen_save_part_adv(const std::string& f, double x, double y, double w, double h,
+                             double option) {
+    return save_image_adv(f, ".bmp", option, [&](const std::string& t) {
+        engine::screen_save_part(t, whole(x), whole(y), whole(w), whole(h));
+    });
+}
+
+double _background_add(const std::string& f, double removeback, double smooth) {
+    return engine::background_add(engine::FS_import_image(f), engine::is_true(removeback),
+                                  engine::is_true(smooth));
+}
+
+double _background_replace(double background, const std::string& f, double removeback,
+                           double smooth) {
+    return engine::background_replace(whole(background), engine::FS_import_image(f),
+                                      engine::is_true(removeback), engine::is_true(smooth));
+}
+
+double _background_save(double background, const std::string& f) {
+    return save_image(f, ".png",
+                      [&](const std::string& t) { engine::background_save(whole(background), t); });
+}
+
+double _background_save_adv(double background, const std::string& f, double x) {
+    return save_image_adv(
+        f, ".png", x, [&](const std::string& t) { engine::background_save(whole(background), t); });
+}
+
+double _sprite_add(const std::string& f, double count, double removeback, double smooth,
+                   double xorig, double yorig) {
+    return engine::sprite_add(engine::FS_import_image(f), count, engine::is_true(removeback),
+                              engine::is_true(smooth), xorig, yorig);
+}
+
+double _sprite_replace(double sprite, const std::string& f, double count, double removeback,
+                       double smooth, double xorig, double yorig) {
+    return engine::sprite_replace(whole(sprite), engine::FS_import_image(f), count,
+                                  engine::is_true(removeback), engine::is_true(smooth), xorig,
+                                  yorig);
+}
+
+double _sprite_save(double sprite, double subimage, const std::string& f) {
+    return save_image(
+        f, ".png", [&](const std::string& t) { engine::sprite_save(whole(sprite), subimage, t); });
+}
+
+double _sprite_save_adv(double sprite, double subimage, const std::string& f, double x) {
+    return save_image_adv(f, ".png", x, [&](const std::string& t) {
+        engine::sprite_save(whole(sprite), subimage, t);
+    });
+}
+
+double _sprite_save_strip(double sprite, const std::string& f) {
+    return save_image(f, ".png",
+                      [&](const std::string& t) { engine::sprite_save_strip(whole(sprite), t); });
+}
+
+double _sprite_save_strip_adv(double sprite, const std::string& f, double x) {
+    return save_image_adv(
+        f, ".png", x, [&](const std::string& t) { engine::sprite_save_strip(whole(sprite), t); });
+}
+
+double _surface_save(double surface, const std::string& f) {
+    return save_image(f, ".bmp",
+                      [&](const std::string& t) { engine::surface_save(whole(surface), t); });
+}
+
+double _surface_save_adv(double surface, const std::string& f, double x) {
+    return save_image_adv(f, ".bmp", x,
+                          [&](const std::string& t) { engine::surface_save(whole(surface), t); });
+}
+
+double _surface_save_part(double surface, const std::string& f, double x, double y, double w,
+                          double h) {
+    return save_image(f, ".bmp", [&](const std::string& t) {
+        engine::surface_save_part(whole(surface), t, x, y, w, h);
+    });
+}
+
+double _surface_save_part_adv(double surface, const std::string& f, double x, double y, double w,
+                              double h, double option) {
+    return save_image_adv(f, ".bmp", option, [&](const std::string& t) {
+        engine::surface_save_part(whole(surface), t, x, y, w, h);
+    });
+}
+
+engine::Value _std_load(double s, const std::string& f) {
+    return engine::script_execute(s, engine::FS_copy_fast(f));
+}
+
+engine::Value _std_load_arg(double s, const std::string& f, const engine::Value& a2) {
+    return engine::script_execute(s, engine::FS_copy_fast(f), a2);
+}
+
+double _std_save(const std::string& f, double s) {
+    return save_raw(f, "", [&](const std::string& t) { engine::script_execute(s, t); });
+}
+
+double _std_save_arg(double s, const std::string& f, const engine::Value& a2) {
+    return save_raw(f, "", [&](const std::string& t) { engine::script_execute(s, t, a2); });
+}
 
 }  // namespace game

@@ -1,7 +1,15 @@
 #include "engine/runner/fs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 #include <system_error>
+#include <vector>
 
+#include "engine/content/content_loader.h"
+#include "engine/gfx/renderer.h"
+#include "engine/platform/read_file.h"
 #include "engine/platform/save_area.h"
 #include "engine/runner/runner.h"
 
@@ -26,9 +34,98 @@ bool ini_ready(const char* caller) {
     return false;
 }
 
-std::string unsupported_text(const char* name) {
-    runner_error(std::string(name) + " is unsupported");
-    return {};
+// Files the buffer and export functions read: far larger than anything the game keeps.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+// The buffers and the counter of temporary names of one runner.
+struct FileState : ExtensionState {
+    std::map<int, std::vector<std::uint8_t>> buffers;
+    int next_buffer = 0;
+    long next_temporary = 0;
+};
+FileState& files() { return runner().extension<FileState>(); }
+
+// A name that FS_unique_fname gave: a plain file inside the temporary folder.
+std::filesystem::path temporary_path(std::string_view name) {
+    const std::string folder = plat().temp_directory();
+    if (folder.empty() || name.size() <= folder.size() || name.substr(0, folder.size()) != folder) {
+        return {};
+    }
+    return resolve_bare_name(folder, name.substr(folder.size()));
+}
+
+// Where a runner file function reads or writes `name`: a temporary name as it is, anything
+// else as a bare name in the save area. Empty (reported) for a name that leaves both.
+std::filesystem::path file_path(const std::string& name, const char* caller) {
+    std::filesystem::path p = temporary_path(name);
+    return p.empty() ? plat().resolve(name, caller) : p;
+}
+
+bool fail(const std::string& message) {
+    runner_error(message);
+    return false;
+}
+
+// The whole file, or nothing (reported).
+std::optional<std::string> read_whole(const std::filesystem::path& path, const char* caller) {
+    const FileText f = read_file_capped(path, kMaxFileBytes);
+    if (!f.whole()) {
+        runner_error(std::string(caller) + ": cannot read " + file_problem(path, f));
+        return std::nullopt;
+    }
+    return f.text;
+}
+
+bool write_whole(const std::filesystem::path& path, std::string_view bytes, const char* caller) {
+    ensure_private_folder(path.parent_path());
+    std::string error;
+    if (!write_file_atomic(path, bytes, &error)) {
+        return fail(std::string(caller) + ": cannot write " + path.string() + ": " + error);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t>* buffer_of(int buffer, const char* caller) {
+    auto it = files().buffers.find(buffer);
+    if (it != files().buffers.end()) return &it->second;
+    runner_error(std::string(caller) + ": no buffer " + std::to_string(buffer));
+    return nullptr;
+}
+
+// A byte position or count as a whole number within [0, limit].
+std::size_t clamp_count(double v, std::size_t limit) {
+    if (!(v > 0)) return 0;
+    return static_cast<std::size_t>(std::min(std::floor(v), static_cast<double>(limit)));
+}
+
+// An image file's pixels, or nothing (reported).
+std::optional<Image> read_image(const std::filesystem::path& path, const char* caller) {
+    try {
+        return load_png(path);
+    } catch (const std::exception& e) {
+        runner_error(std::string(caller) + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
+double export_image(const std::string& temporary, const std::string& target, const char* caller) {
+    const std::filesystem::path from = temporary_path(temporary);
+    if (from.empty()) return fail(std::string(caller) + ": not a temporary file: " + temporary);
+    const std::filesystem::path to = plat().resolve(target, caller);
+    if (to.empty()) return 0;
+    const std::optional<Image> img = read_image(from, caller);
+    if (!img) return 0;
+    ensure_private_folder(to.parent_path());
+    const std::filesystem::path part = to.string() + ".part";
+    if (!save_png(*img, part.string()))
+        return fail(std::string(caller) + ": cannot write " + to.string());
+    std::error_code ec;
+    std::filesystem::rename(part, to, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        return fail(std::string(caller) + ": cannot write " + to.string());
+    }
+    return 1;
 }
 
 double unsupported(const char* name) {
@@ -99,22 +196,328 @@ double FS_clean_temporary() {
     return 0;
 }
 
-std::string FS_unique_fname(const std::string&, const std::string&) {
-    return unsupported_text("FS_unique_fname");
+std::string FS_unique_fname(const std::string& prefix, const std::string& ending) {
+    const auto plain = [](const std::string& part) {
+        return part.find_first_of("/\\") == std::string::npos && part != "." && part != "..";
+    };
+    if (!plain(prefix) || !plain(ending)) {
+        runner_error("FS_unique_fname: not a plain name part: \"" + prefix + "\", \"" + ending +
+                     "\"");
+        return {};
+    }
+    const std::string folder = plat().temp_directory();
+    if (folder.empty()) return {};
+    std::error_code ec;
+    for (;;) {
+        std::string name =
+            folder + prefix + "tmp" + std::to_string(files().next_temporary++) + ending;
+        if (!std::filesystem::exists(name, ec)) return name;
+    }
 }
-std::string FS_copy_fast(const std::string&) { return unsupported_text("FS_copy_fast"); }
-std::string FS_import_image(const std::string&) { return unsupported_text("FS_import_image"); }
-double FS_export_raw(const std::string&, const std::string&) {
-    return unsupported("FS_export_raw");
+
+std::string FS_copy_fast(const std::string& name) {
+    const std::filesystem::path from = plat().resolve(name, "FS_copy_fast");
+    if (from.empty()) return {};
+    const std::optional<std::string> bytes = read_whole(from, "FS_copy_fast");
+    if (!bytes) return {};
+    std::string to = FS_unique_fname("", from.extension().string());
+    if (to.empty() || !write_whole(to, *bytes, "FS_copy_fast")) return {};
+    return to;
 }
-double FS_export_image(const std::string&, const std::string&) {
-    return unsupported("FS_export_image");
+
+std::string FS_import_image(const std::string& name) {
+    const std::filesystem::path from = plat().resolve(name, "FS_import_image");
+    if (from.empty()) return {};
+    const std::optional<Image> img = read_image(from, "FS_import_image");
+    if (!img) return {};
+    std::string to = FS_unique_fname("", ".png");
+    if (to.empty()) return {};
+    if (!save_png(*img, to)) {
+        runner_error("FS_import_image: cannot write " + to);
+        return {};
+    }
+    return to;
 }
-double FS_export_image_adv(const std::string&, const std::string&, double) {
-    return unsupported("FS_export_image_adv");
+
+double FS_export_raw(const std::string& temporary, const std::string& target) {
+    const std::filesystem::path from = temporary_path(temporary);
+    if (from.empty()) return fail("FS_export_raw: not a temporary file: " + temporary);
+    const std::filesystem::path to = plat().resolve(target, "FS_export_raw");
+    if (to.empty()) return 0;
+    const std::optional<std::string> bytes = read_whole(from, "FS_export_raw");
+    return bytes && write_whole(to, *bytes, "FS_export_raw") ? 1 : 0;
 }
+
+double FS_export_image(const std::string& temporary, const std::string& target) {
+    return export_image(temporary, target, "FS_export_image");
+}
+
+double FS_export_image_adv(const std::string& temporary, const std::string& target, double) {
+    return export_image(temporary, target, "FS_export_image_adv");
+}
+
 double FS_export_sound(const std::string&, const std::string&) {
     return unsupported("FS_export_sound");
+}
+
+// ---- buffers ---------------------------------------------------------------------------------
+
+namespace {
+constexpr double kMaxBufferBytes = 64.0 * 1024 * 1024;
+}
+
+int buffer_create(double size, int, double) {
+    if (!(size >= 0 && size <= kMaxBufferBytes)) {
+        runner_error("buffer_create: size out of range");
+        return -1;
+    }
+    FileState& f = files();
+    const int id = f.next_buffer++;
+    f.buffers[id].assign(static_cast<std::size_t>(size), 0);
+    return id;
+}
+
+void buffer_delete(int buffer) {
+    if (buffer_of(buffer, "buffer_delete") != nullptr) files().buffers.erase(buffer);
+}
+
+bool buffer_exists(int buffer) { return files().buffers.count(buffer) > 0; }
+
+double buffer_get_size(int buffer) {
+    const auto* b = buffer_of(buffer, "buffer_get_size");
+    return b != nullptr ? static_cast<double>(b->size()) : 0;
+}
+
+void buffer_poke(int buffer, double offset, int, double value) {
+    auto* b = buffer_of(buffer, "buffer_poke");
+    if (b == nullptr || !(offset >= 0 && offset < static_cast<double>(b->size()))) return;
+    (*b)[static_cast<std::size_t>(offset)] =
+        static_cast<std::uint8_t>(static_cast<long long>(value) & 0xFF);
+}
+
+double buffer_peek(int buffer, double offset, int) {
+    const auto* b = buffer_of(buffer, "buffer_peek");
+    if (b == nullptr || !(offset >= 0 && offset < static_cast<double>(b->size()))) return 0;
+    return (*b)[static_cast<std::size_t>(offset)];
+}
+
+bool buffer_save(int buffer, const std::string& name) {
+    return buffer_save_ext(buffer, name, 0, kMaxBufferBytes);
+}
+
+bool buffer_save_ext(int buffer, const std::string& name, double offset, double size) {
+    const auto* b = buffer_of(buffer, "buffer_save");
+    if (b == nullptr) return false;
+    const std::filesystem::path path = file_path(name, "buffer_save");
+    if (path.empty()) return false;
+    const std::size_t from = clamp_count(offset, b->size());
+    const std::size_t count = clamp_count(size, b->size() - from);
+    const std::string_view bytes(reinterpret_cast<const char*>(b->data()) + from, count);
+    return write_whole(path, bytes, "buffer_save");
+}
+
+int buffer_load(const std::string& name) {
+    const std::filesystem::path path = file_path(name, "buffer_load");
+    if (path.empty()) return -1;
+    const std::optional<std::string> bytes = read_whole(path, "buffer_load");
+    if (!bytes) return -1;
+    const int id = buffer_create(0, buffer_fixed, 1);
+    files().buffers[id].assign(bytes->begin(), bytes->end());
+    return id;
+}
+
+void buffer_load_ext(int buffer, const std::string& name, double offset) {
+    auto* b = buffer_of(buffer, "buffer_load_ext");
+    if (b == nullptr) return;
+    const std::filesystem::path path = file_path(name, "buffer_load_ext");
+    if (path.empty()) return;
+    const std::optional<std::string> bytes = read_whole(path, "buffer_load_ext");
+    if (!bytes) return;
+    const std::size_t from = clamp_count(offset, b->size());
+    const std::size_t count = std::min(bytes->size(), b->size() - from);
+    std::copy_n(bytes->begin(), count, b->begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+// ---- images from and to files -----------------------------------------------------------------
+
+namespace {
+
+// Pictures read from files are kept to a size the drawing code handles easily.
+constexpr int kMaxImageSide = 8192;
+
+std::optional<Image> image_file(const std::string& name, bool removeback, const char* caller) {
+    const std::filesystem::path path = file_path(name, caller);
+    if (path.empty()) return std::nullopt;
+    std::optional<Image> img = read_image(path, caller);
+    if (!img) return std::nullopt;
+    if (img->width > kMaxImageSide || img->height > kMaxImageSide) {
+        runner_error(std::string(caller) + ": " + path.string() + " is larger than " +
+                     std::to_string(kMaxImageSide) + " pixels a side");
+        return std::nullopt;
+    }
+    if (removeback && img->width > 0 && img->height > 0) {
+        const std::uint32_t back = img->at(0, img->height - 1);
+        for (std::uint32_t& px : img->pixels) {
+            if (px == back) px = 0;
+        }
+    }
+    return img;
+}
+
+bool save_image(const Image& img, const std::string& name, const char* caller) {
+    const std::filesystem::path path = file_path(name, caller);
+    if (path.empty()) return false;
+    if (img.width <= 0 || img.height <= 0) return fail(std::string(caller) + ": an empty picture");
+    ensure_private_folder(path.parent_path());
+    if (!save_png(img, path.string()))
+        return fail(std::string(caller) + ": cannot write " + path.string());
+    return true;
+}
+
+Image crop(const Image& from, int x, int y, int w, int h) {
+    Image part(std::max(w, 0), std::max(h, 0));
+    for (int j = 0; j < part.height; ++j) {
+        for (int i = 0; i < part.width; ++i) {
+            const int sx = x + i, sy = y + j;
+            if (sx >= 0 && sy >= 0 && sx < from.width && sy < from.height) {
+                part.at(i, j) = from.at(sx, sy);
+            }
+        }
+    }
+    return part;
+}
+
+int to_int(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// A sprite of `count` frames cut from `img`, with a box mask over the whole frame.
+std::optional<SpriteAsset> sprite_from(Image img, double count, double xorig, double yorig,
+                                       const char* caller) {
+    const int n = to_int(count);
+    if (n < 1 || n > img.width || img.width % n != 0) {
+        runner_error(std::string(caller) + ": the picture does not split into " +
+                     std::to_string(n) + " frames");
+        return std::nullopt;
+    }
+    SpriteAsset s;
+    s.width = img.width / n;
+    s.height = img.height;
+    s.xorigin = to_int(xorig);
+    s.yorigin = to_int(yorig);
+    for (int f = 0; f < n; ++f) s.frames.push_back(crop(img, f * s.width, 0, s.width, s.height));
+    s.bbox_left = s.bbox_top = 0;
+    s.bbox_right = s.width - 1;
+    s.bbox_bottom = s.height - 1;
+    return s;
+}
+
+template <class List>
+bool valid_index(const List& list, int index, const char* caller) {
+    if (index >= 0 && index < static_cast<int>(list.size())) return true;
+    return fail(std::string(caller) + ": no asset " + std::to_string(index));
+}
+
+}  // namespace
+
+int background_add(const std::string& name, bool removeback, bool) {
+    std::optional<Image> img = image_file(name, removeback, "background_add");
+    if (!img) return -1;
+    auto& list = runner().assets.backgrounds;
+    BackgroundAsset b;
+    b.name = "__newbackground" + std::to_string(list.size());
+    b.image = std::move(*img);
+    list.push_back(std::move(b));
+    return static_cast<int>(list.size()) - 1;
+}
+
+bool background_replace(int background, const std::string& name, bool removeback, bool) {
+    auto& list = runner().assets.backgrounds;
+    if (!valid_index(list, background, "background_replace")) return false;
+    std::optional<Image> img = image_file(name, removeback, "background_replace");
+    if (!img) return false;
+    BackgroundAsset& b = list[static_cast<std::size_t>(background)];
+    b.png.reset();
+    b.image = std::move(*img);
+    return true;
+}
+
+bool background_save(int background, const std::string& name) {
+    const auto& list = runner().assets.backgrounds;
+    if (!valid_index(list, background, "background_save")) return false;
+    return save_image(list[static_cast<std::size_t>(background)].pixels(), name, "background_save");
+}
+
+int sprite_add(const std::string& name, double count, bool removeback, bool, double xorig,
+               double yorig) {
+    std::optional<Image> img = image_file(name, removeback, "sprite_add");
+    if (!img) return -1;
+    std::optional<SpriteAsset> s = sprite_from(std::move(*img), count, xorig, yorig, "sprite_add");
+    if (!s) return -1;
+    auto& list = runner().assets.sprites;
+    s->name = "__newsprite" + std::to_string(list.size());
+    list.push_back(std::move(*s));
+    return static_cast<int>(list.size()) - 1;
+}
+
+bool sprite_replace(int sprite, const std::string& name, double count, bool removeback, bool,
+                    double xorig, double yorig) {
+    auto& list = runner().assets.sprites;
+    if (!valid_index(list, sprite, "sprite_replace")) return false;
+    std::optional<Image> img = image_file(name, removeback, "sprite_replace");
+    if (!img) return false;
+    std::optional<SpriteAsset> s =
+        sprite_from(std::move(*img), count, xorig, yorig, "sprite_replace");
+    if (!s) return false;
+    SpriteAsset& old = list[static_cast<std::size_t>(sprite)];
+    s->name = old.name;
+    old = std::move(*s);
+    return true;
+}
+
+bool sprite_save(int sprite, double subimage, const std::string& name) {
+    const auto& list = runner().assets.sprites;
+    if (!valid_index(list, sprite, "sprite_save")) return false;
+    const SpriteAsset& s = list[static_cast<std::size_t>(sprite)];
+    const int n = static_cast<int>(s.frames.size());
+    const int f = to_int(subimage);
+    if (n == 0) return fail("sprite_save: the sprite has no frames");
+    return save_image(s.frames[static_cast<std::size_t>(((f % n) + n) % n)], name, "sprite_save");
+}
+
+bool sprite_save_strip(int sprite, const std::string& name) {
+    const auto& list = runner().assets.sprites;
+    if (!valid_index(list, sprite, "sprite_save_strip")) return false;
+    const SpriteAsset& s = list[static_cast<std::size_t>(sprite)];
+    const int n = static_cast<int>(s.frames.size());
+    Image strip(s.width * n, s.height);
+    for (int f = 0; f < n; ++f) {
+        const Image& frame = s.frames[static_cast<std::size_t>(f)];
+        for (int y = 0; y < std::min(frame.height, s.height); ++y) {
+            for (int x = 0; x < std::min(frame.width, s.width); ++x) {
+                strip.at(f * s.width + x, y) = frame.at(x, y);
+            }
+        }
+    }
+    return save_image(strip, name, "sprite_save_strip");
+}
+
+bool surface_save(int surface, const std::string& name) {
+    const Image* img = runner().gfx.surface(surface);
+    if (img == nullptr) return fail("surface_save: no surface " + std::to_string(surface));
+    return save_image(*img, name, "surface_save");
+}
+
+bool surface_save_part(int surface, const std::string& name, double x, double y, double w,
+                       double h) {
+    const Image* img = runner().gfx.surface(surface);
+    if (img == nullptr) return fail("surface_save_part: no surface " + std::to_string(surface));
+    if (!(w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide)) {
+        return fail("surface_save_part: an empty or oversized part");
+    }
+    return save_image(crop(*img, to_int(x), to_int(y), to_int(w), to_int(h)), name,
+                      "surface_save_part");
 }
 
 }  // namespace engine

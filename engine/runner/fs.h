@@ -1,7 +1,9 @@
-// The file-system extension's functions, with their own names. Bare file names resolve in
-// runner().platform's working folder (the save area), never in the process's working
-// directory. Results the game ignores are 0.
+// The file-system extension's functions, with their own names, and the runner's buffer
+// functions. Bare file names resolve in runner().platform's working folder (the save area),
+// never in the process's working directory; a name that would leave it is refused on the
+// error display. The settings functions give 0, which the game ignores.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -16,13 +18,60 @@ double FS_set_game_save_area(const std::string& folder);
 double FS_set_working_directory(const std::string& folder);
 double FS_clean_temporary();
 
-// Declared by the extension but unused by the game: they report "unsupported".
+// Temporary files: they live in the runner's temporary folder, which FS_clean_temporary
+// removes. A failure is reported and gives "" (names) or 0 (exports); success gives 1.
+//
+// A fresh name in the temporary folder ending in `ending` (a plain name part, or "").
 std::string FS_unique_fname(const std::string& prefix, const std::string& ending);
+// A temporary copy of the save-area file `name`, for the runner's load functions.
 std::string FS_copy_fast(const std::string& name);
+// A temporary PNG of the save-area image `name` (PNG or BMP), read and checked first.
 std::string FS_import_image(const std::string& name);
+// Puts the temporary file at the save-area name `target`, replacing what is there in one
+// step: as it is (raw) or re-encoded as PNG once it reads as an image. The option of the
+// _adv export has no use here.
 double FS_export_raw(const std::string& temporary, const std::string& target);
 double FS_export_image(const std::string& temporary, const std::string& target);
 double FS_export_image_adv(const std::string& temporary, const std::string& target, double option);
+// Declared by the extension but unused by the game: it reports "unsupported".
 double FS_export_sound(const std::string& temporary, const std::string& target);
+
+// ---- buffers: blocks of bytes by id ---------------------------------------------------------
+inline constexpr int buffer_fixed = 0;
+inline constexpr int buffer_u8 = 1;
+// A zero-filled buffer of `size` bytes (0 to 64 MiB); -1 for another size.
+int buffer_create(double size, int type, double alignment);
+void buffer_delete(int buffer);
+bool buffer_exists(int buffer);
+double buffer_get_size(int buffer);
+// One byte (buffer_u8) at `offset`; outside the buffer: no write, and a read of 0.
+void buffer_poke(int buffer, double offset, int type, double value);
+double buffer_peek(int buffer, double offset, int type);
+// Saves the buffer (or `size` bytes of it from `offset`) to a file: a bare name in the save
+// area, or a name from FS_unique_fname. False on failure (reported).
+bool buffer_save(int buffer, const std::string& name);
+bool buffer_save_ext(int buffer, const std::string& name, double offset, double size);
+// A new buffer holding the file; -1 on failure (reported).
+int buffer_load(const std::string& name);
+// Reads the file into `buffer` from `offset`, as far as the buffer reaches.
+void buffer_load_ext(int buffer, const std::string& name, double offset);
+
+// ---- images from and to files -----------------------------------------------------------------
+// Names as for the buffers. `removeback` makes every pixel of the bottom-left pixel's colour
+// transparent; `smooth` (softened edges) has no use here. An add gives the new index, -1 on
+// failure; a replace or save gives false on failure (reported).
+int background_add(const std::string& name, bool removeback, bool smooth);
+bool background_replace(int background, const std::string& name, bool removeback, bool smooth);
+bool background_save(int background, const std::string& name);
+// The file holds `count` frames side by side.
+int sprite_add(const std::string& name, double count, bool removeback, bool smooth, double xorig,
+               double yorig);
+bool sprite_replace(int sprite, const std::string& name, double count, bool removeback, bool smooth,
+                    double xorig, double yorig);
+bool sprite_save(int sprite, double subimage, const std::string& name);
+bool sprite_save_strip(int sprite, const std::string& name);
+bool surface_save(int surface, const std::string& name);
+bool surface_save_part(int surface, const std::string& name, double x, double y, double w,
+                       double h);
 
 }  // namespace engine

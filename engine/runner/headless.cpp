@@ -6,6 +6,9 @@
 #include <map>
 #include <sstream>
 
+#include "engine/gfx/renderer.h"
+#include "engine/platform/read_file.h"
+
 namespace engine {
 
 namespace {
@@ -210,6 +213,48 @@ bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
     std::stable_sort(out.begin(), out.end(),
                      [](const ScriptedKey& a, const ScriptedKey& b) { return a.step < b.step; });
     return true;
+}
+
+bool read_input_script(const std::string& file, std::vector<ScriptedKey>& out, std::string& error) {
+    // Far more than any run needs: a line per key change.
+    constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
+    const FileText script = read_file_capped(file, kMaxInputScriptBytes);
+    if (!script.whole()) {
+        error = "cannot read input script " + file_problem(file, script);
+        return false;
+    }
+    if (!parse_input_script(script.text, out, error)) {
+        error = file + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys,
+                 const std::function<void(Runner&)>& after, std::string& error) {
+    constexpr double kStepUs = 1e6 / 60;
+    InputScript script(std::move(keys));
+    const long steps = cl.steps.value_or(kDefaultHeadlessSteps);
+    long s = 1;
+    for (; s <= steps && r.running(); ++s) {
+        script.apply(r, s);
+        r.step(kStepUs);
+        if (after) after(r);
+        for (const auto& [at, file] : cl.screenshots) {
+            if (at == s && !save_png(r.gfx.frame(), file)) {
+                error = "cannot write screenshot " + file;
+                return 1;
+            }
+        }
+    }
+    for (const auto& [at, file] : cl.screenshots) {
+        if (at >= s) {
+            error = "the run ended after step " + std::to_string(s - 1) + ", before screenshot " +
+                    file + " of step " + std::to_string(at);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void InputScript::apply(Runner& r, long step) {

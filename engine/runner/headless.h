@@ -2,6 +2,7 @@
 // Used by `tarnwick --headless` and by tests that run rooms step by step.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +50,16 @@ bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out, 
 // and numbers printed exactly (shortest text that reads back to the same double).
 std::string state_dump(const Runner& r);
 std::string json_number(double v);
+
+// Reads and parses the --input file (a regular file of at most 16 MiB). False with a
+// message naming the file on a problem.
+bool read_input_script(const std::string& file, std::vector<ScriptedKey>& out, std::string& error);
+
+// The steps of a headless run of a started runner: the keys of each step, the step, then
+// `after` and the screenshots of that step. 0 when done or ended; 1 with a message when a
+// screenshot cannot be written or the run ended before a screenshot's step.
+int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys,
+                 const std::function<void(Runner&)>& after, std::string& error);
 
 // Feeds a key script into a runner step by step.
 class InputScript {

@@ -41,6 +41,9 @@ std::vector<SpriteSpec> creature_sprites();  // enemies, items, effects
 std::vector<SpriteSpec> interface_sprites(const std::string& font_dir);
 std::vector<FontSpec> font_assets();
 std::vector<BackgroundSpec> backgrounds();
+// The key binding tool's own art (content/orvane): its glyph sheet and two backgrounds.
+std::vector<SpriteSpec> orvane_sprites(const std::string& font_dir);
+std::vector<BackgroundSpec> orvane_backgrounds();
 
 // Shared by several groups.
 Canvas rotated(const Canvas& src, double turns, double cx, double cy);

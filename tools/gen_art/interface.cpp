@@ -181,10 +181,11 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
                    f == 0 ? pal::white : pal::gold);
         c.outline();
     }));
-    v.push_back(spec("spr_intro_buck", 38, 38, 2, 0, 0, [](Canvas& c, int f) {
+    // The boss introduction scales and places both pictures about their centres.
+    v.push_back(spec("spr_intro_buck", 38, 38, 2, 19, 19, [](Canvas& c, int f) {
         coin_face(c, 19, 19, 17, f == 0 ? 0 : 2, 8, pal::gold);
     }));
-    v.push_back(spec("spr_intro_text", 254, 34, 2, 0, 0, [sans](Canvas& c, int f) {
+    v.push_back(spec("spr_intro_text", 254, 34, 2, 127, 17, [sans](Canvas& c, int f) {
         title_text(c, *sans, f == 0 ? "TUSK BUCKS" : "PRESENTS", 26, 6, 27, pal::white);
         c.outline();
     }));
@@ -393,6 +394,23 @@ std::vector<BackgroundSpec> backgrounds() {
         }
     });
     return v;
+}
+
+std::vector<SpriteSpec> orvane_sprites(const std::string& font_dir) {
+    auto mono = std::make_shared<Font>(font_dir + "/DejaVuSansMono-Bold.ttf");
+    return {glyph_sheet("spr_font", mono, 8, 9, 33, 94, 10, 8, pal::white, false)};
+}
+
+std::vector<BackgroundSpec> orvane_backgrounds() {
+    return {{"bg_0", 1, 1080,
+             [](Canvas& c) { c.vgradient(0, 0, 0, 1079, rgb(20, 24, 60), rgb(58, 68, 102)); }},
+            {"bg_1", 32, 32, [](Canvas& c) {
+                 // Faint keycaps drifting over the gradient.
+                 c.fill_rect(4, 4, 13, 13, rgb(255, 255, 255, 28));
+                 c.rect(4, 4, 13, 13, rgb(255, 255, 255, 60));
+                 c.fill_rect(20, 20, 29, 29, rgb(255, 255, 255, 28));
+                 c.rect(20, 20, 29, 29, rgb(255, 255, 255, 60));
+             }}};
 }
 
 }  // namespace art

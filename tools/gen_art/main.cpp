@@ -45,6 +45,35 @@ void write_json(const fs::path& file, const json& j) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+// Draws every sprite into out/sprites/NAME.png; gives the manifest entries.
+json write_sprites(const fs::path& out, const std::vector<art::SpriteSpec>& sprites) {
+    json list = json::array();
+    for (const auto& s : sprites) {
+        std::vector<art::Canvas> frames;
+        for (int f = 0; f < s.frames; ++f) {
+            art::Canvas c(s.w, s.h);
+            s.draw(c, f);
+            frames.push_back(std::move(c));
+        }
+        const std::string file = "sprites/" + s.name + ".png";
+        art::save_png((out / file).string(), art::strip(frames));
+        list.push_back(sprite_entry(s, file));
+    }
+    return list;
+}
+
+json write_backgrounds(const fs::path& out, const std::vector<art::BackgroundSpec>& list) {
+    json bgs = json::array();
+    for (const auto& b : list) {
+        art::Canvas c(b.w, b.h);
+        b.draw(c);
+        const std::string file = "backgrounds/" + b.name + ".png";
+        art::save_png((out / file).string(), c);
+        bgs.push_back({{"name", b.name}, {"file", file}, {"interpolate", false}});
+    }
+    return bgs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,29 +109,19 @@ int main(int argc, char** argv) {
                            art::interface_sprites(font_dir)})
             for (auto& s : group) sprites.push_back(std::move(s));
 
-        json list = json::array();
-        for (const auto& s : sprites) {
-            std::vector<art::Canvas> frames;
-            for (int f = 0; f < s.frames; ++f) {
-                art::Canvas c(s.w, s.h);
-                s.draw(c, f);
-                frames.push_back(std::move(c));
-            }
-            const std::string file = "sprites/" + s.name + ".png";
-            art::save_png((out / file).string(), art::strip(frames));
-            list.push_back(sprite_entry(s, file));
-        }
+        const json list = write_sprites(out, sprites);
         write_json(out / "sprites.json", {{"sprites", list}});
-
-        json bgs = json::array();
-        for (const auto& b : art::backgrounds()) {
-            art::Canvas c(b.w, b.h);
-            b.draw(c);
-            const std::string file = "backgrounds/" + b.name + ".png";
-            art::save_png((out / file).string(), c);
-            bgs.push_back({{"name", b.name}, {"file", file}, {"interpolate", false}});
-        }
+        const json bgs = write_backgrounds(out, art::backgrounds());
         write_json(out / "backgrounds.json", {{"backgrounds", bgs}});
+
+        // The key binding tool's art, a content folder of its own.
+        const fs::path tool = out / "orvane";
+        fs::create_directories(tool / "sprites");
+        fs::create_directories(tool / "backgrounds");
+        write_json(tool / "sprites.json",
+                   {{"sprites", write_sprites(tool, art::orvane_sprites(font_dir))}});
+        write_json(tool / "backgrounds.json",
+                   {{"backgrounds", write_backgrounds(tool, art::orvane_backgrounds())}});
 
         json fonts = json::array();
         for (const auto& f : art::font_assets())

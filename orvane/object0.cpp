@@ -1,0 +1,203 @@
+#include "orvane/object0.h"
+
+#include "engine/content/content_loader.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/colour.h"
+#include "engine/gfx/draw.h"
+#include "engine/input/input.h"
+#include "engine/runner/api.h"
+#include "engine/runner/fs.h"
+
+namespace orvane {
+
+namespace {
+
+// The tool's own asset tables (content/orvane).
+constexpr int spr_font = 0;
+constexpr int bg_0 = 0;
+constexpr int bg_1 = 1;
+
+constexpr double kNarrowWindow = 860;
+
+const char* const kSaved =
+    "The contol settings are succesfully saved.#Please restart the game if it's running on the "
+    "background.";
+const char* const kPressEnter = "Press Enter to exit.";
+const char* const kRefused = "That key cannot be used. Press another key.";
+const char* const kNotSaved = "The key could not be saved to qelt.ini.#Press a key to try again.";
+const char* const kDefaultsNotSaved = "The default keys could not be saved to qelt.ini.";
+
+}  // namespace
+
+bool write_settings(const Binding* first, std::size_t count) {
+    engine::FS_ini_open(kSettingsFile);
+    for (std::size_t i = 0; i < count; ++i) {
+        engine::FS_ini_write_real(kSection, first[i].inikey, first[i].code);
+    }
+    engine::FS_ini_close();
+    // The settings calls report trouble on the error display only: what counts is what the
+    // file holds now.
+    bool all = true;
+    engine::FS_ini_open(kSettingsFile);
+    for (std::size_t i = 0; i < count; ++i) {
+        all = all && engine::FS_ini_read_real(kSection, first[i].inikey, -1) == first[i].code;
+    }
+    engine::FS_ini_close();
+    return all;
+}
+
+const char* reserved_key_name(int code) {
+    switch (code) {
+        case engine::vk_f11:
+            return "F11";
+        case engine::vk_f9:
+            return "F9";
+        case engine::vk_f1:
+            return "F1";
+        case engine::vk_alt:
+            return "Alt";
+        default:
+            return nullptr;
+    }
+}
+
+engine::FieldList<object0> object0::fields() {
+    static constexpr engine::Field<object0> list[] = {
+        {"step", &object0::step},
+        {"fontsize", &object0::fontsize},
+        {"bgy", &object0::bgy},
+    };
+    return list;
+}
+
+void object0::create() {
+    bgy = 0;
+    fontsize = 2;
+    key = "Left";
+    inikey = "left";
+    step = 0;
+    engine::FS_ini_open(kSettingsFile);
+    const bool present = engine::is_true(engine::FS_ini_section_exists(kSection));
+    engine::FS_ini_close();
+    // Written before the first prompt, so leaving early still leaves a whole section.
+    if (!present && !write_settings(kDefaults.data(), kDefaults.size())) note = kDefaultsNotSaved;
+}
+
+void object0::step_event() {
+    bgy += 1;
+    if (step < kKeyCount) {
+        const Prompt& p = kPrompts[static_cast<std::size_t>(step)];
+        key = p.key;
+        inikey = p.inikey;
+    }
+    fontsize = engine::rlt(engine::window_get_width(), kNarrowWindow) ? 1.5 : 2;
+}
+
+void object0::key_enter() {
+    if (engine::req(step, kKeyCount)) engine::game_end();
+}
+
+void object0::key_any() {
+    if (!(step < kKeyCount)) return;
+    const int code = engine::keyboard_lastkey();
+    // The game reads key codes 1 to 255; 0 is no key at all and would bind nothing.
+    if (code <= engine::vk_anykey || code > 255) {
+        note = kRefused;
+        return;
+    }
+    const Binding b{inikey.c_str(), code};
+    if (!write_settings(&b, 1)) {
+        note = kNotSaved;
+        return;
+    }
+    const auto at = static_cast<std::size_t>(step);
+    bound[at] = code;
+    note.clear();
+    if (const char* reserved = reserved_key_name(code)) {
+        note = std::string("Note: the game also uses ") + reserved + " for itself.";
+    }
+    for (std::size_t i = 0; i < at; ++i) {
+        if (bound[i] == code) {
+            note = std::string("Note: this key is also set for '") + kPrompts[i].key + "'.";
+        }
+    }
+    step += 1;
+}
+
+void object0::draw_gui() {
+    const double w = engine::window_get_width();
+    const double h = engine::window_get_height();
+    engine::draw_background_tiled(bg_1, bgy, bgy);
+    engine::draw_set_halign(engine::fa_center);
+    engine::draw_set_valign(engine::fa_middle);
+    engine::draw_set_colour(0xFFFFFF);
+    engine::draw_set_font(engine::font_add_sprite(spr_font, 33, false, -1));
+    double below = 12;
+    if (engine::req(step, kKeyCount)) {
+        engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, kSaved, fontsize, fontsize, 0);
+        engine::draw_text_transformed(w / 2, h / 2 + 12 * fontsize, kPressEnter, fontsize, fontsize,
+                                      0);
+        below = 32;
+    } else {
+        engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, "Set a key for '" + key + "'.",
+                                      fontsize, fontsize, 0);
+    }
+    if (!note.empty()) {
+        engine::draw_text_transformed(w / 2, h / 2 + below * fontsize, note, fontsize, fontsize, 0);
+    }
+    engine::draw_set_valign(engine::fa_top);
+    engine::draw_text_transformed(w / 2, 16, "Tarnwick Orvane", fontsize, fontsize, 0);
+}
+
+void object0::define(engine::ObjectDef& d) {
+    d.depth = 0;
+    d.visible = true;
+    using E = engine::EventType;
+    engine::Handlers<object0>(d)
+        .on(E::Create, &object0::create)
+        .on(E::Step, &object0::step_event)
+        .on(engine::EventId{E::KeyPress, engine::vk_enter}, &object0::key_enter)
+        .on(engine::EventId{E::KeyPress, engine::vk_anykey}, &object0::key_any)
+        .on(E::DrawGUI, &object0::draw_gui);
+}
+
+namespace {
+
+template <class List>
+void expect(const List& list, int at, const char* name, const std::string& manifest) {
+    if (at < static_cast<int>(list.size()) && list[static_cast<std::size_t>(at)].name == name) {
+        return;
+    }
+    throw engine::ContentError(manifest + ": '" + name + "' must be entry " + std::to_string(at));
+}
+
+}  // namespace
+
+void install(engine::Runner& r, const std::string& content_dir) {
+    engine::load_sprites(content_dir, r.assets);
+    engine::load_backgrounds(content_dir, r.assets);
+    expect(r.assets.sprites, spr_font, "spr_font", content_dir + "/sprites.json");
+    expect(r.assets.backgrounds, bg_0, "bg_0", content_dir + "/backgrounds.json");
+    expect(r.assets.backgrounds, bg_1, "bg_1", content_dir + "/backgrounds.json");
+    r.gfx.use_assets(&r.assets);
+    r.objects.define<object0>();
+    r.objects.seal();
+
+    engine::RoomDef room;
+    room.name = "room0";
+    room.width = 949;
+    room.height = 556;
+    room.colour = 0;
+    room.views_enabled = false;
+    engine::BackgroundSlot& back = room.backgrounds[0];
+    back.visible = true;
+    back.background = bg_0;
+    back.stretch = true;
+    engine::PlacedInstance p;
+    p.object = object0::index;
+    p.id = 100001;
+    room.instances.push_back(p);
+    r.rooms.assign(1, room);
+}
+
+}  // namespace orvane

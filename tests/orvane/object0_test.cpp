@@ -1,0 +1,162 @@
+// The key binding tool in a headless runner with its own content: what it writes into the
+// settings file, when, and what it shows.
+#include "orvane/object0.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/input.h"
+#include "engine/platform/save_area.h"
+#include "engine/runner/api.h"
+#include "engine/runner/fs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Orvane : ::testing::Test {
+    engine::Runner r;
+    engine::RunnerScope scope{r};
+    fs::path dir;
+
+    Orvane() {
+        r.errors.quiet = true;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(::testing::TempDir()) / (std::string("orvane_") + info->name());
+        fs::remove_all(dir);
+        r.platform.set_settings_dir(dir);
+        r.platform.set_default_program(engine::kGameName);
+        orvane::install(r, "content/orvane");
+    }
+    ~Orvane() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void start() {
+        r.gfx.window().open(949, 556, "");
+        r.start(0);
+    }
+    orvane::object0& tool() { return *engine::first<orvane::object0>(); }
+    // Presses and releases a key over two steps.
+    void press(int code) {
+        r.input.post_key(code, true);
+        r.step();
+        r.input.post_key(code, false);
+        r.step();
+    }
+    double stored(const char* key) {
+        engine::FS_ini_open(orvane::kSettingsFile);
+        const double v = engine::FS_ini_read_real(orvane::kSection, key, -1);
+        engine::FS_ini_close();
+        return v;
+    }
+    std::string file_text() {
+        std::ifstream in(dir / orvane::kSettingsFile);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(Orvane, WritesTheDefaultsOnlyWhenTheSectionIsMissing) {
+    start();
+    for (const auto& d : orvane::kDefaults) EXPECT_EQ(stored(d.inikey), d.code) << d.inikey;
+    // In the order given: run before jump and sjump.
+    const std::string text = file_text();
+    EXPECT_LT(text.find("run="), text.find("jump="));
+    EXPECT_LT(text.find("down="), text.find("run="));
+}
+
+TEST_F(Orvane, LeavesAnExistingSectionAsItIs) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "qelt.ini") << "[CONTROLS]\nleft=65\n";
+    start();
+    EXPECT_EQ(file_text(), "[CONTROLS]\nleft=65\n");
+}
+
+TEST_F(Orvane, AsksForTheEightKeysInOrderAndWritesEachAtOnce) {
+    start();
+    r.step();
+    for (std::size_t i = 0; i < orvane::kPrompts.size(); ++i) {
+        const auto& p = orvane::kPrompts[i];
+        EXPECT_EQ(tool().key, p.key);
+        EXPECT_EQ(tool().inikey, p.inikey);
+        const int code = 65 + static_cast<int>(i);
+        press(code);
+        EXPECT_EQ(stored(p.inikey), code) << p.inikey;
+        EXPECT_EQ(tool().step, i + 1.0);
+    }
+    // Finished: the prompt stays, and keys change nothing more.
+    EXPECT_EQ(tool().key, "Pause");
+    press(90);
+    EXPECT_EQ(stored("pause"), 72);
+    EXPECT_TRUE(r.running());
+}
+
+TEST_F(Orvane, EnterBindsAtAPromptAndEndsOnceAllAreSet) {
+    start();
+    press(engine::vk_enter);
+    EXPECT_EQ(stored("left"), engine::vk_enter);
+    EXPECT_TRUE(r.running());
+    for (int code = 70; code < 77; ++code) press(code);
+    ASSERT_EQ(tool().step, 8);
+    r.input.post_key(engine::vk_enter, true);
+    r.step();
+    EXPECT_FALSE(r.running());
+}
+
+TEST_F(Orvane, RefusesNoKeyAndNotesDuplicatesAndReservedKeys) {
+    start();
+    r.step();
+    struct Case {
+        int code;
+        double step_after;
+        const char* note;  // part of the text shown
+    };
+    const Case cases[] = {
+        {0, 0, "cannot be used"},       {65, 1, ""},
+        {65, 2, "also set for 'Left'"}, {engine::vk_f11, 3, "F11"},
+        {engine::vk_alt, 4, "Alt"},     {66, 5, ""},
+    };
+    for (const Case& c : cases) {
+        r.input.lastkey = c.code;
+        tool().key_any();
+        r.step();  // the next prompt
+        EXPECT_EQ(tool().step, c.step_after) << c.code;
+        EXPECT_NE(tool().note.find(c.note), std::string::npos) << c.code << ": " << tool().note;
+        if (*c.note == '\0') {
+            EXPECT_TRUE(tool().note.empty()) << tool().note;
+        }
+    }
+    EXPECT_EQ(stored("left"), 65);
+    EXPECT_EQ(stored("right"), 65);  // a duplicate is written all the same
+}
+
+TEST_F(Orvane, AFailedWriteIsShownAndTheKeyAskedForAgain) {
+    // The settings file cannot be written: a folder has its name.
+    fs::create_directories(dir / "qelt.ini");
+    start();
+    EXPECT_NE(tool().note.find("could not be saved"), std::string::npos);
+    press(65);
+    EXPECT_EQ(tool().step, 0);
+    EXPECT_NE(tool().note.find("could not be saved"), std::string::npos);
+    fs::remove(dir / "qelt.ini");
+    press(65);
+    EXPECT_EQ(tool().step, 1);
+    EXPECT_TRUE(tool().note.empty());
+    EXPECT_EQ(stored("left"), 65);
+}
+
+TEST_F(Orvane, NarrowWindowsShowSmallerText) {
+    start();
+    r.step();
+    EXPECT_EQ(tool().fontsize, 2);
+    r.gfx.window().set_size(859, 556);
+    r.step();
+    EXPECT_EQ(tool().fontsize, 1.5);
+}
+
+}  // namespace
