@@ -277,6 +277,25 @@ TEST(IceBlocks, CarriedMeltsInWater) {
     }
 }
 
+// A free carried ice block (thrown up) that melts while the player carries something else
+// leaves the player's hands full: no second object can be picked up.
+TEST(IceBlocks, FreeOneMeltingLeavesTheCarryAlone) {
+    EnemyWorld w([](engine::RoomDef& room) { place(room, ids::obj_swim, 304, 176, 4, 2); }, false);
+    obj_player& p = w.player(100, 176);
+    w.hold(global().runkey);
+    auto& carried = w.make<obj_holdable>(100, 192);
+    w.steps(1);
+    ASSERT_EQ(carried.held, 1);
+    auto& ice = w.make<obj_iceblockhold>(320, 156);
+    ice.held = 0;
+    w.steps(10);
+    ASSERT_FALSE(engine::instance_exists(ice.id)) << "melted";
+    EXPECT_EQ(p.holding, 1);
+    auto& spare = w.make<obj_holdable>(100, 192);
+    w.steps(1);
+    EXPECT_EQ(spare.held, 0);
+}
+
 // Who picks up a free object: only a player with the run key down, hands free, not sliding,
 // spinning, climbing or rolling, and not 27 pixels or more above it.
 TEST(CarriedObjects, PickUp) {
