@@ -193,10 +193,32 @@ bool stomp_contact(par_enemy& e, double touching, const Stompable& k) {
     return true;
 }
 
+namespace {
+
+engine::PixelBox box_of(const engine::Instance& self) {
+    return engine::bounding_box(engine::runner().assets, self);
+}
+
+}  // namespace
+
+double touching(const engine::Instance& self, int obj) {
+    const engine::PixelBox b = box_of(self);
+    return engine::collision_rectangle(b.left, b.top, b.right, b.bottom, obj, false, false);
+}
+
+bool wall_beside(const engine::Instance& self, double xspeed) {
+    const engine::PixelBox b = box_of(self);
+    const double l = b.left, t = b.top, r = b.right, bt = b.bottom;
+    return engine::collision_rectangle(l - 1 + xspeed, t + 3, l, bt - 4, ids::obj_solid, true,
+                                       true) != engine::noone ||
+           engine::collision_rectangle(r, t + 3, r + 1 + xspeed, bt - 4, ids::obj_solid, true,
+                                       true) != engine::noone;
+}
+
 void water_check(engine::Instance& self, Motion& m) {
-    const bool wet = engine::collision_rectangle(
-                         engine::bbox_left(self), engine::bbox_top(self), engine::bbox_right(self),
-                         engine::bbox_bottom(self), ids::obj_swim, true, false) != engine::noone;
+    const engine::PixelBox b = box_of(self);
+    const bool wet = engine::collision_rectangle(b.left, b.top, b.right, b.bottom, ids::obj_swim,
+                                                 true, false) != engine::noone;
     if (wet && !is_true(m.swim)) {
         sound_ps(snd_waterenemy, 0);
         m.swim = 1;

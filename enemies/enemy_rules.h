@@ -78,6 +78,13 @@ struct Stompable {
 // here (a slide).
 bool stomp_contact(par_enemy& e, double touching, const Stompable& k);
 
+// What of `obj` meets the instance's bounding box (imprecise, not counting itself), or noone.
+// The box is worked out once for the test.
+double touching(const engine::Instance& self, int obj);
+// A solid within one pixel plus `xspeed` of either side, between 3 rows below the top and 4
+// rows above the bottom.
+bool wall_beside(const engine::Instance& self, double xspeed);
+
 // The water flag after any move: the sound on entering, 0 when dry.
 void water_check(engine::Instance& self, Motion& m);
 

@@ -35,9 +35,7 @@ void obj_carapod::step() {
     npcstep_main(*this, 1);
     if (engine::is_true(type)) npcstep_cliff(*this);
     // The touch is tested but not kept: the rules read the first player.
-    const int touching = engine::collision_rectangle(
-        engine::bbox_left(*this), engine::bbox_top(*this), engine::bbox_right(*this),
-        engine::bbox_bottom(*this), ids::obj_player, false, false);
+    const double toucher = touching(*this, ids::obj_player);
     const Stompable rules{
         .margin = 16,
         .read_first = true,
@@ -51,7 +49,7 @@ void obj_carapod::step() {
             },
         .son = [](const par_enemy& e) { return static_cast<const obj_carapod&>(e).son; },
     };
-    if (!stomp_contact(*this, touching, rules)) return;
+    if (!stomp_contact(*this, toucher, rules)) return;
     view_step(*this, 16, son);
     water_check(*this, *this);
 }

@@ -149,10 +149,7 @@ bool obj_holdable::carry(bool (*let_go)(obj_holdable&, obj_player&)) {
 }
 
 void obj_holdable::set_down_on_player(int resting) {
-    const bool touch =
-        engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this),
-                                    engine::bbox_right(*this), engine::bbox_bottom(*this),
-                                    ids::obj_player, false, false) != engine::noone;
+    const bool touch = touching(*this, ids::obj_player) != engine::noone;
     if (touch && !run_down() && engine::rge(yspeed, 0)) {
         engine::instance_destroy();
         engine::instance_create(x, y, resting);

@@ -34,21 +34,13 @@ void obj_iceblock::melt() {
 
 void obj_iceblock::step() {
     update_vars(*this, 1);
-    const double l = engine::bbox_left(*this), t = engine::bbox_top(*this);
-    const double r = engine::bbox_right(*this), b = engine::bbox_bottom(*this);
-    const bool wall = engine::collision_rectangle(l - 1 + xspeed, t + 3, l, b - 4, ids::obj_solid,
-                                                  true, true) != engine::noone ||
-                      engine::collision_rectangle(r, t + 3, r + 1 + xspeed, b - 4, ids::obj_solid,
-                                                  true, true) != engine::noone;
-    if (wall && engine::rne(xspeed, 0)) {
+    if (engine::rne(xspeed, 0) && wall_beside(*this, xspeed)) {
         melt();
         sound_ps(snd_bump, 0);
         return;
     }
     npcstep_main(*this, 0);
-    brolt = engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this),
-                                        engine::bbox_right(*this), engine::bbox_bottom(*this),
-                                        ids::obj_player, false, false);
+    brolt = touching(*this, ids::obj_player);
     obj_player* p = player_by_id(brolt);
     if (p != nullptr && engine::req(xspeed, 0) && can_pick_up(*p)) {
         hand_over(*p, ids::obj_iceblockhold);

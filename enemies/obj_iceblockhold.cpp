@@ -28,10 +28,11 @@ void obj_iceblockhold::end_step() {
     if (went_on) set_down_on_player(ids::obj_iceblock);
 }
 
+// A held one frees the player's hands through its Destroy; a free one thrown up must not,
+// or the player could take a second object while still carrying the first.
 void obj_iceblockhold::melt() {
     engine::instance_destroy();
     engine::create<obj_smoke>(x - 8, y);
-    engine::set(ids::obj_player, &obj_player::holding, 0);
 }
 
 void obj_iceblockhold::vanish() { engine::instance_destroy(); }

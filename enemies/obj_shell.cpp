@@ -21,17 +21,6 @@ namespace {
 constexpr double kKickSpeed = 2.5;
 constexpr double kStompHeight = 27;
 
-// A solid within one pixel plus `xspeed` of either side, between 3 rows below the top and 4
-// rows above the bottom.
-bool wall_beside(const engine::Instance& s, double xspeed) {
-    const double l = engine::bbox_left(s), t = engine::bbox_top(s);
-    const double r = engine::bbox_right(s), b = engine::bbox_bottom(s);
-    return engine::collision_rectangle(l - 1 + xspeed, t + 3, l, b - 4, ids::obj_solid, true,
-                                       true) != engine::noone ||
-           engine::collision_rectangle(r, t + 3, r + 1 + xspeed, b - 4, ids::obj_solid, true,
-                                       true) != engine::noone;
-}
-
 }  // namespace
 
 engine::FieldList<obj_shell> obj_shell::fields() {
@@ -78,9 +67,7 @@ void obj_shell::step() {
     const double heading = xspeed;
     update_vars(*this, 1);
     npcstep_main(*this, 0);
-    brolt = engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this),
-                                        engine::bbox_right(*this), engine::bbox_bottom(*this),
-                                        ids::obj_player, false, false);
+    brolt = touching(*this, ids::obj_player);
     if (engine::rne(heading, 0) && wall_beside(*this, heading)) {
         engine::create<obj_spinsmoke>(x + (image_xscale - 1) * 8, y);
         if (in_view_band(x, y, 8, engine::sprite_get_height(sprite_index) * image_yscale)) {

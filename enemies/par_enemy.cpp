@@ -38,9 +38,7 @@ void par_enemy::create() {
 void par_enemy::move_and_detect(double turn_at_enemies) {
     update_vars(*this, 1);
     npcstep_main(*this, turn_at_enemies);
-    brolt = engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this),
-                                        engine::bbox_right(*this), engine::bbox_bottom(*this),
-                                        ids::obj_player, false, false);
+    brolt = touching(*this, ids::obj_player);
 }
 
 void par_enemy::step() { move_and_detect(1); }

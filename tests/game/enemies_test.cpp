@@ -20,30 +20,10 @@
 #include "enemies/obj_trudlet_spike.h"
 #include "enemies/obj_trudlet_tower.h"
 #include "engine/gfx/particles.h"
-#include "tests/game/blocks_fixture.h"
+#include "tests/game/enemies_fixture.h"
 
 namespace game::testing {
 namespace {
-
-constexpr double kGround = 192;  // y of a 16-pixel enemy standing on the floor
-
-struct EnemyWorld : BlockWorld {
-    explicit EnemyWorld(const std::function<void(engine::RoomDef&)>& furnish = {})
-        : BlockWorld(true, "", 960, 240, [furnish](engine::RoomDef& room) {
-              room.views_enabled = true;
-              room.views[0].visible = true;
-              if (furnish) furnish(room);
-          }) {}
-    // A player whose y is `py`, at x, with nothing on.
-    obj_player& player(double x, double py) {
-        auto& p = *engine::create<obj_player>(x, py);
-        return p;
-    }
-    template <class T>
-    T* find() {
-        return engine::first<T>();
-    }
-};
 
 // The player touches a standing trudlet from where each case puts it: which case fires, the
 // bounce, the hurt, what is left and the score (none of it pays by itself).

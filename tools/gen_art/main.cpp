@@ -4,7 +4,7 @@
 //   ./build/gen_art content                 (from the source tree)
 //   ./build/gen_art content /usr/share/fonts/truetype/dejavu
 //   ./build/gen_art --test-room tests/rooms/test_terrain.tmj   (or test_blocks, test_pipe_a,
-//   test_pipe_b)
+//   test_pipe_b, test_enemies)
 //
 // rooms.json is rewritten; a room's .tmj is written only when missing, so rooms designed by
 // hand are kept.
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         const std::pair<const char*, art::RoomStart (*)()> rooms[] = {
             {"test_terrain", art::test_terrain_room},
             {"test_blocks", art::test_blocks_room},
+            {"test_enemies", art::test_enemies_room},
             {"test_pipe_a", art::test_pipe_a_room},
             {"test_pipe_b", art::test_pipe_b_room}};
         for (const auto& [name, make] : rooms) {

@@ -153,6 +153,17 @@ void side_pipe_tiles(RoomStart& r, int x, int y, int cols) {
             r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (i == 0 ? 37 : 39) + j);
 }
 
+// A test room under the sky, 240 high, whose view keeps the player in its middle.
+RoomStart sky_room_following_player(std::string name, int width) {
+    RoomStart r;
+    r.name = std::move(name);
+    r.width = width, r.height = 240;
+    r.view_follow = "obj_player", r.view_hborder = r.view_w / 2 - 16,
+    r.view_vborder = r.view_h / 2 - 16;
+    r.colour = 255 << 16 | 196 << 8 | 124;
+    return r;
+}
+
 }  // namespace
 
 std::vector<RoomStart> room_starts() {
@@ -276,12 +287,7 @@ RoomStart test_terrain_room() {
 // a hidden block, bricks, flip blocks, switches with their blocks, unfolding platform blocks,
 // a coin stack, a purple coin, a twinplum and the stars, the lumenite last.
 RoomStart test_blocks_room() {
-    RoomStart r;
-    r.name = "test_blocks";
-    r.width = 1600, r.height = 240;
-    r.view_follow = "obj_player", r.view_hborder = r.view_w / 2 - 16,
-    r.view_vborder = r.view_h / 2 - 16;
-    r.colour = 255 << 16 | 196 << 8 | 124;
+    RoomStart r = sky_room_following_player("test_blocks", 1600);
     int id = 310000;
     auto put = [&](const char* obj, double x, double y, std::string code = "",
                    int blend = 0xFFFFFF) {
@@ -327,6 +333,54 @@ RoomStart test_blocks_room() {
         r.tiles.emplace_back(13 * tw + i, 1);
         r.tiles.emplace_back(14 * tw + i, 5);
     }
+    return r;
+}
+
+// The enemies on one floor, left to right: trudlets, a red shelled trudlet pacing a shelf, a
+// file of mitterlings, shelled and spiked trudlets, a trudlet between two direction markers,
+// a tower, carapods, shells and ice blocks before a wall, a key and a holdable, and a pool to
+// drop them in.
+RoomStart test_enemies_room() {
+    RoomStart r = sky_room_following_player("test_enemies", 1920);
+    int id = 330000;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
+                   const char* code = "") {
+        r.instances.push_back({obj, id++, x, y, xs, ys, code});
+    };
+    put("obj_solid", 0, 0, 1, 13);     // left wall
+    put("obj_solid", 0, 208, 120, 2);  // floor
+    put("obj_solid", 1904, 0, 1, 13);  // right wall
+    put("obj_player", 48, 176);
+    put("obj_trudlet", 200, 192);
+    put("obj_trudlet", 240, 192);
+    put("obj_solid", 304, 160, 5, 1);  // a shelf the red one paces
+    put("obj_trudlet_shell", 344, 144, 1, 1, "enemy_red");
+    put("obj_mitterling", 440, 192);
+    put("obj_mitterling", 456, 192, 1, 1, "mitterling_green");
+    put("obj_mitterling", 472, 192, 1, 1, "mitterling_blue");
+    put("obj_trudlet_shell", 560, 192);
+    put("obj_trudlet_spike", 640, 192);
+    put("obj_solid", 704, 160, 5, 1);
+    put("obj_trudlet_spike", 744, 144, 1, 1, "enemy_red");
+    put("obj_right", 800, 192);  // a trudlet pacing between two markers
+    put("obj_trudlet", 840, 192);
+    put("obj_left", 880, 192);
+    put("obj_trudlet", 960, 192);  // a tower of three
+    put("obj_trudlet_tower", 960, 176);
+    put("obj_trudlet_tower", 960, 160);
+    put("obj_carapod", 1040, 192);
+    put("obj_solid", 1088, 160, 5, 1);
+    put("obj_carapod", 1128, 144, 1, 1, "enemy_red");
+    put("obj_shell", 1224, 192);
+    put("obj_shell", 1264, 192);
+    put("obj_iceblock", 1336, 192);
+    put("obj_iceblock", 1400, 192);
+    put("obj_solid", 1440, 176, 1, 2);  // a low wall for shells and ice
+    put("obj_key", 1512, 192);
+    put("obj_holdable", 1552, 192);
+    const int water = id;
+    put("obj_swim", 1632, 160, 6, 3);  // a pool on the floor
+    ground_tiles(r, water);
     return r;
 }
 
