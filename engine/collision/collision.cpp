@@ -845,7 +845,10 @@ void run_boundary_events(Runner& r) {
         return;  // no object has either event
     }
     // Only a room change cuts the stage short; an end or restart waits for its end.
-    for (Instance* inst : r.stage_snapshot_by_object()) {
+    auto has_either = [&](int obj) {
+        return r.handles(obj, outside_ev) || r.handles(obj, boundary_ev);
+    };
+    for (Instance* inst : r.stage_snapshot_by_object(has_either)) {
         if (r.room_change_pending()) return;
         if (inst->rt.destroyed || !inst->rt.active) continue;
         const bool has_out = static_cast<bool>(r.objects.resolve(inst->object_index, outside_ev));
@@ -889,7 +892,8 @@ void run_collision_events(Runner& r) {
     // Partners in list order; those born in this stage take no part. Only those the broad
     // phase puts near an instance are paired with it.
     std::vector<Instance*> partners;
-    for (Instance* self : r.stage_snapshot_by_object()) {
+    auto collides = [&](int obj) { return r.objects.any_handler(obj, EventType::Collision); };
+    for (Instance* self : r.stage_snapshot_by_object(collides)) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
         long long done = -1;  // list order of the last partner an event ran for
