@@ -467,6 +467,34 @@ Instance* CollisionWorld::scan(Runner& r, const PixelBox& area, int target, cons
     return nullptr;
 }
 
+bool CollisionWorld::few(const Runner& r, int target) const {
+    std::size_t n = 0;
+    for (int obj : r.family(target)) {
+        n += r.members(obj).size();
+        if (n > kFew) return false;
+    }
+    return true;
+}
+
+template <class Hit>
+Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
+                                   const Instance* exclude, bool solid_only, Hit& hit) {
+    Instance* best = nullptr;
+    for (int obj : r.family(target)) {
+        // Each object's instances ascend in list order: its first hit is its earliest.
+        for (Instance* i : r.members(obj)) {
+            if (best != nullptr && i->rt.order > best->rt.order) break;
+            if (i == exclude || !i->rt.active || (solid_only && !i->solid)) continue;
+            Shape sh;
+            if (!make_shape(r.assets, *i, i->x, i->y, sh) || !sh.box.meets(area) || !hit(sh))
+                continue;
+            best = i;
+            break;
+        }
+    }
+    return best;
+}
+
 template <class Hit>
 Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
                                     const Instance* exclude, bool solid_only, Hit& hit) {
@@ -621,8 +649,13 @@ Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, cons
     const bool by_id = target >= kFirstInstanceId;
     if (!by_id && target != all && (target < 0 || target >= r.objects.count())) return nullptr;
     if (!broad_phase) return scan(r, area, target, exclude, solid_only, hit);
-    refresh(r);
-    Instance* got = grid_find(r, area, target, exclude, solid_only, hit);
+    Instance* got = nullptr;
+    if (!by_id && target != all && few(r, target)) {
+        got = few_find(r, area, target, exclude, solid_only, hit);
+    } else {
+        refresh(r);
+        got = grid_find(r, area, target, exclude, solid_only, hit);
+    }
     if (r.collision_check) {
         Instance* want = scan(r, area, target, exclude, solid_only, hit);
         if (want != got) check_failed(r, area, target, got, want);
@@ -845,7 +878,10 @@ void run_boundary_events(Runner& r) {
         return;  // no object has either event
     }
     // Only a room change cuts the stage short; an end or restart waits for its end.
-    for (Instance* inst : r.stage_snapshot_by_object()) {
+    auto has_either = [&](int obj) {
+        return r.handles(obj, outside_ev) || r.handles(obj, boundary_ev);
+    };
+    for (Instance* inst : r.stage_snapshot_by_object(has_either)) {
         if (r.room_change_pending()) return;
         if (inst->rt.destroyed || !inst->rt.active) continue;
         const bool has_out = static_cast<bool>(r.objects.resolve(inst->object_index, outside_ev));
@@ -889,7 +925,8 @@ void run_collision_events(Runner& r) {
     // Partners in list order; those born in this stage take no part. Only those the broad
     // phase puts near an instance are paired with it.
     std::vector<Instance*> partners;
-    for (Instance* self : r.stage_snapshot_by_object()) {
+    auto collides = [&](int obj) { return r.objects.any_handler(obj, EventType::Collision); };
+    for (Instance* self : r.stage_snapshot_by_object(collides)) {
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
         long long done = -1;  // list order of the last partner an event ran for

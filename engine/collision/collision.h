@@ -161,6 +161,13 @@ private:
     template <class Hit>
     Instance* scan(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                    bool solid_only, Hit& hit);
+    // A target whose family has at most kFew instances is tested instance by instance,
+    // wherever they are: no cells to walk and no grid to bring up to date (the players).
+    static constexpr std::size_t kFew = 4;
+    bool few(const Runner& r, int target) const;
+    template <class Hit>
+    Instance* few_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+                       bool solid_only, Hit& hit);
     template <class Hit>
     Instance* grid_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                         bool solid_only, Hit& hit);

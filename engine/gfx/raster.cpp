@@ -223,6 +223,30 @@ inline int wrap(int i, int n) {
     return m < 0 ? m + n : m;
 }
 
+// Four texels blended by the weights of the right column (ax) and the lower row (ay).
+inline Rgba bilinear(std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, std::uint32_t q11,
+                     float ax, float ay) {
+    Rgba p00 = unpack(q00), p10 = unpack(q10), p01 = unpack(q01), p11 = unpack(q11);
+    auto mix = [&](float a, float b, float c, float d) {
+        float top = a + (b - a) * ax, bottom = c + (d - c) * ax;
+        return top + (bottom - top) * ay;
+    };
+    return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g),
+            mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)};
+}
+
+// The texel pair and weight a linear sample at texel coordinate tu reads along one axis.
+struct LinearTap {
+    int i0 = 0, i1 = 0;
+    float w = 0;
+};
+inline LinearTap linear_tap(double tu, int lo, int hi) {
+    double f = tu - 0.5;
+    double f0 = std::floor(f);
+    return {std::clamp(static_cast<int>(f0), lo, hi), std::clamp(static_cast<int>(f0) + 1, lo, hi),
+            static_cast<float>(f - f0)};
+}
+
 // Samples img at texel coordinates (tu, tv) limited to the texel box [lo, hi] (inclusive),
 // or wrapped around the whole image when repeating.
 Rgba sample(const Image& img, double tu, double tv, int lox, int loy, int hix, int hiy,
@@ -242,14 +266,7 @@ Rgba sample(const Image& img, double tu, double tv, int lox, int loy, int hix, i
     int ix1 = fix(static_cast<int>(x0) + 1, lox, hix, img.width);
     int iy0 = fix(static_cast<int>(y0), loy, hiy, img.height);
     int iy1 = fix(static_cast<int>(y0) + 1, loy, hiy, img.height);
-    Rgba p00 = unpack(img.at(ix0, iy0)), p10 = unpack(img.at(ix1, iy0));
-    Rgba p01 = unpack(img.at(ix0, iy1)), p11 = unpack(img.at(ix1, iy1));
-    auto mix = [&](float a, float b, float c, float d) {
-        float top = a + (b - a) * ax, bottom = c + (d - c) * ax;
-        return top + (bottom - top) * ay;
-    };
-    return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g),
-            mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)};
+    return bilinear(img.at(ix0, iy0), img.at(ix1, iy0), img.at(ix0, iy1), img.at(ix1, iy1), ax, ay);
 }
 
 // Shades one pixel from a texel (or white) and a tint, then blends it.
@@ -482,6 +499,61 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
                     texture_row_blend<BlendMode::Subtract>(out, src, cols, n, contiguous, source,
                                                            c);
                     break;
+            }
+        }
+        return;
+    }
+
+    // Linear sampling without rotation, one tint: the general path below pixel for pixel,
+    // with each column's texel pair and weight worked out once (s does not change down a
+    // column, nor t along a row, when the quad is axis-aligned) and clear texel quads
+    // skipped, since alpha 0 leaves the target as it was in every mode but max. Particle
+    // shapes are mostly clear.
+    if (tex != nullptr && mode.linear && !mode.repeat && mode.shader == nullptr && e1.y == 0 &&
+        e2.x == 0 && uniform) {
+        constexpr int kSmall = 512;
+        LinearTap small_taps[kSmall];
+        std::uint8_t small_in[kSmall];
+        std::vector<LinearTap> big_taps;
+        std::vector<std::uint8_t> big_in;
+        LinearTap* taps = small_taps;
+        std::uint8_t* in = small_in;
+        const int n = px1 - px0;
+        if (n > kSmall) {
+            big_taps.resize(static_cast<std::size_t>(n));
+            big_in.resize(static_cast<std::size_t>(n));
+            taps = big_taps.data();
+            in = big_in.data();
+        }
+        const double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
+        for (int px = px0; px < px1; ++px) {
+            const double s = s_row + dsdx * (px + 0.5);
+            in[px - px0] = s >= 0 && s < 1;
+            taps[px - px0] = linear_tap(tex->u0 + s * du, lox, hix);
+        }
+        const Tint& c = corners[0];
+        const bool max_mode = mode.blend == BlendMode::Max;
+        const Image& img = *tex->img;
+        for (int py = py0; py < py1; ++py) {
+            const double cy = py + 0.5 - o.y;
+            const double t_row = dtdy * cy - dtdx * o.x;
+            double lo = px0 + 0.5, hi = px1 - 0.5;
+            narrow(s_row, dsdx, lo, hi);
+            narrow(t_row, dtdx, lo, hi);
+            if (lo > hi) continue;
+            const int a0 = std::max(px0, static_cast<int>(std::floor(lo - 0.5)));
+            const int a1 = std::min(px1 - 1, static_cast<int>(std::ceil(hi - 0.5)));
+            const double t = t_row + dtdx * (a0 + 0.5);
+            if (!(t >= 0 && t < 1)) continue;
+            const LinearTap ty = linear_tap(tex->v0 + t * dv, loy, hiy);
+            for (int px = a0; px <= a1; ++px) {
+                if (!in[px - px0]) continue;
+                const LinearTap& tx = taps[px - px0];
+                const std::uint32_t q00 = img.at(tx.i0, ty.i0), q10 = img.at(tx.i1, ty.i0);
+                const std::uint32_t q01 = img.at(tx.i0, ty.i1), q11 = img.at(tx.i1, ty.i1);
+                if (!max_mode && ((q00 | q10 | q01 | q11) >> 24) == 0) continue;
+                const Rgba texel = bilinear(q00, q10, q01, q11, tx.w, ty.w);
+                shade(target.at(px, py), &texel, c.r, c.g, c.b, c.a, mode);
             }
         }
         return;

@@ -682,7 +682,10 @@ void Runner::run_stage(EventType type, int sub, bool by_object) {
         end_stage();
         return;
     }
-    for (Instance* i : by_object ? stage_snapshot_by_object() : stage_snapshot()) {
+    const auto snapshot = by_object
+                              ? stage_snapshot_by_object([&](int obj) { return handles(obj, ev); })
+                              : stage_snapshot();
+    for (Instance* i : snapshot) {
         if (!takes_part(i)) continue;
         perform(*i, ev);
         if (abort_ == Abort::RoomChange) break;
@@ -697,10 +700,9 @@ void Runner::run_alarm_stages() {
             end_stage();
             continue;
         }
-        for (Instance* i : stage_snapshot_by_object()) {
+        // Only objects with this alarm's handler count it down.
+        for (Instance* i : stage_snapshot_by_object([&](int obj) { return handles(obj, ev); })) {
             if (!takes_part(i)) continue;
-            // Only objects with this alarm's handler count it down.
-            if (!objects.resolve(i->object_index, ev)) continue;
             int left = i->alarm[n].steps();
             if (left < 0) continue;
             if (left == 0) {
@@ -726,18 +728,23 @@ void Runner::run_keyboard_stage() {
         {EventType::Keyboard, &held},
         {EventType::KeyPress, &pressed},
         {EventType::KeyRelease, &released}};
-    std::vector<Instance*> snap = stage_snapshot_by_object();
+    // Who takes part is settled at the stage's start, for every key event at once; each
+    // event visits only the objects with a handler for it.
+    std::vector<std::pair<EventId, std::vector<Instance*>>> runs;
     for (const auto& [type, codes] : kinds) {
         if (codes->empty()) continue;
         std::vector<int> order = *codes;
         order.push_back(vk_anykey);
         for (int code : order) {
             const EventId ev{type, code};
-            for (Instance* i : snap) {
-                if (!takes_part(i)) continue;
-                perform(*i, ev);
-                if (abort_ == Abort::RoomChange) break;
-            }
+            runs.emplace_back(ev,
+                              stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }));
+        }
+    }
+    for (const auto& [ev, snap] : runs) {
+        for (Instance* i : snap) {
+            if (!takes_part(i)) continue;
+            perform(*i, ev);
             if (abort_ == Abort::RoomChange) break;
         }
         if (abort_ == Abort::RoomChange) break;

@@ -192,6 +192,26 @@ public:
     // Instances taking part in a stage right now (active, not destroyed, not born in it),
     // in ascending object index, then list order.
     std::vector<Instance*> stage_snapshot_by_object() const;
+    // The same, only of the objects that `handles` accepts (called once per object with
+    // instances). A stage can leave out the objects without a handler for its event: an
+    // instance's object never changes (instance_change puts a new instance in its place).
+    template <class Pred>
+    std::vector<Instance*> stage_snapshot_by_object(Pred&& handles) const {
+        std::vector<Instance*> v;
+        for (std::size_t obj = 0; obj < by_object_.size(); ++obj) {
+            const auto& b = by_object_[obj];
+            if (b.empty() || !handles(static_cast<int>(obj))) continue;
+            for (Instance* i : b) {
+                if (i->rt.active && !i->rt.destroyed) v.push_back(i);
+            }
+        }
+        return v;
+    }
+    // True when obj has a handler (own or inherited) for ev.
+    bool handles(int obj, EventId ev) const {
+        if (const ObjectTable::Slot* s = objects.slot(obj, ev)) return s->definer >= 0;
+        return static_cast<bool>(objects.resolve(obj, ev));
+    }
     // The same in list order.
     std::vector<Instance*> stage_snapshot() const;
     // Ends a stage: removes destroyed instances and advances the stage serial.

@@ -502,6 +502,42 @@ TEST_F(CollisionTest, PlaceFreeSeesOnlySolids) {
 
 // Grid and full scan agree while instances move between stages, change masks, get
 // deactivated, destroyed and created, and while the running instance moves itself.
+// A target of a few instances is tested instance by instance: still the earliest in list
+// order over the whole family, still blind to deactivated ones and the excluded one, still
+// seeing one destroyed in this stage and one moved through a kept pointer (as the full scan
+// does), in checking mode too.
+TEST_F(CollisionTest, FewInstancesAnswerAsTheFullScan) {
+    r.room.width = 640;
+    r.room.height = 240;
+    r.collision_check = true;
+    for (int k = 0; k < 8; ++k) make(obj_zone, 16 * k, 0);  // the grid holds some others
+    Instance* top = make(obj_solidtop, 100, 100);
+    Instance* solid = make(obj_solid, 100, 100);  // child of obj_solidtop, later in the list
+    Instance* far = make(obj_solid, 400, 100);
+    CollisionWorld& w = collision_world(r);
+    auto both = [&](double x, double y, int target, const Instance* exclude) {
+        w.broad_phase = false;
+        Instance* full = w.rectangle(r, x, y, x + 1, y + 1, target, false, exclude);
+        w.broad_phase = true;
+        Instance* got = w.rectangle(r, x, y, x + 1, y + 1, target, false, exclude);
+        EXPECT_EQ(got, full);
+        return got;
+    };
+    EXPECT_EQ(both(100, 100, obj_solidtop, nullptr), top) << "earliest of the family";
+    EXPECT_EQ(both(100, 100, obj_solid, nullptr), solid);
+    EXPECT_EQ(both(100, 100, obj_solidtop, top), solid) << "excluded";
+    r.set_active(*top, false);
+    EXPECT_EQ(both(100, 100, obj_solidtop, nullptr), solid) << "deactivated";
+    r.set_active(*top, true);
+    r.destroy(*top, false);
+    EXPECT_EQ(both(100, 100, obj_solidtop, nullptr), top) << "destroyed in this stage";
+    r.end_stage();
+    EXPECT_EQ(both(100, 100, obj_solidtop, nullptr), solid) << "removed";
+    far->x = 200;  // never lent: the cells would not know
+    EXPECT_EQ(both(200, 100, obj_solid, nullptr), far) << "moved through a kept pointer";
+    EXPECT_EQ(both(400, 100, obj_solid, nullptr), nullptr);
+}
+
 TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
     r.room.width = 1000;
     r.room.height = 240;
@@ -667,6 +703,8 @@ TEST_F(CollisionTest, CheckingModeStopsOnADifference) {
     r.room.height = 240;
     r.collision_check = true;
     Instance* block = make(obj_solid, 100, 100);
+    // Enough solids that queries for them go through the grid, not instance by instance.
+    for (int k = 0; k < 5; ++k) make(obj_solid, 20 + 16 * k, 200);
     Instance* w = make(obj_walker, 300, 100);
     EXPECT_EQ(collision_rectangle(100, 100, 101, 101, obj_solid, true, false), block->id);
     r.with_instance(*w, [&](Instance&) {

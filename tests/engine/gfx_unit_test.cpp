@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 
 #include "engine/core/room.h"
 #include "engine/gfx/colour.h"
@@ -86,6 +87,51 @@ TEST_F(GfxTest, AlphaIsClampedAndStatePersists) {
     EXPECT_EQ(r.colour(), c_white);
     r.set_circle_precision(33);
     EXPECT_EQ(r.circle_precision(), 32);
+}
+
+// Linearly sampled quads without rotation take their own path; a rotation far below a
+// pixel takes the general one. Both must put down the same pixels, for textures that are
+// mostly clear (particle shapes) and mostly solid, mirrored, clipped and in every blend mode.
+TEST(Raster, AlignedLinearQuadsMatchTheGeneralPath) {
+    std::mt19937 rng(7);
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    Image tex(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const double d = std::hypot(x - 7.5, y - 7.5);
+            const bool ring = d > 5 && d < 7.5;  // clear inside and at the corners
+            tex.at(x, y) = ring ? (static_cast<std::uint32_t>(rng()) | 0x80000000u)
+                                : (x == 0 ? static_cast<std::uint32_t>(rng()) : 0u);
+        }
+    }
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int drawn = 0;
+    for (int k = 0; k < 400; ++k) {
+        Image fast(48, 40), general(48, 40);
+        for (std::uint32_t& p : fast.pixels) p = static_cast<std::uint32_t>(rng());
+        general.pixels = fast.pixels;
+        const std::vector<std::uint32_t> before = fast.pixels;
+        PaintMode mode;
+        mode.linear = true;
+        mode.blend = modes[k % 4];
+        const double w = uni(-70, 70), h = uni(-60, 60);
+        const Vec2 o{uni(-20, 60), uni(-20, 50)};
+        const TexRegion region{&tex, k % 3 == 0 ? 2.0 : 0.0, k % 5 == 0 ? 1.5 : 0.0,
+                               k % 7 == 0 ? 12.0 : 16.0, 16.0};
+        Tint tint[4];
+        tint[0] = {static_cast<float>(uni(0, 255)), static_cast<float>(uni(0, 255)),
+                   static_cast<float>(uni(0, 255)), static_cast<float>(uni(-0.2, 1.2))};
+        for (int c = 1; c < 4; ++c) tint[c] = tint[0];
+        const ClipRect clip{k % 2 == 0 ? 0 : 5, 0, k % 2 == 0 ? 48 : 40, 36};
+        fill_quad(fast, clip, mode, o, {w, 0}, {0, h}, &region, tint);
+        fill_quad(general, clip, mode, o, {w, 1e-300}, {0, h}, &region, tint);
+        ASSERT_EQ(fast.pixels, general.pixels) << "case " << k;
+        drawn += fast.pixels != before;
+    }
+    EXPECT_GT(drawn, 100);
 }
 
 TEST(Blend, FormulasClampAtBothEnds) {
