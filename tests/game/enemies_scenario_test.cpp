@@ -223,16 +223,17 @@ TEST(IceBlocks, ShatterAtWallsAndMeltInWater) {
             place(room, ids::obj_swim, 80, 176, 3, 2);
         });
         auto& ice = w.make<obj_iceblock>(c.x, kGround);
+        const int ice_id = ice.id;  // read after it may be freed
         ice.xspeed = c.xspeed;
         const int solid = static_cast<int>(ice.mysolid);
         ASSERT_TRUE(engine::instance_exists(solid));
         double last_x = ice.x;
         int steps = 0;
-        for (; steps < 60 && engine::instance_exists(ice.id); ++steps) {
+        for (; steps < 60 && engine::instance_exists(ice_id); ++steps) {
             last_x = ice.x;
             w.steps(1);
         }
-        EXPECT_EQ(!engine::instance_exists(ice.id), c.gone);
+        EXPECT_EQ(!engine::instance_exists(ice_id), c.gone);
         EXPECT_EQ(engine::instance_exists(solid), !c.gone);
         EXPECT_EQ(w.plays(snd_bump), c.bumps);
         EXPECT_EQ(w.count(ids::obj_enemydead), 0);
@@ -254,9 +255,10 @@ TEST(IceBlocks, CarriedMeltsInWater) {
         obj_player& p = w.player(260, 176);
         w.hold(global().runkey);
         auto& ice = w.make<obj_iceblockhold>(270, 188);
+        const int ice_id = ice.id;  // read after it may be freed
         p.holding = 1;
         w.steps(2);
-        ASSERT_TRUE(engine::instance_exists(ice.id));
+        ASSERT_TRUE(engine::instance_exists(ice_id));
         if (thrown) {
             p.x = 288;
             w.release(global().runkey);
@@ -287,9 +289,10 @@ TEST(IceBlocks, FreeOneMeltingLeavesTheCarryAlone) {
     w.steps(1);
     ASSERT_EQ(carried.held, 1);
     auto& ice = w.make<obj_iceblockhold>(320, 156);
+    const int ice_id = ice.id;  // read after it may be freed
     ice.held = 0;
     w.steps(10);
-    ASSERT_FALSE(engine::instance_exists(ice.id)) << "melted";
+    ASSERT_FALSE(engine::instance_exists(ice_id)) << "melted";
     EXPECT_EQ(p.holding, 1);
     auto& spare = w.make<obj_holdable>(100, 192);
     w.steps(1);
@@ -473,12 +476,13 @@ TEST(CarriedObjects, PlayerGone) {
                 h.held = 0;
             }
             w.steps(2);
-            ASSERT_TRUE(engine::instance_exists(h.id));
+            const int h_id = h.id;  // read after it is freed
+            ASSERT_TRUE(engine::instance_exists(h_id));
             const double hx = h.x;
             engine::with(p.id, [](engine::Instance&) { engine::instance_destroy(); });
             w.release(global().runkey);
             w.steps(2);
-            EXPECT_FALSE(engine::instance_exists(h.id));
+            EXPECT_FALSE(engine::instance_exists(h_id));
             EXPECT_EQ(w.count(ids::obj_shell), 0);
             EXPECT_EQ(w.count(ids::obj_iceblock), 0);
             bool puff = false;
