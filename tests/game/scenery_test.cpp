@@ -100,6 +100,18 @@ TEST(Parallax, LayerStacksAtTwoViewPositions) {
     }
 }
 
+// A flash's fog left on from the frame before never blackens the sky: it lies behind the
+// flash.
+TEST(Parallax, FogLeftOnDoesNotReachTheSky) {
+    CameraWorld w;
+    w.enter(w.level(4000, 480, 100, rm_level3));
+    const engine::Image clear = backdrop(w, 300, 0);
+    engine::d3d_set_fog(true, 0, 0, 0);
+    const engine::Image fogged = backdrop(w, 300, 0);
+    engine::d3d_set_fog(false, 0, 0, 0);
+    EXPECT_TRUE(clear.pixels == fogged.pixels);
+}
+
 TEST(Parallax, DriftCaveWallPhaseAndFileSelectScreens) {
     CameraWorld w;
     w.enter(w.level(4000, 480, 100, rm_level2_c));
@@ -111,6 +123,18 @@ TEST(Parallax, DriftCaveWallPhaseAndFileSelectScreens) {
     }
     EXPECT_EQ(phases, (std::vector<double>{0, 1, 2, 3, 0}));
     EXPECT_DOUBLE_EQ(par->move, -0.0625 * 41);
+
+    // The file-select room's view jumps by whole screens; its slots fall at their own speeds.
+    for (double px : {400.0, 450.0}) {
+        CameraWorld f;
+        f.enter(f.level(852, 240, px, rm_fileselect));
+        const auto& slots = f.r.room.backgrounds;
+        const double y0 = slots[0].y, y4 = slots[4].y;
+        f.steps(4);
+        EXPECT_EQ(engine::view_xview(0), px < 426 ? 0 : 426) << px;
+        EXPECT_DOUBLE_EQ(slots[0].y - y0, 0.25);
+        EXPECT_DOUBLE_EQ(slots[4].y - y4, 3);
+    }
 }
 
 // A bird takes off when the player's box reaches into the band 48 pixels to either side,
@@ -308,6 +332,28 @@ TEST(Lightning, StrikeLifecycleAndOdds) {
     // The bolt is gone in its 18th Draw; the sheet lives from its creation through 19 Steps.
     EXPECT_NEAR(static_cast<double>(bolt_steps) / strikes, 17, 1.01);
     EXPECT_NEAR(static_cast<double>(sheet_steps) / strikes, 19, 1.01);
+}
+
+// The level controller makes the weather and the animals by room and mission.
+TEST(Weather, MadeByRoomAndMission) {
+    struct Case {
+        int room;
+        double selection;
+        int rain, snow, butterflies, far_birds;
+    };
+    const Case cases[] = {{rm_level1, 1, 1, 0, 0, 0},
+                          {rm_level1, 0, 0, 0, 16, 127},
+                          {rm_level2, 0, 0, 0, 16, 0},
+                          {rm_level3, 2, 0, 1, 0, 0}};
+    for (const Case& c : cases) {
+        CameraWorld w;
+        w.g().selection = c.selection;
+        w.enter(w.level(c.room == rm_level1 ? 8128 : 4000, 480, 100, c.room));
+        EXPECT_EQ(engine::instance_number(ids::obj_rain), c.rain) << c.room;
+        EXPECT_EQ(engine::instance_number(ids::obj_snow), c.snow) << c.room;
+        EXPECT_EQ(engine::instance_number(ids::obj_butterfly), c.butterflies) << c.room;
+        EXPECT_EQ(engine::instance_number(ids::obj_marti), c.far_birds) << c.room;
+    }
 }
 
 // Rain follows the view: its emitter band lies just above view 0, wherever it moves.
