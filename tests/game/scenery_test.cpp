@@ -18,6 +18,7 @@
 #include "level/obj_parallax.h"
 #include "scenery/animals.h"
 #include "scenery/background_strip.h"
+#include "scenery/decoration.h"
 #include "scenery/lightning.h"
 #include "scenery/water.h"
 #include "scenery/weather.h"
@@ -200,6 +201,38 @@ TEST(Butterflies, LegsAndReflection) {
         w.r.with_instance(*b, [&](engine::Instance&) { b->boundary(); });
         EXPECT_EQ(b->vspeed, -v);
     }
+}
+
+// A ray near the viewer shifts away from the view's centre; its sway rests 8 to 12 steps at
+// either end and returns with delays shrinking toward the middle.
+TEST(LightRays, ParallaxShiftAndSway) {
+    CameraWorld w;
+    w.enter(w.level(2000, 240, 1500));
+    engine::view_xview(0) = 0;
+    struct Case {
+        double x, frame, xx;
+    };
+    for (Case c : {Case{369, 1, 423.08}, Case{256, 0, 260.80}}) {
+        auto* ray = engine::create<obj_godray>(c.x, 0);
+        ray->image_index = c.frame;
+        w.picture([&](obj_camera&) {
+            w.r.with_instance(*ray, [&](engine::Instance&) { ray->draw_ray(); });
+        });
+        EXPECT_NEAR(ray->xx, c.xx, 0.01) << c.x;
+    }
+    auto* ray = engine::create<obj_godray>(500, 0);
+    ray->vigg = 2 - 0.333333333333333;
+    w.r.with_instance(*ray, [&](engine::Instance&) { ray->alarm0(); });
+    EXPECT_NEAR(ray->vigg, 2, 1e-9);
+    const int rest = ray->alarm[1].steps();
+    EXPECT_GE(rest, 8);
+    EXPECT_LE(rest, 12);
+    std::vector<int> delays;
+    for (int i = 0; i < 7; ++i) {
+        w.r.with_instance(*ray, [&](engine::Instance&) { ray->alarm1(); });
+        delays.push_back(ray->alarm[1].steps());
+    }
+    EXPECT_EQ(delays, (std::vector<int>{11, 9, 7, 5, 3, 1, 3}));
 }
 
 struct WaterRoom {
