@@ -322,6 +322,26 @@ TEST(Water, SurfaceAfterSplashPicture) {
     gfx_test::expect_golden_file(img, kGolden + "water_splash.png");
 }
 
+// The water plane fills the space down to y = 240 and follows the view at 0.8 vertically.
+TEST(Water, PlaneSqueezedBelowItsTop) {
+    CameraWorld w;
+    w.enter(w.level(2000, 480, 1500));
+    auto* plane = engine::create<obj_waterbg>(0, 0);
+    struct Case {
+        double vy, y, scale;
+    };
+    for (Case c : {Case{0, 160, 80 / 240.0}, Case{100, 240, 0}, Case{200, 320, -80 / 240.0}}) {
+        engine::view_yview(0) = c.vy;
+        w.picture([&](obj_camera&) {
+            w.r.with_instance(*plane, [&](engine::Instance&) { plane->draw(); });
+        });
+        EXPECT_DOUBLE_EQ(plane->y, c.y);
+        EXPECT_NEAR(plane->_Scale, c.scale, 1e-12);
+        EXPECT_DOUBLE_EQ(plane->PartHeight, 3.75);
+    }
+    EXPECT_DOUBLE_EQ(plane->X, 0.75);
+}
+
 TEST(Lightning, BoltWithFixedSeed) {
     CameraWorld w;
     w.enter(w.level(2000, 240, 1900));
