@@ -20,6 +20,7 @@
 #include "level/level.h"
 #include "levelobj/levelobj.h"
 #include "player/player.h"
+#include "scenery/scenery.h"
 #include "terrain/terrain.h"
 #include "tween/tweenlib.h"
 
@@ -93,10 +94,12 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_frontend_objects(r.objects);
     register_enemy_objects(r.objects);
     register_cutscene_objects(r.objects);
+    register_scenery_objects(r.objects);
     register_test_room_code(r);
     r.objects.seal();
     register_block_setups(r);
     register_enemy_setups(r);
+    register_scenery_code(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
 }

@@ -10,6 +10,10 @@
 //   5xBR upscale that the high-quality pass asks for, against the same copy.
 // - BM_LevelFrame: the same stages in a level room with the real level controller and its
 //   heads-up display, lit (0) and dark with its light map (1), against the same copy.
+// - BM_WaterFrame: the same stages in a 4000-pixel level room with water across it, rain and
+//   a lightning strike always under way, against the same copy;
+// - BM_WaterSprings: one step of the water surface of that room (ripples, springs and the
+//   splash tests of 501 nodes, the player in the water), against copying its node arrays.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/runner/builtins.h"
+#include "scenery/water.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/player_fixture.h"
 
@@ -114,7 +119,9 @@ struct Level {
     engine::Runner r;
     engine::RunnerScope scope{r};
     int copy_src = -1, copy_dst = -1;
-    explicit Level(bool dark) {
+    game::obj_waterticker* water = nullptr;
+    // Water: a lit room with water from y = 160 across its width, and rain.
+    explicit Level(bool dark, bool wet = false) {
         r.errors.quiet = true;
         r.rng.set_fixed_seed(0);
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
@@ -133,6 +140,7 @@ struct Level {
         place(game::ids::obj_solid, 400000, 0, 208, 4000 / 16.0, 2);
         for (int i = 0; i < 60; ++i) place(game::ids::obj_coin, 400100 + i, 200 + 40 * i, 150);
         place(game::ids::obj_player, 400001, 100, 176);
+        if (wet) place(game::ids::obj_waterticker, 400002, 0, 160);
         int index = static_cast<int>(r.rooms.size());
         if (dark) {
             index = game::rm_level_pudding;
@@ -143,6 +151,10 @@ struct Level {
         r.start(0);
         r.room_goto(index);
         r.step();
+        if (wet) {
+            engine::instance_create(0, 0, game::ids::obj_rain);
+            water = engine::first<game::obj_waterticker>();
+        }
         r.input.post_key(39, true);
         for (int i = 0; i < 60; ++i) r.step();
         const engine::Image& frame = r.gfx.frame();
@@ -169,6 +181,43 @@ BENCHMARK(BM_LevelFrame)
     ->ArgName("dark")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// A strike is kept under way: a new one starts as soon as the last bolt has gone.
+void strike() {
+    if (engine::instance_exists(game::ids::obj_thunder)) return;
+    engine::instance_create(engine::view_xview(0) + 200, engine::view_yview(0),
+                            game::ids::obj_thunder);
+    engine::instance_create(0, 0, game::ids::obj_thunder_sheet);
+}
+
+void BM_WaterFrame(benchmark::State& state) {
+    Level level(false, true);
+    paired(
+        state,
+        [&] {
+            strike();
+            engine::run_draw_stages(level.r);
+        },
+        [&] { level.copy(); });
+    state.counters["nodes"] = level.water != nullptr ? level.water->nodes : 0;
+}
+BENCHMARK(BM_WaterFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_WaterSprings(benchmark::State& state) {
+    Level level(false, true);
+    game::obj_waterticker& w = *level.water;
+    std::vector<double> a, b, c;
+    paired(
+        state, [&] { level.r.with_instance(w, [&](engine::Instance&) { w.step(); }); },
+        [&] {
+            a = w.yy;
+            b = w.ysp;
+            c = w.frc;
+            benchmark::DoNotOptimize(a.data());
+        });
+    state.counters["nodes"] = w.nodes;
+}
+BENCHMARK(BM_WaterSprings)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

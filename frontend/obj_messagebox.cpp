@@ -9,6 +9,7 @@
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
+#include "scenery/weather.h"
 
 namespace game {
 
@@ -66,6 +67,8 @@ void obj_messagebox::step() {
         scale += size_step(scale);
     } else {
         scale = 1;
+        // The weather's particles hold still with the world, and go on from there after.
+        weather_pause(true);
         engine::instance_deactivate_all(true);
         engine::instance_activate_object(ids::obj_persistent);
         for (double depth : kLayers) engine::tile_layer_hide(depth);
@@ -118,6 +121,7 @@ void obj_messagebox::draw() {
     if (drawstring == varmsg && jump_pressed()) {
         engine::instance_activate_all();
         for (double depth : kLayers) engine::tile_layer_show(depth);
+        weather_pause(false);
         textnow = 0;
         grow = 1;
         sound_ps(snd_coin, 0);

@@ -1,5 +1,7 @@
-// The parallax background drawer: a stand-in with its index and depth only, until the
-// background layers are written. Depth 100 keeps it behind everything.
+// The scenery behind a room: for each level room a fixed stack of background layers that
+// scroll slower than the view (sky, sun and glow, hills, mountains, clouds, cave walls), some
+// drifting on their own; in the file-select room its texts, its falling background slots and
+// the screen-by-screen view. Depth 100 keeps it behind every instance and tile layer.
 #pragma once
 #include "common/object_ids.h"
 #include "engine/core/instance.h"
@@ -11,13 +13,17 @@ struct obj_parallax : engine::Instance {
     static constexpr int index = ids::obj_parallax;
     static constexpr std::string_view name = "obj_parallax";
     using parent = engine::no_parent;
-    double move = 0;  // drift counter of the clouds (the level controller reads it)
+    double move = 0;   // drift of the clouds and sky lines: -1/16 a step, never wrapped
+    double chng = 0;   // cave wall picture phase 0..3 (one cave room only)
+    double xview = 0;  // view 0's position taken at the start of each Draw
+    double yview = 0;
 
-    static engine::FieldList<obj_parallax> fields() {
-        static constexpr engine::Field<obj_parallax> list[] = {{"move", &obj_parallax::move}};
-        return list;
-    }
-    static void define(engine::ObjectDef& d) { d.depth = 100; }
+    static engine::FieldList<obj_parallax> fields();
+    static void define(engine::ObjectDef& d);
+    void create();
+    void alarm0();
+    void end_step();
+    void draw();
 };
 
 }  // namespace game
