@@ -60,7 +60,8 @@ void run_draw_stages(Runner& r) {
 
     std::vector<DrawItem>& items = g.draw_list();
     items.clear();
-    for (Instance* inst : r.stage_snapshot()) items.push_back({inst->depth, 0, inst, nullptr});
+    for (Instance* inst : r.stage_snapshot())
+        items.push_back({inst->depth, 0, inst, nullptr, -1, inst->id});
     for (const TileLayer& layer : room.tile_layers)
         items.push_back({layer.depth, 1, nullptr, &layer});
     for (auto [depth, system] : g.particles().drawn_systems())
@@ -116,7 +117,8 @@ void run_draw_stages(Runner& r) {
     g.end_view();
     const EventId gui{EventType::DrawGUI, 0};
     for (const DrawItem& it : items) {
-        if (it.inst == nullptr) continue;
+        // The draw stage's end removed what Draw destroyed: those are not reached again.
+        if (it.inst == nullptr || r.find_any(it.id) != it.inst) continue;
         Instance& inst = *it.inst;
         if (inst.destroyed() || !inst.active() || !inst.visible) continue;
         if (r.objects.resolve(inst.object_index, gui)) r.perform(inst, gui);

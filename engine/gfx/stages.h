@@ -14,6 +14,7 @@ struct DrawItem {
     Instance* inst;
     const TileLayer* layer;
     int system = -1;
+    int id = 0;  // the instance's, to tell whether it is still there
 };
 
 // Draws one step: for each visible view (or the whole room without views) the room colour,

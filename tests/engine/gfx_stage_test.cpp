@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/draw.h"
+#include "engine/runner/api.h"
 #include "engine/runner/runner.h"
 #include "gfx_test_util.h"
 
@@ -12,7 +13,9 @@ using gfx_test::rgba;
 
 struct Painter : Instance {
     int colour = c_red;
+    bool vanish = false;  // destroys itself while drawing
     void draw() {
+        if (vanish) instance_destroy();
         draw_set_colour(colour);
         draw_rectangle(x, y, x + 3, y + 3, false);
     }
@@ -63,6 +66,16 @@ TEST_F(StageTest, DepthOrderViewCoordinatesAndGui) {
     EXPECT_EQ(px(2, 2), rgba(255, 255, 0));      // room (12, 22) is picture (2, 2); front wins
     EXPECT_EQ(px(0, 0), rgba(0, 0, 255));        // Draw GUI in picture coordinates
     EXPECT_EQ(px(20, 10), rgba(128, 128, 128));  // hidden instance not drawn
+}
+
+// An instance that destroys itself in Draw is removed at the draw stage's end and its Draw
+// GUI does not run (reaching it would read freed memory).
+TEST_F(StageTest, DestroyedWhileDrawingIsNotReachedByTheGuiPass) {
+    auto* p = static_cast<Painter*>(r.create(12, 22, 0));
+    p->vanish = true;
+    run_draw_stages(r);
+    EXPECT_EQ(r.count(0), 0);
+    EXPECT_EQ(px(0, 0), rgba(128, 128, 128)) << "no GUI drawing";
 }
 
 TEST_F(StageTest, TileLayersSitAmongInstancesByDepth) {
