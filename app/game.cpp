@@ -28,8 +28,6 @@ namespace {
 
 // Objects the rooms place whose behaviour later work adds: they exist so the rooms load.
 constexpr engine::ObjectRow kPlaceholders[] = {
-    {ids::obj_disclaimer, "obj_disclaimer"},
-    {ids::obj_loading, "obj_loading"},
     {ids::obj_ostrel, "obj_ostrel"},
     {ids::obj_tuskbuckintro, "obj_tuskbuckintro"},
     {ids::obj_tuskbuckintro_bigbuck, "obj_tuskbuckintro_bigbuck"},
@@ -100,6 +98,12 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_enemy_setups(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
+    // Level rooms whose set-up is not written yet start as they are placed.
+    for (const engine::RoomDef& def : r.rooms) {
+        if (!def.creation_code.empty() && !r.room_code.contains(def.creation_code)) {
+            r.room_code[def.creation_code] = [] {};
+        }
+    }
 }
 
 }  // namespace game
