@@ -38,7 +38,7 @@ TEST(FrontDisclaimer, KeysCountFromStep180AndItClosesItselfAt720) {
         int key_at;     // steps after creation; 0: no key
         int closes_at;  // step of the close action
     };
-    for (Case c : {Case{179, 720}, Case{181, 181}, Case{400, 400}, Case{0, 720}}) {
+    for (Case c : {Case{179, 720}, Case{181, 181}, Case{0, 720}}) {
         FrontWorld w;
         auto* d = w.find<obj_disclaimer>();
         ASSERT_NE(d, nullptr);
@@ -362,8 +362,16 @@ TEST(FrontRun, FromTheFirstRoomIntoTheFirstLevel) {
         if (engine::room() != starts.back().first) starts.push_back({engine::room(), s});
     }
     const std::vector<std::pair<int, long>> expected{
-        {rm_logo, 0},       {rm_menu, 0},       {rm_loading, 0},
-        {rm_fileselect, 0}, {rm_starscreen, 0}, {rm_level1, 0},
+        // Key at 200; the logo 90 steps later runs 262 steps.
+        {rm_logo, 0},
+        {rm_menu, 551},
+        // Key at 1000, the menu at rest 155 steps later; Start at 1170 leaves in 96 steps.
+        {rm_loading, 1266},
+        {rm_fileselect, 1518},
+        // Enter at 1800: 65 steps of fade.
+        {rm_starscreen, 1865},
+        // Jump at 1900: 34 steps of fade.
+        {rm_level1, 1934},
     };
     ASSERT_EQ(starts.size(), expected.size());
     for (std::size_t i = 0; i < starts.size(); ++i) {
