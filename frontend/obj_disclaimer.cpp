@@ -65,6 +65,9 @@ void obj_disclaimer::create() {
     alarm[0] = 180;
     alarm[2] = 720;
     alarm[3] = 120;
+    // Only full-screen play depends on the display's shape; in a window the modal message
+    // would only stop the game (and a run without anyone to dismiss it).
+    if (!engine::window_get_fullscreen()) return;
     const double w = engine::display_get_width(), h = engine::display_get_height();
     const std::string message = display_message(w, h);
     if (message.empty()) return;
