@@ -28,12 +28,6 @@ namespace game {
 
 namespace {
 
-// Objects the rooms place whose behaviour later work adds: they exist so the rooms load.
-constexpr engine::ObjectRow kPlaceholders[] = {
-    {ids::obj_disclaimer, "obj_disclaimer"},
-    {ids::obj_loading, "obj_loading"},
-};
-
 // Each asset the code names by constant must sit at the constant's index, or the game would
 // draw and play the wrong ones.
 template <class List>
@@ -83,7 +77,6 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_core_hooks(r);
     register_core_objects(r.objects);
     register_tween_library(r);
-    r.objects.define(kPlaceholders);
     register_terrain_objects(r.objects);
     register_block_objects(r.objects);
     register_item_objects(r.objects);
@@ -102,6 +95,12 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_scenery_code(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
+    // Level rooms whose set-up is not written yet start as they are placed.
+    for (const engine::RoomDef& def : r.rooms) {
+        if (!def.creation_code.empty() && !r.room_code.contains(def.creation_code)) {
+            r.room_code[def.creation_code] = [] {};
+        }
+    }
 }
 
 }  // namespace game

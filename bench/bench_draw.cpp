@@ -14,6 +14,9 @@
 //   a lightning strike always under way, against the same copy;
 // - BM_WaterSprings: one step of the water surface of that room (ripples, springs and the
 //   splash tests of 501 nodes, the player in the water), against copying its node arrays.
+// - BM_FrontFrame: the same stages in the front-end rooms with their full-screen backdrops:
+//   the title with the menu (0), the loading screen (1) and the star select (2), against the
+//   same copy.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -113,12 +116,28 @@ BENCHMARK(BM_Present)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// The baseline of a whole game's frame: a plain full-screen copy of the picture it drew.
+struct FrameCopy {
+    int src = -1, dst = -1;
+    void take(engine::Runner& r) {
+        const engine::Image& frame = r.gfx.frame();
+        src = r.gfx.surface_create(frame.width, frame.height);
+        *r.gfx.surface(src) = frame;
+        dst = r.gfx.surface_create(frame.width, frame.height);
+    }
+    void run(engine::Runner& r) {
+        r.gfx.surface_set_target(dst);
+        r.gfx.draw_surface(src, 0, 0);
+        r.gfx.surface_reset_target();
+    }
+};
+
 // A level room of the whole game: floor, a row of coins and the player running right for a
 // second; dark when it takes the place of a dark room.
 struct Level {
     engine::Runner r;
     engine::RunnerScope scope{r};
-    int copy_src = -1, copy_dst = -1;
+    FrameCopy frame_copy;
     game::obj_waterticker* water = nullptr;
     // Water: a lit room with water from y = 160 across its width, and rain.
     explicit Level(bool dark, bool wet = false) {
@@ -157,16 +176,9 @@ struct Level {
         }
         r.input.post_key(39, true);
         for (int i = 0; i < 60; ++i) r.step();
-        const engine::Image& frame = r.gfx.frame();
-        copy_src = r.gfx.surface_create(frame.width, frame.height);
-        *r.gfx.surface(copy_src) = frame;
-        copy_dst = r.gfx.surface_create(frame.width, frame.height);
+        frame_copy.take(r);
     }
-    void copy() {
-        r.gfx.surface_set_target(copy_dst);
-        r.gfx.draw_surface(copy_src, 0, 0);
-        r.gfx.surface_reset_target();
-    }
+    void copy() { frame_copy.run(r); }
 };
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -218,6 +230,41 @@ void BM_WaterSprings(benchmark::State& state) {
     state.counters["nodes"] = w.nodes;
 }
 BENCHMARK(BM_WaterSprings)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A front-end room of the whole game a few seconds in, its screen running.
+struct Front {
+    engine::Runner r;
+    engine::RunnerScope scope{r};
+    FrameCopy copy;
+    explicit Front(int room, int steps) {
+        r.errors.quiet = true;
+        r.rng.set_fixed_seed(0);
+        r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
+        game::install(r, game::testing::content_dir(), game::testing::shared_assets());
+        r.start(0);
+        r.room_goto(room);
+        for (int i = 0; i < steps; ++i) {
+            if (i == 440) r.input.post_key(65, true);  // past the title's prompt
+            r.step();
+        }
+        copy.take(r);
+    }
+};
+
+void BM_FrontFrame(benchmark::State& state) {
+    constexpr int kRooms[] = {game::rm_menu, game::rm_loading, game::rm_starscreen};
+    constexpr int kSteps[] = {600, 120, 60};
+    Front front(kRooms[state.range(0)], kSteps[state.range(0)]);
+    paired(
+        state, [&] { engine::run_draw_stages(front.r); }, [&] { front.copy.run(front.r); });
+}
+BENCHMARK(BM_FrontFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("screen")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

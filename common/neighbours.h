@@ -28,19 +28,9 @@ struct SpeedpadDrive {
     double pmeter = 0;
 };
 
-// Stand-ins for objects whose code is not written yet, holding what written code reads of
-// them; each gives way to its object. The game registers none, so in play they read 0.
-
-// The title: `light` is on while its opening light effect runs.
-struct obj_title : engine::Instance {
-    static constexpr int index = ids::obj_title;
-    double light = 0;
-};
-
-// A save pipe of the file-select room: `broltcome` is on while it takes the player in.
-struct obj_savepipe : engine::Instance {
-    static constexpr int index = ids::obj_savepipe;
-    double broltcome = 0;
-};
-
 }  // namespace game
+
+// The title's `light` (on while its opening light effect runs) and a save pipe's `broltcome`
+// (on while it takes the player in) are read from the objects themselves.
+#include "frontend/obj_savepipe.h"  // IWYU pragma: export
+#include "frontend/obj_title.h"     // IWYU pragma: export

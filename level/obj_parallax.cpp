@@ -178,8 +178,8 @@ void draw_fileselect_texts() {
     engine::draw_set_colour(engine::c_white);
     engine::draw_set_font(engine::font_add_sprite(spr_font_fileselect, 33, false, -1));
     engine::draw_set_halign(engine::fa_center);
-    engine::draw_text(253, 64,
-                      "Please choose a save pipe.#Look up and press DEL to delete your save.");
+    // Saves are not kept, so the line tells how to go on rather than promising a delete.
+    engine::draw_text(253, 64, "Please choose a save pipe.#Stand on it and hold down to go in.");
     for (double x : {189.0, 269.0, 349.0}) engine::draw_text(x, 144, "New!");
     engine::draw_set_halign(engine::fa_left);
 }

@@ -259,8 +259,15 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
 
 void InputScript::apply(Runner& r, long step) {
     while (next_ < keys_.size() && keys_[next_].step <= step) {
-        r.input.post_key(keys_[next_].code, keys_[next_].down);
-        ++next_;
+        const ScriptedKey& k = keys_[next_++];
+        r.input.post_key(k.code, k.down);
+        if (k.code == vk_shift) shift_ = k.down;
+        if (!k.down) continue;
+        const bool letter = k.code >= 'A' && k.code <= 'Z';
+        if (letter || (k.code >= '0' && k.code <= '9') || k.code == vk_space) {
+            const char ch = static_cast<char>(letter && !shift_ ? k.code - 'A' + 'a' : k.code);
+            r.input.post_text(std::string(1, ch));
+        }
     }
 }
 

@@ -65,12 +65,15 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
 class InputScript {
 public:
     explicit InputScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
-    // Posts the keys of `step` (call just before running that step).
+    // Posts the keys of `step` (call just before running that step). A press of a letter,
+    // digit or space also types its character, as the window's text input does; letters are
+    // capitals while Shift is held.
     void apply(Runner& r, long step);
 
 private:
     std::vector<ScriptedKey> keys_;
     std::size_t next_ = 0;
+    bool shift_ = false;
 };
 
 }  // namespace engine

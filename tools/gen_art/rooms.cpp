@@ -164,6 +164,29 @@ RoomStart sky_room_following_player(std::string name, int width) {
     return r;
 }
 
+// The file-select room: the player, the floor and outer walls, three save pipes, the statue
+// far right and the flickering blocks along the walls and the floor.
+void fileselect_instances(RoomStart& r) {
+    int id = 130000;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1) {
+        r.instances.push_back({obj, id++, x, y, xs, ys});
+    };
+    put("obj_player", 77, 112);
+    put("obj_solid", -3, 208, 54, 2);
+    put("obj_solid", -3, 0, 1, 13);
+    put("obj_solid", 845, 0, 1, 13);
+    for (int x : {189, 269, 349}) {
+        put("obj_solid", x - 13, 160, 2, 3);  // the pipe's body
+        upright_pipe_tiles(r, x - 13, 160, 3);
+        put("obj_savepipe", x, 160);
+    }
+    put("obj_tdstatue", 717, 144);
+    for (int x : {-3, 413, 421, 845})
+        for (int y = 0; y <= 192; y += 16) put("obj_fileselect_blocks", x, y);
+    for (int y : {208, 224})
+        for (int x = -3; x <= 845; x += 16) put("obj_fileselect_blocks", x, y);
+}
+
 }  // namespace
 
 std::vector<RoomStart> room_starts() {
@@ -181,12 +204,22 @@ std::vector<RoomStart> room_starts() {
         return r;
     };
     std::vector<RoomStart> v;
-    RoomStart logo = plain("rm_logo", 1280, 720, white);
+    RoomStart logo = plain("rm_logo", 1280, 720, 0);
     logo.view_w = 1280, logo.view_h = 720;
+    logo.backgrounds = json::array(
+        {{{"index", 0}, {"background", "bgr_logobg"}, {"htiled", true}, {"vtiled", true}},
+         {{"index", 1},
+          {"background", "bgr_logofg"},
+          {"htiled", true},
+          {"vtiled", true},
+          {"hspeed", 2},
+          {"vspeed", 2}}});
     // The disclaimer comes before the global controller in the room's instance order.
     logo.instances = {{"obj_disclaimer", 100000, 0, 0}, {"obj_persistent", 100001, 0, 0}};
     v.push_back(logo);
-    v.push_back(plain("rm_menu", 426, 240, 0));
+    RoomStart menu = plain("rm_menu", 426, 240, 0);
+    menu.instances = {{"obj_title", 110000, 0, 0}};
+    v.push_back(menu);
     RoomStart loading = plain("rm_loading", 426, 240, white);
     loading.instances = {{"obj_loading", 190000, 384, 192}};
     v.push_back(loading);
@@ -198,8 +231,11 @@ std::vector<RoomStart> room_starts() {
         fs.backgrounds.push_back({{"index", slot++}, {"background", b}, {"htiled", true}});
     fs.backgrounds.push_back(
         {{"index", 5}, {"background", "bgr_scanlines"}, {"foreground", true}, {"stretch", true}});
+    fileselect_instances(fs);
     v.push_back(fs);
-    v.push_back(plain("rm_starscreen", 426, 240, 0));
+    RoomStart stars = plain("rm_starscreen", 426, 240, white);
+    stars.instances = {{"obj_starscreen", 120000, 0, 0}};
+    v.push_back(stars);
     v.push_back(level("rm_level1", 8128, 240));
     v.push_back(level("rm_level1_c", 852, 240, cave));
     v.push_back(level("rm_level2", 4000, 240));

@@ -1,0 +1,414 @@
+// The screens from the disclaimer to the star select: their timing, the keys each accepts,
+// where each leads, the intro flag in the settings file, the name entry's limits, the star
+// select's gating, and one scripted run from the first room into the first level.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "engine/core/maths.h"
+#include "engine/gfx/particles.h"
+#include "engine/runner/builtins.h"
+#include "engine/runner/fs.h"
+#include "engine/runner/headless.h"
+#include "frontend/obj_disclaimer.h"
+#include "frontend/obj_effectstar.h"
+#include "frontend/obj_logo.h"
+#include "frontend/obj_menu.h"
+#include "frontend/obj_savepipe.h"
+#include "frontend/obj_starscreen.h"
+#include "frontend/obj_title.h"
+#include "player/obj_player.h"
+#include "tests/engine/gfx_test_util.h"
+#include "tests/game/frontend_screens_fixture.h"
+
+namespace game::testing {
+namespace {
+
+constexpr int kJump = 16, kLeft = 37, kRight = 39, kUp = 38, kDown = 40, kEnter = 13, kY = 89;
+
+// The disclaimer accepts the jump key from its 180th step; a key before that, or a second
+// one during the zoom-out, does nothing. Without a key it closes itself at step 720. The
+// logo follows 60 steps after the notice has shrunk away.
+TEST(FrontDisclaimer, KeysCountFromStep180AndItClosesItselfAt720) {
+    struct Case {
+        int key_at;     // steps after creation; 0: no key
+        int closes_at;  // step of the close action
+    };
+    for (Case c : {Case{179, 720}, Case{181, 181}, Case{0, 720}}) {
+        FrontWorld w;
+        auto* d = w.find<obj_disclaimer>();
+        ASSERT_NE(d, nullptr);
+        int step = 0, closed = -1, logo = -1;
+        while (step < 900 && logo < 0) {
+            ++step;
+            if (step == c.key_at) {
+                w.press(kJump);
+            } else {
+                w.r.step();
+            }
+            if (closed < 0 && w.played(snd_disclaimer2) > 0) closed = step;
+            if (w.find<obj_logo>() != nullptr) logo = step;
+        }
+        EXPECT_EQ(closed, c.closes_at) << c.key_at;
+        // 30 steps of zoom-out, then alarm 1's 60 steps.
+        EXPECT_NEAR(logo, c.closes_at + 90, 2) << c.key_at;
+        EXPECT_EQ(w.played(snd_disclaimer), 1);
+        EXPECT_EQ(w.played(snd_disclaimer2), 1) << c.key_at;
+    }
+}
+
+// The display check: 16:9 and 1366 x 768 pass; other shapes get a message naming the first
+// listed size the display reaches; a narrower one still gets a message and the game goes on.
+TEST(FrontDisclaimer, DisplayMessageNamesASizeTheDisplayReaches) {
+    struct Case {
+        double w, h;
+        std::string tail;  // "" for no message
+    };
+    const Case cases[] = {
+        {1920, 1080, ""},
+        {1280, 720, ""},
+        {1366, 768, ""},
+        {1360, 768, "1280 x 720."},
+        {1680, 1050, "1600 x 900."},
+        {1152, 864, "1152 x 648."},
+        {1024, 768, "one with a 16:9 aspect ratio."},
+    };
+    for (const Case& c : cases) {
+        const std::string m = display_message(c.w, c.h);
+        if (c.tail.empty()) {
+            EXPECT_EQ(m, "") << c.w;
+            continue;
+        }
+        ASSERT_GE(m.size(), c.tail.size());
+        EXPECT_EQ(m.substr(m.size() - c.tail.size()), c.tail) << c.w;
+        EXPECT_EQ(m.rfind("Your screen resolution is not compatible with the game.", 0), 0u);
+    }
+}
+
+// The logo reads the intro flag at its end and writes it on the first run only; both runs
+// lead to the title room.
+TEST(FrontLogo, IntroFlagIsWrittenOnceAndBothRunsGoToTheTitle) {
+    FrontWorld w;
+    for (int run = 0; run < 2; ++run) {
+        w.r.room_goto(rm_logo);
+        w.r.step();
+        engine::instance_destroy(w.find<obj_disclaimer>()->id);
+        auto* logo = engine::create<obj_logo>(0, 0);
+        const auto file = w.dir / "qelt.ini";
+        const auto before = std::filesystem::exists(file) ? std::filesystem::last_write_time(file)
+                                                          : std::filesystem::file_time_type{};
+        const int steps = w.steps_until_room_changes(400);
+        (void)logo;
+        EXPECT_NEAR(steps, 262, 2) << run;
+        EXPECT_EQ(engine::room(), rm_menu);
+        engine::FS_ini_open("qelt.ini");
+        EXPECT_EQ(engine::FS_ini_read_real("QELT", "intro", 0), 1);
+        engine::FS_ini_close();
+        if (run == 1) {
+            EXPECT_EQ(std::filesystem::last_write_time(file), before);
+        }
+    }
+}
+
+// The title takes any key once its prompt has faded in: a coin, two rings, sixteen sparkles;
+// the menu comes 78 steps later. Earlier keys and a second key do nothing, and the rings'
+// systems are gone once their rings have died.
+TEST(FrontTitle, AnyKeyAfterThePromptBringsTheMenu) {
+    FrontWorld w;
+    w.enter(rm_menu);
+    auto* t = w.find<obj_title>();
+    ASSERT_NE(t, nullptr);
+    while (engine::rlt(t->mny, 24)) {
+        if (w.r.step_count % 50 == 0) {
+            w.press(kLeft);
+        } else {
+            w.r.step();
+        }
+    }
+    EXPECT_EQ(t->ready, 1);
+    EXPECT_EQ(t->light, 0);
+    EXPECT_EQ(w.played(snd_coin), 0);
+    EXPECT_EQ(engine::instance_number(ids::obj_effectstar), 0);
+    w.press(65);
+    EXPECT_EQ(t->ready, 2);
+    EXPECT_EQ(w.played(snd_coin), 1);
+    EXPECT_EQ(engine::instance_number(ids::obj_effectstar), 16);
+    const int systems = static_cast<int>(t->ps1);
+    EXPECT_TRUE(engine::part_system_exists(systems));
+    int menu_at = -1;
+    for (int i = 1; i <= 100 && menu_at < 0; ++i) {
+        if (i == 5) {
+            w.press(kJump);  // a second key
+        } else {
+            w.r.step();
+        }
+        if (w.find<obj_menu>() != nullptr) menu_at = i + 1;
+    }
+    EXPECT_EQ(menu_at, 78);
+    EXPECT_EQ(t->ready, 3);
+    EXPECT_EQ(w.played(snd_coin), 1);
+    EXPECT_FALSE(engine::part_system_exists(systems));
+    EXPECT_EQ(engine::instance_number(ids::obj_menu), 1);
+}
+
+// A ready menu: the highlight wraps both ways and up plus down together stays put; each
+// entry does what it says.
+struct MenuWorld : FrontWorld {
+    obj_menu* menu = nullptr;
+    MenuWorld() {
+        enter(rm_menu);
+        engine::with<obj_title>([](obj_title& t) { t.ready = 3; });
+        menu = engine::create<obj_menu>(0, 0);
+        for (int i = 0; i < 90 && !engine::is_true(menu->ready); ++i) r.step();
+    }
+};
+
+TEST(FrontMenu, HighlightWrapsAndEachEntryActs) {
+    {
+        MenuWorld w;
+        ASSERT_EQ(w.menu->ready, 1);
+        std::vector<double> seen;
+        for (int key : {kUp, kDown, kDown, kDown, kDown, kDown}) {
+            w.press(key);
+            seen.push_back(w.menu->selection);
+        }
+        EXPECT_EQ(seen, (std::vector<double>{3, 0, 1, 2, 3, 0}));
+        w.r.input.post_key(kUp, true);
+        w.r.input.post_key(kDown, true);
+        w.r.step();
+        EXPECT_EQ(w.menu->selection, 0);
+        EXPECT_EQ(w.played(snd_move), 7);
+    }
+    {  // Start Game: the loading screen follows about 96 steps after the choice.
+        MenuWorld w;
+        w.press(kJump);
+        EXPECT_EQ(w.menu->go, 1);
+        EXPECT_EQ(w.played(snd_brolt_letsgo), 1);
+        EXPECT_NEAR(w.steps_until_room_changes(200), 96, 3);
+        EXPECT_EQ(engine::room(), rm_loading);
+    }
+    {  // Quit Game ends the run.
+        MenuWorld w;
+        w.press(kUp);
+        w.press(kJump);
+        EXPECT_EQ(w.played(snd_brolt_goodbye), 1);
+        w.steps_until_room_changes(200);
+        EXPECT_FALSE(w.r.running());
+    }
+    {  // Help opens the page through the launcher, again on every choice.
+        MenuWorld w;
+        w.press(kDown);
+        w.press(kDown);
+        w.press(kJump);
+        w.press(kJump);
+        const auto& calls = w.r.platform.launcher.records();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].kind, engine::LaunchRecord::Kind::Url);
+        EXPECT_EQ(calls[0].target, kHelpAddress);
+        EXPECT_EQ(engine::room(), rm_menu);
+        EXPECT_EQ(w.played(snd_coin), 2);
+    }
+}
+
+// A choice while the entries still arrive does nothing.
+TEST(FrontMenu, ChoosingWaitsForTheLastEntry) {
+    FrontWorld w;
+    w.enter(rm_menu);
+    auto* m = engine::create<obj_menu>(0, 0);
+    w.r.step();
+    w.press(kJump);
+    EXPECT_EQ(m->go, 0);
+    EXPECT_EQ(m->ready, 0);
+}
+
+// The loading screen whitens after its second pass and leaves for the file select in its
+// 252nd step.
+TEST(FrontLoading, LeavesForTheFileSelectAfterTwoPasses) {
+    FrontWorld w;
+    w.enter(rm_loading);
+    EXPECT_EQ(w.steps_until_room_changes(400), 251);
+    EXPECT_EQ(engine::room(), rm_fileselect);
+}
+
+// The name entry: the player sinks 64 steps; Enter needs 3 to 8 characters, typing beyond
+// the eighth is dropped, and only what the font can draw is taken.
+TEST(FrontFileSelect, NameEntryTakesThreeToEightCharacters) {
+    struct Case {
+        std::string typed, kept;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"ab", "ab", false},
+        {"abc", "abc", true},
+        {"abcdefgh", "abcdefgh", true},
+        {"abcdefghijk", "abcdefgh", true},
+        {"a\xc3\xa9\tb", "ab", false},
+    };
+    for (const Case& c : cases) {
+        FrontWorld w;
+        w.enter(rm_fileselect);
+        auto* p = w.find<obj_player>();
+        ASSERT_NE(p, nullptr);
+        obj_savepipe* pipe = nullptr;
+        engine::with<obj_savepipe>([&](obj_savepipe& s) {
+            if (pipe == nullptr) pipe = &s;
+        });
+        ASSERT_NE(pipe, nullptr);
+        p->x = pipe->x;
+        p->y = pipe->y;
+        w.r.input.post_key(kDown, true);
+        w.r.step();
+        w.r.step();
+        ASSERT_EQ(pipe->broltcome, 1) << c.typed;
+        w.r.input.post_key(kDown, false);
+        w.press(kEnter);  // while sinking: nothing
+        EXPECT_EQ(w.played(snd_wrong), 0);
+        for (int i = 0; i < 64; ++i) w.r.step();
+        w.r.input.post_text(c.typed);
+        w.r.step();
+        EXPECT_EQ(pipe->typedtext, c.kept) << c.typed;
+        w.press(kEnter);
+        EXPECT_EQ(w.played(snd_wrong), c.accepted ? 0 : 1) << c.typed;
+        if (!c.accepted) continue;
+        // The fade: all sound stops at full white, the star select follows.
+        EXPECT_EQ(w.steps_until_room_changes(100), 65) << c.typed;
+        EXPECT_EQ(engine::room(), rm_starscreen);
+    }
+}
+
+// Down while in the air does not enter a pipe.
+TEST(FrontFileSelect, NoEntryInTheAir) {
+    FrontWorld w;
+    w.enter(rm_fileselect);
+    auto* p = w.find<obj_player>();
+    obj_savepipe* pipe = nullptr;
+    engine::with<obj_savepipe>([&](obj_savepipe& s) {
+        if (pipe == nullptr) pipe = &s;
+    });
+    p->x = pipe->x;
+    p->y = pipe->y - 30;
+    w.r.input.post_key(kDown, true);
+    for (int i = 0; i < 3; ++i) {
+        p->state = 2;
+        w.r.step();
+    }
+    EXPECT_EQ(pipe->broltcome, 0);
+}
+
+// Left and right move the highlight only once the first mission's lumenite is collected;
+// Y leads to the second level only with the second and third missions' lumenites. The
+// choice sets the mission and clears the level time.
+TEST(FrontStarSelect, GatingShortcutAndChoice) {
+    struct Case {
+        std::array<double, 4> lumenite;
+        std::vector<int> keys;
+        double selection;  // the mission chosen
+        int room;          // where it leads
+        int wrong;         // refused Y presses
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {kRight, kJump}, 0, rm_level1, 0},
+        {{1, 0, 0, 0}, {kRight, kJump}, 1, rm_level1, 0},
+        {{1, 0, 0, 0}, {kLeft, kJump}, 2, rm_level1, 0},
+        {{1, 0, 0, 0}, {kLeft, kLeft, kLeft, kRight, kJump}, 1, rm_level1, 0},
+        {{1, 0, 0, 0}, {kY, kRight, kJump}, 1, rm_level1, 1},
+        {{1, 1, 1, 0}, {kRight, kY}, 0, rm_level2, 0},
+        {{1, 1, 1, 0}, {kRight, kJump, kY}, 0, rm_level2, 0},
+    };
+    for (const Case& c : cases) {
+        FrontWorld w;
+        global().lumenite = c.lumenite;
+        global().seconds = 99;
+        w.enter(rm_starscreen);
+        for (int key : c.keys) w.press(key);
+        EXPECT_EQ(w.played(snd_wrong), c.wrong);
+        const int steps = w.steps_until_room_changes(100);
+        EXPECT_GT(steps, 0);
+        EXPECT_EQ(engine::room(), c.room);
+        EXPECT_EQ(global().selection, c.selection);
+        EXPECT_EQ(global().seconds, 0);
+    }
+}
+
+// Confirming fades for 33 steps and changes the room in the 34th.
+TEST(FrontStarSelect, ConfirmFadesThenStartsTheLevel) {
+    FrontWorld w;
+    w.enter(rm_starscreen);
+    w.press(kJump);
+    EXPECT_EQ(w.steps_until_room_changes(100), 34);
+    EXPECT_EQ(global().missionnames[0], "Dad Aroved Urude raz Evazezur");
+}
+
+// The game from its first room with a key script: every screen in turn, each room starting
+// at its step, the name typed by key presses, and the first level in the first mission.
+TEST(FrontRun, FromTheFirstRoomIntoTheFirstLevel) {
+    FrontWorld w;
+    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/replays/front_to_level1.keys");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<engine::ScriptedKey> keys;
+    std::string err;
+    ASSERT_TRUE(engine::parse_input_script(text.str(), keys, err)) << err;
+    engine::InputScript script(keys);
+    std::vector<std::pair<int, long>> starts{{engine::room(), 0}};
+    for (long s = 1; s <= 3000 && engine::room() != rm_level1; ++s) {
+        script.apply(w.r, s);
+        w.r.step();
+        if (engine::room() != starts.back().first) starts.push_back({engine::room(), s});
+    }
+    const std::vector<std::pair<int, long>> expected{
+        // Key at 200; the logo 90 steps later runs 262 steps.
+        {rm_logo, 0},
+        {rm_menu, 551},
+        // Key at 1000, the menu at rest 155 steps later; Start at 1170 leaves in 96 steps.
+        {rm_loading, 1266},
+        {rm_fileselect, 1518},
+        // Enter at 1800: 65 steps of fade.
+        {rm_starscreen, 1865},
+        // Jump at 1900: 34 steps of fade.
+        {rm_level1, 1934},
+    };
+    ASSERT_EQ(starts.size(), expected.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i].first, expected[i].first) << i;
+        EXPECT_EQ(starts[i].second, expected[i].second) << i;
+    }
+    EXPECT_EQ(global().selection, 0);
+    EXPECT_EQ(global().seconds, 0);
+}
+
+// The title with its prompt, the menu at rest over it, and the star select with three stars
+// and its backdrop, each at a fixed step.
+TEST(FrontGolden, TitleMenuAndStarSelect) {
+    const std::string golden = std::string(TARNWICK_SOURCE_DIR) + "/tests/game/golden/";
+    {
+        FrontWorld w;
+        engine::draw_enable_drawevent(true);
+        w.enter(rm_menu);
+        for (int i = 0; i < 470; ++i) w.r.step();
+        gfx_test::expect_golden_file(w.r.gfx.frame(), golden + "front_title.png");
+        w.press(kJump);
+        for (int i = 0; i < 200; ++i) w.r.step();
+        ASSERT_NE(w.find<obj_menu>(), nullptr);
+        w.press(kDown);
+        for (int i = 0; i < 10; ++i) w.r.step();
+        gfx_test::expect_golden_file(w.r.gfx.frame(), golden + "front_menu.png");
+    }
+    {
+        FrontWorld w;
+        engine::draw_enable_drawevent(true);
+        global().lumenite = {1, 0, 1, 0};
+        w.enter(rm_starscreen);
+        w.press(kRight);
+        for (int i = 0; i < 40; ++i) w.r.step();
+        gfx_test::expect_golden_file(w.r.gfx.frame(), golden + "front_starselect.png");
+    }
+}
+
+}  // namespace
+}  // namespace game::testing
