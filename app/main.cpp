@@ -18,9 +18,7 @@ namespace {
 int run(const engine::CommandLine& cl, int argc, char** argv) {
     engine::Runner r;
     engine::RunnerScope scope(r);
-    r.platform.set_command_line(argc, argv);
-    r.platform.set_headless(cl.headless);
-    if (!cl.settings_dir.empty()) r.platform.set_settings_dir(cl.settings_dir);
+    engine::apply_platform_options(r, cl, argc, argv);
     try {
         std::string note;
         auto content = engine::find_content_dir(engine::current_executable_path(), &note);

@@ -188,6 +188,12 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
     return true;
 }
 
+void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const char* const* argv) {
+    r.platform.set_command_line(argc, argv);
+    r.platform.set_headless(cl.headless);
+    if (!cl.settings_dir.empty()) r.platform.set_settings_dir(cl.settings_dir);
+}
+
 bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
                         std::string& error) {
     std::istringstream in(text);

@@ -35,6 +35,10 @@ struct CommandLine {
 bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error);
 const char* command_line_help();
 
+// Hands the runner's platform what every program of the runner takes from its command line:
+// the arguments themselves, headless or not, and the settings folder.
+void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const char* const* argv);
+
 // One scripted key change: applied at the start of `step` (steps count from 1).
 struct ScriptedKey {
     long step = 0;
