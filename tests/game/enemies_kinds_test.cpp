@@ -270,6 +270,33 @@ TEST(PockrelAndDravon, ViewStep) {
     }
 }
 
+// With `respawn` on, a stomped pockrel or dravon waits at the parking place while what its
+// stomp left lives, even with its start point far out of view; then it comes back at its
+// start, walking toward the player, paying no coin any more.
+TEST(PockrelAndDravon, ParkedWhileTheSonLives) {
+    for (const int obj : {ids::obj_pockrel, ids::obj_dravon}) {
+        SCOPED_TRACE(obj);
+        EnemyWorld w;
+        auto& e = dynamic_cast<par_enemy&>(w.make(obj, 900, kGround));
+        w.r.instance_code.at("enemy_respawn")(e);
+        obj_player& p = w.player(900, 167);
+        p.kick = 1;
+        w.steps(1);
+        const int son =
+            obj == ids::obj_pockrel ? ids::obj_pockrel_reversed : ids::obj_dravon_squished;
+        ASSERT_EQ(w.count(son), 1);
+        p.x = 100, p.y = 176;
+        w.steps(5);
+        EXPECT_EQ(e.x, -32);
+        EXPECT_EQ(e.y, -32);
+        EXPECT_EQ(e.givecoin, 0);
+        engine::with(son, [](engine::Instance&) { engine::instance_destroy(); });
+        w.steps(1);
+        EXPECT_EQ(e.x, 900);
+        EXPECT_EQ(e.xspeed, -0.5);
+    }
+}
+
 // The upside-down pockrel: a player still on it when it is made kicks it at once; kicked, it
 // slides into a walker and both die; lying still it harms nobody; a kicked one passes a
 // resting one unharmed.
@@ -290,13 +317,16 @@ TEST(PockrelReversed, KickAndWhatItKills) {
     }
     struct Case {
         const char* name;
+        int target;
         double xspeed;
-        bool walker_dies;
+        int body;  // the target's body, -1: both live
     };
     const Case cases[] = {
-        {"kicked right", 2, true},
-        {"kicked left into nothing", -2, false},
-        {"lying still", 0, false},
+        {"kicked right into a walker", ids::obj_trudlet, 2, spr_trudlet},
+        {"kicked right into a resting shell", ids::obj_shell, 2, spr_shell_green},
+        {"kicked right into an ice block", ids::obj_iceblock, 2, -1},
+        {"kicked left into nothing", ids::obj_trudlet, -2, -1},
+        {"lying still", ids::obj_trudlet, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,19 +334,20 @@ TEST(PockrelReversed, KickAndWhatItKills) {
         w.player(40, 176);  // with no player a free carried object is gone
         auto& r = w.make<obj_pockrel_reversed>(200, kGround);
         r.xspeed = c.xspeed;
-        auto& t = w.make<obj_trudlet>(222, kGround);
+        auto& t = dynamic_cast<par_enemy&>(w.make(c.target, 222, kGround));
         t.xspeed = c.xspeed == 0 ? -0.5 : 0;
-        const int rid = r.id;
+        const int rid = r.id, tid = t.id;
         w.steps(30);
-        EXPECT_EQ(w.count(ids::obj_trudlet), c.walker_dies ? 0 : 1);
-        EXPECT_EQ(engine::instance_exists(rid), !c.walker_dies);
+        const bool killed = c.body >= 0;
+        EXPECT_EQ(engine::instance_exists(tid), !killed);
+        EXPECT_EQ(engine::instance_exists(rid), !killed);
         std::vector<int> bodies;
         engine::with<obj_enemydead>([&](obj_enemydead& d) {
             bodies.push_back(d.sprite_index);
             EXPECT_EQ(d.givecoin, 1) << "every body pays";
         });
-        EXPECT_EQ(bodies, c.walker_dies ? (std::vector<int>{spr_trudlet, spr_pockrel_reversed})
-                                        : std::vector<int>{});
+        EXPECT_EQ(bodies,
+                  killed ? (std::vector<int>{c.body, spr_pockrel_reversed}) : std::vector<int>{});
     }
     {
         EnemyWorld w;
