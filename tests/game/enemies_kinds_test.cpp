@@ -478,23 +478,46 @@ TEST(Cactorn, NoPlayerNoViewStep) {
     EXPECT_EQ(far.x, 895);
 }
 
-// A mine hurts the player whose box overlaps it on every step of overlap; stomping, sliding
-// and the hurt that turns back on the attacker do nothing to it; a second player elsewhere is
-// left alone.
-TEST(FloatingHazards, MineHurtsTheTouchingPlayer) {
+// A mine hurts the player whose box overlaps it on every step of overlap (stomping or
+// sliding does not matter); a voltrinpliv only in the 3 steps of each crossing of the
+// player's plane, once every 113 steps. A second player elsewhere is left alone.
+TEST(FloatingHazards, HurtOnlyTheTouchingPlayer) {
+    struct Case {
+        int obj;
+        double hx, hy, px, py;
+        int steps;
+        std::vector<int> hurt_at;
+    };
+    const Case cases[] = {
+        {ids::obj_mine, 200, 150, 204, 130, 5, {1, 2, 3, 4, 5}},
+        // From z 0 moving away: -6 in the first step; then crossings of 3 steps, 113 apart.
+        {ids::obj_voltrinpliv, 300, 150, 300, 140, 226, {1, 112, 113, 114, 225, 226}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.obj);
+        EnemyWorld w;
+        w.make(c.obj, c.hx, c.hy);
+        obj_player& p = w.player(c.px, c.py);
+        obj_player& far = w.player(600, 176);
+        const double far_health = far.healt;
+        const auto hurt_at =
+            hurt_steps(w, p, c.px, c.py, c.steps, [&] { p.isslide = 1, p.spinjump = 1; });
+        EXPECT_EQ(hurt_at, c.hurt_at);
+        EXPECT_EQ(far.healt, far_health);
+    }
+}
+
+// The hurt that turns back on the attacker does nothing to a mine.
+TEST(FloatingHazards, MineSurvivesItsHurtTurnedBack) {
     EnemyWorld w;
     auto& m = w.make<obj_mine>(200, 150);
     obj_player& p = w.player(204, 130);
-    obj_player& far = w.player(600, 176);
-    const double far_health = far.healt;
-    const auto hurt_at = hurt_steps(w, p, 204, 130, 5, [&] { p.isslide = 1, p.spinjump = 1; });
-    EXPECT_EQ(hurt_at, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(far.healt, far_health);
-    p.powerup = 3, p.invincible = 0;
-    p.x = 204, p.y = 130;
+    p.powerup = 3;
+    const double health = p.healt;
     w.steps(1);
     EXPECT_TRUE(engine::instance_exists(m.id));
     EXPECT_EQ(m.brolt, p.id);
+    EXPECT_EQ(p.healt, health);
 }
 
 // A wispen on an obj_up marker for 10 steps leaves with yspeed -0.324 and drifts on at that
@@ -606,21 +629,6 @@ TEST(FloatingHazards, VoltrinplivSweep) {
     EXPECT_NEAR(hi, 195, 1e-9);
     for (int k = 0; k + 226 < static_cast<int>(zs.size()); ++k)
         ASSERT_NEAR(zs[k], zs[k + 226], 1e-9);
-}
-
-// A player standing inside its box is hurt only in the 3 steps of each plane crossing, once
-// every 113 steps; a second player elsewhere is not hurt with it.
-TEST(FloatingHazards, VoltrinplivHurtsOnlyInThePlane) {
-    EnemyWorld w;
-    auto& v = w.make<obj_voltrinpliv>(300, 150);
-    obj_player& p = w.player(300, 140);
-    obj_player& far = w.player(80, 176);
-    const double far_health = far.healt;
-    const auto hurt_at = hurt_steps(w, p, 300, 140, 226);
-    EXPECT_EQ(far.healt, far_health);
-    // From z 0 moving away: -6 in the first step; then crossings of 3 steps, 113 apart.
-    EXPECT_EQ(hurt_at, (std::vector<int>{1, 112, 113, 114, 225, 226}));
-    EXPECT_EQ(v.x, 300);
 }
 
 }  // namespace
