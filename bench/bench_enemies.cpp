@@ -1,6 +1,8 @@
-// 100 walking enemies (trudlets, mitterlings, shelled and spiked trudlets, carapods) on the
-// floor of a level-sized room and 20 kicked shells bouncing in pens on a shelf above them:
-// one iteration is one whole runner step. View 0 spans the whole room, so every enemy is in
+// 100 walking enemies (trudlets, mitterlings, shelled and spiked trudlets, carapods,
+// pockrels, dravons and cactorn columns of three) on the floor of a level-sized room, 20
+// kicked shells bouncing in pens on a shelf above them and, under each pen, a mine and a
+// wispen, voltrin or voltrinpliv swinging between two markers: one iteration is one whole
+// runner step. View 0 spans the whole room, so every enemy is in
 // view and keeps walking. It stands next to the step of the same room with the same player
 // but no enemies or shells, timed in the same run. BM_EnemiesRoomLogic leaves out the Draw
 // events of both rooms (the enemies' movement, contact and collision events alone); target
@@ -40,10 +42,28 @@ void furnish(engine::RoomDef& room, bool with_enemies) {
     put(ids::obj_solid, 64, kShelf, (kWidth - 64) / 16.0, 1);
     for (double x = 64; x < kWidth; x += kPen) put(ids::obj_solid, x, kShelf - 32, 1, 2);
     if (!with_enemies) return;
-    const int kinds[] = {ids::obj_trudlet, ids::obj_mitterling, ids::obj_trudlet_shell,
-                         ids::obj_trudlet_spike, ids::obj_carapod};
-    for (int k = 0; k < kWalkers; ++k) put(kinds[k % 5], 80 + 38.0 * k, 192);
+    const int kinds[] = {ids::obj_trudlet,       ids::obj_mitterling, ids::obj_trudlet_shell,
+                         ids::obj_trudlet_spike, ids::obj_carapod,    ids::obj_pockrel,
+                         ids::obj_dravon,        ids::obj_cactorn};
+    constexpr int kKinds = sizeof kinds / sizeof kinds[0];
+    for (int k = 0; k < kWalkers; ++k) {
+        const int kind = kinds[k % kKinds];
+        put(kind, 80 + 38.0 * k, 192);
+        if (kind == ids::obj_cactorn) {
+            put(kind, 80 + 38.0 * k, 176);
+            put(kind, 80 + 38.0 * k, 160);
+        }
+    }
     for (int k = 0; k < kShells; ++k) put(ids::obj_shell, 64 + kPen * k + kPen / 2, kShelf - 16);
+    // Between the shelf and the walkers' heads, out of their way.
+    const int floaters[] = {ids::obj_wispen, ids::obj_voltrin, ids::obj_voltrinpliv};
+    for (int k = 0; k < kShells; ++k) {
+        const double x0 = 64 + kPen * k;
+        put(ids::obj_right, x0 + 16, 116);
+        put(ids::obj_left, x0 + kPen - 32, 116);
+        put(floaters[k % 3], x0 + 24, 120);
+        put(ids::obj_mine, x0 + kPen / 2, 136);
+    }
 }
 
 struct Room {

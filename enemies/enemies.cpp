@@ -4,18 +4,27 @@
 #include <string>
 
 #include "common/asset_ids.h"
+#include "enemies/obj_cactorn.h"
 #include "enemies/obj_carapod.h"
+#include "enemies/obj_dravon.h"
+#include "enemies/obj_dravon_squished.h"
 #include "enemies/obj_enemydead.h"
 #include "enemies/obj_holdable.h"
 #include "enemies/obj_iceblock.h"
 #include "enemies/obj_iceblockhold.h"
+#include "enemies/obj_mine.h"
 #include "enemies/obj_mitterling.h"
+#include "enemies/obj_pockrel.h"
+#include "enemies/obj_pockrel_reversed.h"
 #include "enemies/obj_shell.h"
 #include "enemies/obj_shellhold.h"
 #include "enemies/obj_trudlet.h"
 #include "enemies/obj_trudlet_shell.h"
 #include "enemies/obj_trudlet_spike.h"
 #include "enemies/obj_trudlet_tower.h"
+#include "enemies/obj_voltrin.h"
+#include "enemies/obj_voltrinpliv.h"
+#include "enemies/obj_wispen.h"
 #include "engine/core/maths.h"
 #include "engine/runner/runner.h"
 
@@ -48,6 +57,15 @@ void register_enemy_objects(engine::ObjectTable& t) {
     t.define<obj_shellhold>();
     t.define<obj_iceblockhold>();
     t.define(kEnemyRows);
+    t.define<obj_pockrel>();
+    t.define<obj_pockrel_reversed>();
+    t.define<obj_dravon>();
+    t.define<obj_dravon_squished>();
+    t.define<obj_cactorn>();
+    t.define<obj_mine>();
+    t.define<obj_wispen>();
+    t.define<obj_voltrin>();
+    t.define<obj_voltrinpliv>();
 }
 
 void register_enemy_setups(engine::Runner& r) {

@@ -1,4 +1,5 @@
-// The enemies: the enemy parent and its walkers (trudlets, mitterlings, carapods), shells,
+// The enemies: the enemy parent and its walkers (trudlets, mitterlings, carapods, pockrels,
+// dravons, cactorns), the floating hazards (mines, wispens, voltrins), shells,
 // ice blocks, the bodies they leave, and the things the player carries (the holdable, the
 // key, the carried shell and ice block); and the instance creation code that sets them up.
 #pragma once

@@ -21,8 +21,8 @@ bool in_view_band(double px, double py, double margin, double below) {
            engine::rge(py, vy - 32) && engine::rle(py, vy + engine::view_hview(0) + 32 + below);
 }
 
-double toward(const engine::Instance* p, double x) {
-    return p != nullptr && engine::rgt(p->x, x) ? kWalkSpeed : -kWalkSpeed;
+double toward(const engine::Instance* p, double x, double speed) {
+    return p != nullptr && engine::rgt(p->x, x) ? speed : -speed;
 }
 
 obj_player* first_player() { return engine::first<obj_player>(); }
@@ -94,10 +94,10 @@ void park(par_enemy& e) {
     e.y = kParkY;
 }
 
-void return_to_start(par_enemy& e, const engine::Instance* walk_to) {
+void return_to_start(par_enemy& e, const engine::Instance* walk_to, double speed) {
     e.x = e.xstart;
     e.y = e.ystart;
-    e.xspeed = toward(walk_to, e.x);
+    e.xspeed = toward(walk_to, e.x, speed);
 }
 
 double sprite_height(const engine::Instance& i) {
@@ -107,7 +107,7 @@ double sprite_height(const engine::Instance& i) {
 }  // namespace
 
 void send_back(par_enemy& e, double margin, double son, const engine::Instance* walk_to,
-               bool pay_off) {
+               bool pay_off, double speed) {
     if (!is_true(e.respawn)) {
         engine::instance_destroy();
         return;
@@ -115,7 +115,7 @@ void send_back(par_enemy& e, double margin, double son, const engine::Instance* 
     if (son_lives(son) || in_view_band(e.xstart, e.ystart, margin)) {
         park(e);
     } else {
-        return_to_start(e, walk_to);
+        return_to_start(e, walk_to, speed);
     }
     if (pay_off) e.givecoin = 0;
 }
@@ -124,29 +124,29 @@ bool enemy_in_view(const par_enemy& e, double margin) {
     return in_view_band(e.x, e.y, margin, sprite_height(e));
 }
 
-void start_walking(par_enemy& e, bool need_player) {
+void start_walking(par_enemy& e, bool need_player, double speed) {
     if (!engine::req(e.xspeed, 0)) return;
     const obj_player* p = first_player();
     if (need_player && p == nullptr) return;
-    e.xspeed = toward(p, e.x);
+    e.xspeed = toward(p, e.x, speed);
 }
 
-void wait_out_of_view(par_enemy& e, double margin, double son) {
+void wait_out_of_view(par_enemy& e, double margin, double son, double speed) {
     if (!is_true(e.respawn)) {
         e.xspeed = 0;
         e.yspeed = 0;
     } else if (son_lives(son) || in_view_band(e.xstart, e.ystart, margin, sprite_height(e))) {
         park(e);
     } else {
-        return_to_start(e, first_player());
+        return_to_start(e, first_player(), speed);
     }
 }
 
-void view_step(par_enemy& e, double margin, double son, bool need_player) {
+void view_step(par_enemy& e, double margin, double son, bool need_player, double speed) {
     if (enemy_in_view(e, margin)) {
-        start_walking(e, need_player);
+        start_walking(e, need_player, speed);
     } else {
-        wait_out_of_view(e, margin, son);
+        wait_out_of_view(e, margin, son, speed);
     }
 }
 
@@ -157,7 +157,7 @@ bool stomp_contact(par_enemy& e, double touching, const Stompable& k) {
     obj_player* toucher = k.every_player ? first : p;
     if (p == nullptr || reader == nullptr || toucher == nullptr) return true;
     const double target = k.every_player ? ids::obj_player : touching;
-    switch (classify(*reader, *toucher, e.y, 24, k.own_yspeed ? e.yspeed : 0)) {
+    switch (classify(*reader, *toucher, e.y, k.height, k.own_yspeed ? e.yspeed : 0)) {
         case Touch::star:
             e.givecoin = 0;
             engine::event_user(0);
@@ -165,7 +165,7 @@ bool stomp_contact(par_enemy& e, double touching, const Stompable& k) {
         case Touch::slide:
             bounce(k.bounce_all ? ids::obj_player : touching);
             sound_ps(snd_stomp, 0);
-            send_back(e, k.margin, 0, k.read_first ? reader : p, false);
+            send_back(e, k.margin, 0, k.read_first ? reader : p, false, k.speed);
             return false;
         case Touch::hurt:
             hurt(target);
@@ -189,7 +189,24 @@ bool stomp_contact(par_enemy& e, double touching, const Stompable& k) {
             }
             break;
     }
-    send_back(e, k.margin, k.son != nullptr ? k.son(e) : 0, toucher, true);
+    send_back(e, k.margin, k.son != nullptr ? k.son(e) : 0, toucher, true, k.speed);
+    return true;
+}
+
+bool spiny_contact(par_enemy& e, double touching, double margin) {
+    obj_player* p = player_by_id(touching);
+    if (p == nullptr) return true;
+    if (is_true(p->fervik)) {
+        e.givecoin = 0;
+        engine::event_user(0);
+    } else if (!is_true(p->isslide)) {
+        hurt(touching);
+    } else {
+        bounce(touching);
+        sound_ps(snd_stomp, 0);
+        send_back(e, margin, 0, p, false);
+        return false;
+    }
     return true;
 }
 

@@ -14,9 +14,9 @@ inline constexpr double kWalkSpeed = 0.5;
 // (px, py) lies in view 0 widened by `margin` left and right, 32 above and 32 + `below`
 // below, bounds inclusive.
 bool in_view_band(double px, double py, double margin, double below = 0);
-// 0.5 when `p` stands right of x (by more than the tolerance), else -0.5 (also with no
-// player).
-double toward(const engine::Instance* p, double x);
+// `speed` when `p` stands right of x (by more than the tolerance), else -`speed` (also with
+// no player).
+double toward(const engine::Instance* p, double x, double speed = kWalkSpeed);
 // The first player, or null.
 obj_player* first_player();
 // The player instance with this id, or null when it is gone (or never was one).
@@ -45,19 +45,20 @@ void hit_flash(double x, double y);
 
 // A defeated walker goes: destroyed (respawn off); parked while `son` lives or while its
 // start point lies in the view band of `margin`; else back at its start walking toward
-// `walk_to`. With `pay_off` a parked or returned enemy gives no coin any more.
+// `walk_to` at `speed`. With `pay_off` a parked or returned enemy gives no coin any more.
 void send_back(par_enemy& e, double margin, double son, const engine::Instance* walk_to,
-               bool pay_off);
+               bool pay_off, double speed = kWalkSpeed);
 // True while the enemy lies in the view band of `margin` (lowered by its sprite's height).
 bool enemy_in_view(const par_enemy& e, double margin);
 // A standing enemy in view walks toward the first player (with `need_player`, only when
 // there is one).
-void start_walking(par_enemy& e, bool need_player = false);
+void start_walking(par_enemy& e, bool need_player = false, double speed = kWalkSpeed);
 // Out of view: a plain enemy stops and waits; a returning one parks while `son` lives or its
 // start point is in view, else goes back to its start.
-void wait_out_of_view(par_enemy& e, double margin, double son);
+void wait_out_of_view(par_enemy& e, double margin, double son, double speed = kWalkSpeed);
 // Both of the above by whether the enemy is in view.
-void view_step(par_enemy& e, double margin, double son = 0, bool need_player = false);
+void view_step(par_enemy& e, double margin, double son = 0, bool need_player = false,
+               double speed = kWalkSpeed);
 // How a stompable walker meets a touching player (cases star, slide, hurt, spin, pound,
 // stomp).
 struct Stompable {
@@ -73,10 +74,16 @@ struct Stompable {
     void (*instead_of_squash)(par_enemy&) = nullptr;
     // The instance that keeps a returning enemy parked while it lives.
     double (*son)(const par_enemy&) = nullptr;
+    double height = 24;         // stomp height
+    double speed = kWalkSpeed;  // walking speed after a return to the start
 };
 // The contact step with the player `touching` (an id, or noone); false when the Step ends
 // here (a slide).
 bool stomp_contact(par_enemy& e, double touching, const Stompable& k);
+
+// How a spiny enemy meets the touching player `touching`: star power kills it, a slide
+// knocks it away (sent back with `margin`; false: the Step ends here), any other touch hurts.
+bool spiny_contact(par_enemy& e, double touching, double margin);
 
 // What of `obj` meets the instance's bounding box (imprecise, not counting itself), or noone.
 // The box is worked out once for the test.

@@ -7,6 +7,7 @@
 #include "common/sound.h"
 #include "effects/obj_smoke.h"
 #include "enemies/enemy_rules.h"
+#include "enemies/obj_enemydead.h"
 #include "engine/collision/collision.h"
 #include "engine/core/maths.h"
 #include "engine/runner/api.h"
@@ -154,6 +155,17 @@ void obj_holdable::set_down_on_player(int resting) {
         engine::instance_destroy();
         engine::instance_create(x, y, resting);
     }
+}
+
+void obj_holdable::die_with_body() {
+    sound_ps(snd_stomp, 0);
+    if (auto* b = engine::create<obj_enemydead>(x, y)) {
+        b->sprite_index = sprite_index;
+        b->image_index = image_index;
+        b->image_xscale = image_xscale;
+        b->givecoin = 1;
+    }
+    engine::instance_destroy();
 }
 
 void obj_holdable::end_step() { carry(nullptr); }

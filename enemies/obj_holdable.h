@@ -42,6 +42,9 @@ protected:
     // The set-down of a carried form that comes down on a player whose run key is up: it
     // becomes `resting` where it is.
     void set_down_on_player(int resting);
+    // The death of a carried form against an enemy: the stomp sound, a body that pays a coin,
+    // and gone.
+    void die_with_body();
 };
 
 }  // namespace game

@@ -81,6 +81,7 @@ void obj_iceblock::define(engine::ObjectDef& d) {
         .collision(ids::obj_swim, &obj_iceblock::melt)
         // Nothing that kills a shell harms ice.
         .collision(ids::obj_shellhold, &obj_iceblock::nothing)
+        .collision(ids::obj_pockrel_reversed, &obj_iceblock::nothing)
         .collision(ids::obj_shell, &obj_iceblock::nothing)
         .collision(ids::obj_fireball, &obj_iceblock::nothing)
         .user(0, &obj_iceblock::nothing)

@@ -1,8 +1,6 @@
 #include "enemies/obj_shellhold.h"
 
 #include "common/asset_ids.h"
-#include "common/sound.h"
-#include "enemies/obj_enemydead.h"
 #include "engine/core/maths.h"
 #include "engine/runner/api.h"
 
@@ -20,16 +18,7 @@ void obj_shellhold::end_step() {
     if (went_on) set_down_on_player(ids::obj_shell);
 }
 
-void obj_shellhold::die() {
-    sound_ps(snd_stomp, 0);
-    if (auto* b = engine::create<obj_enemydead>(x, y)) {
-        b->sprite_index = sprite_index;
-        b->image_index = image_index;
-        b->image_xscale = image_xscale;
-        b->givecoin = 1;
-    }
-    engine::instance_destroy();
-}
+void obj_shellhold::die() { die_with_body(); }
 
 void obj_shellhold::outside_room() {
     if (!engine::is_true(held)) engine::instance_destroy();

@@ -29,19 +29,7 @@ void obj_trudlet_spike::alarm0() {
 void obj_trudlet_spike::step() {
     move_and_detect(1);
     if (engine::is_true(type)) npcstep_cliff(*this);
-    if (obj_player* p = player_by_id(brolt)) {
-        if (engine::is_true(p->fervik)) {
-            givecoin = 0;
-            engine::event_user(0);
-        } else if (!engine::is_true(p->isslide)) {
-            hurt(brolt);
-        } else {
-            bounce(brolt);
-            sound_ps(snd_stomp, 0);
-            send_back(*this, 16, 0, p, false);
-            return;
-        }
-    }
+    if (!spiny_contact(*this, brolt, 16)) return;
     view_step(*this, 16);
     water_check(*this, *this);
 }

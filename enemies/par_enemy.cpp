@@ -120,6 +120,7 @@ void par_enemy::define(engine::ObjectDef& d) {
         .on(E::EndStep, &par_enemy::end_step)
         .collision(ids::par_block, &par_enemy::block_touch)
         .collision(ids::obj_shellhold, &par_enemy::carried_touch)
+        .collision(ids::obj_pockrel_reversed, &par_enemy::carried_touch)
         .collision(ids::obj_shell, &par_enemy::shell_touch)
         .collision(ids::obj_fireball, &par_enemy::fire_touch)
         .user(0, &par_enemy::die)

@@ -582,10 +582,14 @@ TEST(EnemiesDraw, StompGolden) {
 // and the coloured mitterlings.
 TEST(EnemiesRoom, HoldsEveryKind) {
     BlockWorld w(true, kEnemiesRoom);
-    for (int obj :
-         {ids::obj_trudlet, ids::obj_mitterling, ids::obj_trudlet_shell, ids::obj_trudlet_spike,
-          ids::obj_trudlet_tower, ids::obj_carapod, ids::obj_shell, ids::obj_iceblock, ids::obj_key,
-          ids::obj_holdable, ids::obj_left, ids::obj_right, ids::obj_swim}) {
+    for (int obj : {ids::obj_trudlet,       ids::obj_mitterling,    ids::obj_trudlet_shell,
+                    ids::obj_trudlet_spike, ids::obj_trudlet_tower, ids::obj_carapod,
+                    ids::obj_shell,         ids::obj_iceblock,      ids::obj_key,
+                    ids::obj_holdable,      ids::obj_left,          ids::obj_right,
+                    ids::obj_swim,          ids::obj_pockrel,       ids::obj_dravon,
+                    ids::obj_cactorn,       ids::obj_mine,          ids::obj_wispen,
+                    ids::obj_voltrin,       ids::obj_voltrinpliv,   ids::obj_up,
+                    ids::obj_down}) {
         EXPECT_GT(engine::instance_number(obj), 0) << obj;
     }
     w.steps(1);

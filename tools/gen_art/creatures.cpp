@@ -209,14 +209,17 @@ std::vector<SpriteSpec> creature_sprites() {
     }));
     v.push_back(spec("spr_pockrel_stomped", 24, 24, 4, 12, 8,
                      [](Canvas& c, int f) { walker(c, 0, 1, pal::brown, 0.5 - f * 0.08); }));
-    v.push_back(spec("spr_dravon", 32, 32, 4, 16, 16, [](Canvas& c, int f) {
-        walker(c, f, 4, pal::purple);
+    v.push_back(spec("spr_dravon", 32, 32, 6, 16, 16, [](Canvas& c, int f) {
+        // Folded wings that beat with the walk, behind the body.
+        const double beat = std::sin(f * 2 * M_PI / 6) * 3;
+        c.fill_poly({{9, 14}, {2, 6 + beat}, {4, 16}}, darker(pal::purple, 0.3));
+        walker(c, f, 6, pal::purple);
         c.fill_poly({{10, 10}, {14, 2}, {16, 10}}, pal::gold);
         c.fill_poly({{18, 10}, {22, 2}, {24, 10}}, pal::gold);
         c.outline();
     }));
-    v.push_back(spec("spr_dravon_squished", 24, 16, 4, 12, 0,
-                     [](Canvas& c, int f) { walker(c, f, 4, pal::purple, 0.5); }));
+    v.push_back(spec("spr_dravon_squished", 24, 16, 3, 12, 0,
+                     [](Canvas& c, int f) { walker(c, f, 3, pal::purple, 0.5); }));
     v.push_back(spec("spr_dravon_stomped", 32, 32, 4, 16, 16,
                      [](Canvas& c, int f) { walker(c, 0, 1, pal::purple, 0.5 - f * 0.1); }));
     v.push_back(spec("spr_gnashelplant", 24, 24, 4, 12, 8, [](Canvas& c, int f) {
@@ -275,12 +278,17 @@ std::vector<SpriteSpec> creature_sprites() {
     }));
     for (auto n : {"spr_voltrin", "spr_voltrin_pliv"}) {
         const bool pliv = std::string(n) == "spr_voltrin_pliv";
-        v.push_back(spec(n, 19, 19, 4, 9, 3, [pliv](Canvas& c, int f) {
-            c.fill_ellipse(9.5, 9.5, 6, 6, pliv ? pal::teal : pal::yellow);
+        v.push_back(spec(n, 19, 19, 9, 9, 3, [pliv](Canvas& c, int f) {
+            // A charged ball whose sparks turn once over the nine frames.
+            const Colour core = pliv ? pal::teal : pal::yellow;
             for (int i = 0; i < 4; ++i) {
-                const double a = i * M_PI / 2 + f * M_PI / 8;
+                const double a = i * M_PI / 2 + f * M_PI / 18;
                 c.line(9.5, 9.5, 9.5 + std::cos(a) * 9, 9.5 + std::sin(a) * 9, pal::white);
             }
+            c.fill_ellipse(9.5, 9.5, 6, 6, core);
+            c.fill_ellipse(8, 8, 2, 2, lighter(core, 0.6));
+            c.set(7 + f % 3, 10, pal::ink), c.set(11 - f % 3, 10, pal::ink);
+            c.shade();
             c.outline();
         }));
     }
@@ -485,6 +493,8 @@ std::vector<SpriteSpec> creature_sprites() {
                               "spr_mushroom", "spr_flower", "spr_fervik"}) {
             if (sp.name == n) sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
         }
+        // The upside-down pockrel stands and is carried by its whole frame.
+        if (sp.name == "spr_pockrel_reversed") sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
     }
     return v;
 }

@@ -374,18 +374,19 @@ RoomStart test_blocks_room() {
 
 // The enemies on one floor, left to right: trudlets, a red shelled trudlet pacing a shelf, a
 // file of mitterlings, shelled and spiked trudlets, a trudlet between two direction markers,
-// a tower, carapods, shells and ice blocks before a wall, a key and a holdable, and a pool to
-// drop them in.
+// a tower, carapods, shells and ice blocks before a wall, a key and a holdable, a pool to
+// drop them in; then pockrels, dravons, two cactorn columns, mines to jump into, a wispen
+// and a voltrin swinging between markers, and a voltrinpliv sweeping in and out.
 RoomStart test_enemies_room() {
-    RoomStart r = sky_room_following_player("test_enemies", 1920);
+    RoomStart r = sky_room_following_player("test_enemies", 2880);
     int id = 330000;
     auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
                    const char* code = "") {
         r.instances.push_back({obj, id++, x, y, xs, ys, code});
     };
     put("obj_solid", 0, 0, 1, 13);     // left wall
-    put("obj_solid", 0, 208, 120, 2);  // floor
-    put("obj_solid", 1904, 0, 1, 13);  // right wall
+    put("obj_solid", 0, 208, 180, 2);  // floor
+    put("obj_solid", 2864, 0, 1, 13);  // right wall
     put("obj_player", 48, 176);
     put("obj_trudlet", 200, 192);
     put("obj_trudlet", 240, 192);
@@ -416,6 +417,21 @@ RoomStart test_enemies_room() {
     put("obj_holdable", 1552, 192);
     const int water = id;
     put("obj_swim", 1632, 160, 6, 3);  // a pool on the floor
+    put("obj_pockrel", 1800, 192);
+    put("obj_pockrel", 1860, 192);
+    put("obj_dravon", 1960, 192);
+    put("obj_dravon", 2030, 192);
+    for (int k = 0; k < 4; ++k) put("obj_cactorn", 2140, 192 - 16 * k);
+    for (int k = 0; k < 3; ++k) put("obj_cactorn", 2260, 192 - 16 * k);
+    put("obj_mine", 2330, 148);  // low enough to jump into, high enough to walk under
+    put("obj_mine", 2362, 148);
+    put("obj_right", 2400, 112);  // the wispen starts on the right marker
+    put("obj_wispen", 2408, 112);
+    put("obj_left", 2560, 112);
+    put("obj_down", 2640, 48);  // the voltrin starts on the up marker and bobs between
+    put("obj_up", 2640, 160);
+    put("obj_voltrin", 2648, 160);
+    put("obj_voltrinpliv", 2760, 140);
     ground_tiles(r, water);
     return r;
 }

@@ -291,10 +291,19 @@ std::vector<SpriteSpec> terrain_sprites() {
         c.shade();
     }));
     v.push_back(spec("spr_spike3", 16, 16, 1, [](Canvas& c, int) {
-        c.fill_rect(0, 0, 15, 3, pal::dark);
-        for (int i = 0; i < 4; ++i)
-            c.fill_poly({{i * 4.0, 4}, {i * 4 + 4.0, 4}, {i * 4 + 2.0, 15}}, pal::grey);
+        // A spiked ball hanging in the air.
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            const double ca = std::cos(a), sa = std::sin(a);
+            c.fill_poly({{7.5 + ca * 7.5, 7.5 + sa * 7.5},
+                         {7.5 - sa * 2.5 + ca * 3, 7.5 + ca * 2.5 + sa * 3},
+                         {7.5 + sa * 2.5 + ca * 3, 7.5 - ca * 2.5 + sa * 3}},
+                        pal::grey);
+        }
+        c.fill_ellipse(7.5, 7.5, 4.5, 4.5, pal::dark);
+        c.set(6, 6, pal::grey);
         c.shade();
+        c.outline();
     }));
     v.push_back(spec("spr_waterfall", 32, 16, 4, [](Canvas& c, int f) {
         c.fill_rect(0, 0, 31, 15, rgb(0, 149, 233, 190));
