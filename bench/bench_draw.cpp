@@ -14,6 +14,9 @@
 //   a lightning strike always under way, against the same copy;
 // - BM_WaterSprings: one step of the water surface of that room (ripples, springs and the
 //   splash tests of 501 nodes, the player in the water), against copying its node arrays.
+// - BM_PauseFrame: the same stages with the pause menu open over the level room (its picture
+//   sharp and blurred, the scrolling pattern, the strips and the panel), on one thread, against
+//   the same copy;
 // - BM_FrontFrame: the same stages in the front-end rooms with their full-screen backdrops:
 //   the title with the menu (0), the loading screen (1) and the star select (2), against the
 //   same copy.
@@ -193,6 +196,20 @@ BENCHMARK(BM_LevelFrame)
     ->ArgName("dark")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+void BM_PauseFrame(benchmark::State& state) {
+    Level level(false);
+    level.r.gfx.set_threads(1);
+    level.r.input.post_key(39, false);
+    level.r.input.post_key(13, true);  // the pause key
+    level.r.step();
+    level.r.input.post_key(13, false);
+    for (int i = 0; i < 30; ++i) level.r.step();
+    paired(
+        state, [&] { engine::run_draw_stages(level.r); }, [&] { level.copy(); });
+    state.counters["paused"] = engine::instance_exists(game::ids::obj_pause) ? 1 : 0;
+}
+BENCHMARK(BM_PauseFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A strike is kept under way: a new one starts as soon as the last bolt has gone.
 void strike() {
