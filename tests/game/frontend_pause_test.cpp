@@ -323,7 +323,7 @@ TEST(PauseMenu, EveryOpeningFreesItsSurface) {
 
 // The picture: tiles of the layers at depths 12 and 9 whose sizes are 16, 32 or 48 each way,
 // at their places relative to the view; no other tile; visible instances by their Draw
-// events, not those without one or invisible ones.
+// events, not those without one, invisible ones or those asleep before the pause.
 TEST(PauseSnapshot, TilesByLayerAndSizeAndInstancesByDraw) {
     struct Tile {
         double depth, w, h, x, y;
@@ -358,7 +358,9 @@ TEST(PauseSnapshot, TilesByLayerAndSizeAndInstancesByDraw) {
     auto* hidden = engine::create<obj_coin>(370, 100);
     hidden->visible = false;
     engine::instance_create(400, 100, ids::obj_spike);  // no Draw of its own
+    auto* culled = engine::create<obj_coin>(280, 150);  // asleep before the pause
     w.steps(40);                                        // the global controller's fade-in over
+    engine::instance_deactivate_object(culled->id);
     const obj_pause& p = *engine::create<obj_pause>(0, 0);
     const engine::Image& pic = *w.r.gfx.surface(static_cast<int>(p.surf));
     auto opaque = [&](double x, double y) {
@@ -370,6 +372,7 @@ TEST(PauseSnapshot, TilesByLayerAndSizeAndInstancesByDraw) {
     EXPECT_TRUE(opaque(seen->x + 8, seen->y + 8));
     EXPECT_FALSE(opaque(370 + 8, 108));
     EXPECT_FALSE(opaque(400 + 8, 108));
+    EXPECT_FALSE(opaque(280 + 8, 158));
     EXPECT_EQ(seen->x, 340);  // put back where it stood
 }
 
