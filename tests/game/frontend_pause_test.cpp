@@ -1,6 +1,7 @@
 // The pause menu in level rooms with scripted keys: the grow and shrink of its panel, the
 // level asleep under it with its state intact (also while a lost picture is drawn again),
-// the music dip, the entries (with the restart through the curtain), the picture of the level
+// the music dip, the entries (with the restart through the curtain), the gamepad hints, the
+// closing at once, the picture of the level
 // (tiles by layer and size, instances by their Draw), fog after a lightning flash, the
 // surface's life, and a golden image of the open menu over a level.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "core/obj_persistent.h"
 #include "engine/audio/mixer.h"
 #include "engine/gfx/draw.h"
 #include "engine/runner/builtins.h"
@@ -293,6 +295,49 @@ TEST(PauseMenu, RestartRunsTheCurtainUnderTheMenu) {
     EXPECT_EQ(engine::room(), start);
     EXPECT_FALSE(engine::surface_exists(surf));
     EXPECT_FALSE(engine::surface_exists(static_cast<int>(p.surf)));
+}
+
+// The gamepad hints in the lower right corner show only with gamepad 0 connected and the
+// global controller's gamepad setting on.
+TEST(PauseMenu, GamepadHintsOnlyWithAPadInUse) {
+    struct Case {
+        bool connected;
+        double gamepadon;
+        bool hints;
+    };
+    PauseWorld w;
+    w.enter(w.level());
+    obj_pause& p = w.open_ready();
+    auto corner = [&] {
+        const engine::Image img =
+            w.paint([&] { w.r.with_instance(p, [&](engine::Instance&) { p.draw(); }); });
+        std::vector<std::uint32_t> px;
+        for (int y = 240 - 44; y < 240; ++y) {
+            for (int x = 426 - 100; x < 426; ++x) px.push_back(img.at(x, y));
+        }
+        return px;
+    };
+    w.r.input.set_gamepad_connected(false);
+    const auto plain = corner();
+    for (Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{true, 0.9, false},
+                   Case{false, 1, false}}) {
+        w.r.input.set_gamepad_connected(c.connected);
+        engine::first<obj_persistent>()->gamepadon = c.gamepadon;
+        EXPECT_EQ(corner() != plain, c.hints) << c.connected << " " << c.gamepadon;
+    }
+}
+
+// Alarm 0 closing at once (armed by nothing in the game): the music back at its volume, the
+// menu gone and the level awake again.
+TEST(PauseMenu, ClosingAtOnceWakesTheLevel) {
+    PauseWorld w;
+    w.enter(w.level());
+    obj_pause& p = w.open_ready();
+    p.alarm[0] = 1;
+    w.steps(1);
+    EXPECT_EQ(w.pause(), nullptr);
+    EXPECT_NEAR(w.music_gain(), 1, 1e-9);
+    for (const auto& i : w.r.instance_list()) EXPECT_TRUE(i->active()) << i->object_index;
 }
 
 // Each opening's surface is freed when its menu closes, and one lost while closing is only
