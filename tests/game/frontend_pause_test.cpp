@@ -1,9 +1,9 @@
 // The pause menu in level rooms with scripted keys: the grow and shrink of its panel, the
 // level asleep under it with its state intact (also while a lost picture is drawn again),
 // the music dip, the entries (with the restart through the curtain), the gamepad hints, the
-// closing at once, the picture of the level
-// (tiles by layer and size, instances by their Draw), fog after a lightning flash, the
-// surface's life, and a golden image of the open menu over a level.
+// closing at once, the picture of the level (tiles by layer and size, instances by their
+// Draw), fog after a lightning flash, the surface's life, and a golden image of the open menu
+// over a level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
