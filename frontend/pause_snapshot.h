@@ -16,9 +16,9 @@ std::vector<int> pause_level_instances(const engine::Instance& self);
 
 // Clears `surf` and draws the level into it: the gnashel plants first (all of them, or on a
 // redraw only the visible ones), then the tiles, then every other visible instance but the
-// parallax drawer and the level controller. Instances of `level` that are inactive are woken
-// only for their own Draw, so nothing of the level runs under the pause. Leaves no fog, shader
-// or surface target behind.
+// parallax drawer and the level controller. Instances of `level` that sleep are woken for
+// the picture only and put back to sleep before anything else runs, so nothing of the level
+// moves under the pause. Leaves no fog, shader or surface target behind.
 void pause_snapshot(int surf, const std::vector<int>& level, bool redraw);
 
 }  // namespace game
