@@ -14,6 +14,12 @@
 //   a lightning strike always under way, against the same copy;
 // - BM_WaterSprings: one step of the water surface of that room (ripples, springs and the
 //   splash tests of 501 nodes, the player in the water), against copying its node arrays.
+// - BM_PauseFrame: the same stages with the pause menu open over the level room (its picture
+//   sharp and blurred, the scrolling pattern, the strips and the panel), on one thread, against
+//   the same copy;
+// - BM_PauseSnapshot: the pause menu's picture of the level taken once (the tile pass over
+//   an 8128-pixel room's two full 16 x 16 tile layers and the instances' Draw events),
+//   against the same copy;
 // - BM_FrontFrame: the same stages in the front-end rooms with their full-screen backdrops:
 //   the title with the menu (0), the loading screen (1) and the star select (2), against the
 //   same copy.
@@ -32,6 +38,8 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/runner/builtins.h"
+#include "frontend/pause_snapshot.h"
+#include "player/obj_player.h"
 #include "scenery/water.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/player_fixture.h"
@@ -193,6 +201,50 @@ BENCHMARK(BM_LevelFrame)
     ->ArgName("dark")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+void BM_PauseFrame(benchmark::State& state) {
+    Level level(false);
+    level.r.gfx.set_threads(1);
+    level.r.input.post_key(39, false);
+    level.r.input.post_key(13, true);  // the pause key
+    level.r.step();
+    level.r.input.post_key(13, false);
+    for (int i = 0; i < 30; ++i) level.r.step();
+    paired(
+        state, [&] { engine::run_draw_stages(level.r); }, [&] { level.copy(); });
+    state.counters["paused"] = engine::instance_exists(game::ids::obj_pause) ? 1 : 0;
+}
+BENCHMARK(BM_PauseFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PauseSnapshot(benchmark::State& state) {
+    Level level(false);
+    level.r.gfx.set_threads(1);
+    // Two tile layers as a long level has them: every cell of the room filled.
+    int next_id = 10000000;
+    for (double depth : {12.0, 9.0}) {
+        engine::TileLayer layer;
+        layer.depth = depth;
+        engine::TileGrid& g = layer.grid;
+        g.columns = 8128 / 16;
+        g.rows = 240 / 16;
+        g.cell_width = g.cell_height = 16;
+        g.first_id = next_id;
+        engine::Tile kind;
+        kind.background = game::bgr_tiles;
+        kind.width = kind.height = 16;
+        g.kinds.push_back(kind);
+        g.cells.assign(static_cast<std::size_t>(g.columns * g.rows), 1);
+        next_id += g.columns * g.rows;
+        level.r.room.tile_layers.push_back(layer);
+    }
+    const auto* player = engine::first<game::obj_player>();
+    const std::vector<int> ids = game::pause_level_instances(*player);
+    const int surf = engine::surface_create(426, 240);
+    paired(
+        state, [&] { game::pause_snapshot(surf, ids, false); }, [&] { level.copy(); });
+    state.counters["instances"] = static_cast<double>(ids.size());
+}
+BENCHMARK(BM_PauseSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A strike is kept under way: a new one starts as soon as the last bolt has gone.
 void strike() {

@@ -8,6 +8,7 @@
 #include "frontend/obj_logo.h"
 #include "frontend/obj_menu.h"
 #include "frontend/obj_messagebox.h"
+#include "frontend/obj_pause.h"
 #include "frontend/obj_savepipe.h"
 #include "frontend/obj_starscreen.h"
 #include "frontend/obj_title.h"
@@ -28,6 +29,7 @@ void register_frontend_objects(engine::ObjectTable& t) {
     t.define<obj_starscreen>();
     t.define<obj_curtain>();
     t.define<obj_messagebox>();
+    t.define<obj_pause>();
     t.define<obj_talksign>();
     t.define<obj_murbo>();
 }

@@ -89,7 +89,8 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     v.push_back(
         glyph_sheet("spr_font_outline", sans, 11, 11, 33, 94, 10, 9, pal::white, true, 1, 1));
     v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, 33, 94, 11, 9, pal::ink, false));
-    v.push_back(glyph_sheet("spr_fontoptions", sans, 9, 14, 33, 94, 13, 11, pal::white, false));
+    // Outlined: a menu's chosen row is drawn in its highlight bar's own colour.
+    v.push_back(glyph_sheet("spr_fontoptions", sans, 9, 14, 33, 94, 13, 11, pal::white, true));
     v.push_back(glyph_sheet("spr_fontbig", sans, 16, 16, 45, 46, 18, 14, pal::yellow, true));
     v.push_back(glyph_sheet("spr_fontblack", sans, 9, 9, 33, 94, 10, 8, pal::ink, false));
     v.push_back(glyph_sheet("spr_font_fileselect", sans, 9, 9, 33, 94, 10, 8, pal::sand, true));
@@ -134,9 +135,10 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
         c.outline();
     }));
     v.push_back(spec("spr_starget", 335, 57, 3, 167, 28, [sans](Canvas& c, int f) {
-        const char* text[] = {"STAR GET!", "COURSE CLEAR!", "TOO BAD!"};
-        panel(c, f == 2 ? pal::purple : pal::navy, pal::gold);
-        title_text(c, *sans, text[f], 34, 40, 42, pal::yellow);
+        // Frame 1 is the pause menu's heading, standing on the menu's own panel.
+        const char* text[] = {"STAR GET!", "PAUSE", "TOO BAD!"};
+        if (f != 1) panel(c, f == 2 ? pal::purple : pal::navy, pal::gold);
+        title_text(c, *sans, text[f], 34, f == 1 ? 115 : 40, 42, pal::yellow);
         c.outline();
     }));
     auto box = [plain](bool mark) {

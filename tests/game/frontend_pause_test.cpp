@@ -1,0 +1,474 @@
+// The pause menu in level rooms with scripted keys: the grow and shrink of its panel, the
+// level asleep under it with its state intact (also while a lost picture is drawn again),
+// the music dip, the entries (with the restart through the curtain), the gamepad hints, the
+// closing at once, the picture of the level (tiles by layer and size, instances by their
+// Draw), fog after a lightning flash, the surface's life, and a golden image of the open menu
+// over a level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "core/obj_persistent.h"
+#include "engine/audio/mixer.h"
+#include "engine/gfx/draw.h"
+#include "engine/runner/builtins.h"
+#include "frontend/obj_curtain.h"
+#include "frontend/obj_pause.h"
+#include "frontend/pause_snapshot.h"
+#include "items/obj_coin.h"
+#include "level/obj_parallax.h"
+#include "scenery/lightning.h"
+#include "tests/engine/gfx_test_util.h"
+#include "tests/game/level_fixture.h"
+
+namespace game::testing {
+namespace {
+
+constexpr double kUp = 38, kDown = 40, kJump = 16, kRun = 17, kPause = 13;
+
+// The smallest box holding every pixel that is not fully transparent: left, top, right,
+// bottom (left = width when there is none).
+std::array<int, 4> opaque_box(const engine::Image& img) {
+    std::array<int, 4> box{img.width, img.height, -1, -1};
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            if ((img.at(x, y) >> 24) == 0) continue;
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                   std::max(box[3], y)};
+        }
+    }
+    return box;
+}
+
+struct PauseWorld : CameraWorld {
+    // A key pressed for one step (seen in that step) and let go.
+    void tap(double key) {
+        hold(key);
+        steps(1);
+        release(key);
+    }
+    void tap_together(double a, double b) {
+        hold(a);
+        hold(b);
+        steps(1);
+        release(a);
+        release(b);
+    }
+    obj_pause* pause() { return find<obj_pause>(); }
+    // Opens the menu in a level room and waits until it takes keys.
+    obj_pause& open_ready() {
+        tap(kPause);
+        steps(14);
+        obj_pause* p = pause();
+        EXPECT_NE(p, nullptr);
+        EXPECT_EQ(p->ready, 1);
+        return *p;
+    }
+    // Every instance but the menu and the two it keeps awake.
+    bool level_asleep() {
+        for (const auto& i : r.instance_list()) {
+            const int o = i->object_index;
+            if (o == ids::obj_pause || o == ids::obj_parallax || o == ids::obj_persistent ||
+                o == ids::obj_curtain) {
+                if (!i->active()) return false;
+            } else if (i->active()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    double music_gain() { return engine::audio_sound_get_gain(global().levelmusic); }
+    // What `draw` paints into a clear surface of the view's size.
+    template <class F>
+    engine::Image paint(F&& draw) {
+        const int s = engine::surface_create(426, 240);
+        engine::surface_set_target(s);
+        engine::draw_clear_alpha(0, 0);
+        draw();
+        engine::surface_reset_target();
+        engine::Image img = *r.gfx.surface(s);
+        engine::surface_free(s);
+        return img;
+    }
+};
+
+// Twelve growing ticks from the second step on, the thirteenth settles at 1 and makes the
+// menu ready 14 steps after it opened; the pause key of the opening and one pressed while it
+// grows change nothing. Closing takes fourteen shrinking ticks, the fifteenth wakes the level.
+TEST(PauseMenu, OpensAndClosesInTicks) {
+    PauseWorld w;
+    w.enter(w.level());
+    w.steps(5);
+    w.tap(kPause);
+    obj_pause* p = w.pause();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->visible);
+    EXPECT_TRUE(w.level_asleep());
+    EXPECT_EQ(w.plays(snd_pause), 1);
+    const double grow[] = {0,        0.125,    0.25,     0.375,    0.5,      0.625,    0.734375,
+                           0.816406, 0.877930, 0.924072, 0.958679, 0.984634, 1.004100, 1};
+    for (int k = 0; k < 14; ++k) {
+        if (k == 4) w.hold(kPause);  // ignored while growing
+        if (k == 5) w.release(kPause);
+        w.steps(1);
+        ASSERT_NE(w.pause(), nullptr);
+        EXPECT_NEAR(p->scale, grow[k], 1e-6) << k;
+        EXPECT_EQ(p->alpha, std::min(1.0, k * 0.125)) << k;
+        EXPECT_EQ(p->ready, k == 13 ? 1 : 0) << k;
+        EXPECT_EQ(p->ready2, 1);
+    }
+    w.tap(kPause);
+    EXPECT_EQ(p->ready2, 2);
+    EXPECT_EQ(w.plays(snd_pause), 2);
+    const double shrink[] = {0.984375, 0.964844, 0.940430, 0.909912, 0.871765,
+                             0.824081, 0.764476, 0.689970, 0.596838, 0.480423};
+    for (int k = 0; k < 14; ++k) {
+        w.steps(1);
+        ASSERT_NE(w.pause(), nullptr) << k;
+        if (k < 10) {
+            EXPECT_NEAR(p->scale, shrink[k], 1e-6) << k;
+        }
+        EXPECT_EQ(p->alpha, std::max(0.0, 1 - (k + 1) * 0.125)) << k;
+        EXPECT_TRUE(w.level_asleep()) << k;
+    }
+    EXPECT_NEAR(p->scale, -0.019577, 1e-6);
+    w.steps(1);
+    EXPECT_EQ(w.pause(), nullptr);
+    for (const auto& i : w.r.instance_list()) EXPECT_TRUE(i->active()) << i->object_index;
+}
+
+// The level stands still under the menu: the player's alarm, position and speed, the level
+// timer and the controller's alarms keep their values, also across a lost picture, which is
+// drawn again (the same picture) without waking anything. Closing lets the alarm run on.
+TEST(PauseMenu, LevelSleepsWithItsStateIntact) {
+    PauseWorld w;
+    w.enter(w.level());
+    w.steps(30);
+    w.hold(39);  // walking right
+    w.steps(10);
+    obj_player& pl = *w.player();
+    obj_camera& cam = *w.cam();  // asleep under the menu, where lookups do not find it
+    pl.alarm[8] = 40;
+    w.tap(kPause);
+    w.release(39);
+    obj_pause& p = *w.pause();
+    const double alarm = pl.alarm[8], x = pl.x, xspeed = pl.xspeed, seconds = global().seconds;
+    const auto cam_alarms = cam.alarm;
+    w.steps(20);
+    const engine::Image before = *w.r.gfx.surface(static_cast<int>(p.surf));
+    for (int k = 0; k < 60; ++k) {
+        if (k == 10 || k == 30) w.r.gfx.lose_surfaces();
+        w.steps(1);
+        EXPECT_TRUE(w.level_asleep()) << k;
+        EXPECT_EQ(pl.alarm[8], alarm) << k;
+    }
+    EXPECT_EQ(pl.x, x);
+    EXPECT_EQ(pl.xspeed, xspeed);
+    EXPECT_EQ(global().seconds, seconds);
+    EXPECT_EQ(cam.alarm, cam_alarms);
+    ASSERT_TRUE(engine::surface_exists(static_cast<int>(p.surf)));
+    // Drawn again from the same sleeping level: the player stands where it stood (its Draw
+    // moves its trail on, so the pixels themselves may differ a little).
+    const engine::Image& again = *w.r.gfx.surface(static_cast<int>(p.surf));
+    EXPECT_EQ(opaque_box(again), opaque_box(before));
+    EXPECT_NE(opaque_box(before)[0], before.width);
+
+    w.tap(kPause);
+    w.steps(16);
+    ASSERT_EQ(w.pause(), nullptr);
+    EXPECT_LT(pl.alarm[8], alarm);
+}
+
+// The music falls with the menu's alpha to three quarters below its volume, never below
+// silence, and comes back when the menu has closed.
+TEST(PauseMenu, MusicDipsWithTheMenu) {
+    struct Case {
+        double muvolume, open;
+    };
+    for (Case c : {Case{100, 0.25}, Case{80, 0.05}, Case{50, 0}, Case{0, 0}}) {
+        PauseWorld w;
+        w.enter(w.level());
+        global().muvolume = c.muvolume;
+        w.steps(3);
+        w.open_ready();
+        EXPECT_NEAR(w.music_gain(), c.open, 1e-9) << c.muvolume;
+        w.tap(kRun);  // the run key closes as the pause key does
+        w.steps(16);
+        ASSERT_EQ(w.pause(), nullptr);
+        EXPECT_NEAR(w.music_gain(), c.muvolume / 100, 1e-9) << c.muvolume;
+    }
+    EXPECT_EQ(pause_music_gain(100, 0.5), 0.625);
+    EXPECT_EQ(pause_music_gain(30, 1), 0);
+    EXPECT_EQ(pause_music_gain(150, 0), 1);
+}
+
+// Up and down wrap at both ends and play the move sound, also when both come in one step
+// and the highlight stays; the entries that keep the menu open do what they say and nothing
+// more; Quit Game ends the game at once, silently.
+TEST(PauseMenu, EntriesAndSelection) {
+    {
+        PauseWorld w;
+        w.enter(w.level());
+        obj_pause& p = w.open_ready();
+        const int moves = w.plays(snd_move);
+        w.tap(kUp);
+        EXPECT_EQ(p.menu_choice, 5);
+        w.tap(kDown);
+        EXPECT_EQ(p.menu_choice, 0);
+        w.tap_together(kUp, kDown);
+        EXPECT_EQ(p.menu_choice, 0);
+        EXPECT_EQ(p.change, 0);
+        EXPECT_EQ(w.plays(snd_move), moves + 3);
+        w.tap(kUp);
+        w.steps(40);
+        EXPECT_NEAR(p.yplus, 80, 1e-3);  // the highlight slid across the whole list
+    }
+    struct Case {
+        int entry;
+        int sound;
+        bool url;
+    };
+    for (Case c : {Case{2, snd_coin, false}, Case{3, snd_coin, true}, Case{4, snd_wrong, false}}) {
+        PauseWorld w;
+        w.enter(w.level());
+        obj_pause& p = w.open_ready();
+        for (int k = 0; k < c.entry; ++k) w.tap(kDown);
+        const int coins = w.plays(snd_coin), wrongs = w.plays(snd_wrong);
+        w.tap(kJump);
+        EXPECT_EQ(w.plays(snd_coin) - coins, c.sound == snd_coin ? 1 : 0) << c.entry;
+        EXPECT_EQ(w.plays(snd_wrong) - wrongs, c.sound == snd_wrong ? 1 : 0) << c.entry;
+        const auto& launched = w.r.platform.launcher.records();
+        ASSERT_EQ(launched.size(), c.url ? 1u : 0u) << c.entry;
+        if (c.url) {
+            EXPECT_EQ(launched[0].target, kMakerHelpAddress);
+        }
+        w.steps(30);
+        EXPECT_EQ(w.pause(), &p);
+        EXPECT_EQ(p.ready2, 1);
+        EXPECT_TRUE(w.level_asleep());
+    }
+    {
+        PauseWorld w;
+        w.enter(w.level());
+        w.open_ready();
+        w.tap(kUp);
+        const int coins = w.plays(snd_coin);
+        w.tap(kJump);
+        EXPECT_FALSE(w.r.running());
+        EXPECT_EQ(w.plays(snd_coin), coins);
+    }
+}
+
+// Restart Level sends a type-2 curtain across while the menu stays open and takes keys; the
+// curtain keeps running when the picture is lost and drawn again, and its room change frees
+// the picture's surface. Confirming again sends a further curtain.
+TEST(PauseMenu, RestartRunsTheCurtainUnderTheMenu) {
+    PauseWorld w;
+    const int start = w.level(2000, 240, 100);
+    const int here = w.level(2000, 240, 300);
+    w.enter(here);
+    global().levelroom = start;
+    w.steps(3);
+    obj_pause& p = w.open_ready();
+    const int surf = static_cast<int>(p.surf);
+    w.tap(kDown);
+    w.tap(kJump);
+    auto* curtain = engine::first<obj_curtain>();
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_EQ(curtain->type, 2);
+    EXPECT_EQ(p.ID, curtain->id);
+    w.steps(5);
+    w.tap(kJump);
+    EXPECT_EQ(engine::instance_number(ids::obj_curtain), 2);
+    const double dx = curtain->dx;
+    w.r.gfx.lose_surfaces();
+    w.steps(3);
+    EXPECT_GT(curtain->dx, dx);
+    EXPECT_TRUE(w.level_asleep());
+    EXPECT_GT(w.steps_until_room_changes(100), 0);
+    EXPECT_EQ(engine::room(), start);
+    EXPECT_FALSE(engine::surface_exists(surf));
+    EXPECT_FALSE(engine::surface_exists(static_cast<int>(p.surf)));
+}
+
+// The gamepad hints in the lower right corner show only with gamepad 0 connected and the
+// global controller's gamepad setting on.
+TEST(PauseMenu, GamepadHintsOnlyWithAPadInUse) {
+    struct Case {
+        bool connected;
+        double gamepadon;
+        bool hints;
+    };
+    PauseWorld w;
+    w.enter(w.level());
+    obj_pause& p = w.open_ready();
+    auto corner = [&] {
+        const engine::Image img =
+            w.paint([&] { w.r.with_instance(p, [&](engine::Instance&) { p.draw(); }); });
+        std::vector<std::uint32_t> px;
+        for (int y = 240 - 44; y < 240; ++y) {
+            for (int x = 426 - 100; x < 426; ++x) px.push_back(img.at(x, y));
+        }
+        return px;
+    };
+    w.r.input.set_gamepad_connected(false);
+    const auto plain = corner();
+    for (Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{true, 0.9, false},
+                   Case{false, 1, false}}) {
+        w.r.input.set_gamepad_connected(c.connected);
+        engine::first<obj_persistent>()->gamepadon = c.gamepadon;
+        EXPECT_EQ(corner() != plain, c.hints) << c.connected << " " << c.gamepadon;
+    }
+}
+
+// Alarm 0 closing at once (armed by nothing in the game): the music back at its volume, the
+// menu gone and the level awake again.
+TEST(PauseMenu, ClosingAtOnceWakesTheLevel) {
+    PauseWorld w;
+    w.enter(w.level());
+    obj_pause& p = w.open_ready();
+    p.alarm[0] = 1;
+    w.steps(1);
+    EXPECT_EQ(w.pause(), nullptr);
+    EXPECT_NEAR(w.music_gain(), 1, 1e-9);
+    for (const auto& i : w.r.instance_list()) EXPECT_TRUE(i->active()) << i->object_index;
+}
+
+// Each opening's surface is freed when its menu closes, and one lost while closing is only
+// made again, not drawn.
+TEST(PauseMenu, EveryOpeningFreesItsSurface) {
+    PauseWorld w;
+    w.enter(w.level());
+    w.steps(3);
+    std::vector<int> surfaces;
+    for (int k = 0; k < 3; ++k) {
+        obj_pause& p = w.open_ready();
+        surfaces.push_back(static_cast<int>(p.surf));
+        w.tap(kPause);
+        if (k == 1) {
+            w.steps(2);
+            w.r.gfx.lose_surfaces();
+            w.steps(1);
+            surfaces.push_back(static_cast<int>(p.surf));
+            EXPECT_TRUE(engine::surface_exists(surfaces.back()));
+            EXPECT_FALSE(p.alarm[11] > 0);  // no redraw while closing
+        }
+        w.steps(16);
+        ASSERT_EQ(w.pause(), nullptr);
+        w.steps(2);
+    }
+    for (int s : surfaces) EXPECT_FALSE(engine::surface_exists(s)) << s;
+}
+
+// The picture: tiles of the layers at depths 12 and 9 whose sizes are 16, 32 or 48 each way,
+// at their places relative to the view; no other tile; visible instances by their Draw
+// events, not those without one, invisible ones or those asleep before the pause.
+TEST(PauseSnapshot, TilesByLayerAndSizeAndInstancesByDraw) {
+    struct Tile {
+        double depth, w, h, x, y;
+        bool drawn;
+    };
+    const Tile tiles[] = {
+        {12, 16, 16, 40, 40, true},  {9, 32, 32, 80, 40, true},     {12, 48, 16, 130, 40, true},
+        {9, 16, 48, 190, 40, true},  {5, 16, 16, 220, 40, false},   {12, 24, 24, 250, 40, false},
+        {12, 16, 16, 20, 200, true}, {100, 16, 16, 300, 40, false},
+    };
+    PauseWorld w;
+    const int room = w.level(2000, 240, -1);
+    engine::RoomDef& def = w.r.rooms[room];
+    int id = 20000000;
+    for (const Tile& t : tiles) {
+        engine::TileLayer layer;
+        layer.depth = t.depth;
+        engine::Tile tile;
+        tile.id = id++;
+        tile.background = bgr_tiles;
+        tile.width = t.w;
+        tile.height = t.h;
+        tile.x = t.x;
+        tile.y = t.y;
+        layer.tiles.push_back(tile);
+        def.tile_layers.push_back(layer);
+    }
+    w.enter(room);
+    engine::view_xview(0) = 16;
+    engine::view_yview(0) = 8;
+    auto* seen = engine::create<obj_coin>(340, 100);
+    auto* hidden = engine::create<obj_coin>(370, 100);
+    hidden->visible = false;
+    engine::instance_create(400, 100, ids::obj_spike);  // no Draw of its own
+    auto* culled = engine::create<obj_coin>(280, 150);  // asleep before the pause
+    w.steps(40);                                        // the global controller's fade-in over
+    engine::instance_deactivate_object(culled->id);
+    const obj_pause& p = *engine::create<obj_pause>(0, 0);
+    const engine::Image& pic = *w.r.gfx.surface(static_cast<int>(p.surf));
+    auto opaque = [&](double x, double y) {
+        return ((pic.at(static_cast<int>(x) - 16, static_cast<int>(y) - 8) >> 24) & 0xFF) != 0;
+    };
+    for (const Tile& t : tiles) {
+        EXPECT_EQ(opaque(t.x + t.w / 2, t.y + t.h / 2), t.drawn) << t.depth << " " << t.x;
+    }
+    EXPECT_TRUE(opaque(seen->x + 8, seen->y + 8));
+    EXPECT_FALSE(opaque(370 + 8, 108));
+    EXPECT_FALSE(opaque(400 + 8, 108));
+    EXPECT_FALSE(opaque(280 + 8, 158));
+    EXPECT_EQ(seen->x, 340);  // put back where it stood
+}
+
+// A lightning flash under way when the menu opens leaves no fog: neither after the picture
+// nor for the menu's own drawing, which looks the same with fog left on as without.
+TEST(PauseSnapshot, NoFogAfterALightningFlash) {
+    PauseWorld w;
+    w.enter(w.level());
+    w.steps(3);
+    engine::instance_create(0, 0, ids::obj_thunder_sheet);
+    w.steps(5);
+    w.tap(kPause);
+    EXPECT_FALSE(w.r.gfx.fog());
+    w.steps(20);
+    obj_pause& p = *w.pause();
+    auto menu = [&](bool fog) {
+        return w.paint([&] {
+            engine::d3d_set_fog(fog, 0, 0, 0);
+            w.r.with_instance(p, [&](engine::Instance&) { p.draw(); });
+        });
+    };
+    const engine::Image with_fog = menu(true), without = menu(false);
+    EXPECT_TRUE(with_fog.pixels == without.pixels);
+    EXPECT_FALSE(w.r.gfx.fog());
+}
+
+// The open menu over a level of the pipe test room: the sharp and blurred picture, the
+// pattern, the strips, the panel with its six entries and the highlight, the heading and the
+// mission name. TARNWICK_UPDATE_GOLDEN=1 writes the file.
+TEST(PauseGolden, OpenMenuOverALevel) {
+    LevelWorld w;
+    // The room's main tile layer moved to a level layer, so the picture holds it.
+    for (engine::TileLayer& l : w.r.rooms[w.room_a].tile_layers) {
+        if (l.depth == 1000) l.depth = 12;
+    }
+    global().missionnames = {"Dad Aroved Urude raz Evazezur", "The Secret Underground Cave",
+                             "Return of the Nimbrel"};
+    w.enter(w.room_a);
+    w.steps(60);
+    w.hold(kPause);
+    w.steps(1);
+    w.release(kPause);
+    w.steps(20);
+    w.hold(kDown);
+    w.steps(1);
+    w.release(kDown);
+    w.steps(10);
+    ASSERT_NE(w.find<obj_pause>(), nullptr);
+    gfx_test::expect_golden_file(
+        w.r.gfx.frame(), std::string(TARNWICK_SOURCE_DIR) + "/tests/game/golden/pause_menu.png");
+}
+
+}  // namespace
+}  // namespace game::testing
