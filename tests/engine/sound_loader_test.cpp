@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/sound_stream.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -89,9 +90,7 @@ std::string wav_bytes(const WavSpec& w) {
 class SoundLoaderFixture : public ::testing::Test {
 public:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("sound_loader_") + info->name());
-        fs::remove_all(dir);
+        dir = test_support::fresh_test_dir("sound_loader");
         fs::create_directories(dir / "sounds");
     }
     void TearDown() override { fs::remove_all(dir); }

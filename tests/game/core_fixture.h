@@ -12,6 +12,7 @@
 #include "engine/runner/api.h"
 #include "engine/settings/ini.h"
 #include "tests/game/game_fixture.h"
+#include "tests/temp_dir.h"
 
 namespace game::testing {
 
@@ -21,15 +22,7 @@ struct CoreGame {
     engine::Runner& r = g.r;
 
     CoreGame() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        // The process id keeps test programs run side by side apart.
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("core_" + name + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        dir = test_support::fresh_test_dir("core");
         r.platform.set_settings_dir(dir);
     }
     ~CoreGame() {

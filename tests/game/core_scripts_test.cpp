@@ -11,6 +11,7 @@
 #include "core/launch.h"
 #include "engine/core/ds.h"
 #include "engine/runner/runner.h"
+#include "tests/temp_dir.h"
 
 namespace game {
 namespace {
@@ -18,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path fresh_dir(const std::string& name) {
-    fs::path d = fs::path(::testing::TempDir()) / ("core_scripts_" + name);
-    fs::remove_all(d);
+    fs::path d = test_support::fresh_test_dir("core_scripts_" + name);
     fs::create_directories(d);
     return d;
 }

@@ -11,6 +11,7 @@
 #include "core/obj_persistent.h"
 #include "engine/runner/api.h"
 #include "tests/game/test_world.h"
+#include "tests/temp_dir.h"
 
 namespace game::testing {
 
@@ -27,10 +28,7 @@ struct SmallGame : TestWorld {
     std::filesystem::path dir;
 
     SmallGame() : TestWorld(/*with_content=*/false) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(::testing::TempDir()) /
-              (std::string("core_small_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(dir);
+        dir = test_support::fresh_test_dir("core_small");
         r.platform.set_settings_dir(dir);
         r.objects.define<obj_persistent>();
         r.objects.add<PlayerStandIn>(ids::obj_player, "obj_player");

@@ -12,16 +12,14 @@
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
 #include "tests/game/game_fixture.h"
+#include "tests/temp_dir.h"
 
 namespace game::testing {
 
 struct FrontWorld : GameRunner {
     std::filesystem::path dir;
     FrontWorld() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(::testing::TempDir()) /
-              (std::string("front_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(dir);
+        dir = test_support::fresh_test_dir("front");
         r.platform.set_settings_dir(dir);
         r.start(0);
         // Only the golden images need the frames; the rest runs far faster without them.

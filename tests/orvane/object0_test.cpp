@@ -12,6 +12,7 @@
 #include "engine/platform/save_area.h"
 #include "engine/runner/api.h"
 #include "engine/runner/fs.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ struct Orvane : ::testing::Test {
 
     Orvane() {
         r.errors.quiet = true;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("orvane_") + info->name());
-        fs::remove_all(dir);
+        dir = test_support::fresh_test_dir("orvane");
         r.platform.set_settings_dir(dir);
         r.platform.set_default_program(engine::kGameName);
         orvane::install(r, "content/orvane");
