@@ -4,12 +4,18 @@
 #include <string>
 
 #include "common/asset_ids.h"
+#include "common/globals.h"
 #include "enemies/obj_carapod.h"
 #include "enemies/obj_enemydead.h"
+#include "enemies/obj_gnashelplant.h"
+#include "enemies/obj_gnashelplant_reversed.h"
 #include "enemies/obj_holdable.h"
 #include "enemies/obj_iceblock.h"
 #include "enemies/obj_iceblockhold.h"
+#include "enemies/obj_kravshot.h"
+#include "enemies/obj_landgnashel.h"
 #include "enemies/obj_mitterling.h"
+#include "enemies/obj_nimbrel.h"
 #include "enemies/obj_shell.h"
 #include "enemies/obj_shellhold.h"
 #include "enemies/obj_trudlet.h"
@@ -17,6 +23,7 @@
 #include "enemies/obj_trudlet_spike.h"
 #include "enemies/obj_trudlet_tower.h"
 #include "engine/core/maths.h"
+#include "engine/runner/builtins.h"
 #include "engine/runner/runner.h"
 
 namespace game {
@@ -48,6 +55,11 @@ void register_enemy_objects(engine::ObjectTable& t) {
     t.define<obj_shellhold>();
     t.define<obj_iceblockhold>();
     t.define(kEnemyRows);
+    t.define<obj_landgnashel>();
+    t.define<obj_gnashelplant>();
+    t.define<obj_gnashelplant_reversed>();
+    t.define<obj_kravshot>();
+    t.define<obj_nimbrel>();
 }
 
 void register_enemy_setups(engine::Runner& r) {
@@ -65,6 +77,11 @@ void register_enemy_setups(engine::Runner& r) {
             if (auto* m = dynamic_cast<obj_mitterling*>(&i)) m->color = c + 1;
         };
     }
+    // The race test room is its own level start and checkpoint room.
+    r.room_code["test_race"] = [] {
+        Globals& g = global();
+        g.levelroom = g.checkroom = engine::room();
+    };
 }
 
 }  // namespace game

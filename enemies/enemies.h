@@ -14,7 +14,7 @@ namespace game {
 void register_enemy_objects(engine::ObjectTable& t);
 // Instance creation code: "enemy_red" (red variant: turns at ledges), "enemy_respawn" (comes
 // back to its start), "mitterling_green", "mitterling_yellow", "mitterling_blue",
-// "mitterling_pink".
+// "mitterling_pink"; and the race test room's creation code, "test_race".
 void register_enemy_setups(engine::Runner& r);
 
 }  // namespace game
