@@ -1,6 +1,7 @@
 // The enemies: the enemy parent and its walkers (trudlets, mitterlings, carapods), shells,
 // ice blocks, the bodies they leave, and the things the player carries (the holdable, the
-// key, the carried shell and ice block); and the instance creation code that sets them up.
+// key, the carried shell and ice block); the biters nobody can stomp (plants, kravshots); the
+// racing rival; and the instance creation code that sets them up.
 #pragma once
 #include "engine/core/object_table.h"
 
