@@ -95,7 +95,9 @@ TEST(Rival, IntroCountdownFanfareAndRace) {
     EXPECT_EQ(w.plays(static_cast<int>(music)), music_plays) << "never restarted";
     EXPECT_EQ(w.calls("resume"), 0);
     for (const auto& c : w.r.audio.recorded()) {
-        if (c.name == "play" && c.sound == snd_racefanfare) EXPECT_EQ(c.a, 0) << "not looped";
+        if (c.name == "play" && c.sound == snd_racefanfare) {
+            EXPECT_EQ(c.a, 0) << "not looped";
+        }
     }
     p.x = kStartX - 100;
     w.steps(1);
