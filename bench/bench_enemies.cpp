@@ -1,8 +1,8 @@
 // 100 walking enemies (trudlets, mitterlings, shelled and spiked trudlets, carapods,
-// pockrels, dravons and cactorn columns of three) on the floor of a level-sized room, 20
-// kicked shells bouncing in pens on a shelf above them and, under each pen, a mine and a
-// wispen, voltrin or voltrinpliv swinging between two markers: one iteration is one whole
-// runner step. View 0 spans the whole room, so every enemy is in
+// pockrels, dravons and cactorn columns of three) and 42 biters (plants, kravshots) on the
+// floor of a level-sized room, 20 kicked shells bouncing in pens on a shelf above them and,
+// under each pen, a mine and a wispen, voltrin or voltrinpliv swinging between two markers:
+// one iteration is one whole runner step. View 0 spans the whole room, so every enemy is in
 // view and keeps walking. It stands next to the step of the same room with the same player
 // but no enemies or shells, timed in the same run. BM_EnemiesRoomLogic leaves out the Draw
 // events of both rooms (the enemies' movement, contact and collision events alone); target
@@ -24,6 +24,16 @@ constexpr int kWalkers = 100;
 constexpr int kShells = 20;
 constexpr double kShelf = 96;  // top of the shelf the shells slide on
 constexpr double kPen = 192;   // width of a shell's pen
+
+// The biters among them: pipe plants on the floor, plants hanging from the shelf, land plants
+// and kravshots flying left between the floor and the shelf, all out of the player's reach.
+template <class Put>
+void add_biters(Put& put) {
+    for (int k = 0; k < 20; ++k) put(ids::obj_gnashelplant, 99 + 190.0 * k, 184);
+    for (int k = 0; k < 6; ++k) put(ids::obj_gnashelplant_reversed, 160 + 640.0 * k, kShelf + 24);
+    for (int k = 0; k < 8; ++k) put(ids::obj_landgnashel, 250 + 480.0 * k, 192);
+    for (int k = 0; k < 8; ++k) put(ids::obj_kravshot, 400 + 480.0 * k, kShelf + 40);
+}
 
 void furnish(engine::RoomDef& room, bool with_enemies) {
     int id = 220000;
@@ -64,6 +74,7 @@ void furnish(engine::RoomDef& room, bool with_enemies) {
         put(floaters[k % 3], x0 + 24, 120);
         put(ids::obj_mine, x0 + kPen / 2, 136);
     }
+    add_biters(put);
 }
 
 struct Room {

@@ -4,16 +4,22 @@
 #include <string>
 
 #include "common/asset_ids.h"
+#include "common/globals.h"
 #include "enemies/obj_cactorn.h"
 #include "enemies/obj_carapod.h"
 #include "enemies/obj_dravon.h"
 #include "enemies/obj_dravon_squished.h"
 #include "enemies/obj_enemydead.h"
+#include "enemies/obj_gnashelplant.h"
+#include "enemies/obj_gnashelplant_reversed.h"
 #include "enemies/obj_holdable.h"
 #include "enemies/obj_iceblock.h"
 #include "enemies/obj_iceblockhold.h"
+#include "enemies/obj_kravshot.h"
+#include "enemies/obj_landgnashel.h"
 #include "enemies/obj_mine.h"
 #include "enemies/obj_mitterling.h"
+#include "enemies/obj_nimbrel.h"
 #include "enemies/obj_pockrel.h"
 #include "enemies/obj_pockrel_reversed.h"
 #include "enemies/obj_shell.h"
@@ -26,6 +32,7 @@
 #include "enemies/obj_voltrinpliv.h"
 #include "enemies/obj_wispen.h"
 #include "engine/core/maths.h"
+#include "engine/runner/builtins.h"
 #include "engine/runner/runner.h"
 
 namespace game {
@@ -66,6 +73,11 @@ void register_enemy_objects(engine::ObjectTable& t) {
     t.define<obj_wispen>();
     t.define<obj_voltrin>();
     t.define<obj_voltrinpliv>();
+    t.define<obj_landgnashel>();
+    t.define<obj_gnashelplant>();
+    t.define<obj_gnashelplant_reversed>();
+    t.define<obj_kravshot>();
+    t.define<obj_nimbrel>();
 }
 
 void register_enemy_setups(engine::Runner& r) {
@@ -83,6 +95,11 @@ void register_enemy_setups(engine::Runner& r) {
             if (auto* m = dynamic_cast<obj_mitterling*>(&i)) m->color = c + 1;
         };
     }
+    // The race test room is its own level start and checkpoint room.
+    r.room_code["test_race"] = [] {
+        Globals& g = global();
+        g.levelroom = g.checkroom = engine::room();
+    };
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // The enemies: the enemy parent and its walkers (trudlets, mitterlings, carapods, pockrels,
 // dravons, cactorns), the floating hazards (mines, wispens, voltrins), shells,
 // ice blocks, the bodies they leave, and the things the player carries (the holdable, the
-// key, the carried shell and ice block); and the instance creation code that sets them up.
+// key, the carried shell and ice block); the biters nobody can stomp (plants, kravshots); the
+// racing rival; and the instance creation code that sets them up.
 #pragma once
 #include "engine/core/object_table.h"
 
@@ -15,7 +16,7 @@ namespace game {
 void register_enemy_objects(engine::ObjectTable& t);
 // Instance creation code: "enemy_red" (red variant: turns at ledges), "enemy_respawn" (comes
 // back to its start), "mitterling_green", "mitterling_yellow", "mitterling_blue",
-// "mitterling_pink".
+// "mitterling_pink"; and the race test room's creation code, "test_race".
 void register_enemy_setups(engine::Runner& r);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "common/asset_ids.h"
 #include "common/sound.h"
 #include "enemies/enemy_rules.h"
+#include "enemies/foe_rules.h"
 #include "enemies/obj_enemydead.h"
 #include "enemies/obj_holdable.h"
 #include "engine/collision/collision.h"
@@ -55,58 +56,24 @@ void par_enemy::draw() { engine::draw_self(); }
 void par_enemy::room_start() { xspeed = toward(first_player(), x); }
 
 void par_enemy::die() {
-    sound_ps(snd_stomp, 0);
-    if (auto* b = engine::create<obj_enemydead>(x, y)) {
-        ID = b->id;
-        b->sprite_index = sprite_index;
-        b->image_index = engine::floor(image_index);
-        b->image_xscale = image_xscale;
-        b->givecoin = givecoin;
-    }
+    leave_body(*this, givecoin, ID);
     send_back(*this, 32, 0, first_player(), true);
 }
 
-obj_enemydead* par_enemy::body() const {
-    return ID >= 100000 ? engine::first<obj_enemydead>(static_cast<int>(ID)) : nullptr;
-}
+obj_enemydead* par_enemy::body() const { return body_of(ID); }
 
 void par_enemy::block_touch() {
     if (engine::rle(engine::abs(yspeed), 0.5)) engine::event_user(0);
 }
 
-void par_enemy::carried_touch() {
-    auto* c = dynamic_cast<obj_holdable*>(engine::other_instance());
-    if (c == nullptr) return;
-    if (engine::is_true(c->held)) engine::set(ids::obj_player, &obj_player::holding, 0);
-    if (engine::rne(c->xspeed, 0) || std::trunc(c->held) > 0) {
-        const double dir = engine::sign(c->xspeed);
-        ID = 0;
-        engine::event_user(0);
-        if (obj_enemydead* b = body()) b->xspeed = dir;
-        engine::with(c->id, [](engine::Instance&) { engine::event_user(0); });
-    }
-}
+void par_enemy::carried_touch() { hit_by_carried(ID); }
 
-void par_enemy::shell_touch() {
-    const engine::Instance* s = engine::other_instance();
-    const auto* m = dynamic_cast<const Motion*>(s);
-    const double dir = m != nullptr ? engine::sign(m->xspeed) : 0;
-    ID = 0;
-    engine::event_user(0);
-    if (obj_enemydead* b = body()) b->xspeed = dir;
-}
+void par_enemy::shell_touch() { hit_by_shell(ID); }
 
 void par_enemy::fire_touch() {
-    const auto* f = dynamic_cast<const Motion*>(engine::other_instance());
-    const double dir = f != nullptr ? engine::sign(f->xspeed) : 0;
     ID = 0;
     engine::event_user(0);
-    if (obj_enemydead* b = body()) {
-        b->burnt = 1;
-        b->xspeed = 2 * dir;
-        b->yspeed = -3;
-    }
-    engine::with(engine::other_id(), [](engine::Instance&) { engine::instance_destroy(); });
+    burn_body(body());
 }
 
 void par_enemy::define(engine::ObjectDef& d) {

@@ -17,6 +17,7 @@
 #include "effects/effects.h"
 #include "enemies/enemies.h"
 #include "engine/collision/collision.h"
+#include "frontend/obj_messagebox.h"
 #include "items/items.h"
 #include "level/level.h"
 #include "levelobj/obj_pipe.h"
@@ -51,6 +52,7 @@ struct BlockWorld : TestWorld {
         }
         r.objects.define<obj_pipe>();
         r.objects.add<obj_savepipe>(ids::obj_savepipe, "obj_savepipe").sprite = spr_pipemask;
+        r.objects.define<obj_messagebox>();  // what talking enemies open
         register_enemy_objects(r.objects);
         register_block_setups(r);
         register_enemy_setups(r);

@@ -309,6 +309,10 @@ std::vector<SpriteSpec> creature_sprites() {
             const double step = std::sin(f * 2 * M_PI / 10) * 3;
             c.fill_rect(11 + int(step), 34, 13 + int(step), 44, pal::dark);
             c.fill_rect(16 - int(step), 34, 18 - int(step), 44, pal::dark);
+            // The little cloud it rides.
+            c.fill_ellipse(14.5, 43, 12, 3, pal::white);
+            c.fill_ellipse(8, 41, 5, 3, pal::white);
+            c.fill_ellipse(20, 41, 6, 3, pal::white);
             c.fill_ellipse(14.5, 26, 8, 10, pal::orange);
             c.fill_ellipse(15, 11, 7, 7, pal::skin);
             c.fill_ellipse(15, 6, 8, 4, pal::teal);
@@ -319,10 +323,22 @@ std::vector<SpriteSpec> creature_sprites() {
             c.outline();
         }));
     }
+    // A bullet flying left: a rounded nose with angry eyes, a dark body, fins and a brass
+    // back plate.
     v.push_back(spec("spr_kravshot", 58, 48, 1, 29, 24, [](Canvas& c, int) {
-        c.fill_ellipse(29, 24, 26, 20, pal::orange);
-        c.fill_ellipse(29, 24, 16, 12, pal::yellow);
-        c.fill_ellipse(29, 24, 7, 5, pal::white);
+        c.fill_poly({{38, 10}, {55, 1}, {55, 14}}, pal::dark);
+        c.fill_poly({{38, 38}, {55, 47}, {55, 34}}, pal::dark);
+        c.fill_rect(22, 8, 49, 40, pal::dark);
+        c.fill_ellipse(22, 24, 19, 16, pal::dark);
+        c.fill_rect(49, 6, 54, 42, pal::gold);
+        c.fill_ellipse(14, 15, 5, 3, pal::grey);
+        for (double ex : {19.0, 30.0}) {
+            c.fill_ellipse(ex, 21, 4, 5, pal::white);
+            c.fill_ellipse(ex - 2, 22, 2, 3, pal::ink);
+        }
+        c.line(14, 13, 23, 16, pal::ink);
+        c.line(26, 16, 35, 13, pal::ink);
+        c.shade();
         c.outline();
     }));
     v.push_back(spec("spr_marti", 6, 5, 1, 3, 2, [](Canvas& c, int) {

@@ -4,7 +4,7 @@
 //   ./build/gen_art content                 (from the source tree)
 //   ./build/gen_art content /usr/share/fonts/truetype/dejavu
 //   ./build/gen_art --test-room tests/rooms/test_terrain.tmj   (or test_blocks, test_pipe_a,
-//   test_pipe_b, test_enemies)
+//   test_pipe_b, test_enemies, test_race)
 //
 // rooms.json is rewritten; a room's .tmj is written only when missing, so rooms designed by
 // hand are kept.
@@ -85,11 +85,9 @@ int main(int argc, char** argv) {
         // The file's name says which test room it is.
         const std::string which = fs::path(argv[2]).stem().string();
         const std::pair<const char*, art::RoomStart (*)()> rooms[] = {
-            {"test_terrain", art::test_terrain_room},
-            {"test_blocks", art::test_blocks_room},
-            {"test_enemies", art::test_enemies_room},
-            {"test_pipe_a", art::test_pipe_a_room},
-            {"test_pipe_b", art::test_pipe_b_room}};
+            {"test_terrain", art::test_terrain_room}, {"test_blocks", art::test_blocks_room},
+            {"test_enemies", art::test_enemies_room}, {"test_pipe_a", art::test_pipe_a_room},
+            {"test_pipe_b", art::test_pipe_b_room},   {"test_race", art::test_race_room}};
         for (const auto& [name, make] : rooms) {
             if (which == name) {
                 art::write_room(argv[2], make());

@@ -436,6 +436,68 @@ RoomStart test_enemies_room() {
     return r;
 }
 
+// The plants, the flying bullets and the race, at the right end of a room as wide as the
+// first level (the rival's course is in that room's coordinates). Left to right: a shell to
+// kick, pipe plants in a low and a tall pipe, plants hanging from ceiling pipes, land plants
+// on the floor and on a ledge, two bullets to jump, then the rival in the sky, hurdles and a
+// trudlet along the course, and the goal pole with the prize's landing place behind it.
+// The rival races in the third mission only: play it with --selection 2.
+RoomStart test_race_room() {
+    RoomStart r = sky_room_following_player("test_race", 8128);
+    r.creation_code = "test_race";
+    int id = 340000;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
+                   const char* code = "") {
+        r.instances.push_back({obj, id++, x, y, xs, ys, code});
+    };
+    const int tw = 8128 / 16;
+    // A pipe hanging from the ceiling down to `bottom`, opening downward.
+    auto hanging_pipe = [&](int x, int bottom) {
+        put("obj_solid", x, 0, 2, bottom / 16.0);
+        for (int row = 0; row < bottom / 16; ++row)
+            for (int i = 0; i < 2; ++i)
+                r.pipe_tiles.emplace_back(row * tw + x / 16 + i,
+                                          (row == bottom / 16 - 1 ? 33 : 35) + i);
+    };
+    put("obj_solid", 4784, 0, 1, 13);     // left wall
+    put("obj_solid", 4800, 208, 207, 2);  // floor 4800..8111
+    put("obj_solid", 8112, 0, 1, 13);     // right wall
+    put("obj_player", 4840, 176);
+    put("obj_shell", 4920, 192);
+    // Pipe plants: one in a low pipe, one in a tall pipe.
+    put("obj_solid", 5008, 176, 2, 2);
+    put("obj_gnashelplant", 5024, 184);
+    put("obj_solid", 5152, 160, 2, 3);
+    put("obj_gnashelplant", 5168, 168);
+    // Hanging plants over the floor, their pipes ending 64 and 96 below the top.
+    hanging_pipe(5312, 64);
+    put("obj_gnashelplant_reversed", 5328, 56);
+    hanging_pipe(5440, 96);
+    put("obj_gnashelplant_reversed", 5456, 88);
+    // Land plants: on the floor and on a ledge.
+    put("obj_landgnashel", 5600, 192);
+    put("obj_solid", 5712, 160, 6, 1);
+    put("obj_landgnashel", 5760, 144);
+    // Bullets at jumping height; they wait at their start until it comes near the view.
+    put("obj_kravshot", 6200, 184);
+    put("obj_kravshot", 6440, 152);
+    // The race: the rival waits in the sky; hurdles and a trudlet along the course.
+    put("obj_nimbrel", 6900, 48);
+    put("obj_solid", 7120, 192, 1, 1);
+    put("obj_solid", 7360, 176, 2, 2);
+    put("obj_trudlet", 7520, 192);
+    put("obj_solid", 7648, 192, 1, 1);
+    // The goal pole 40 right of the finish line; the prize lands behind it.
+    put("obj_poleflag", 7872, 64);
+    put("obj_solid", 7896, 48);
+    put("obj_climb2", 7896, 64, 1, 9);
+    ground_tiles(r);
+    upright_pipe_tiles(r, 5008, 176, 2);
+    upright_pipe_tiles(r, 5152, 160, 3);
+    for (int row = 4; row < 13; ++row) r.tiles.emplace_back(row * tw + 7896 / 16, 10);  // pole
+    return r;
+}
+
 RoomStart test_pipe_a_room() {
     RoomStart r;
     r.name = "test_pipe_a";

@@ -49,6 +49,8 @@ RoomStart test_terrain_room();
 RoomStart test_blocks_room();
 // Every enemy and carried object kind on one floor.
 RoomStart test_enemies_room();
+// Gnashel plants, kravshots and the racing rival's course with its finish.
+RoomStart test_race_room();
 // The two pipe test rooms: the start room with every platform kind, spikes, a speed pad, the
 // checkpoint and the goal, and the side room its pipe leads to.
 RoomStart test_pipe_a_room();
