@@ -128,6 +128,9 @@ TEST(OptionsMenu, OpensOverTheMainMenuAndWakesItWhenClosed) {
     EXPECT_EQ(o->menu_choice, kBack);
     w.press(kDown);
     EXPECT_EQ(o->menu_choice, kResolution);
+    // A lost backdrop surface is made again before the title is drawn into it.
+    w.r.gfx.lose_surfaces();
+    w.r.step();
     w.press(kUp);
     const int surf = static_cast<int>(o->surf);
     ASSERT_TRUE(engine::surface_exists(surf));
