@@ -370,6 +370,7 @@ TEST(OptionsMenu, FromALevelAndUnderLightningFog) {
     w.settle(o);
     EXPECT_FALSE(engine::instance_exists(ids::obj_options));
     EXPECT_FALSE(engine::instance_exists(ids::obj_menu));
+    EXPECT_EQ(w.r.errors.messages().size(), 0u);
 }
 
 // ---- controls menu ------------------------------------------------------------------------
@@ -548,6 +549,7 @@ TEST(OptionsGolden, OptionsAndControlsOverTheTitle) {
     w.press(kJump);
     for (int i = 0; i < 30; ++i) w.r.step();
     gfx_test::expect_golden_file(w.r.gfx.frame(), golden + "front_controls.png");
+    EXPECT_EQ(w.r.errors.messages().size(), 0u);  // nothing on the runner's error display
 }
 
 }  // namespace
