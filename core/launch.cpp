@@ -11,12 +11,12 @@ double FS_file_exists(const std::string& name) {
     return engine::FS_file_exists(name);
 }
 
-void ExecuteShell(const std::string& file, double /*number*/) {
+bool ExecuteShell(const std::string& file, double /*number*/) {
     if (file != kOrvaneName) {
         engine::runner_error("ExecuteShell: no program \"" + file + "\" to start");
-        return;
+        return false;
     }
-    engine::program_start(kOrvaneProgram, {"--settings-dir", engine::save_area_directory()});
+    return engine::program_start(kOrvaneProgram, {"--settings-dir", engine::save_area_directory()});
 }
 
 }  // namespace game

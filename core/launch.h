@@ -16,7 +16,8 @@ double FS_file_exists(const std::string& name);
 
 // Starts `file` without waiting; `number` is passed on by the original and has no use
 // here. Only the key binding tool can be started; any other name, and a failure to start,
-// is reported on the runner's error display.
-void ExecuteShell(const std::string& file, double number);
+// is reported on the runner's error display. True when the program started, so the caller
+// can tell the player when it did not.
+bool ExecuteShell(const std::string& file, double number);
 
 }  // namespace game

@@ -26,8 +26,8 @@ std::string working_file(std::string_view name, std::string_view caller) {
 
 bool program_exists(std::string_view name) { return runner().platform.program_exists(name); }
 
-void program_start(std::string_view name, const std::vector<std::string>& args) {
-    runner().platform.start_program(name, args);
+bool program_start(std::string_view name, const std::vector<std::string>& args) {
+    return runner().platform.start_program(name, args) == LaunchError::None;
 }
 
 double url_open(const std::string& address) {

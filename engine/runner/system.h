@@ -23,7 +23,7 @@ std::string working_file(std::string_view name, std::string_view caller);
 // Outside programs sit next to the game's own executable (never found through PATH).
 bool program_exists(std::string_view name);
 // Starts one with an argument vector, without waiting; a failure is reported on the
-// runner's error display.
-void program_start(std::string_view name, const std::vector<std::string>& args);
+// runner's error display. True when it started (or, recording, would have).
+bool program_start(std::string_view name, const std::vector<std::string>& args);
 
 }  // namespace engine

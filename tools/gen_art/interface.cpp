@@ -90,7 +90,7 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
         glyph_sheet("spr_font_outline", sans, 11, 11, 33, 94, 10, 9, pal::white, true, 1, 1));
     v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, 33, 94, 11, 9, pal::ink, false));
     // Outlined: a menu's chosen row is drawn in its highlight bar's own colour.
-    v.push_back(glyph_sheet("spr_fontoptions", sans, 9, 14, 33, 94, 13, 11, pal::white, true));
+    v.push_back(glyph_sheet("spr_fontoptions", sans, 11, 15, 33, 94, 13, 12, pal::white, true));
     v.push_back(glyph_sheet("spr_fontbig", sans, 16, 16, 45, 46, 18, 14, pal::yellow, true));
     v.push_back(glyph_sheet("spr_fontblack", sans, 9, 9, 33, 94, 10, 8, pal::ink, false));
     v.push_back(glyph_sheet("spr_font_fileselect", sans, 9, 9, 33, 94, 10, 8, pal::sand, true));
@@ -154,16 +154,56 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
         sans->glyph(c, f == 0 ? 'A' : 'B', 12, 5, 13, pal::white);
         c.outline();
     }));
+    // The menu panels, all drawn about the same centre: 0 the body the rows sit on, 1 and 2
+    // the keyboard and the gamepad shown above the controls rows, 3 the controls menu's
+    // shadow, 4 the options menu's title tab and shadow, 5 the rim laid over the gears.
     v.push_back(spec("spr_options", 162, 162, 6, 81, 81, [sans](Canvas& c, int f) {
-        if (f == 0 || f == 3)
-            panel(c, f == 0 ? pal::navy : rgb(18, 78, 137, 120), pal::sand);
-        else
-            title_text(c, *sans,
-                       f == 1   ? "KEYS"
-                       : f == 2 ? "PAD"
-                       : f == 4 ? "OPTIONS"
-                                : "",
-                       14, 12, 22, pal::white);
+        const Colour shadow = rgb(0, 0, 0, 110);
+        switch (f) {
+            case 0:
+                c.vgradient(4, 24, 157, 157, rgb(28, 96, 160), pal::navy);
+                c.rect(6, 26, 155, 155, rgb(60, 130, 190));
+                break;
+            case 1:
+                c.fill_rect(40, 34, 122, 74, pal::grey);
+                for (int row = 0; row < 3; ++row)
+                    for (int k = 0; k < 7; ++k)
+                        c.fill_rect(44 + k * 11 + row * 2, 38 + row * 11, 51 + k * 11 + row * 2,
+                                    45 + row * 11, pal::white);
+                c.fill_rect(58, 70, 104, 72, pal::white);
+                c.shade(0.3);
+                c.outline();
+                break;
+            case 2:
+                c.fill_ellipse(56, 60, 16, 14, pal::dark);
+                c.fill_ellipse(106, 60, 16, 14, pal::dark);
+                c.fill_rect(56, 42, 106, 66, pal::dark);
+                c.fill_rect(49, 50, 63, 54, pal::white);
+                c.fill_rect(54, 45, 58, 59, pal::white);
+                c.fill_ellipse(106, 46, 3, 3, pal::green);
+                c.fill_ellipse(113, 52, 3, 3, pal::red);
+                c.fill_ellipse(99, 52, 3, 3, pal::blue);
+                c.fill_ellipse(106, 58, 3, 3, pal::yellow);
+                c.shade(0.3);
+                c.outline();
+                break;
+            case 3:
+                c.fill_rect(6, 26, 161, 161, shadow);
+                break;
+            case 4:
+                c.fill_rect(6, 26, 161, 161, shadow);
+                c.fill_rect(34, 2, 127, 30, pal::sand);
+                c.rect(36, 4, 125, 30, pal::gold);
+                title_text(c, *sans, "OPTIONS", 14, 50, 20, pal::navy);
+                c.outline();
+                break;
+            default:
+                c.fill_rect(1, 21, 160, 160, pal::gold);
+                c.rect(3, 23, 158, 158, pal::sand);
+                c.shade(0.2);
+                c.outline();
+                break;
+        }
     }));
     v.push_back(spec("spr_anykey", 482, 66, 1, 241, 33, [sans](Canvas& c, int) {
         title_text(c, *sans, "PRESS ANY KEY", 48, 14, 50, pal::white);

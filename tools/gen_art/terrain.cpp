@@ -401,7 +401,8 @@ std::vector<SpriteSpec> terrain_sprites() {
                                rgb(255, 255, two ? 160 : 255, int(200 * (1 - r / 32.0))));
         }));
     }
-    v.push_back(spec("spr_gear", 64, 64, 3, [](Canvas& c, int f) {
+    // The options menu turns its gears about their centres.
+    auto gear = spec("spr_gear", 64, 64, 3, [](Canvas& c, int f) {
         const Colour col = f == 2 ? pal::ink : (f == 0 ? pal::grey : pal::gold);
         for (int i = 0; i < 10; ++i) {
             const double a = i * 2 * M_PI / 10;
@@ -410,7 +411,9 @@ std::vector<SpriteSpec> terrain_sprites() {
         c.fill_ellipse(32, 32, 25, 25, col);
         c.fill_ellipse(32, 32, 8, 8, 0);
         if (f != 2) c.shade(0.3);
-    }));
+    });
+    gear.xo = gear.yo = 32;
+    v.push_back(gear);
     auto statue = spec("spr_tdstatue", 100, 67, 1, [](Canvas& c, int) {
         c.fill_rect(10, 52, 89, 66, pal::grey);
         c.fill_rect(30, 20, 69, 51, pal::grey);
