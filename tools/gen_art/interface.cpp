@@ -63,13 +63,42 @@ private:
     stbtt_fontinfo info_{};
 };
 
+bool inked_row(const Canvas& c, int y) {
+    for (int x = 0; x < c.width(); ++x)
+        if (alpha(c.get(x, y))) return true;
+    return false;
+}
+
+// Whether a clear row separates inked rows (the dot of an "i" from its stem).
+bool has_gap(const Canvas& c) {
+    bool seen = false, cleared = false;
+    for (int y = 0; y < c.height(); ++y) {
+        const bool ink = inked_row(c, y);
+        if (ink && cleared) return true;
+        if (ink) seen = true;
+        if (!ink && seen) cleared = true;
+    }
+    return false;
+}
+
 // A glyph sheet: one frame per character from `first`, glyphs left-aligned in their cells so
 // a proportional font measures them by their pixels.
 SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h, int first,
                        int count, double px, int base, Colour col, bool outlined, int xo = 0,
                        int yo = 0) {
     return spec(std::move(name), w, h, count, xo, yo, [=](Canvas& c, int f) {
-        font->glyph(c, first + f, px, outlined ? 1 : 0, base, col);
+        const int ch = first + f, x0 = outlined ? 1 : 0;
+        font->glyph(c, ch, px, x0, base, col);
+        if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
+            // At small sizes the dot runs into the stem and "i" reads as "l": the dotless
+            // letter with a dot set one clear row above it.
+            c = Canvas(w, h);
+            font->glyph(c, ch == 'i' ? 0x131 : 0x237, px, x0, base, col);
+            int top = 0;
+            while (top < h && !inked_row(c, top)) ++top;
+            for (int x = 0; x < w && top < h; ++x)
+                if (alpha(c.get(x, top))) c.set(x, top - 2, col);
+        }
         if (outlined) c.outline();
     });
 }
