@@ -21,8 +21,9 @@
 //   an 8128-pixel room's two full 16 x 16 tile layers and the instances' Draw events),
 //   against the same copy;
 // - BM_FrontFrame: the same stages in the front-end rooms with their full-screen backdrops:
-//   the title with the menu (0), the loading screen (1) and the star select (2), against the
-//   same copy.
+//   the title with the menu (0), the loading screen (1), the star select (2), the file
+//   select (3), the title before its prompt (4) and in its silhouette phase (5), against
+//   the same copy.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -304,8 +305,9 @@ struct Front {
 };
 
 void BM_FrontFrame(benchmark::State& state) {
-    constexpr int kRooms[] = {game::rm_menu, game::rm_loading, game::rm_starscreen};
-    constexpr int kSteps[] = {600, 120, 60};
+    constexpr int kRooms[] = {game::rm_menu,       game::rm_loading, game::rm_starscreen,
+                              game::rm_fileselect, game::rm_menu,    game::rm_menu};
+    constexpr int kSteps[] = {600, 120, 60, 120, 300, 40};
     Front front(kRooms[state.range(0)], kSteps[state.range(0)]);
     paired(
         state, [&] { engine::run_draw_stages(front.r); }, [&] { front.copy.run(front.r); });
@@ -314,6 +316,9 @@ BENCHMARK(BM_FrontFrame)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
     ->ArgName("screen")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
+#include "engine/runner/system.h"
 #include "frontend/obj_effectstar.h"
 #include "scenery/background_strip.h"
 #include "tween/ease.h"
@@ -109,6 +110,9 @@ void obj_title::alarm3() {
         clicked = 0;
     }
 }
+
+// The trailer plays in the browser, as the help page does; the title carries on meanwhile.
+void obj_title::alarm5() { engine::url_open(std::string(kTrailerAddress)); }
 
 // One still white ring at the prompt's centre. The system frees itself once the ring has
 // died, so visits to the title leave no systems behind.
@@ -261,6 +265,7 @@ void obj_title::define(engine::ObjectDef& d) {
         .alarm(2, &obj_title::alarm2)
         .alarm(3, &obj_title::alarm3)
         .alarm(4, &obj_title::alarm4)
+        .alarm(5, &obj_title::alarm5)
         .alarm(6, &obj_title::alarm6);
 }
 

@@ -3,10 +3,15 @@
 // key rings a coin, sets off sparkles and rings and slides the prompt away; then the main
 // menu comes in over the scene, which keeps running until the room ends.
 #pragma once
+#include <string_view>
+
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
 
 namespace game {
+
+// The trailer's page; alarm 5 opens it in the browser. Nothing in the game arms that alarm.
+inline constexpr std::string_view kTrailerAddress = "https://tarnwick.example/trailer.html";
 
 struct obj_title : engine::Instance {
     static constexpr int index = ids::obj_title;
@@ -36,6 +41,7 @@ struct obj_title : engine::Instance {
     void alarm2();
     void alarm3();
     void alarm4();
+    void alarm5();
     void alarm6();
     void room_end();
     void draw();

@@ -155,6 +155,41 @@ TEST(FrontTitle, AnyKeyAfterThePromptBringsTheMenu) {
     EXPECT_EQ(engine::instance_number(ids::obj_menu), 1);
 }
 
+// The trailer alarm is never armed by the title's own run, key and menu included; armed, it
+// opens the trailer's page through the launcher once and leaves the scene as it was.
+TEST(FrontTitle, TrailerAlarmOpensThePageAndNothingArmsIt) {
+    FrontWorld w;
+    w.enter(rm_menu);
+    auto* t = w.find<obj_title>();
+    ASSERT_NE(t, nullptr);
+    const auto& calls = w.r.platform.launcher.records();
+    bool armed = false;
+    for (int i = 0; i < 600 && !engine::req(t->ready, 3); ++i) {
+        if (engine::req(t->mny, 24) && engine::req(t->ready, 1)) {
+            w.press(kJump);
+        } else {
+            w.r.step();
+        }
+        armed = armed || t->alarm[5] > 0;
+    }
+    ASSERT_EQ(t->ready, 3);
+    EXPECT_FALSE(armed);
+    EXPECT_TRUE(calls.empty());
+    t->alarm[5] = 2;
+    w.r.step();
+    EXPECT_TRUE(calls.empty());
+    const double bgr1 = t->bgr1;
+    w.r.step();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, engine::LaunchRecord::Kind::Url);
+    EXPECT_EQ(calls[0].target, kTrailerAddress);
+    EXPECT_EQ(engine::room(), rm_menu);
+    EXPECT_EQ(t->ready, 3);
+    EXPECT_DOUBLE_EQ(t->bgr1, bgr1 + 0.333333333333333);
+    for (int i = 0; i < 30; ++i) w.r.step();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
 // A ready menu: the highlight wraps both ways and up plus down together stays put; each
 // entry does what it says.
 struct MenuWorld : FrontWorld {

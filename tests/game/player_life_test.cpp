@@ -4,6 +4,8 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "engine/core/ds.h"
 #include "engine/gfx/draw.h"
@@ -312,6 +314,38 @@ TEST(PlayerPalette, IndexesOnceFreesOldMapsAndCountsColumns) {
     const double probe = engine::ds_list_create();
     EXPECT_LT(probe, 40);
     engine::ds_list_destroy(probe);
+}
+
+// The player's frames use only the colours of the palette's column 0, all different, so the
+// swap reaches every pixel; the file-select and power-up palettes recolour most of them.
+TEST(PlayerPalette, FramesUseOnlyTheColoursThePalettesSwap) {
+    const engine::Assets& a = testing::shared_assets();
+    const int pal = a.find_sprite("spr_player_palette");
+    ASSERT_GE(pal, 0);
+    const engine::Image& column = a.sprites[pal].frames[0];
+    std::set<std::uint32_t> base;
+    for (int r = 0; r < column.height; ++r) base.insert(column.at(0, r));
+    EXPECT_EQ(static_cast<int>(base.size()), column.height);
+    for (int k : {1, 12, 13, 14}) {
+        int changed = 0;
+        for (int r = 0; r < column.height; ++r) changed += column.at(k, r) != column.at(0, r);
+        EXPECT_GE(changed, 10) << "palette " << k;
+    }
+    for (int s = spr_player_stand; s <= spr_player_dead; ++s) {
+        const std::string name = kSpriteNames[s];
+        const int i = a.find_sprite(name);
+        ASSERT_GE(i, 0) << name;
+        int foreign = 0, drawn = 0;
+        for (const engine::Image& f : a.sprites[i].frames) {
+            for (std::uint32_t px : f.pixels) {
+                if ((px >> 24) == 0) continue;
+                ++drawn;
+                foreign += base.count(px) == 0;
+            }
+        }
+        EXPECT_EQ(foreign, 0) << name;
+        EXPECT_GT(drawn, 0) << name;
+    }
 }
 
 TEST(PlayerTrail, KeepsTheLast36FootPointsWithTheirStrength) {

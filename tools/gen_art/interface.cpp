@@ -32,15 +32,30 @@ public:
         if (!stbtt_InitFont(&info_, reinterpret_cast<const unsigned char*>(data_.data()), 0))
             throw std::runtime_error("cannot read font " + file);
     }
-    // Draws `ch` so that its baseline sits at `base`, left edge at x0, `px` pixels tall.
-    void glyph(Canvas& c, int ch, double px, int x0, int base, Colour col) const {
+    // Draws `ch` so that its baseline sits at `base`, `px` pixels tall: its inked left edge
+    // at x0, or, for running text, the pen at x0 with the glyph's own side bearing.
+    void glyph(Canvas& c, int ch, double px, int x0, int base, Colour col, bool pen = false) const {
         const float scale = stbtt_ScaleForPixelHeight(&info_, float(px));
         int w = 0, h = 0, xoff = 0, yoff = 0;
         unsigned char* bmp = stbtt_GetCodepointBitmap(&info_, 0, scale, ch, &w, &h, &xoff, &yoff);
+        if (pen) x0 += xoff;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (bmp[y * w + x] > 96) c.set(x0 + x, base + yoff + y, col);
         stbtt_FreeBitmap(bmp, nullptr);
+    }
+    // How far the pen moves past `ch` when `next` follows, kerning included.
+    double advance(int ch, int next, double px) const {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&info_, ch, &adv, &lsb);
+        const int kern = next ? stbtt_GetCodepointKernAdvance(&info_, ch, next) : 0;
+        return (adv + kern) * stbtt_ScaleForPixelHeight(&info_, float(px));
+    }
+    double width(const std::string& text, double px) const {
+        double w = 0;
+        for (size_t i = 0; i < text.size(); ++i)
+            w += advance(text[i], i + 1 < text.size() ? text[i + 1] : 0, px);
+        return w;
     }
 
 private:
@@ -48,13 +63,42 @@ private:
     stbtt_fontinfo info_{};
 };
 
+bool inked_row(const Canvas& c, int y) {
+    for (int x = 0; x < c.width(); ++x)
+        if (alpha(c.get(x, y))) return true;
+    return false;
+}
+
+// Whether a clear row separates inked rows (the dot of an "i" from its stem).
+bool has_gap(const Canvas& c) {
+    bool seen = false, cleared = false;
+    for (int y = 0; y < c.height(); ++y) {
+        const bool ink = inked_row(c, y);
+        if (ink && cleared) return true;
+        if (ink) seen = true;
+        if (!ink && seen) cleared = true;
+    }
+    return false;
+}
+
 // A glyph sheet: one frame per character from `first`, glyphs left-aligned in their cells so
 // a proportional font measures them by their pixels.
 SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h, int first,
                        int count, double px, int base, Colour col, bool outlined, int xo = 0,
                        int yo = 0) {
     return spec(std::move(name), w, h, count, xo, yo, [=](Canvas& c, int f) {
-        font->glyph(c, first + f, px, outlined ? 1 : 0, base, col);
+        const int ch = first + f, x0 = outlined ? 1 : 0;
+        font->glyph(c, ch, px, x0, base, col);
+        if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
+            // At small sizes the dot runs into the stem and "i" reads as "l": the dotless
+            // letter with a dot set one clear row above it.
+            c = Canvas(w, h);
+            font->glyph(c, ch == 'i' ? 0x131 : 0x237, px, x0, base, col);
+            int top = 0;
+            while (top < h && !inked_row(c, top)) ++top;
+            for (int x = 0; x < w && top < h; ++x)
+                if (alpha(c.get(x, top))) c.set(x, top - 2, col);
+        }
         if (outlined) c.outline();
     });
 }
@@ -65,12 +109,13 @@ void panel(Canvas& c, Colour fill, Colour edge) {
     c.outline();
 }
 
+// Running text by the font's own spacing, so narrow and wide letters keep their places.
 void title_text(Canvas& c, const Font& font, const std::string& text, double px, int x, int base,
                 Colour col) {
-    int cx = x;
-    for (char ch : text) {
-        font.glyph(c, ch, px, cx, base, col);
-        cx += int(px * 0.62);
+    double pen = x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        font.glyph(c, text[i], px, int(std::lround(pen)), base, col, true);
+        pen += font.advance(text[i], i + 1 < text.size() ? text[i + 1] : 0, px);
     }
 }
 
@@ -91,7 +136,9 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, 33, 94, 11, 9, pal::ink, false));
     // Outlined: a menu's chosen row is drawn in its highlight bar's own colour.
     v.push_back(glyph_sheet("spr_fontoptions", sans, 11, 15, 33, 94, 13, 12, pal::white, true));
-    v.push_back(glyph_sheet("spr_fontbig", sans, 16, 16, 45, 46, 18, 14, pal::yellow, true));
+    // "-" to "z": the star select's heading is capitals, its "world" label lower case.
+    v.push_back(
+        glyph_sheet("spr_fontbig", sans, 16, 16, 45, 'z' - 45 + 1, 18, 14, pal::yellow, true));
     v.push_back(glyph_sheet("spr_fontblack", sans, 9, 9, 33, 94, 10, 8, pal::ink, false));
     v.push_back(glyph_sheet("spr_font_fileselect", sans, 9, 9, 33, 94, 10, 8, pal::sand, true));
     v.push_back(glyph_sheet("spr_fnt_debug", mono, 7, 12, 32, 95, 11, 9, pal::white, false));
@@ -211,7 +258,19 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     }));
     v.push_back(spec("spr_title", 736, 456, 9, 368, 228, [sans](Canvas& c, int f) {
         c.fill_ellipse(368, 228, 340, 200, hsv(0.55 + f * 0.01, 0.5, 0.9));
-        title_text(c, *sans, "TARNWICK", 120, 90, 280, pal::yellow);
+        // The name, centred, with a drop shadow and a thick dark edge of its own so every
+        // letter reads against the sky.
+        const double px = 104;
+        const int x = int(std::lround(368 - sans->width("TARNWICK", px) / 2)), base = 270;
+        Canvas name(c.width(), c.height());
+        title_text(name, *sans, "TARNWICK", px, x + 6, base + 6, rgb(24, 20, 37, 150));
+        c.blit(name, 0, 0);
+        name = Canvas(c.width(), c.height());
+        title_text(name, *sans, "TARNWICK", px, x, base, pal::yellow);
+        name.shade(0.3);
+        name.outline();
+        name.outline();
+        c.blit(name, 0, 0);
         c.star(600, 120, 40 + f * 2, 18, f / 36.0, pal::white);
         c.outline();
     }));

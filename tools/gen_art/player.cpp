@@ -1,5 +1,6 @@
 // The player characters, their collision masks and the palette sprite. The player is drawn
 // only in the base colours of the palette's column 0, so the palette swap finds every one.
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
@@ -9,29 +10,30 @@ namespace art {
 namespace {
 
 // Column 0 of the palette sprite: the colours the player sprites are drawn in, one for each
-// body part and shade.
+// body part and shade. The player is a hooded explorer: teal hood, orange scarf, a khaki
+// tunic belted over dark trousers, boots and teal mittens.
 enum BodyColour {
-    Cap,
-    CapDark,
+    Hood,
+    HoodDark,
     Skin,
     SkinDark,
-    Hair,
     Eye,
-    Shirt,
-    ShirtDark,
-    Overalls,
-    OverallsDark,
-    Button,
-    Shoe,
-    ShoeDark,
-    Glove,
+    Tunic,
+    TunicDark,
+    Scarf,
+    ScarfDark,
+    Trousers,
+    Buckle,
+    Boot,
+    BootDark,
+    Mitten,
     Outline,
     kBodyColours
 };
 constexpr Colour kBase[kBodyColours] = {
-    rgb(216, 40, 48),  rgb(150, 24, 40), rgb(240, 188, 150), rgb(200, 140, 110), rgb(90, 50, 30),
-    rgb(20, 30, 80),   rgb(214, 44, 52), rgb(152, 28, 42),   rgb(40, 90, 200),   rgb(24, 56, 140),
-    rgb(250, 220, 80), rgb(110, 60, 30), rgb(70, 36, 20),    rgb(250, 250, 246), rgb(30, 22, 40)};
+    rgb(38, 158, 148),  rgb(20, 102, 104), rgb(238, 190, 152), rgb(196, 136, 112), rgb(28, 26, 52),
+    rgb(204, 176, 112), rgb(150, 122, 76), rgb(242, 122, 42),  rgb(178, 70, 30),   rgb(72, 64, 92),
+    rgb(250, 204, 72),  rgb(112, 70, 44),  rgb(66, 40, 28),    rgb(46, 124, 120),  rgb(30, 22, 40)};
 
 struct Pose {
     double lean = 0;                // whole-body horizontal shift of the head
@@ -46,48 +48,57 @@ struct Pose {
 // Draws the character facing right with its feet on row 31, centred on column cx.
 void character(Canvas& c, int cx, const Pose& p) {
     const int top = 7 + p.crouch;
+    auto col = [](BodyColour b) { return kBase[b]; };
     auto leg = [&](double off, double lift) {
         const int fx = cx + int(std::lround(off));
         const int fy = 31 - int(std::lround(lift));
-        c.fill_rect(cx - 1 + int(off / 2), top + 17, cx + 1 + int(off / 2), fy - 2,
-                    kBase[OverallsDark]);
-        c.fill_rect(fx - 2, fy - 2, fx + 3, fy, kBase[Shoe]);
-        c.fill_rect(fx - 2, fy, fx + 3, fy, kBase[ShoeDark]);
+        c.fill_rect(cx - 1 + int(off / 2), top + 18, cx + 1 + int(off / 2), fy - 3, col(Trousers));
+        c.fill_rect(fx - 2, fy - 3, fx + 2, fy, col(Boot));
+        c.fill_rect(fx + 3, fy - 1, fx + 3, fy, col(Boot));
+        c.fill_rect(fx - 2, fy, fx + 3, fy, col(BootDark));
     };
     leg(p.leg_b - 1, p.lift_b);
-    // Body: shirt over overalls.
-    c.fill_rect(cx - 4, top + 9, cx + 3, top + 19, kBase[Shirt]);
-    c.fill_rect(cx - 4, top + 13, cx + 3, top + 19, kBase[Overalls]);
-    c.fill_rect(cx - 3, top + 11, cx - 2, top + 13, kBase[Overalls]);
-    c.fill_rect(cx + 1, top + 11, cx + 2, top + 13, kBase[Overalls]);
-    c.set(cx - 3, top + 14, kBase[Button]), c.set(cx + 2, top + 14, kBase[Button]);
-    c.fill_rect(cx + 3, top + 9, cx + 3, top + 19, kBase[ShirtDark]);
+    // The scarf's loose end trails behind, lifted further the wider the stride.
+    const double flutter = std::min(3.0, std::abs(p.leg_a - p.leg_b) * 0.4 + std::abs(p.lean));
+    const double tx = cx - 3, ty = top + 9;
+    c.fill_poly({{tx, ty}, {tx, ty + 2}, {tx - 4, ty + 6 - flutter}, {tx - 5, ty + 4 - flutter}},
+                col(Scarf));
+    c.set(int(tx - 4), int(std::lround(ty + 5 - flutter)), col(ScarfDark));
+    // Tunic with a flared hem, belted.
+    c.fill_rect(cx - 4, top + 9, cx + 3, top + 17, col(Tunic));
+    c.fill_rect(cx - 5, top + 17, cx + 4, top + 19, col(Tunic));
+    c.fill_rect(cx - 5, top + 19, cx + 4, top + 19, col(TunicDark));
+    c.fill_rect(cx + 3, top + 9, cx + 3, top + 16, col(TunicDark));
+    c.fill_rect(cx - 4, top + 15, cx + 3, top + 15, col(BootDark));
+    c.set(cx, top + 15, col(Buckle));
     leg(p.leg_a, p.lift_a);
-    // Head.
+    // Hood: a round cowl whose tip flops back, the face looking out of its front.
     const double hx = cx + 1 + p.lean, hy = top + 4;
-    c.fill_ellipse(hx, hy + 1, 5, 5, kBase[Skin]);
-    c.fill_rect(int(hx) - 5, int(hy) - 1, int(hx) - 3, int(hy) + 3, kBase[Hair]);
-    c.fill_ellipse(hx + 5, hy + 2, 2, 1.5, kBase[SkinDark]);  // nose
-    c.fill_rect(int(hx) + 1, int(hy), int(hx) + 1, int(hy) + 1, kBase[Eye]);
-    // Cap with a brim to the front.
-    c.fill_ellipse(hx, hy - 2, 5.5, 3.5, kBase[Cap]);
-    c.fill_rect(int(hx) - 5, int(hy) - 2, int(hx) + 7, int(hy) - 1, kBase[Cap]);
-    c.fill_rect(int(hx) + 2, int(hy) - 1, int(hx) + 7, int(hy) - 1, kBase[CapDark]);
-    // Arm and glove.
+    c.fill_poly({{hx - 2, hy - 6}, {hx - 9, hy - 1}, {hx - 8, hy + 1}, {hx - 4, hy + 3}},
+                col(HoodDark));
+    c.fill_ellipse(hx - 0.5, hy + 0.5, 6, 6, col(Hood));
+    c.fill_ellipse(hx + 1.5, hy + 1.5, 4.2, 4.4, col(HoodDark));
+    c.fill_ellipse(hx + 2, hy + 1.5, 3.4, 3.6, col(Skin));
+    c.fill_rect(int(hx) + 3, int(hy) + 1, int(hx) + 3, int(hy) + 2, col(Eye));
+    c.set(int(hx) + 4, int(hy) + 4, col(SkinDark));
+    // Scarf wound round the neck.
+    c.fill_rect(cx - 4, top + 8, cx + 4, top + 10, col(Scarf));
+    c.fill_rect(cx - 4, top + 10, cx + 4, top + 10, col(ScarfDark));
+    // Arms in tunic sleeves, mittens to match the hood.
     if (p.arms_up) {
-        c.fill_rect(cx - 6, top + 2, cx - 5, top + 10, kBase[Shirt]);
-        c.fill_rect(cx + 5, top + 2, cx + 6, top + 10, kBase[Shirt]);
-        c.fill_ellipse(cx - 5, top + 1, 2, 2, kBase[Glove]);
-        c.fill_ellipse(cx + 6, top + 1, 2, 2, kBase[Glove]);
+        c.fill_rect(cx - 6, top + 2, cx - 5, top + 10, col(TunicDark));
+        c.fill_rect(cx + 5, top + 2, cx + 6, top + 10, col(TunicDark));
+        c.fill_ellipse(cx - 5, top + 1, 2, 2, col(Mitten));
+        c.fill_ellipse(cx + 6, top + 1, 2, 2, col(Mitten));
     } else if (p.holding) {
-        c.fill_rect(cx + 2, top + 11, cx + 7, top + 12, kBase[Shirt]);
-        c.fill_ellipse(cx + 8, top + 11.5, 2, 2, kBase[Glove]);
+        c.fill_rect(cx + 2, top + 11, cx + 7, top + 12, col(TunicDark));
+        c.fill_ellipse(cx + 8, top + 11.5, 2, 2, col(Mitten));
     } else {
         const double ax = cx + p.arm * 3, ay = top + 14 - std::abs(p.arm);
-        c.line(cx, top + 10, ax, ay, kBase[ShirtDark]);
-        c.fill_ellipse(ax + 0.5, ay + 0.5, 2, 2, kBase[Glove]);
+        c.line(cx, top + 10, ax, ay, col(TunicDark));
+        c.fill_ellipse(ax + 0.5, ay + 0.5, 2, 2, col(Mitten));
     }
-    c.outline(kBase[Outline]);
+    c.outline(col(Outline));
 }
 
 Pose walk_pose(int f, int frames, double stride) {
@@ -151,11 +162,11 @@ void trilbo(Canvas& c, int f, int frames, bool walking) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const Colour px = body.get(x, y);
-            if (px == kBase[Cap] || px == kBase[Shirt])
+            if (px == kBase[Hood] || px == kBase[Tunic])
                 body.set(x, y, pal::green);
-            else if (px == kBase[CapDark] || px == kBase[ShirtDark])
+            else if (px == kBase[HoodDark] || px == kBase[TunicDark])
                 body.set(x, y, pal::leaf);
-            else if (px == kBase[Overalls])
+            else if (px == kBase[Trousers])
                 body.set(x, y, pal::sand);
         }
     c.blit(body, 0, 0);
@@ -368,21 +379,22 @@ std::vector<SpriteSpec> player_sprites() {
     palette.draw = [](Canvas& c, int) {
         for (int r = 0; r < kBodyColours; ++r) {
             const Colour base = kBase[r];
+            const bool fixed = r == Skin || r == SkinDark || r == Eye || r == Outline;
+            const bool hood = r == Hood || r == HoodDark;
             for (int k = 0; k < 15; ++k) {
                 Colour col = base;
-                const bool fixed =
-                    r == Skin || r == SkinDark || r == Eye || r == Outline || r == Hair;
                 if (k == 1)
                     col = mix(base, pal::sand, 0.35);
-                else if (k >= 2 && k <= 9 && !fixed)
+                else if (fixed)
+                    col = base;
+                else if (k >= 2 && k <= 9)
                     col = hsv((k - 2) / 8.0 + r * 0.02, 0.7, 1.0);
-                else if (k == 12 && !fixed)
-                    col = (r == Cap || r == CapDark || r == Shirt || r == ShirtDark)
-                              ? lighter(pal::white, 0)
-                              : mix(base, pal::red, 0.8);
-                else if (k == 13 && !fixed)
-                    col = mix(base, pal::teal, 0.7);
-                else if (k == 14 && !fixed)
+                else if (k == 12)  // fire: a white hood, everything else glowing red
+                    col = hood ? (r == Hood ? rgb(250, 248, 240) : rgb(206, 200, 196))
+                               : mix(base, pal::red, 0.7);
+                else if (k == 13)  // ice: frosted over
+                    col = mix(base, hood ? pal::white : pal::ice, 0.65);
+                else if (k == 14)  // metal
                     col = mix(base, pal::grey, 0.85);
                 c.set(k, r, col);
             }
