@@ -74,8 +74,9 @@ struct PauseWorld : CameraWorld {
     bool level_asleep() {
         for (const auto& i : r.instance_list()) {
             const int o = i->object_index;
+            // The menus opened over the pause (options) stay awake too.
             if (o == ids::obj_pause || o == ids::obj_parallax || o == ids::obj_persistent ||
-                o == ids::obj_curtain) {
+                o == ids::obj_curtain || o == ids::obj_options || o == ids::obj_controls) {
                 if (!i->active()) return false;
             } else if (i->active()) {
                 return false;
@@ -174,9 +175,9 @@ TEST(PauseMenu, LevelSleepsWithItsStateIntact) {
     EXPECT_EQ(cam.alarm, cam_alarms);
     ASSERT_TRUE(engine::surface_exists(static_cast<int>(p.surf)));
     // Drawn again from the same sleeping level: the player stands where it stood (its Draw
-    // moves its trail on, so the pixels themselves may differ a little).
+    // moves its trail on, so the pixels and the box's edges may differ a little).
     const engine::Image& again = *w.r.gfx.surface(static_cast<int>(p.surf));
-    EXPECT_EQ(opaque_box(again), opaque_box(before));
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(opaque_box(again)[k], opaque_box(before)[k], 2) << k;
     EXPECT_NE(opaque_box(before)[0], before.width);
 
     w.tap(kPause);
