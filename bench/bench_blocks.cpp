@@ -2,7 +2,9 @@
 // and 300 coins (on the ground and on the blocks): one iteration is one whole runner step
 // with drawing. It stands next to the step of the same floor with the player on the same
 // run but no blocks or coins, timed in the same run; the room starts again (untimed) when
-// the player reaches its end. Target: under 100 us per step in Release.
+// the player reaches its end. Target: under 100 us per step in Release. As in a level, the
+// real player's Room Start puts in the level controller, which keeps the coins and markers
+// away from the view inactive (counter "controller": 1 when it is there).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -83,6 +85,7 @@ void BM_BlocksRoomStep(benchmark::State& state) {
     engine::RunnerScope scope(blocks.w.r);
     state.counters["coins"] = game::global().coins;
     state.counters["restarts"] = static_cast<double>(blocks.restarts);
+    state.counters["controller"] = engine::instance_number(game::ids::obj_camera);
 }
 BENCHMARK(BM_BlocksRoomStep)->Unit(benchmark::kMicrosecond);
 

@@ -9,7 +9,21 @@ namespace game {
 Probe::Probe(engine::Instance& self)
     : r_(engine::runner()), world_(engine::collision_world(r_)), self_(self) {}
 
-engine::PixelBox Probe::box() const { return engine::bounding_box(r_.assets, self_); }
+Probe::Placed Probe::placed() const {
+    const engine::Instance& i = self_;
+    return {i.x,           i.y,           i.image_xscale, i.image_yscale,
+            i.image_angle, i.image_index, i.sprite_index, i.mask_index};
+}
+
+engine::PixelBox Probe::box() const {
+    const Placed now = placed();
+    if (!boxed_ || !(now == box_at_)) {
+        box_ = engine::bounding_box(r_.assets, self_);
+        box_at_ = now;
+        boxed_ = true;
+    }
+    return box_;
+}
 
 engine::Instance* Probe::rect(double x1, double y1, double x2, double y2, int obj, bool precise,
                               bool notme) const {

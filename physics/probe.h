@@ -65,6 +65,17 @@ private:
     engine::Runner& r_;
     engine::CollisionWorld& world_;
     engine::Instance& self_;
+    // The box worked out last and what placed it: probes ask for it many times a step, and
+    // it changes only when the mover does.
+    struct Placed {
+        double x, y, xscale, yscale, angle, frame;
+        int sprite, mask;
+        bool operator==(const Placed&) const = default;
+    };
+    Placed placed() const;
+    mutable bool boxed_ = false;
+    mutable Placed box_at_{};
+    mutable engine::PixelBox box_;
 };
 
 }  // namespace game

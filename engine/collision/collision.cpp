@@ -480,14 +480,23 @@ template <class Hit>
 Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
                                    const Instance* exclude, bool solid_only, Hit& hit) {
     Instance* best = nullptr;
+    const bool cache_ok = built_ && built_sprites_ == r.assets.sprites.data() &&
+                          built_sprite_count_ == r.assets.sprites.size();
     for (int obj : r.family(target)) {
         // Each object's instances ascend in list order: its first hit is its earliest.
         for (Instance* i : r.members(obj)) {
             if (best != nullptr && i->rt.order > best->rt.order) break;
             if (i == exclude || !i->rt.active || (solid_only && !i->solid)) continue;
-            Shape sh;
-            if (!make_shape(r.assets, *i, i->x, i->y, sh) || !sh.box.meets(area) || !hit(sh))
-                continue;
+            // The grid's cached mask when it has one for these assets (the same shape).
+            const int s = cache_ok ? slot_of(i) : -1;
+            Shape made;
+            const Shape* sh = nullptr;
+            if (s >= 0) {
+                sh = shape_of(r.assets, entries_[s]);
+            } else if (make_shape(r.assets, *i, i->x, i->y, made)) {
+                sh = &made;
+            }
+            if (sh == nullptr || !sh->box.meets(area) || !hit(*sh)) continue;
             best = i;
             break;
         }

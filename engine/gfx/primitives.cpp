@@ -99,8 +99,11 @@ void Renderer::draw_circle_colour(double x, double y, double r, long long c_cent
         double a = 2 * std::numbers::pi * i / n;
         return Vec2{x + r * std::cos(a), y + r * std::sin(a)};
     };
+    Vec2 q = rim_point(0);
     for (int i = 0; i < n; ++i) {
-        Vec2 p = rim_point(i), q = rim_point(i + 1);
+        // Each rim point is worked out once: the end of one slice starts the next.
+        const Vec2 p = q;
+        q = rim_point(i + 1);
         if (outline) {
             line_world(p.x, p.y, q.x, q.y, rim, rim);
         } else {

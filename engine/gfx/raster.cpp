@@ -678,9 +678,33 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
         hix = tex->width - 1;
         hiy = tex->height - 1;
     }
+    // Each edge function is linear along a row: solving it for the row's columns keeps a
+    // wide, thin triangle (a circle's slice) from testing its whole box. The span is widened
+    // by two pixels for rounding; the per-pixel test below still decides.
+    auto narrow_to_edge = [](const Vertex& a, const Vertex& b, double cy, double& lo, double& hi) {
+        const double k = (b.x - a.x) * (cy - a.y), slope = b.y - a.y;
+        if (slope == 0) {
+            if (k < 0) hi = -1e300;  // the test below gives exactly k on this row
+            return;
+        }
+        const double at = a.x + k / slope;  // where the edge function is zero
+        if (!std::isfinite(at)) return;
+        if (slope > 0) {
+            hi = std::min(hi, at);
+        } else {
+            lo = std::max(lo, at);
+        }
+    };
     for (int py = py0; py < py1; ++py) {
         double cy = py + 0.5;
-        for (int px = px0; px < px1; ++px) {
+        double lo = px0, hi = px1;
+        narrow_to_edge(v1, v2, cy, lo, hi);
+        narrow_to_edge(v2, v0, cy, lo, hi);
+        narrow_to_edge(v0, v1, cy, lo, hi);
+        if (lo - 2 > hi + 2) continue;
+        const int row0 = static_cast<int>(std::max<double>(px0, std::floor(lo - 0.5) - 2));
+        const int row1 = static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3));
+        for (int px = row0; px < row1; ++px) {
             double cx = px + 0.5;
             double w0 = edge(v1.x, v1.y, v2.x, v2.y, cx, cy);
             double w1 = edge(v2.x, v2.y, v0.x, v0.y, cx, cy);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/gfx/draw_order.h"
 #include "engine/gfx/particles.h"
 #include "engine/runner/runner.h"
 
@@ -37,6 +39,53 @@ void draw_items(Runner& r, const std::vector<DrawItem>& items, double vx, double
 
 }  // namespace
 
+void sort_draw_list(std::vector<DrawItem>& items) {
+    // Items arrive kind by kind, so at equal depth a stable order by depth alone is the
+    // order by kind. A room has a handful of depths: one stable bucket pass by depth beats a
+    // comparison sort of every instance every step.
+    constexpr std::size_t kFewDepths = 32;
+    double depths[kFewDepths];
+    std::size_t nd = 0, last = 0;
+    std::vector<std::uint8_t> bucket(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        const double d = items[n].depth;
+        if (last >= nd || !(depths[last] == d)) {
+            last = 0;
+            while (last < nd && !(depths[last] == d)) ++last;
+            if (last == nd) {
+                if (nd == kFewDepths || std::isnan(d)) {
+                    nd = kFewDepths + 1;
+                    break;
+                }
+                depths[nd++] = d;
+            }
+        }
+        bucket[n] = static_cast<std::uint8_t>(last);
+    }
+    if (nd > kFewDepths) {
+        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.kind < b.kind;
+        });
+        return;
+    }
+    // Where each bucket starts once the buckets go from the greatest depth down.
+    std::size_t order[kFewDepths], start[kFewDepths] = {};
+    for (std::size_t k = 0; k < nd; ++k) order[k] = k;
+    std::sort(order, order + nd,
+              [&](std::size_t a, std::size_t b) { return depths[a] > depths[b]; });
+    for (std::size_t n = 0; n < items.size(); ++n) ++start[bucket[n]];
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < nd; ++k) {
+        const std::size_t count = start[order[k]];
+        start[order[k]] = at;
+        at += count;
+    }
+    std::vector<DrawItem> sorted(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) sorted[start[bucket[n]]++] = items[n];
+    items.swap(sorted);
+}
+
 void run_draw_stages(Runner& r) {
     Renderer& g = r.gfx;
     g.use_assets(&r.assets);
@@ -66,13 +115,14 @@ void run_draw_stages(Runner& r) {
         items.push_back({layer.depth, 1, nullptr, &layer});
     for (auto [depth, system] : g.particles().drawn_systems())
         items.push_back({depth, 2, nullptr, nullptr, system});
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.kind < b.kind;
-    });
+    sort_draw_list(items);
 
+    // The picture was just filled with the room colour: the first area drawn into it
+    // needs no second fill.
+    bool fresh = room.show_colour;
     auto draw_area = [&](double vx, double vy, double vw, double vh) {
-        if (room.show_colour) g.draw_clear_alpha(room.colour, 1);
+        if (room.show_colour && !fresh) g.draw_clear_alpha(room.colour, 1);
+        fresh = false;
         g.draw_background_slots(room, false, vx, vy, vw, vh);
         if (g.draw_events()) draw_items(r, items, vx, vy, vw, vh);
         if (r.room_change_pending()) return;
@@ -92,6 +142,7 @@ void run_draw_stages(Runner& r) {
             Affine to_view = Affine::translate(-v.xview, -v.yview);
             if (const Image* s = g.surface(v.surface_id); s != nullptr) {
                 // The view goes into its own surface at that surface's size.
+                fresh = false;
                 g.begin_view(v.surface_id,
                              Affine::scale(s->width / v.wview, s->height / v.hview) * to_view,
                              ClipRect{0, 0, s->width, s->height});

@@ -68,6 +68,13 @@ namespace {
 // Activation looks at inactive instances too, so it walks the whole list.
 void set_activation(int target, bool active) {
     Runner& r = runner();
+    if (!active && target >= 0 && target < kFirstInstanceId) {
+        // Only active instances can be deactivated: those of the object's family, gathered
+        // object by object instead of walking the whole list.
+        const auto of_target = [&](int obj) { return r.objects.is_a(obj, target); };
+        for (Instance* i : r.stage_snapshot_by_object(of_target)) r.set_active(*i, false);
+        return;
+    }
     for (const auto& i : r.instance_list()) {
         if (i->destroyed()) continue;
         bool match =

@@ -544,6 +544,11 @@ const std::vector<int>& Runner::family(int obj) const {
         for (int k = 0; k < objects.count(); ++k) {
             if (objects.is_a(k, obj)) f.push_back(k);
         }
+        // An index no object is defined at has no family: once the table is sealed that
+        // holds for good, so it is kept as {-1} (an object without members) rather than
+        // worked out again at every call.
+        const bool sealed = objects.slot(0, EventId{EventType::Create, 0}) != nullptr;
+        if (f.empty() && sealed) f.push_back(-1);
     }
     return f;
 }

@@ -1,7 +1,13 @@
 // Draw-stage order and coordinates through a real Runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "engine/gfx/draw.h"
+#include "engine/gfx/draw_order.h"
 #include "engine/runner/api.h"
 #include "engine/runner/runner.h"
 #include "gfx_test_util.h"
@@ -52,6 +58,41 @@ protected:
     Runner r;
     RunnerScope scope{r};
 };
+
+// The order is that of a stable sort by depth (greatest first), then kind: for a few depths
+// (the usual room), for more depths than the bucket pass takes, for equal depths of every kind
+// and for a depth that is not a number.
+TEST(DrawOrder, MatchesAStableSortByDepthThenKind) {
+    std::mt19937 rng(5);
+    struct Case {
+        int items;
+        int depths;
+        bool nan;
+    };
+    const Case cases[] = {{0, 1, false},    {1, 1, false},     {900, 6, false}, {300, 32, false},
+                          {300, 33, false}, {200, 300, false}, {50, 4, true}};
+    for (const Case& c : cases) {
+        std::vector<DrawItem> items;
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int n = 0; n < c.items; ++n) {
+                double depth = static_cast<double>(rng() % c.depths) - 3;
+                if (depth == 0 && rng() % 2 == 0) depth = -0.0;  // equal to 0
+                if (c.nan && n == c.items / 2) depth = std::nan("");
+                items.push_back({depth, kind, nullptr, nullptr, -1, kind * 100000 + n});
+            }
+        }
+        std::vector<DrawItem> want = items;
+        std::stable_sort(want.begin(), want.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return a.kind < b.kind;
+        });
+        sort_draw_list(items);
+        ASSERT_EQ(items.size(), want.size());
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            ASSERT_EQ(items[k].id, want[k].id) << c.items << " items, " << c.depths << " depths";
+        }
+    }
+}
 
 TEST_F(StageTest, DepthOrderViewCoordinatesAndGui) {
     Instance* back = r.create(12, 22, 0);

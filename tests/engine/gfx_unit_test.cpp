@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 
 #include "engine/core/room.h"
 #include "engine/gfx/colour.h"
+#include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/tiles.h"
 #include "gfx_test_util.h"
@@ -132,6 +134,61 @@ TEST(Raster, AlignedLinearQuadsMatchTheGeneralPath) {
         drawn += fast.pixels != before;
     }
     EXPECT_GT(drawn, 100);
+}
+
+// Every pixel whose centre lies inside (or on an owned edge, top-left rule) is painted and no
+// other: wide slivers such as a circle's slices, huge and far-off triangles, both windings.
+TEST(Raster, TrianglesPaintExactlyThePixelsTheyOwn) {
+    std::mt19937 rng(11);
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    auto edge = [](const Vertex& a, const Vertex& b, double px, double py) {
+        return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+    };
+    auto owns = [](const Vertex& a, const Vertex& b) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        return dy < 0 || (dy == 0 && dx > 0);
+    };
+    int painted = 0;
+    for (int k = 0; k < 600; ++k) {
+        Vertex v[3];
+        const double reach = k % 10 == 0 ? 1e7 : 60;
+        for (Vertex& p : v) p.x = uni(-reach, reach), p.y = uni(-reach, reach);
+        if (k % 4 == 1) {  // a thin slice from a centre, as circles are drawn
+            const double cx = uni(0, 48), cy = uni(0, 40), r = uni(1, 80), a = uni(0, 6.3);
+            v[0].x = cx, v[0].y = cy;
+            v[1].x = cx + r * std::cos(a), v[1].y = cy + r * std::sin(a);
+            v[2].x = cx + r * std::cos(a + 0.26), v[2].y = cy + r * std::sin(a + 0.26);
+        }
+        if (k % 4 == 2) v[2].y = v[1].y;  // a horizontal edge
+        if (k % 4 == 3) {                 // whole-pixel corners: centres never on an edge
+            for (Vertex& p : v) p.x = std::round(p.x), p.y = std::round(p.y);
+        }
+        Image img(48, 40, rgba(0, 0, 0));
+        const ClipRect clip{k % 2 == 0 ? 0 : 3, 0, k % 2 == 0 ? 48 : 41, 37};
+        fill_triangle(img, clip, PaintMode{}, v[0], v[1], v[2], nullptr);
+        const double area = edge(v[0], v[1], v[2].x, v[2].y);
+        const Vertex& a = v[0];
+        const Vertex& b = area > 0 ? v[1] : v[2];
+        const Vertex& c = area > 0 ? v[2] : v[1];
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const double cx = x + 0.5, cy = y + 0.5;
+                const double w0 = edge(b, c, cx, cy), w1 = edge(c, a, cx, cy),
+                             w2 = edge(a, b, cx, cy);
+                const bool inside = std::abs(area) > 1e-12 && w0 >= 0 && w1 >= 0 && w2 >= 0 &&
+                                    (w0 != 0 || owns(b, c)) && (w1 != 0 || owns(c, a)) &&
+                                    (w2 != 0 || owns(a, b));
+                const bool clipped = x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1;
+                const bool want = inside && !clipped;
+                ASSERT_EQ(img.at(x, y) == rgba(255, 255, 255), want)
+                    << "case " << k << " pixel " << x << "," << y;
+                painted += want;
+            }
+        }
+    }
+    EXPECT_GT(painted, 10000);
 }
 
 TEST(Blend, FormulasClampAtBothEnds) {

@@ -293,6 +293,32 @@ TEST_F(RunnerTest, DeactivatedInstancesGetNoEventsAndKeepAlarms) {
     EXPECT_FALSE(instance_exists(100001));
 }
 
+// An index between defined objects names no object: asked again and again (as collision
+// queries and culling do every step) it still finds nothing, while its neighbours keep
+// their instances.
+TEST(RunnerGap, AnUndefinedIndexNamesNothingHoweverOftenAsked) {
+    Runner rr;
+    RunnerScope scope(rr);
+    rr.errors.quiet = true;
+    rr.objects.add<Instance>(0, "obj_first");
+    rr.objects.add<Instance>(2, "obj_third");
+    rr.objects.seal();
+    RoomDef room;
+    room.name = "rm_gap";
+    room.instances = {placed(0, 100001, 0, 0), placed(2, 100002, 8, 0)};
+    rr.rooms.push_back(room);
+    rr.start(0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(instance_number(1), 0);
+        EXPECT_FALSE(instance_exists(1));
+        EXPECT_EQ(rr.first(1), nullptr);
+        instance_deactivate_object(1);
+        EXPECT_EQ(collision_point(0, 0, 1, false, false), noone);
+    }
+    EXPECT_EQ(instance_number(0), 1);
+    EXPECT_EQ(instance_number(2), 1);
+}
+
 TEST_F(RunnerTest, RoomChangeSkipsRestOfStepAndCarriesPersistentOnce) {
     struct Goer : Rec {
         void step_go() {

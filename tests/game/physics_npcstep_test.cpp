@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/probe.h"
 #include "tests/game/terrain_fixture.h"
 
 namespace game::testing {
@@ -380,6 +381,37 @@ TEST(NpcStep, SplashesOnceWhenFallingIntoWaterOverSeveralSteps) {
     EXPECT_DOUBLE_EQ(npc->swim, 1);
     EXPECT_DOUBLE_EQ(npc->y, 148);  // resting on the floor under the water
     EXPECT_DOUBLE_EQ(npc->grav, 0);
+}
+
+// A probe keeps its mover's box between probes: whatever places the mask anew (moving,
+// scaling, mirroring, another sprite or mask) must show in the next box it gives.
+TEST(Probe, BoxFollowsEveryChangeOfTheMoversPlacement) {
+    TerrainWorld w;
+    auto* npc = engine::create<test_walker>(100, 60);
+    const Probe p(*npc);
+    struct Change {
+        const char* what;
+        void (*apply)(engine::Instance&);
+    };
+    const Change changes[] = {
+        {"x", [](engine::Instance& i) { i.x += 3.5; }},
+        {"y", [](engine::Instance& i) { i.y -= 7; }},
+        {"xscale", [](engine::Instance& i) { i.image_xscale = -2; }},
+        {"yscale", [](engine::Instance& i) { i.image_yscale = 0.5; }},
+        {"angle", [](engine::Instance& i) { i.image_angle = 30; }},
+        {"sprite", [](engine::Instance& i) { i.sprite_index = spr_playermask_big; }},
+        {"mask", [](engine::Instance& i) { i.mask_index = spr_playermask_small; }},
+    };
+    for (const Change& c : changes) {
+        (void)p.box();  // kept
+        c.apply(*npc);
+        const engine::PixelBox want = engine::bounding_box(w.r.assets, *npc);
+        const engine::PixelBox got = p.box();
+        EXPECT_EQ(got.left, want.left) << c.what;
+        EXPECT_EQ(got.top, want.top) << c.what;
+        EXPECT_EQ(got.right, want.right) << c.what;
+        EXPECT_EQ(got.bottom, want.bottom) << c.what;
+    }
 }
 
 }  // namespace
