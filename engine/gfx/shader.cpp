@@ -1316,18 +1316,23 @@ struct RadialBackdrop final : Kernel {
     // One axis of the deform steps: the position at each step and the sine the deform
     // takes of it (1.1 t for columns, 1.4 t for rows), per coordinate.
     static void steps(std::span<const double> coords, float scale, float t, float speed,
-                      std::vector<float>& pos, std::vector<float>& q, std::vector<float>& start) {
+                      const RowPool* pool, std::vector<float>& pos, std::vector<float>& q,
+                      std::vector<float>& q2, std::vector<float>& start) {
         const std::size_t n = coords.size();
-        pos.resize(kSteps * n), q.resize(kSteps * n), start.resize(n);
-        for (std::size_t c = 0; c < n; ++c) {
-            float p = backdrop_pos(coords[c], scale) * 2.0f, s = p;
-            start[c] = p;
-            for (int i = 0; i < kSteps; ++i) {
-                pos[i * n + c] = s;
-                q[i * n + c] = std::sin(speed * t + s);
-                s -= p / 40.0f;
+        pos.resize(kSteps * n), q.resize(kSteps * n), q2.resize(kSteps * n), start.resize(n);
+        // The sines cost as much as a few rows of reads: the pool shares them too.
+        for_rows(pool, static_cast<int>(n), grain_for(kSteps * 32.0), [&](int c0, int c1) {
+            for (std::size_t c = c0; c < static_cast<std::size_t>(c1); ++c) {
+                float p = backdrop_pos(coords[c], scale) * 2.0f, s = p;
+                start[c] = p;
+                for (int i = 0; i < kSteps; ++i) {
+                    const float sine = std::sin(speed * t + s);
+                    pos[i * n + c] = s;
+                    q[i * n + c] = sine, q2[i * n + c] = sine * sine;
+                    s -= p / 40.0f;
+                }
             }
-        }
+        });
     }
 
     // The sines along each axis depend on the column or the row alone; each pixel still
@@ -1337,9 +1342,9 @@ struct RadialBackdrop final : Kernel {
         if (us.empty() || vs.empty()) return;
         const float t = v(0)[0];
         const std::size_t nx = us.size(), ny = vs.size();
-        std::vector<float> sx, qx, px, sy, qy, py;
-        steps(us, aspect(v(1)), t, 1.1f, sx, qx, px);
-        steps(vs, 1.0f, t, 1.4f, sy, qy, py);
+        std::vector<float> sx, qx, q2x, px, sy, qy, q2y, py;
+        steps(us, aspect(v(1)), t, 1.1f, pool, sx, qx, q2x, px);
+        steps(vs, 1.0f, t, 1.4f, pool, sy, qy, q2y, py);
         const float st = std::sin(t), s6 = std::sin(0.6f + 1.1f * t);
         std::array<float, kSteps> weight{};
         for (float w = 1.0f; float& x : weight) x = w, w *= 0.99f;
@@ -1354,15 +1359,8 @@ struct RadialBackdrop final : Kernel {
         }
         (void)base, (void)colour;
         const std::array<float, 4>* table = fast ? smooth_.of(*map, smooth) : nullptr;
-        // The squared sines, once per axis; reads within float's exact integers go in
-        // vectors.
+        // Reads within float's exact integers go in vectors.
         const int widest = fast && bounded(sx, qx, sy, qy, st, s6, *map) ? 16 : 1;
-        std::vector<float> q2x, q2y;
-        if (fast) {
-            q2x.resize(qx.size()), q2y.resize(qy.size());
-            std::transform(qx.begin(), qx.end(), q2x.begin(), [](float q) { return q * q; });
-            std::transform(qy.begin(), qy.end(), q2y.begin(), [](float q) { return q * q; });
-        }
         shade_rows(
             pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
             [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
