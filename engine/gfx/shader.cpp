@@ -1142,8 +1142,15 @@ void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::in
 #ifdef TARNWICK_AVX2_PATHS
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+#ifndef __clang__
 // GCC's own 512-bit conversions start from an undefined vector.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// AVX-512 brings fused multiply-add, which must not join a product and a sum here (clang
+// does not join separate intrinsics by default).
+#define TARNWICK_NO_CONTRACT gnu::optimize("fp-contract=off"),
+#else
+#define TARNWICK_NO_CONTRACT
+#endif
 // The texel of eight and sixteen positions of a bounded step, where floor is exact.
 [[gnu::target("avx2")]] inline __m256i bounded_texel8(__m256 x, int size, bool repeat) {
     const __m256i i = _mm256_cvttps_epi32(_mm256_floor_ps(x));
@@ -1185,9 +1192,10 @@ void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::in
     return c;
 }
 
-// (AVX-512 brings fused multiply-add, which must not join a product and a sum here.)
-[[gnu::target("avx512f"), gnu::optimize("fp-contract=off")]] std::size_t bounded_texels16(
-    const DeformStep& d, std::size_t c, std::size_t n, std::int32_t* idx) {
+[[TARNWICK_NO_CONTRACT gnu::target("avx512f")]] std::size_t bounded_texels16(const DeformStep& d,
+                                                                             std::size_t c,
+                                                                             std::size_t n,
+                                                                             std::int32_t* idx) {
     const unsigned shift = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(d.mw)));
     const __m512 q2y = _mm512_set1_ps(d.q2_y), one = _mm512_set1_ps(1.0f),
                  two = _mm512_set1_ps(2.0f), half = _mm512_set1_ps(0.5f);
@@ -1208,6 +1216,7 @@ void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::in
     }
     return c;
 }
+#undef TARNWICK_NO_CONTRACT
 #pragma GCC diagnostic pop
 #endif
 
