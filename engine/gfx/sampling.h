@@ -112,6 +112,22 @@ std::vector<Run> runs_of(std::size_t n, F&& texel) {
     return runs;
 }
 
+// One step of the radial backdrop along a row: the columns' squared sines and positions,
+// the row's, the two constant sines and the power-of-two map's size. Bounded: every
+// position and sine finite and every read within 2^22 texels (checked once per picture).
+struct DeformStep {
+    const float* q2_x;
+    const float* s_x;
+    float q2_y, s_y, st, s6;
+    int mw, mh;
+    bool repeat;
+};
+
+// The texel (index into the map's pixels) that each of n columns of a step reads with
+// nearest sampling: exactly the deform's texel. widest (16, 8 or 1): the widest vectors
+// to use where the machine has them, only for a bounded step.
+void backdrop_texels(const DeformStep& d, std::size_t n, std::int32_t* idx, int widest);
+
 // Every channel times k.
 void scale(Planes p, std::size_t n, float k);
 // shaded_pixel of each pixel.

@@ -1127,63 +1127,114 @@ inline int pow2_index(float u, int n, bool repeat) {
     return repeat ? (i & (n - 1)) : std::clamp(i, 0, n - 1);
 }
 
-// One step of the radial backdrop along a row: the sines and positions of the columns
-// and the row's, the two constant sines and the map's size.
-struct DeformStep {
-    const float* q_x;
-    const float* s_x;
-    float q_y, s_y, st, s6;
-    int mw, mh;
-    bool repeat;
-};
-
-#ifdef TARNWICK_AVX2_PATHS
-// fix_index of eight texel positions along an axis of `size` texels: 0 where not finite,
-// else floor(x) within +-1e9, wrapped or clamped.
-[[gnu::target("avx2")]] inline __m256i texel8(__m256 x, int size, bool repeat) {
-    __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
-    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-1e9f)), _mm256_set1_ps(1e9f));
-    __m256i i = _mm256_cvttps_epi32(x);
-    i = _mm256_add_epi32(i,
-                         _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_cvtepi32_ps(i), _CMP_LT_OQ)));
-    if (repeat) {
-        i = _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
-    } else {
-        i = _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()),
-                             _mm256_set1_epi32(size - 1));
+// The texel index of columns [from, n) of a step: the same operations as the deform, in
+// the same order, so each root and product rounds as there.
+void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::int32_t* idx) {
+    const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
+    for (std::size_t c = from; c < n; ++c) {
+        const float r2 = d.q2_x[c] + d.q2_y;
+        const float u = (d.st + d.s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+        const float v = (d.s6 + d.s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
+        idx[c] = (pow2_index(v, d.mh, d.repeat) << shift) + pow2_index(u, d.mw, d.repeat);
     }
-    return _mm256_and_si256(i, _mm256_castps_si256(finite));
 }
 
-// RadialBackdrop::map_indices eight columns at a time, for the multiple of eight of n
-// (returned): the same operations, which round the same in any vector width.
-[[gnu::target("avx2")]] std::size_t map_indices8(const DeformStep& d, std::size_t n,
-                                                 std::int32_t* idx) {
+#ifdef TARNWICK_AVX2_PATHS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#ifndef __clang__
+// GCC's own 512-bit conversions start from an undefined vector.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// AVX-512 brings fused multiply-add, which must not join a product and a sum here (clang
+// does not join separate intrinsics by default).
+#define TARNWICK_NO_CONTRACT gnu::optimize("fp-contract=off"),
+#else
+#define TARNWICK_NO_CONTRACT
+#endif
+// The texel of eight and sixteen positions of a bounded step, where floor is exact.
+[[gnu::target("avx2")]] inline __m256i bounded_texel8(__m256 x, int size, bool repeat) {
+    const __m256i i = _mm256_cvttps_epi32(_mm256_floor_ps(x));
+    if (repeat) return _mm256_and_si256(i, _mm256_set1_epi32(size - 1));
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()),
+                            _mm256_set1_epi32(size - 1));
+}
+
+[[gnu::target("avx512f")]] inline __m512i bounded_texel16(__m512 x, int size, bool repeat) {
+    const __m512i i = _mm512_cvttps_epi32(_mm512_roundscale_ps(x, _MM_FROUND_TO_NEG_INF));
+    if (repeat) return _mm512_and_si512(i, _mm512_set1_epi32(size - 1));
+    return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()),
+                            _mm512_set1_epi32(size - 1));
+}
+
+// deform_texels of a bounded step eight and sixteen columns at a time from column c,
+// while a whole vector is left; returns the first column not done.
+[[gnu::target("avx2")]] std::size_t bounded_texels8(const DeformStep& d, std::size_t c,
+                                                    std::size_t n, std::int32_t* idx) {
     const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
-    const __m256 qy2 = _mm256_set1_ps(d.q_y * d.q_y), one = _mm256_set1_ps(1.0f),
+    const __m256 q2y = _mm256_set1_ps(d.q2_y), one = _mm256_set1_ps(1.0f),
                  two = _mm256_set1_ps(2.0f), half = _mm256_set1_ps(0.5f);
     const __m256 vst = _mm256_set1_ps(d.st), vs6 = _mm256_set1_ps(d.s6),
                  vsy = _mm256_set1_ps(d.s_y);
     const __m256 fw = _mm256_set1_ps(static_cast<float>(d.mw)),
                  fh = _mm256_set1_ps(static_cast<float>(d.mh));
-    std::size_t c = 0;
     for (; c + 8 <= n; c += 8) {
-        __m256 qx = _mm256_loadu_ps(d.q_x + c);
-        __m256 r2 = _mm256_add_ps(_mm256_mul_ps(qx, qx), qy2);
-        __m256 u =
-            _mm256_mul_ps(_mm256_add_ps(vst, _mm256_mul_ps(_mm256_loadu_ps(d.s_x + c),
-                                                           _mm256_sqrt_ps(_mm256_add_ps(r2, one)))),
-                          half);
-        __m256 v = _mm256_mul_ps(
-            _mm256_add_ps(vs6, _mm256_mul_ps(vsy, _mm256_sqrt_ps(_mm256_add_ps(r2, two)))), half);
-        __m256i ix = texel8(_mm256_mul_ps(u, fw), d.mw, d.repeat);
-        __m256i iy = texel8(_mm256_mul_ps(v, fh), d.mh, d.repeat);
+        const __m256 r2 = _mm256_add_ps(_mm256_loadu_ps(d.q2_x + c), q2y);
+        const __m256 a = _mm256_sqrt_ps(_mm256_add_ps(r2, one));
+        const __m256 b = _mm256_sqrt_ps(_mm256_add_ps(r2, two));
+        const __m256 u =
+            _mm256_mul_ps(_mm256_add_ps(vst, _mm256_mul_ps(_mm256_loadu_ps(d.s_x + c), a)), half);
+        const __m256 v = _mm256_mul_ps(_mm256_add_ps(vs6, _mm256_mul_ps(vsy, b)), half);
+        const __m256i iy = bounded_texel8(_mm256_mul_ps(v, fh), d.mh, d.repeat);
+        const __m256i ix = bounded_texel8(_mm256_mul_ps(u, fw), d.mw, d.repeat);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + c),
                             _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix));
     }
     return c;
 }
+
+[[TARNWICK_NO_CONTRACT gnu::target("avx512f")]] std::size_t bounded_texels16(const DeformStep& d,
+                                                                             std::size_t c,
+                                                                             std::size_t n,
+                                                                             std::int32_t* idx) {
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(d.mw)));
+    const __m512 q2y = _mm512_set1_ps(d.q2_y), one = _mm512_set1_ps(1.0f),
+                 two = _mm512_set1_ps(2.0f), half = _mm512_set1_ps(0.5f);
+    const __m512 vst = _mm512_set1_ps(d.st), vs6 = _mm512_set1_ps(d.s6),
+                 vsy = _mm512_set1_ps(d.s_y);
+    const __m512 fw = _mm512_set1_ps(static_cast<float>(d.mw)),
+                 fh = _mm512_set1_ps(static_cast<float>(d.mh));
+    for (; c + 16 <= n; c += 16) {
+        const __m512 r2 = _mm512_add_ps(_mm512_loadu_ps(d.q2_x + c), q2y);
+        const __m512 a = _mm512_sqrt_ps(_mm512_add_ps(r2, one));
+        const __m512 b = _mm512_sqrt_ps(_mm512_add_ps(r2, two));
+        const __m512 u =
+            _mm512_mul_ps(_mm512_add_ps(vst, _mm512_mul_ps(_mm512_loadu_ps(d.s_x + c), a)), half);
+        const __m512 v = _mm512_mul_ps(_mm512_add_ps(vs6, _mm512_mul_ps(vsy, b)), half);
+        const __m512i iy = bounded_texel16(_mm512_mul_ps(v, fh), d.mh, d.repeat);
+        const __m512i ix = bounded_texel16(_mm512_mul_ps(u, fw), d.mw, d.repeat);
+        _mm512_storeu_si512(idx + c, _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix));
+    }
+    return c;
+}
+#undef TARNWICK_NO_CONTRACT
+#pragma GCC diagnostic pop
 #endif
+
+}  // namespace
+
+void sampling::backdrop_texels(const DeformStep& d, std::size_t n, std::int32_t* idx, int widest) {
+    std::size_t c = 0;
+#ifdef TARNWICK_AVX2_PATHS
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx512 && widest >= 16) c = bounded_texels16(d, c, n, idx);
+    if (avx2 && widest >= 8) c = bounded_texels8(d, c, n, idx);
+#endif
+    (void)widest;
+    deform_texels(d, c, n, idx);
+}
+
+namespace {
 
 // r, g, b of n pixels = the sum over the steps of weight * the texel's smoothsteps, in
 // step order; idx[i * stride + c]: the texel of pixel c at step i, and up to the next
@@ -1274,18 +1325,23 @@ struct RadialBackdrop final : Kernel {
     // One axis of the deform steps: the position at each step and the sine the deform
     // takes of it (1.1 t for columns, 1.4 t for rows), per coordinate.
     static void steps(std::span<const double> coords, float scale, float t, float speed,
-                      std::vector<float>& pos, std::vector<float>& q, std::vector<float>& start) {
+                      const RowPool* pool, std::vector<float>& pos, std::vector<float>& q,
+                      std::vector<float>& q2, std::vector<float>& start) {
         const std::size_t n = coords.size();
-        pos.resize(kSteps * n), q.resize(kSteps * n), start.resize(n);
-        for (std::size_t c = 0; c < n; ++c) {
-            float p = backdrop_pos(coords[c], scale) * 2.0f, s = p;
-            start[c] = p;
-            for (int i = 0; i < kSteps; ++i) {
-                pos[i * n + c] = s;
-                q[i * n + c] = std::sin(speed * t + s);
-                s -= p / 40.0f;
+        pos.resize(kSteps * n), q.resize(kSteps * n), q2.resize(kSteps * n), start.resize(n);
+        // The sines cost as much as a few rows of reads: the pool shares them too.
+        for_rows(pool, static_cast<int>(n), grain_for(kSteps * 32.0), [&](int c0, int c1) {
+            for (std::size_t c = c0; c < static_cast<std::size_t>(c1); ++c) {
+                float p = backdrop_pos(coords[c], scale) * 2.0f, s = p;
+                start[c] = p;
+                for (int i = 0; i < kSteps; ++i) {
+                    const float sine = std::sin(speed * t + s);
+                    pos[i * n + c] = s;
+                    q[i * n + c] = sine, q2[i * n + c] = sine * sine;
+                    s -= p / 40.0f;
+                }
             }
-        }
+        });
     }
 
     // The sines along each axis depend on the column or the row alone; each pixel still
@@ -1295,9 +1351,9 @@ struct RadialBackdrop final : Kernel {
         if (us.empty() || vs.empty()) return;
         const float t = v(0)[0];
         const std::size_t nx = us.size(), ny = vs.size();
-        std::vector<float> sx, qx, px, sy, qy, py;
-        steps(us, aspect(v(1)), t, 1.1f, sx, qx, px);
-        steps(vs, 1.0f, t, 1.4f, sy, qy, py);
+        std::vector<float> sx, qx, q2x, px, sy, qy, q2y, py;
+        steps(us, aspect(v(1)), t, 1.1f, pool, sx, qx, q2x, px);
+        steps(vs, 1.0f, t, 1.4f, pool, sy, qy, q2y, py);
         const float st = std::sin(t), s6 = std::sin(0.6f + 1.1f * t);
         std::array<float, kSteps> weight{};
         for (float w = 1.0f; float& x : weight) x = w, w *= 0.99f;
@@ -1312,6 +1368,8 @@ struct RadialBackdrop final : Kernel {
         }
         (void)base, (void)colour;
         const std::array<float, 4>* table = fast ? smooth_.of(*map, smooth) : nullptr;
+        // Reads within float's exact integers go in vectors.
+        const int widest = fast && bounded(sx, qx, sy, qy, st, s6, *map) ? 16 : 1;
         shade_rows(
             pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
             [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
@@ -1327,9 +1385,11 @@ struct RadialBackdrop final : Kernel {
                     for (std::size_t c0 = 0; c0 < nx; c0 += kBlock) {
                         const std::size_t m = std::min(kBlock, nx - c0);
                         for (int i = 0; i < kSteps; ++i) {
-                            map_indices(*map, qx.data() + i * nx + c0, sx.data() + i * nx + c0,
-                                        qy[i * ny + j], sy[i * ny + j], st, s6, m,
-                                        idx + i * kBlock);
+                            const std::size_t at = i * nx + c0, row_at = i * ny + j;
+                            backdrop_texels(
+                                {q2x.data() + at, sx.data() + at, q2y[row_at], sy[row_at], st, s6,
+                                 map->width, map->height, stage1.repeat},
+                                m, idx + i * kBlock, widest);
                         }
                         sum_steps(table, idx, kBlock, weight, m, r + c0, g + c0, b + c0);
                     }
@@ -1361,61 +1421,22 @@ struct RadialBackdrop final : Kernel {
     // The map's smoothsteps, kept between draws (which does not change the kernel).
     mutable SmoothMap smooth_;
 
-    // The texel (index into the pixels) that each of n deform steps reads from a
-    // power-of-two map with nearest sampling: where the read lands is exact in float.
-    void map_indices(const Image& map, const float* q_x, const float* s_x, float q_y, float s_y,
-                     float st, float s6, std::size_t n, std::int32_t* idx) const {
-        const int mw = map.width, mh = map.height;
-        const int shift = std::countr_zero(static_cast<unsigned>(mw));
-        const bool repeat = stage1.repeat;
-        std::size_t c = 0;
-#ifdef TARNWICK_AVX2_PATHS
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (avx2) {
-            c = map_indices8({q_x, s_x, q_y, s_y, st, s6, mw, mh, repeat}, n, idx);
+    // Whether every step's read lands well within float's exact integers (positions and
+    // sines finite, |x| < 2^22 texels), where floor needs no guard.
+    static bool bounded(std::span<const float> sx, std::span<const float> qx,
+                        std::span<const float> sy, std::span<const float> qy, float st, float s6,
+                        const Image& map) {
+        bool finite = std::isfinite(st) && std::isfinite(s6);
+        float reach = 0;
+        for (std::span<const float> a : {sx, sy, qx, qy}) {
+            for (float x : a) finite = finite && std::isfinite(x);
         }
-#endif
-#ifdef __SSE2__
-        const __m128 qy2 = _mm_set1_ps(q_y * q_y), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
-        const __m128 vst = _mm_set1_ps(st), vs6 = _mm_set1_ps(s6), vsy = _mm_set1_ps(s_y);
-        const __m128 half = _mm_set1_ps(0.5f);
-        const __m128 fw = _mm_set1_ps(static_cast<float>(mw)),
-                     fh = _mm_set1_ps(static_cast<float>(mh));
-        auto index = [&](__m128 x, int size) {
-            // fix_index: 0 when not finite, else floor(x) within +-1e9, wrapped or clamped.
-            __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());
-            x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-1e9f)), _mm_set1_ps(1e9f));
-            __m128i i = _mm_cvttps_epi32(x);
-            i = _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(x, _mm_cvtepi32_ps(i))));
-            if (repeat) {
-                i = _mm_and_si128(i, _mm_set1_epi32(size - 1));
-            } else {
-                __m128i lo = _mm_cmplt_epi32(i, _mm_setzero_si128());
-                i = _mm_andnot_si128(lo, i);
-                __m128i top = _mm_set1_epi32(size - 1), hi = _mm_cmpgt_epi32(i, top);
-                i = _mm_or_si128(_mm_and_si128(hi, top), _mm_andnot_si128(hi, i));
-            }
-            return _mm_and_si128(i, _mm_castps_si128(finite));
-        };
-        for (; c + 4 <= n; c += 4) {
-            __m128 qx = _mm_loadu_ps(q_x + c);
-            __m128 r2 = _mm_add_ps(_mm_mul_ps(qx, qx), qy2);
-            __m128 u = _mm_mul_ps(_mm_add_ps(vst, _mm_mul_ps(_mm_loadu_ps(s_x + c),
-                                                             _mm_sqrt_ps(_mm_add_ps(r2, one)))),
-                                  half);
-            __m128 v = _mm_mul_ps(
-                _mm_add_ps(vs6, _mm_mul_ps(vsy, _mm_sqrt_ps(_mm_add_ps(r2, two)))), half);
-            __m128i ix = index(_mm_mul_ps(u, fw), mw), iy = index(_mm_mul_ps(v, fh), mh);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + c),
-                             _mm_add_epi32(_mm_slli_epi32(iy, shift), ix));
+        for (std::span<const float> a : {sx, sy}) {
+            for (float x : a) reach = std::max(reach, std::abs(x));
         }
-#endif
-        for (; c < n; ++c) {
-            float r2 = q_x[c] * q_x[c] + q_y * q_y;
-            float u = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
-            float v = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
-            idx[c] = (pow2_index(v, mh, repeat) << shift) + pow2_index(u, mw, repeat);
-        }
+        // sqrt(r2 + 1) and sqrt(r2 + 2) stay below 2.01 for sines within 1.
+        const double size = std::max(map.width, map.height);
+        return finite && (1.0 + static_cast<double>(reach) * 2.01) * 0.5 * size < 4194304.0;
     }
 };
 

@@ -212,6 +212,30 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
     }
 }
 
+// Uniforms that put the backdrops' reads out of float's exact integers, or make them not
+// finite: the rows still give the kernels' pixels.
+TEST_F(GridTest, BackdropsWithExtremeUniformsMatchThePixelKernels) {
+    Image map = noise(16, 16, 22);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double time, res_x, res_y;
+    } cases[] = {{0.37, 426, 240}, {0.37, 1e9, 1}, {0.37, 3e5, 1}, {1e30, 426, 240},
+                 {inf, 426, 240},  {0.37, inf, 1}, {0.37, 0, 0}};
+    for (int shader : {shd_radialblur, shd_tunnel}) {
+        for (const Case& c : cases) {
+            for (bool repeat : {true, false}) {
+                SCOPED_TRACE(testing::Message() << shader << " time " << c.time << " res "
+                                                << c.res_x << " repeat " << repeat);
+                sh().set(shader);
+                uniform(shader, "time", {c.time});
+                uniform(shader, "resolution", {c.res_x, c.res_y});
+                expect_grid_matches({}, {&map, false, repeat}, coords(37, 0, 1, 1),
+                                    coords(9, 0, 1, 1));
+            }
+        }
+    }
+}
+
 // A whole screen over the game's kind of map (power of two, nearest, repeated): many
 // pixels read near a texel's edge, where the vector paths must still read atan2's texel.
 TEST_F(GridTest, BackdropScreensMatchThePixelKernels) {
@@ -224,6 +248,49 @@ TEST_F(GridTest, BackdropScreensMatchThePixelKernels) {
             uniform(shader, "resolution", {426, 240});
             expect_grid_matches({}, {&map, false, true}, coords(426, 0, 1, 1),
                                 coords(240, 0, 1, 1));
+        }
+    }
+}
+
+// The backdrop's texel indices at every vector width against the deform's own reads
+// (texture2d's axis taps): random steps, and steps whose reads land a hair either side of
+// a texel's edge, where a root or product rounded differently would move the texel.
+TEST(BackdropTexels, EveryVectorWidthReadsTheDeformsTexel) {
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> sine(-1, 1), pos(-8, 8);
+    constexpr std::size_t n = 45;  // 16 + 16 + 8 + 5: every width and a scalar tail
+    for (bool repeat : {true, false}) {
+        for (int mw : {256, 16}) {
+            const int mh = 512 / mw;
+            for (int round = 0; round < 400; ++round) {
+                std::vector<float> qx(n), sx(n), q2x(n);
+                for (std::size_t c = 0; c < n; ++c) qx[c] = sine(rng), sx[c] = pos(rng);
+                const float qy = sine(rng), sy = pos(rng), st = sine(rng);
+                float s6 = sine(rng);
+                if (round % 2 == 1) {
+                    // Move s6 so that column 0's read lands next to a texel edge.
+                    const float r2 = qx[0] * qx[0] + qy * qy;
+                    const float edge =
+                        std::floor((s6 + sy * std::sqrt(r2 + 2.0f)) * 0.5f * mh) / mh;
+                    s6 = std::nextafter(2 * edge - sy * std::sqrt(r2 + 2.0f), round % 4 - 2.0f);
+                }
+                for (std::size_t c = 0; c < n; ++c) q2x[c] = qx[c] * qx[c];
+                std::vector<std::int32_t> want(n);
+                for (std::size_t c = 0; c < n; ++c) {
+                    const float r2 = qx[c] * qx[c] + qy * qy;
+                    const float u = (st + sx[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+                    const float v = (s6 + sy * std::sqrt(r2 + 2.0f)) * 0.5f;
+                    want[c] = sampling::axis_tap(v, mh, false, repeat).i0 * mw +
+                              sampling::axis_tap(u, mw, false, repeat).i0;
+                }
+                const sampling::DeformStep step{q2x.data(), sx.data(), qy * qy, sy,    st,
+                                                s6,         mw,        mh,      repeat};
+                for (int widest : {16, 8, 1}) {
+                    std::vector<std::int32_t> got(n, -1);
+                    sampling::backdrop_texels(step, n, got.data(), widest);
+                    ASSERT_EQ(got, want) << "width " << widest << " round " << round;
+                }
+            }
         }
     }
 }
