@@ -1,7 +1,8 @@
-// The file-system extension's functions, with their own names, and the runner's buffer
-// functions. Bare file names resolve in runner().platform's working folder (the save area),
-// never in the process's working directory; a name that would leave it is refused on the
-// error display. The settings functions give 0, which the game ignores.
+// The file-system extension's functions, with their own names, and the runner's functions
+// that read and write files (buffers, pictures, sounds, 3D models). Bare file names resolve in
+// runner().platform's working folder (the save area), never in the process's working directory; a
+// name that would leave it is refused on the error display. The settings functions give 0, which
+// the game ignores.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -272,13 +272,16 @@ TEST(FilesysWrappers, LoadsSoundsAndModelsThroughACopy) {
         a.write(a.dir / "good.dat", c.good);
         a.write(a.dir / "broken.dat", c.broken);
         a.write(a.dir.parent_path() / "outside.dat", c.good);
+        a.write(a.dir / "huge.dat", c.good);
+        fs::resize_file(a.dir / "huge.dat", (std::uintmax_t{64} << 20) + 1);  // sparse
         const std::string before = c.held(a);
         EXPECT_NE(before, c.after);
         EXPECT_NE(c.load(a, "good.dat"), c.failed);
         EXPECT_EQ(c.held(a), c.after);
         const std::string outside = (a.dir.parent_path() / "outside.dat").string();
-        for (const std::string& bad : {std::string("missing.dat"), std::string("broken.dat"),
-                                       std::string("../outside.dat"), outside}) {
+        for (const std::string& bad :
+             {std::string("missing.dat"), std::string("broken.dat"), std::string("huge.dat"),
+              std::string("../outside.dat"), outside}) {
             a.r.errors.clear();
             EXPECT_EQ(c.load(a, bad), c.failed) << bad;
             EXPECT_EQ(c.held(a), c.after) << bad;
