@@ -211,6 +211,24 @@ double _surface_save_part_adv(double surface, const std::string& f, double x, do
     });
 }
 
+double _sound_add(const std::string& f, double kind, double preload) {
+    return engine::sound_add(engine::FS_copy_fast(f), kind, engine::is_true(preload));
+}
+
+double _sound_replace(double sound, const std::string& f, double kind, double preload) {
+    return engine::sound_replace(whole(sound), engine::FS_copy_fast(f), kind,
+                                 engine::is_true(preload));
+}
+
+double _d3d_model_load(double model, const std::string& f) {
+    return engine::d3d_model_load(whole(model), engine::FS_copy_fast(f));
+}
+
+double _d3d_model_save(double model, const std::string& f) {
+    return save_raw(f, ".txt",
+                    [&](const std::string& t) { engine::d3d_model_save(whole(model), t); });
+}
+
 engine::Value _std_load(double s, const std::string& f) {
     return engine::script_execute(s, engine::FS_copy_fast(f));
 }

@@ -55,6 +55,11 @@ double _surface_save_part(double surface, const std::string& f, double x, double
                           double h);
 double _surface_save_part_adv(double surface, const std::string& f, double x, double y, double w,
                               double h, double option);
+// Sounds load through a copy; the 3D model save asks for a ".txt" temporary name.
+double _sound_add(const std::string& f, double kind, double preload);
+double _sound_replace(double sound, const std::string& f, double kind, double preload);
+double _d3d_model_load(double model, const std::string& f);
+double _d3d_model_save(double model, const std::string& f);
 // Run script `s` with a file name (and one more argument): a load gets the temporary copy
 // of `f`, a save writes a temporary file that is then exported to `f`. _std_save alone
 // takes the file name first.

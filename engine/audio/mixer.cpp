@@ -18,15 +18,11 @@ struct Mixer::Guard {
 
 Mixer::Mixer() : backend_(std::make_unique<RecordingAudio>()) {}
 
-Mixer::Mixer(const std::vector<SoundAsset>& sounds) : Mixer() { sounds_ = &sounds; }
+Mixer::Mixer(const SoundTable& sounds) : Mixer() { sounds_ = &sounds; }
 
 Mixer::~Mixer() { backend_.reset(); }  // stop the device before the voices go
 
-void Mixer::attach(const std::vector<SoundAsset>& sounds) {
-    if (sounds_ == &sounds) return;
-    Guard g(*backend_);
-    sounds_ = &sounds;
-}
+void Mixer::attach(const SoundTable& sounds) { sounds_ = &sounds; }
 
 void Mixer::set_backend(std::unique_ptr<AudioBackend> backend) {
     backend_.reset();  // an old device stops calling mix() here
@@ -49,10 +45,10 @@ int Mixer::play(int sound, double /*priority*/, bool loop) {
     if (!valid(sound)) return -1;
     // The file is opened here, not on the device's thread.
     std::unique_ptr<SoundStream> stream;
-    const SoundAsset& asset = (*sounds_)[static_cast<std::size_t>(sound)];
-    if (asset.streamed()) {
-        stream = std::make_unique<SoundStream>(asset);
-        if (!stream->readable()) runner_error(asset.stream.path + ": cannot open; plays silent");
+    std::shared_ptr<const SoundAsset> data = sounds_->share(sound);
+    if (data->streamed()) {
+        stream = std::make_unique<SoundStream>(*data);
+        if (!stream->readable()) runner_error(data->stream.path + ": cannot open; plays silent");
     }
     int id = -1;
     {
@@ -65,7 +61,7 @@ int Mixer::play(int sound, double /*priority*/, bool loop) {
         }
         if (static_cast<int>(voices_.size()) < kMaxVoices) {
             id = next_id_++;
-            voices_.push_back(Voice{id, sound, 0, loop, false, std::move(stream)});
+            voices_.push_back(Voice{id, sound, std::move(data), 0, loop, false, std::move(stream)});
         }
     }
     record({"play", sound, loop ? 1.0 : 0.0, static_cast<double>(id)});
@@ -154,15 +150,14 @@ int Mixer::voice_count() const {
     return static_cast<int>(voices_.size());
 }
 
-// Runs on the device's thread with the device locked (or under the caller's control).
+// Runs on the device's thread with the device locked (or under the caller's control). Reads
+// only the voices, never the sound table, which the game's thread may be changing.
 void Mixer::mix(std::int16_t* out, int frames) {
     if (frames <= 0) return;
     if (out != nullptr) accum_.assign(static_cast<std::size_t>(frames) * 2, 0);
 
     for (Voice& v : voices_) {
-        const SoundAsset* snd = sounds_ != nullptr && v.sound < static_cast<int>(sounds_->size())
-                                    ? &(*sounds_)[static_cast<std::size_t>(v.sound)]
-                                    : nullptr;
+        const SoundAsset* snd = v.data.get();
         int channels = snd != nullptr ? std::max(snd->channels, 1) : 1;
         long long length = snd != nullptr ? snd->frame_count() : 0;
         if (length == 0) {  // nothing to hear: the copy ends at once, a loop too
@@ -203,10 +198,7 @@ void Mixer::mix(std::int16_t* out, int frames) {
     // Finished copies end.
     std::erase_if(voices_, [&](const Voice& v) {
         if (v.paused || v.loop) return false;
-        const SoundAsset* snd = sounds_ != nullptr && v.sound < static_cast<int>(sounds_->size())
-                                    ? &(*sounds_)[static_cast<std::size_t>(v.sound)]
-                                    : nullptr;
-        long long length = snd != nullptr ? snd->frame_count() : 0;
+        long long length = v.data ? v.data->frame_count() : 0;
         return v.pos >= static_cast<double>(std::max(length, 1LL));
     });
 

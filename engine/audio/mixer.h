@@ -45,13 +45,17 @@ public:
 class Mixer {
 public:
     Mixer();  // no sounds yet, recording backend
-    explicit Mixer(const std::vector<SoundAsset>& sounds);
+    explicit Mixer(const SoundTable& sounds);
+    explicit Mixer(const SoundTable&&) = delete;
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // The sound table the indices refer to; it must outlive its use here.
-    void attach(const std::vector<SoundAsset>& sounds);
+    // The sound table the indices refer to; it must outlive its use here. Only play()
+    // reads it, on the game's thread: a playing copy holds its own share of the sound's
+    // data, so the table may grow or have sounds replaced while the device mixes.
+    void attach(const SoundTable& sounds);
+    void attach(const SoundTable&&) = delete;
     void set_backend(std::unique_ptr<AudioBackend> backend);
     // The recording backend's calls (empty with another backend).
     const std::vector<AudioCall>& recorded() const;
@@ -77,7 +81,8 @@ private:
     struct Voice {
         int id;
         int sound;
-        double pos = 0;  // in source frames
+        std::shared_ptr<const SoundAsset> data;  // the sound as it was when the copy started
+        double pos = 0;                          // in source frames
         bool loop = false;
         bool paused = false;
         std::unique_ptr<SoundStream> stream;  // a streamed sound's samples
@@ -92,7 +97,7 @@ private:
     bool valid(int sound) const;
     void record(const AudioCall& call);
 
-    const std::vector<SoundAsset>* sounds_ = nullptr;
+    const SoundTable* sounds_ = nullptr;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     std::unordered_map<int, Gain> gains_;

@@ -7,8 +7,8 @@
 namespace engine {
 
 namespace {
-template <class T>
-int find_named(const std::vector<T>& v, std::string_view name) {
+template <class List>
+int find_named(const List& v, std::string_view name) {
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (v[i].name == name) return static_cast<int>(i);
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,70 @@ struct SoundAsset {
     }
 };
 
+// The sounds by index. Each sound's data is held on its own and shared: a playing copy
+// keeps the data it started with, so adding a sound (which grows the table) or replacing
+// one never moves or frees samples the mixer is reading. Changed only on the game's thread.
+class SoundTable {
+    using Slots = std::vector<std::shared_ptr<const SoundAsset>>;
+
+public:
+    SoundTable() = default;
+    SoundTable(std::vector<SoundAsset> sounds) {  // NOLINT: a loaded list becomes the table
+        items_.reserve(sounds.size());
+        for (SoundAsset& s : sounds) items_.push_back(std::make_shared<SoundAsset>(std::move(s)));
+    }
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const SoundAsset& operator[](std::size_t i) const { return *items_[i]; }
+    // The sound's data for as long as the caller holds it; null for an index out of range.
+    std::shared_ptr<const SoundAsset> share(int index) const {
+        return index >= 0 && index < static_cast<int>(items_.size())
+                   ? items_[static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
+    // The new sound's index.
+    int add(SoundAsset sound) {
+        items_.push_back(std::make_shared<SoundAsset>(std::move(sound)));
+        return static_cast<int>(items_.size()) - 1;
+    }
+    // Later plays use the new data; copies playing now finish with the old.
+    void replace(std::size_t index, SoundAsset sound) {
+        items_[index] = std::make_shared<SoundAsset>(std::move(sound));
+    }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SoundAsset;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const SoundAsset*;
+        using reference = const SoundAsset&;
+        const_iterator() = default;
+        explicit const_iterator(Slots::const_iterator it) : it_(it) {}
+        reference operator*() const { return **it_; }
+        pointer operator->() const { return it_->get(); }
+        const_iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++it_;
+            return was;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        Slots::const_iterator it_;
+    };
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
+
+private:
+    Slots items_;
+};
+
 // A font asset is drawn from a sprite whose frames are its glyphs.
 struct FontAsset {
     std::string name;
@@ -143,7 +208,7 @@ struct FontAsset {
 struct Assets {
     std::vector<SpriteAsset> sprites;
     std::vector<BackgroundAsset> backgrounds;
-    std::vector<SoundAsset> sounds;
+    SoundTable sounds;
     std::vector<FontAsset> fonts;
 
     const SpriteAsset* sprite(int index) const {

@@ -188,4 +188,10 @@ void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsse
     out = std::move(sounds);
 }
 
+void load_sounds(const std::filesystem::path& content_dir, SoundTable& out) {
+    std::vector<SoundAsset> sounds;
+    load_sounds(content_dir, sounds);
+    out = SoundTable(std::move(sounds));
+}
+
 }  // namespace engine

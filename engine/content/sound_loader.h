@@ -19,6 +19,7 @@ namespace engine {
 // duplicate name, index out of order) throws std::runtime_error whose message starts
 // with the offending file's path; `out` is then left unchanged.
 void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsset>& out);
+void load_sounds(const std::filesystem::path& content_dir, SoundTable& out);
 
 // Reads one WAV file into `sound`'s sample_rate, channels and samples; throws like
 // load_sounds. Accepts PCM with 16 bits per sample, 1 or 2 channels.

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/content/content_loader.h"
+#include "engine/content/sound_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/platform/read_file.h"
 #include "engine/platform/save_area.h"
+#include "engine/runner/models.h"
 #include "engine/runner/runner.h"
 
 namespace engine {
@@ -37,10 +39,12 @@ bool ini_ready(const char* caller) {
 // Files the buffer and export functions read: far larger than anything the game keeps.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
-// The buffers and the counter of temporary names of one runner.
+// The buffers, the models and the counter of temporary names of one runner.
 struct FileState : ExtensionState {
     std::map<int, std::vector<std::uint8_t>> buffers;
     int next_buffer = 0;
+    std::map<int, Model> models;
+    int next_model = 0;
     long next_temporary = 0;
 };
 FileState& files() { return runner().extension<FileState>(); }
@@ -518,6 +522,104 @@ bool surface_save_part(int surface, const std::string& name, double x, double y,
     }
     return save_image(crop(*img, to_int(x), to_int(y), to_int(w), to_int(h)), name,
                       "surface_save_part");
+}
+
+// ---- sounds from files ------------------------------------------------------------------------
+
+namespace {
+
+std::optional<SoundAsset> sound_file(const std::string& name, double kind, const char* caller) {
+    const std::filesystem::path path = file_path(name, caller);
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        runner_error(std::string(caller) + ": cannot read " + path.string() +
+                     ": missing or not a regular file");
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxFileBytes) {
+        runner_error(std::string(caller) + ": " + path.string() + " is larger than 64 MiB");
+        return std::nullopt;
+    }
+    SoundAsset s;
+    try {
+        read_wav(path, s);
+    } catch (const std::exception& e) {
+        runner_error(std::string(caller) + ": " + e.what());
+        return std::nullopt;
+    }
+    if (s.frame_count() == 0) {
+        runner_error(std::string(caller) + ": " + path.string() + ": no samples");
+        return std::nullopt;
+    }
+    s.kind = kind == 1 || kind == 3 ? SoundKind::Music : SoundKind::Effect;
+    return s;
+}
+
+}  // namespace
+
+int sound_add(const std::string& name, double kind, bool) {
+    std::optional<SoundAsset> s = sound_file(name, kind, "sound_add");
+    if (!s) return -1;
+    SoundTable& list = runner().assets.sounds;
+    s->name = "__newsound" + std::to_string(list.size());
+    return list.add(std::move(*s));
+}
+
+bool sound_replace(int sound, const std::string& name, double kind, bool) {
+    SoundTable& list = runner().assets.sounds;
+    if (!valid_index(list, sound, "sound_replace")) return false;
+    std::optional<SoundAsset> s = sound_file(name, kind, "sound_replace");
+    if (!s) return false;
+    s->name = list[static_cast<std::size_t>(sound)].name;
+    list.replace(static_cast<std::size_t>(sound), std::move(*s));
+    return true;
+}
+
+// ---- 3D models --------------------------------------------------------------------------------
+
+namespace {
+
+Model* model_of(int model, const char* caller) {
+    auto it = files().models.find(model);
+    if (it != files().models.end()) return &it->second;
+    runner_error(std::string(caller) + ": no model " + std::to_string(model));
+    return nullptr;
+}
+
+}  // namespace
+
+int d3d_model_create() {
+    FileState& f = files();
+    const int id = f.next_model++;
+    f.models[id] = Model{};
+    return id;
+}
+
+void d3d_model_destroy(int model) {
+    if (model_of(model, "d3d_model_destroy") != nullptr) files().models.erase(model);
+}
+
+bool d3d_model_load(int model, const std::string& name) {
+    Model* m = model_of(model, "d3d_model_load");
+    if (m == nullptr) return false;
+    const std::filesystem::path path = file_path(name, "d3d_model_load");
+    if (path.empty()) return false;
+    const std::optional<std::string> text = read_whole(path, "d3d_model_load");
+    if (!text) return false;
+    std::string error;
+    if (!parse_model(*text, *m, error)) {
+        return fail("d3d_model_load: " + path.string() + ": " + error);
+    }
+    return true;
+}
+
+bool d3d_model_save(int model, const std::string& name) {
+    const Model* m = model_of(model, "d3d_model_save");
+    if (m == nullptr) return false;
+    const std::filesystem::path path = file_path(name, "d3d_model_save");
+    if (path.empty()) return false;
+    return write_whole(path, format_model(*m), "d3d_model_save");
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
-// The file-system extension's functions, with their own names, and the runner's buffer
-// functions. Bare file names resolve in runner().platform's working folder (the save area),
-// never in the process's working directory; a name that would leave it is refused on the
-// error display. The settings functions give 0, which the game ignores.
+// The file-system extension's functions, with their own names, and the runner's functions
+// that read and write files (buffers, pictures, sounds, 3D models). Bare file names resolve in
+// runner().platform's working folder (the save area), never in the process's working directory; a
+// name that would leave it is refused on the error display. The settings functions give 0, which
+// the game ignores.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -73,5 +74,23 @@ bool sprite_save_strip(int sprite, const std::string& name);
 bool surface_save(int surface, const std::string& name);
 bool surface_save_part(int surface, const std::string& name, double x, double y, double w,
                        double h);
+
+// ---- sounds from files ------------------------------------------------------------------------
+// Names as for the buffers. The file is a 16-bit PCM WAV file of at most 64 MiB, read whole
+// into memory whatever `kind` says (1, background music, and 3, the media player, are kept
+// as music): the temporary copy it is usually read from goes with the temporary folder.
+// `preload` has no use here. An add gives the new index, -1 on failure; a replace gives
+// false on failure (reported), and the copies playing then finish with the old sound.
+int sound_add(const std::string& name, double kind, bool preload);
+bool sound_replace(int sound, const std::string& name, double kind, bool preload);
+
+// ---- 3D models (engine/runner/models.h) -------------------------------------------------------
+// A new empty model's index.
+int d3d_model_create();
+void d3d_model_destroy(int model);  // a model that does not exist is reported
+// Names as for the buffers. A load replaces the model's records with the file's; on failure
+// (reported) it gives false and the model keeps what it had. A save gives false on failure.
+bool d3d_model_load(int model, const std::string& name);
+bool d3d_model_save(int model, const std::string& name);
 
 }  // namespace engine

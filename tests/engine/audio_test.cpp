@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/mixer.h"
@@ -12,6 +15,7 @@
 using engine::AudioCall;
 using engine::Mixer;
 using engine::SoundAsset;
+using engine::SoundTable;
 
 namespace {
 
@@ -26,9 +30,9 @@ SoundAsset constant_sound(std::int16_t level, int frames, int rate = 44100, int 
 class MixerTest : public ::testing::Test {
 protected:
     MixerTest() {
-        sounds.push_back(constant_sound(10000, 100));  // 0: effect
-        sounds.push_back(constant_sound(1000, 50));    // 1: music
-        sounds.push_back(constant_sound(2000, 10));    // 2
+        sounds.add(constant_sound(10000, 100));  // 0: effect
+        sounds.add(constant_sound(1000, 50));    // 1: music
+        sounds.add(constant_sound(2000, 10));    // 2
     }
     // One mixed frame: (left, right).
     std::pair<int, int> mix_one() {
@@ -36,7 +40,7 @@ protected:
         mixer.mix(out, 1);
         return {out[0], out[1]};
     }
-    std::vector<SoundAsset> sounds;
+    SoundTable sounds;
     Mixer mixer{sounds};
 };
 
@@ -159,14 +163,14 @@ TEST_F(MixerTest, AtMostThirtyTwoVoicesMusicIsNeverStolen) {
 }
 
 TEST(MixerFormat, ResamplesAndKeepsStereoChannelsApart) {
-    std::vector<SoundAsset> sounds;
-    sounds.push_back(constant_sound(0, 10, 22050));  // half rate: lasts twice as long
+    SoundTable sounds;
+    sounds.add(constant_sound(0, 10, 22050));  // half rate: lasts twice as long
     SoundAsset stereo = constant_sound(0, 4, 44100, 2);
     for (std::size_t i = 0; i < stereo.samples.size(); i += 2) {
         stereo.samples[i] = 100;
         stereo.samples[i + 1] = -200;
     }
-    sounds.push_back(stereo);
+    sounds.add(stereo);
     Mixer m(sounds);
     m.play(0, 1, false);
     m.mix(nullptr, 19);
@@ -182,8 +186,8 @@ TEST(MixerFormat, ResamplesAndKeepsStereoChannelsApart) {
 }
 
 TEST(MixerFormat, LoudMixesSaturate) {
-    std::vector<SoundAsset> sounds;
-    sounds.push_back(constant_sound(30000, 10));
+    SoundTable sounds;
+    sounds.add(constant_sound(30000, 10));
     Mixer m(sounds);
     m.play(0, 1, false);
     m.play(0, 1, false);
@@ -221,7 +225,7 @@ SoundAsset ramp(int frames, int rate, int channels) {
 }
 
 std::vector<std::int16_t> mix_all(const SoundAsset& s, bool loop, int frames) {
-    std::vector<SoundAsset> table{s};
+    const SoundTable table(std::vector{s});
     Mixer m(table);
     m.play(0, 1, loop);
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
@@ -252,7 +256,7 @@ TEST(MixerStream, StreamedSoundMixesLikeTheSameSamplesInMemory) {
     // A file that has gone since loading plays silence for as long as the sound lasts.
     SoundAsset gone = streamed_copy(ramp(100, 44100, 1), path, 0);
     std::remove(path.c_str());
-    std::vector<SoundAsset> table{gone};
+    const SoundTable table(std::vector{gone});
     Mixer m(table);
     ErrorCapture errors;
     m.play(0, 1, false);
@@ -261,4 +265,77 @@ TEST(MixerStream, StreamedSoundMixesLikeTheSameSamplesInMemory) {
     m.mix(out.data(), 100);
     EXPECT_EQ(out, std::vector<std::int16_t>(200, 0));
     EXPECT_FALSE(m.is_playing(0));
+}
+
+namespace {
+
+// A device that mixes on its own thread, as the SDL one does, under a real lock.
+class ThreadedAudio : public engine::AudioBackend {
+public:
+    void lock() override { m.lock(); }
+    void unlock() override { m.unlock(); }
+    std::mutex m;
+};
+
+}  // namespace
+
+// Sounds added while others play grow the table; a replaced sound's playing copy keeps the
+// data it started with (a streamed one keeps its file), and later plays hear the new data.
+TEST(MixerTable, PlayingCopiesKeepTheirDataWhileSoundsAreAddedAndReplaced) {
+    const std::string path = ::testing::TempDir() + "/mixer_table.raw";
+    SoundTable table;
+    table.add(constant_sound(1000, 1000));
+    table.add(streamed_copy(constant_sound(-300, 1000), path, 0));
+    Mixer m(table);
+    const int effect = m.play(0, 1, true);
+    m.play(1, 1, true);
+    for (int i = 0; i < 300; ++i) table.add(constant_sound(5, 10));  // moves the table
+    table.replace(0, constant_sound(20, 10));
+    table.replace(1, constant_sound(-7, 10));
+    std::int16_t out[2];
+    m.mix(out, 1);
+    EXPECT_EQ(out[0], 700) << "both copies play their old data";
+    m.play(0, 1, false);
+    m.play(300, 1, false);
+    m.mix(out, 1);
+    EXPECT_EQ(out[0], 725) << "a new copy of a replaced sound, and an added one";
+    m.stop(effect);
+    m.stop(1);
+    m.mix(out, 1);
+    EXPECT_EQ(out[0], 25);
+    std::remove(path.c_str());
+}
+
+TEST(MixerTable, TheDeviceMixesOnWhileTheGameAddsAndReplacesSounds) {
+    SoundTable table;
+    table.add(constant_sound(100, 4000));
+    Mixer m(table);
+    auto device = std::make_unique<ThreadedAudio>();
+    ThreadedAudio& lock = *device;
+    m.set_backend(std::move(device));
+    std::atomic<bool> done{false};
+    std::atomic<long> mixed{0};
+    std::thread mixing([&] {
+        std::int16_t out[128];
+        while (!done) {
+            std::lock_guard<std::mutex> held(lock.m);
+            m.mix(out, 64);
+            ++mixed;
+        }
+    });
+    m.play(0, 1, true);
+    for (int i = 0; i < 400; ++i) {
+        const int added = table.add(constant_sound(static_cast<std::int16_t>(i), 500));
+        m.play(added, 1, i % 2 == 0);
+        table.replace(static_cast<std::size_t>(i % 3), constant_sound(7, 300 + i));
+        m.play(i % 3, 1, false);
+        if (i % 50 == 0) {
+            const long seen = mixed;
+            while (mixed == seen) std::this_thread::yield();  // the device did mix meanwhile
+        }
+    }
+    done = true;
+    mixing.join();
+    EXPECT_EQ(table.size(), 401u);
+    EXPECT_LE(m.voice_count(), engine::kMaxVoices);
 }

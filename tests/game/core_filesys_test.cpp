@@ -10,11 +10,14 @@
 #include <sstream>
 
 #include "core/filesys.h"
+#include "engine/audio/mixer.h"
 #include "engine/content/content_loader.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/runner/fs.h"
+#include "tests/engine/wav_file.h"
 #include "tests/game/test_world.h"
+#include "tests/temp_dir.h"
 
 namespace game::testing {
 namespace {
@@ -27,11 +30,10 @@ struct SaveArea : TestWorld {
     fs::path dir;
     int buffer = -1;
     int background = -1, sprite = -1, surface = -1;  // a picture of each kind to save
+    int model = -1;                                  // an empty model
 
     SaveArea() : TestWorld(/*with_content=*/false) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / "filesys" / info->name() / "save";
-        fs::remove_all(dir.parent_path());
+        dir = test_support::fresh_test_dir("filesys") / "save";
         r.platform.set_settings_dir(dir);
         // A save script writes its one byte (or its argument) to the name it is given; a load
         // script gives the file's first byte.
@@ -64,6 +66,11 @@ struct SaveArea : TestWorld {
         r.assets.sprites.push_back(spr);
         sprite = static_cast<int>(r.assets.sprites.size()) - 1;
         surface = engine::surface_create(8, 8);
+        model = engine::d3d_model_create();
+        engine::SoundAsset snd;
+        snd.name = "snd_test";
+        snd.samples.assign(100, 7);
+        r.assets.sounds.add(snd);
     }
     std::string read(const fs::path& p) const {
         std::ifstream in(p, std::ios::binary);
@@ -137,6 +144,9 @@ TEST(FilesysWrappers, SavesExportOrReportFailure) {
              return _surface_save_part_adv(a.surface, f, 2, 2, 4, 4, 0);
          },
          "png"},
+        {"_d3d_model_save",
+         [](SaveArea& a, const std::string& f) { return _d3d_model_save(a.model, f); },
+         "tarnwick-model 1\n0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +182,8 @@ TEST(FilesysWrappers, AFailedPlatformSaveIsNoSuccess) {
     EXPECT_EQ(_screen_save_part("old.dat", 0, 0, 0, 0), 0);
     EXPECT_EQ(_sprite_save(-1, 0, "old.dat"), 0);
     EXPECT_EQ(_surface_save(a.surface + 1, "old.dat"), 0);
+    engine::d3d_model_destroy(a.model);
+    EXPECT_EQ(_d3d_model_save(a.model, "old.dat"), 0);
     EXPECT_EQ(a.read(a.dir / "old.dat"), "old");
 }
 
@@ -214,6 +226,116 @@ TEST(FilesysWrappers, LoadsThroughACopy) {
         // The caller's file is only read.
         EXPECT_EQ(a.read(a.dir / "in.dat"), "XYZ");
     }
+}
+
+// Sounds and models: a good file is read from its copy; a missing one, one outside the save
+// area or one that is not of its kind is refused and leaves what was there.
+TEST(FilesysWrappers, LoadsSoundsAndModelsThroughACopy) {
+    testing_wav::WavSpec wav;
+    wav.samples = {1234, -5};
+    const std::string model_text = "tarnwick-model 1\n2\nvertex 0 1.5 -2\nend\n";
+    struct Case {
+        const char* name;
+        std::string good, broken;  // file contents
+        std::function<double(SaveArea&, const std::string&)> load;
+        double failed;
+        std::function<std::string(SaveArea&)> held;  // what the runner holds
+        std::string after;                           // ... once the good file is loaded
+    };
+    const auto sounds = [](SaveArea& a) {
+        const engine::SoundTable& t = a.r.assets.sounds;
+        std::string s;
+        for (const engine::SoundAsset& snd : t) {
+            s += snd.name + ":" + std::to_string(snd.samples.at(0)) + " ";
+        }
+        return s;
+    };
+    const Case cases[] = {
+        {"_sound_add", testing_wav::wav_bytes(wav), "RIFF",
+         [](SaveArea&, const std::string& f) { return _sound_add(f, 0, 1); }, -1, sounds,
+         "snd_test:7 __newsound1:1234 "},
+        {"_sound_replace", testing_wav::wav_bytes(wav), testing_wav::wav_bytes({.bits = 8}),
+         [](SaveArea&, const std::string& f) { return _sound_replace(0, f, 1, 0); }, 0, sounds,
+         "snd_test:1234 "},
+        {"_d3d_model_load", model_text, "tarnwick-model 1\n3\nvertex 0 1.5 -2\nend\n",
+         [](SaveArea& a, const std::string& f) { return _d3d_model_load(a.model, f); }, 0,
+         [](SaveArea& a) {
+             EXPECT_TRUE(engine::d3d_model_save(a.model, "held.txt"));
+             return a.read(a.dir / "held.txt");
+         },
+         model_text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveArea a;
+        a.write(a.dir / "good.dat", c.good);
+        a.write(a.dir / "broken.dat", c.broken);
+        a.write(a.dir.parent_path() / "outside.dat", c.good);
+        a.write(a.dir / "huge.dat", c.good);
+        fs::resize_file(a.dir / "huge.dat", (std::uintmax_t{64} << 20) + 1);  // sparse
+        const std::string before = c.held(a);
+        EXPECT_NE(before, c.after);
+        EXPECT_NE(c.load(a, "good.dat"), c.failed);
+        EXPECT_EQ(c.held(a), c.after);
+        const std::string outside = (a.dir.parent_path() / "outside.dat").string();
+        for (const std::string& bad :
+             {std::string("missing.dat"), std::string("broken.dat"), std::string("huge.dat"),
+              std::string("../outside.dat"), outside}) {
+            a.r.errors.clear();
+            EXPECT_EQ(c.load(a, bad), c.failed) << bad;
+            EXPECT_EQ(c.held(a), c.after) << bad;
+            EXPECT_FALSE(a.r.errors.messages().empty()) << bad;
+        }
+        EXPECT_EQ(a.read(a.dir / "good.dat"), c.good) << "the caller's file is only read";
+    }
+}
+
+// A sound playing while another is added and it is replaced plays on with what it started
+// with; the next play of it, and of the added one, are heard with their new data.
+TEST(FilesysWrappers, PlayingSoundsPlayOnWhileSoundsAreAddedAndReplaced) {
+    SaveArea a;
+    testing_wav::WavSpec wav;
+    wav.rate = 44100;
+    wav.samples.assign(100, 300);
+    a.write(a.dir / "new.wav", testing_wav::wav_bytes(wav));
+    const auto heard = [&] {
+        std::int16_t out[2];
+        a.r.audio.mix(out, 1);
+        return out[0];
+    };
+    const double playing = engine::audio_play_sound(0, 1, 1);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(_sound_add("new.wav", 0, 0), i + 1);
+    EXPECT_EQ(_sound_replace(0, "new.wav", 0, 0), 1);
+    EXPECT_EQ(heard(), 7);
+    engine::audio_play_sound(0, 1, 0);
+    engine::audio_play_sound(40, 1, 0);
+    EXPECT_EQ(heard(), 607);
+    engine::audio_stop_sound(playing);
+    EXPECT_EQ(heard(), 600);
+    // Music too is read whole: its temporary copy may go before it plays.
+    const double music = _sound_add("new.wav", 1, 0);
+    EXPECT_EQ(a.r.assets.sounds[static_cast<std::size_t>(music)].kind, engine::SoundKind::Music);
+    engine::FS_clean_temporary();
+    engine::audio_stop_all();
+    engine::audio_play_sound(music, 1, 0);
+    EXPECT_EQ(heard(), 300);
+}
+
+// A destroyed model is gone for loads and saves; indices are not given again.
+TEST(FilesysWrappers, ModelsAreCreatedAndDestroyedByIndex) {
+    SaveArea a;
+    a.write(a.dir / "m.txt", "tarnwick-model 1\n1\nend\n");
+    const int second = engine::d3d_model_create();
+    EXPECT_NE(second, a.model);
+    engine::d3d_model_destroy(a.model);
+    a.r.errors.clear();
+    EXPECT_EQ(_d3d_model_load(a.model, "m.txt"), 0);
+    EXPECT_FALSE(a.r.errors.messages().empty());
+    engine::d3d_model_destroy(a.model);  // again: reported, nothing else
+    EXPECT_GT(engine::d3d_model_create(), second);
+    EXPECT_EQ(_d3d_model_load(second, "m.txt"), 1);
+    EXPECT_EQ(_d3d_model_save(second, "copy.txt"), 1);
+    EXPECT_EQ(a.read(a.dir / "copy.txt"), "tarnwick-model 1\n1\nend\n");
 }
 
 // Sprites and backgrounds come from an imported, checked picture; the caller's file is never
