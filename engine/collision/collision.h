@@ -20,6 +20,7 @@
 //   A circle covers pixel (i, j) when the point (i, j) is within the radius.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Runner;
 struct PixelBox {
     int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
     bool empty() const { return right < left || bottom < top; }
+    bool operator==(const PixelBox&) const = default;
     bool meets(const PixelBox& o) const {
         return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom &&
                o.top <= bottom;
@@ -98,6 +100,11 @@ public:
 
     Instance* rectangle(Runner& r, double x1, double y1, double x2, double y2, int target,
                         bool precise, const Instance* exclude);
+    // rectangle() for several targets over the same rectangle: out[k] is what the query for
+    // targets[k] gives, from one gathering of candidates (out is as long as targets).
+    void rectangles(Runner& r, double x1, double y1, double x2, double y2,
+                    std::span<const int> targets, bool precise, const Instance* exclude,
+                    std::span<Instance*> out);
     Instance* point(Runner& r, double x, double y, int target, bool precise,
                     const Instance* exclude);
     Instance* line(Runner& r, double x1, double y1, double x2, double y2, int target, bool precise,
@@ -169,8 +176,21 @@ private:
     Instance* few_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                        bool solid_only, Hit& hit);
     template <class Hit>
+    bool test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
+                    bool solid_only, Hit& hit);
+    // Calls visit(instance) for the self and other of each running handler and each
+    // instance lent to them (nullptr among them).
+    template <class Visit>
+    void visit_running(const Runner& r, Visit&& visit) const;
+    // Calls visit(cell) for each cell `area` covers.
+    template <class Visit>
+    void visit_cells(const PixelBox& area, Visit&& visit) const;
+    template <class Hit>
     Instance* grid_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                         bool solid_only, Hit& hit);
+    template <class Hit>
+    void grid_find_each(Runner& r, const PixelBox& area, std::span<const int> targets,
+                        const Instance* exclude, Hit& hit, std::span<int> best);
     [[noreturn]] void check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
                                    Instance* full);
     void refresh(Runner& r);
