@@ -21,7 +21,7 @@ Probe::Placed Probe::placed() const {
 engine::PixelBox Probe::box() const {
     const Placed now = placed();
     if (!boxed_ || !(now == box_at_)) {
-        box_ = engine::bounding_box(r_.assets, self_);
+        box_ = world_.box_of(r_, self_);
         box_at_ = now;
         boxed_ = true;
     }

@@ -186,10 +186,14 @@ PixelBox bounding_box(const Assets& assets, const Instance& inst) {
     return {px, py, px, py};
 }
 
-int bbox_left(const Instance& inst) { return bounding_box(runner().assets, inst).left; }
-int bbox_top(const Instance& inst) { return bounding_box(runner().assets, inst).top; }
-int bbox_right(const Instance& inst) { return bounding_box(runner().assets, inst).right; }
-int bbox_bottom(const Instance& inst) { return bounding_box(runner().assets, inst).bottom; }
+PixelBox instance_box(const Instance& inst) {
+    Runner& r = runner();
+    return collision_world(r).box_of(r, inst);
+}
+int bbox_left(const Instance& inst) { return instance_box(inst).left; }
+int bbox_top(const Instance& inst) { return instance_box(inst).top; }
+int bbox_right(const Instance& inst) { return instance_box(inst).right; }
+int bbox_bottom(const Instance& inst) { return instance_box(inst).bottom; }
 
 namespace {
 
@@ -468,6 +472,11 @@ Instance* CollisionWorld::scan(Runner& r, const PixelBox& area, int target, cons
     return nullptr;
 }
 
+bool CollisionWorld::shapes_fit(const Runner& r) const {
+    return built_ && built_sprites_ == r.assets.sprites.data() &&
+           built_sprite_count_ == r.assets.sprites.size();
+}
+
 bool CollisionWorld::few(const Runner& r, int target) const {
     std::size_t n = 0;
     for (int obj : r.family(target)) {
@@ -481,8 +490,7 @@ template <class Hit>
 Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
                                    const Instance* exclude, bool solid_only, Hit& hit) {
     Instance* best = nullptr;
-    const bool cache_ok = built_ && built_sprites_ == r.assets.sprites.data() &&
-                          built_sprite_count_ == r.assets.sprites.size();
+    const bool cache_ok = shapes_fit(r);
     for (int obj : r.family(target)) {
         // Each object's instances ascend in list order: its first hit is its earliest.
         for (Instance* i : r.members(obj)) {
@@ -589,30 +597,41 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     auto wants = [&](std::size_t k, int s, int obj) {
         return s < best[k] && (targets[k] == all || r.objects.is_a(obj, targets[k]));
     };
-    // One candidate: its shape is tested once, for every target still looking that it is.
-    auto visit = [&](int s) {
-        if (s < 0 || s >= reach) return;
-        Entry& e = entries_[s];
+    // One candidate of object `obj`: its shape is tested once, for every target still
+    // looking that it is. The cells carry the object, so most candidates are turned away
+    // without reading their entry.
+    auto visit = [&](int s, int obj) {
         bool wanted = false;
-        for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, e.obj);
-        if (!wanted || !test_entry(r, e, area, exclude, false, hit)) return;
+        for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, obj);
+        if (!wanted || !test_entry(r, entries_[s], area, exclude, false, hit)) return;
         reach = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
-            if (wants(k, s, e.obj)) best[k] = s;
+            if (wants(k, s, obj)) best[k] = s;
             reach = std::max(reach, best[k]);
         }
     };
-    visit_running(r, [&](const Instance* i) { visit(i != nullptr ? slot_of(i) : -1); });
+    visit_running(r, [&](const Instance* i) {
+        const int s = i != nullptr ? slot_of(i) : -1;
+        if (s >= 0 && s < reach) visit(s, entries_[s].obj);
+    });
     for (int s : direct_) {
         if (s >= reach) break;
-        visit(s);
+        visit(s, entries_[s].obj);
     }
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
         for (const CellItem& c : cell) {
             if (c.slot >= reach) break;
-            visit(c.slot);
+            visit(c.slot, c.obj);
         }
     });
+}
+
+PixelBox CollisionWorld::box_of(Runner& r, const Instance& inst) {
+    const int s = shapes_fit(r) ? slot_of(&inst) : -1;
+    if (s >= 0) {
+        if (const Shape* sh = shape_of(r.assets, entries_[s])) return sh->box;
+    }
+    return bounding_box(r.assets, inst);
 }
 
 void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {

@@ -64,6 +64,9 @@ bool shapes_overlap(const Shape& a, const Shape& b);
 // The instance's bounding box now (whole pixels, inclusive). Without a mask: its rounded
 // position as a 1 x 1 box.
 PixelBox bounding_box(const Assets& assets, const Instance& inst);
+// bounding_box() for an instance of the running runner, from the collision world's cached
+// mask while its placement is the one the mask was made for.
+PixelBox instance_box(const Instance& inst);
 int bbox_left(const Instance& inst);
 int bbox_top(const Instance& inst);
 int bbox_right(const Instance& inst);
@@ -115,6 +118,9 @@ public:
     // not solid (place_free).
     Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
                     bool solid_only = false);
+
+    // bounding_box(r.assets, inst), from the entry's cached mask when it has one.
+    PixelBox box_of(Runner& r, const Instance& inst);
 
     // Every instance whose box may meet `area`, in instance-list order (a superset: the
     // caller tests the shapes). For the collision event stage, which would otherwise pair
@@ -172,6 +178,8 @@ private:
     // wherever they are: no cells to walk and no grid to bring up to date (the players).
     static constexpr std::size_t kFew = 4;
     bool few(const Runner& r, int target) const;
+    // True when the entries' cached masks were made from these assets.
+    bool shapes_fit(const Runner& r) const;
     template <class Hit>
     Instance* few_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                        bool solid_only, Hit& hit);

@@ -827,6 +827,35 @@ TEST_F(CollisionTest, SeveralTargetsOverOneRectangle) {
     });
 }
 
+TEST_F(CollisionTest, InstanceBoxFollowsEveryPlacementChange) {
+    r.room.width = 640;
+    r.room.height = 240;
+    for (int k = 0; k < 6; ++k) make(obj_solid, 16 * k, 200);  // a grid to cache masks in
+    Instance* i = make(obj_walker, 100, 100);
+    const std::pair<const char*, void (*)(Instance&)> changes[] = {
+        {"as placed", [](Instance&) {}},
+        {"moved a fraction", [](Instance& w) { w.x += 0.4; }},
+        {"moved past a half", [](Instance& w) { w.x += 0.2; }},
+        {"mirrored", [](Instance& w) { w.image_xscale = -1; }},
+        {"stretched", [](Instance& w) { w.image_yscale = 2.5; }},
+        {"turned", [](Instance& w) { w.image_angle = 30; }},
+        {"another sprite", [](Instance& w) { w.sprite_index = spr_playerbig; }},
+        {"a mask of its own", [](Instance& w) { w.mask_index = spr_pole; }},
+        {"no mask at all", [](Instance& w) { w.sprite_index = w.mask_index = -1; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change(*i);
+        // A query first, so that the world holds a mask for the placement before.
+        collision_rectangle(0, 0, 640, 240, obj_walker, false, false);
+        change(*i);
+        EXPECT_EQ(instance_box(*i), bounding_box(r.assets, *i)) << what;
+        collision_rectangle(0, 0, 640, 240, obj_walker, false, false);
+        EXPECT_EQ(instance_box(*i), bounding_box(r.assets, *i)) << what << ", asked again";
+        EXPECT_EQ(bbox_right(*i), bounding_box(r.assets, *i).right) << what;
+        r.end_stage();
+    }
+}
+
 TEST_F(CollisionTest, CollisionEvents) {
     r.rooms[0].instances = {};
     r.start(0);
