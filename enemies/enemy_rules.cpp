@@ -212,9 +212,7 @@ bool spiny_contact(par_enemy& e, double touching, double margin) {
 
 namespace {
 
-engine::PixelBox box_of(const engine::Instance& self) {
-    return engine::bounding_box(engine::runner().assets, self);
-}
+engine::PixelBox box_of(const engine::Instance& self) { return engine::instance_box(self); }
 
 }  // namespace
 

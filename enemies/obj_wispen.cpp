@@ -25,7 +25,7 @@ void obj_wispen::create() {
 void obj_wispen::steer(double amount) {
     // The box down to 15 rows below the origin; each test sees the speeds the last one left.
     auto meets = [this](int marker) {
-        const engine::PixelBox b = engine::bounding_box(engine::runner().assets, *this);
+        const engine::PixelBox b = engine::instance_box(*this);
         return engine::collision_rectangle(b.left, b.top, b.right, y + 15, marker, false, false) !=
                engine::noone;
     };

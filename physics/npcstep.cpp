@@ -1,5 +1,8 @@
 #include "physics/npcstep.h"
 
+#include <array>
+#include <span>
+
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
 #include "common/sound.h"
@@ -44,9 +47,14 @@ void npcstep_main(engine::Instance& self, Motion& m, double turn_at_enemies) {
         m.swim = 0;
     }
 
-    // Ground: floors and slopes under the box.
-    engine::Instance* floor = p.floor(ids::obj_solidtop);
-    const bool standing = floor != nullptr || p.floor(ids::par_slope) != nullptr;
+    // Ground: floors, slopes and both platform kinds under the box, gathered at once.
+    static constexpr int kUnder[] = {ids::obj_solidtop, ids::par_slope, ids::obj_platform_solidtop,
+                                     ids::obj_platform_solid};
+    std::array<engine::Instance*, 4> under{};
+    const engine::PixelBox stood = p.box();
+    p.floors(kUnder, under);
+    engine::Instance* floor = under[0];
+    const bool standing = floor != nullptr || under[1] != nullptr;
     if (standing && rge(m.yspeed, 0)) {
         m.grav = 0;
         m.yspeed = 0;
@@ -63,26 +71,25 @@ void npcstep_main(engine::Instance& self, Motion& m, double turn_at_enemies) {
                                              {ids::obj_slope_sl, ids::obj_slope_sr, 1.25}};
     p.walk_downhill(m.xspeed, m.yspeed, kDownhill);
 
-    // Riding moving platforms (they move themselves in End Step, after this).
-    if (engine::Instance* plat = p.floor(ids::obj_platform_solidtop)) {
-        self.x += platform_xspeed(plat);
-    }
-    if (engine::Instance* plat = p.floor(ids::obj_platform_solid)) {
-        self.x += platform_xspeed(plat);
-    }
+    // Riding moving platforms (they move themselves in End Step, after this). Each is looked
+    // for under the box as it is by then: the gathered answer holds while the box is the one
+    // it was gathered for.
+    const auto platform_under = [&](std::size_t k) {
+        return p.box() == stood ? under[k] : p.floor(kUnder[k]);
+    };
+    if (engine::Instance* plat = platform_under(2)) self.x += platform_xspeed(plat);
+    if (engine::Instance* plat = platform_under(3)) self.x += platform_xspeed(plat);
 
     // Walls, turn markers and (optionally) other enemies. The probes skip the top 3 and
     // bottom 4 rows, so low steps do not turn a walker, and reach |xspeed| ahead.
-    const bool enemies = is_true(turn_at_enemies);
+    static constexpr int kTurnLeft[] = {ids::obj_solid, ids::obj_right, ids::par_enemy};
+    static constexpr int kTurnRight[] = {ids::obj_solid, ids::obj_left, ids::par_enemy};
+    const std::size_t turners = is_true(turn_at_enemies) ? 3 : 2;
     const engine::PixelBox b = p.box();
-    if (p.wall_left(b, m.xspeed, 3, 4, ids::obj_solid) != nullptr ||
-        p.wall_left(b, m.xspeed, 3, 4, ids::obj_right) != nullptr ||
-        (enemies && p.wall_left(b, m.xspeed, 3, 4, ids::par_enemy) != nullptr)) {
+    if (p.any_wall_left(b, m.xspeed, 3, 4, std::span(kTurnLeft).first(turners))) {
         m.xspeed = abs(m.xspeed);
     }
-    if (p.wall_right(b, m.xspeed, 3, 4, ids::obj_solid) != nullptr ||
-        p.wall_right(b, m.xspeed, 3, 4, ids::obj_left) != nullptr ||
-        (enemies && p.wall_right(b, m.xspeed, 3, 4, ids::par_enemy) != nullptr)) {
+    if (p.any_wall_right(b, m.xspeed, 3, 4, std::span(kTurnRight).first(turners))) {
         m.xspeed = -abs(m.xspeed);
     }
 
@@ -97,11 +104,11 @@ void npcstep_cliff(engine::Instance& self, Motion& m) {
     const Probe p(self);
     // One column under an edge, from the row above the bottom to 15 rows below it.
     const auto ground_below = [&p](int column) {
+        static constexpr int kGround[] = {ids::obj_solidtop, ids::par_slope};
+        std::array<engine::Instance*, 2> got{};
         const engine::PixelBox b = p.box();
-        return p.rect(column, b.bottom - 1, column, b.bottom + 15, ids::obj_solidtop, true,
-                      false) != nullptr ||
-               p.rect(column, b.bottom - 1, column, b.bottom + 15, ids::par_slope, true, false) !=
-                   nullptr;
+        p.rects(column, b.bottom - 1, column, b.bottom + 15, kGround, got, false);
+        return got[0] != nullptr || got[1] != nullptr;
     };
     if (rlt(m.xspeed, 0) && !ground_below(p.box().left)) m.xspeed = -m.xspeed;
     if (rgt(m.xspeed, 0) && !ground_below(p.box().right)) m.xspeed = -m.xspeed;

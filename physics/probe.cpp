@@ -1,5 +1,8 @@
 #include "physics/probe.h"
 
+#include <algorithm>
+#include <array>
+
 #include "common/object_ids.h"
 #include "engine/core/maths.h"
 #include "engine/runner/runner.h"
@@ -18,7 +21,7 @@ Probe::Placed Probe::placed() const {
 engine::PixelBox Probe::box() const {
     const Placed now = placed();
     if (!boxed_ || !(now == box_at_)) {
-        box_ = engine::bounding_box(r_.assets, self_);
+        box_ = world_.box_of(r_, self_);
         box_at_ = now;
         boxed_ = true;
     }
@@ -39,19 +42,62 @@ engine::Instance* Probe::zone(int obj) const {
     return rect(b.left, b.top, b.right, b.bottom, obj, false, false);
 }
 
-engine::Instance* Probe::floor(int obj) const {
-    const engine::PixelBox b = box();
-    return rect(b.left + 1, b.bottom, b.right - 1, b.bottom + 1, obj);
+void Probe::rects(double x1, double y1, double x2, double y2, std::span<const int> objs,
+                  std::span<engine::Instance*> out, bool notme) const {
+    world_.rectangles(r_, x1, y1, x2, y2, objs, true, notme ? &self_ : nullptr, out);
+}
+
+bool Probe::any(const Rect& q, std::span<const int> objs) const {
+    std::array<engine::Instance*, 8> hits{};
+    const std::span<engine::Instance*> out(hits.data(), std::min(objs.size(), hits.size()));
+    rects(q.x1, q.y1, q.x2, q.y2, objs.first(out.size()), out);
+    for (std::size_t k = out.size(); k < objs.size(); ++k) {
+        if (rect(q, objs[k]) != nullptr) return true;
+    }
+    return std::any_of(out.begin(), out.end(), [](engine::Instance* i) { return i != nullptr; });
+}
+
+Probe::Rect Probe::floor_rect(const engine::PixelBox& b) {
+    return {b.left + 1.0, static_cast<double>(b.bottom), b.right - 1.0, b.bottom + 1.0};
+}
+
+Probe::Rect Probe::wall_left_rect(const engine::PixelBox& b, double xspeed, int skip_top,
+                                  int skip_bottom) {
+    return {b.left - 1 + xspeed, static_cast<double>(b.top + skip_top), static_cast<double>(b.left),
+            static_cast<double>(b.bottom - skip_bottom)};
+}
+
+Probe::Rect Probe::wall_right_rect(const engine::PixelBox& b, double xspeed, int skip_top,
+                                   int skip_bottom) {
+    return {static_cast<double>(b.right), static_cast<double>(b.top + skip_top),
+            b.right + 1 + xspeed, static_cast<double>(b.bottom - skip_bottom)};
+}
+
+engine::Instance* Probe::floor(int obj) const { return rect(floor_rect(box()), obj); }
+
+void Probe::floors(std::span<const int> objs, std::span<engine::Instance*> out) const {
+    const Rect q = floor_rect(box());
+    rects(q.x1, q.y1, q.x2, q.y2, objs, out);
 }
 
 engine::Instance* Probe::wall_left(const engine::PixelBox& b, double xspeed, int skip_top,
                                    int skip_bottom, int obj) const {
-    return rect(b.left - 1 + xspeed, b.top + skip_top, b.left, b.bottom - skip_bottom, obj);
+    return rect(wall_left_rect(b, xspeed, skip_top, skip_bottom), obj);
 }
 
 engine::Instance* Probe::wall_right(const engine::PixelBox& b, double xspeed, int skip_top,
                                     int skip_bottom, int obj) const {
-    return rect(b.right, b.top + skip_top, b.right + 1 + xspeed, b.bottom - skip_bottom, obj);
+    return rect(wall_right_rect(b, xspeed, skip_top, skip_bottom), obj);
+}
+
+bool Probe::any_wall_left(const engine::PixelBox& b, double xspeed, int skip_top, int skip_bottom,
+                          std::span<const int> objs) const {
+    return any(wall_left_rect(b, xspeed, skip_top, skip_bottom), objs);
+}
+
+bool Probe::any_wall_right(const engine::PixelBox& b, double xspeed, int skip_top, int skip_bottom,
+                           std::span<const int> objs) const {
+    return any(wall_right_rect(b, xspeed, skip_top, skip_bottom), objs);
 }
 
 engine::Instance* Probe::ceiling(const engine::PixelBox& b, int inset, int obj) const {

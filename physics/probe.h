@@ -36,6 +36,10 @@ public:
     bool meets(double x1, double y1, double x2, double y2, int obj) const {
         return rect(x1, y1, x2, y2, obj) != nullptr;
     }
+    // rect() for several targets over one rectangle, their candidates gathered once:
+    // out[k] is what rect() gives for objs[k] (precise).
+    void rects(double x1, double y1, double x2, double y2, std::span<const int> objs,
+               std::span<engine::Instance*> out, bool notme = true) const;
     // The mover's own mask placed at (x, y).
     bool place(double x, double y, int obj) const;
 
@@ -43,6 +47,8 @@ public:
     engine::Instance* zone(int obj) const;
     // The floor: the bottom row and the row under it, without the outermost columns.
     engine::Instance* floor(int obj) const;
+    // floor() for several targets at once: out[k] for objs[k].
+    void floors(std::span<const int> objs, std::span<engine::Instance*> out) const;
     // Walls reaching |xspeed| beyond a side of box `b` (the mover's box, taken once for
     // several probes), from `skip_top` rows below its top to `skip_bottom` rows above its
     // bottom.
@@ -50,6 +56,11 @@ public:
                                 int skip_bottom, int obj) const;
     engine::Instance* wall_right(const engine::PixelBox& b, double xspeed, int skip_top,
                                  int skip_bottom, int obj) const;
+    // True when a wall of any of `objs` lies there (one gathering for all of them).
+    bool any_wall_left(const engine::PixelBox& b, double xspeed, int skip_top, int skip_bottom,
+                       std::span<const int> objs) const;
+    bool any_wall_right(const engine::PixelBox& b, double xspeed, int skip_top, int skip_bottom,
+                        std::span<const int> objs) const;
     // The row above box `b`, without `inset` columns at each side.
     engine::Instance* ceiling(const engine::PixelBox& b, int inset, int obj) const;
 
@@ -62,6 +73,19 @@ public:
     void walk_downhill(double xspeed, double yspeed, std::span<const Downhill> slopes) const;
 
 private:
+    struct Rect {
+        double x1, y1, x2, y2;
+    };
+    static Rect floor_rect(const engine::PixelBox& b);
+    static Rect wall_left_rect(const engine::PixelBox& b, double xspeed, int skip_top,
+                               int skip_bottom);
+    static Rect wall_right_rect(const engine::PixelBox& b, double xspeed, int skip_top,
+                                int skip_bottom);
+    engine::Instance* rect(const Rect& q, int obj) const {
+        return rect(q.x1, q.y1, q.x2, q.y2, obj);
+    }
+    bool any(const Rect& q, std::span<const int> objs) const;
+
     engine::Runner& r_;
     engine::CollisionWorld& world_;
     engine::Instance& self_;

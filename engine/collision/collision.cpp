@@ -1,6 +1,7 @@
 #include "engine/collision/collision.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -185,10 +186,14 @@ PixelBox bounding_box(const Assets& assets, const Instance& inst) {
     return {px, py, px, py};
 }
 
-int bbox_left(const Instance& inst) { return bounding_box(runner().assets, inst).left; }
-int bbox_top(const Instance& inst) { return bounding_box(runner().assets, inst).top; }
-int bbox_right(const Instance& inst) { return bounding_box(runner().assets, inst).right; }
-int bbox_bottom(const Instance& inst) { return bounding_box(runner().assets, inst).bottom; }
+PixelBox instance_box(const Instance& inst) {
+    Runner& r = runner();
+    return collision_world(r).box_of(r, inst);
+}
+int bbox_left(const Instance& inst) { return instance_box(inst).left; }
+int bbox_top(const Instance& inst) { return instance_box(inst).top; }
+int bbox_right(const Instance& inst) { return instance_box(inst).right; }
+int bbox_bottom(const Instance& inst) { return instance_box(inst).bottom; }
 
 namespace {
 
@@ -467,6 +472,11 @@ Instance* CollisionWorld::scan(Runner& r, const PixelBox& area, int target, cons
     return nullptr;
 }
 
+bool CollisionWorld::shapes_fit(const Runner& r) const {
+    return built_ && built_sprites_ == r.assets.sprites.data() &&
+           built_sprite_count_ == r.assets.sprites.size();
+}
+
 bool CollisionWorld::few(const Runner& r, int target) const {
     std::size_t n = 0;
     for (int obj : r.family(target)) {
@@ -480,8 +490,7 @@ template <class Hit>
 Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
                                    const Instance* exclude, bool solid_only, Hit& hit) {
     Instance* best = nullptr;
-    const bool cache_ok = built_ && built_sprites_ == r.assets.sprites.data() &&
-                          built_sprite_count_ == r.assets.sprites.size();
+    const bool cache_ok = shapes_fit(r);
     for (int obj : r.family(target)) {
         // Each object's instances ascend in list order: its first hit is its earliest.
         for (Instance* i : r.members(obj)) {
@@ -505,44 +514,59 @@ Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
 }
 
 template <class Hit>
+bool CollisionWorld::test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
+                                bool solid_only, Hit& hit) {
+    const Instance* i = e.inst;
+    if (i == exclude || !i->rt.active || (solid_only && !i->solid)) return false;
+    const Shape* sh = shape_of(r.assets, e);
+    return sh != nullptr && sh->box.meets(area) && hit(*sh);
+}
+
+template <class Visit>
+void CollisionWorld::visit_running(const Runner& r, Visit&& visit) const {
+    // The bottom frame has no self.
+    for (std::size_t k = 1; k < r.frames_.size(); ++k) {
+        const Frame& f = r.frames_[k];
+        visit(f.self);
+        if (f.other != f.self) visit(f.other);
+    }
+    for (const Runner::Lent& l : r.lent_) visit(l.inst);
+}
+
+template <class Visit>
+void CollisionWorld::visit_cells(const PixelBox& area, Visit&& visit) const {
+    const int c0 = cell_of(area.left, kCell, cols_), c1 = cell_of(area.right, kCell, cols_);
+    const int r0 = cell_of(area.top, kCell, rows_), r1 = cell_of(area.bottom, kCell, rows_);
+    for (int cy = r0; cy <= r1; ++cy) {
+        for (int cx = c0; cx <= c1; ++cx) visit(cells_[static_cast<std::size_t>(cy) * cols_ + cx]);
+    }
+}
+
+template <class Hit>
 Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
                                     const Instance* exclude, bool solid_only, Hit& hit) {
-    auto usable = [&](const Instance* i) {
-        return i != exclude && i->rt.active && (!solid_only || i->solid);
-    };
-    auto test = [&](Entry& e) {
-        if (!usable(e.inst)) return false;
-        const Shape* sh = shape_of(r.assets, e);
-        return sh != nullptr && sh->box.meets(area) && hit(*sh);
-    };
+    auto test = [&](Entry& e) { return test_entry(r, e, area, exclude, solid_only, hit); };
     if (target >= kFirstInstanceId) {
         Instance* i = r.find_any(target);
         if (i == nullptr) return nullptr;
         const int s = slot_of(i);
         if (s >= 0) return test(entries_[s]) ? i : nullptr;
         Shape sh;
-        return usable(i) && make_shape(r.assets, *i, i->x, i->y, sh) && sh.box.meets(area) &&
-                       hit(sh)
+        return i != exclude && i->rt.active && (!solid_only || i->solid) &&
+                       make_shape(r.assets, *i, i->x, i->y, sh) && sh.box.meets(area) && hit(sh)
                    ? i
                    : nullptr;
     }
     // The best slot so far: every source is walked in slot order and stops at it.
     int best = static_cast<int>(entries_.size());
     // What the running code may be moving right now is tested wherever it is filed: the
-    // self and other of the running handlers (the bottom frame has none) and what the
-    // runner lent to them.
-    auto running = [&](const Instance* i) {
+    // self and other of the running handlers and what the runner lent to them.
+    visit_running(r, [&](const Instance* i) {
         const int s = i != nullptr ? slot_of(i) : -1;
         if (s < 0 || s >= best) return;
         Entry& e = entries_[s];
         if ((target == all || r.objects.is_a(e.obj, target)) && test(e)) best = s;
-    };
-    for (std::size_t k = 1; k < r.frames_.size(); ++k) {
-        const Frame& f = r.frames_[k];
-        running(f.self);
-        if (f.other != f.self) running(f.other);
-    }
-    for (const Runner::Lent& l : r.lent_) running(l.inst);
+    });
     for (int s : direct_for(r, target)) {
         if (s >= best) break;
         if (test(entries_[s])) {
@@ -550,21 +574,64 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
             break;
         }
     }
-    const int c0 = cell_of(area.left, kCell, cols_), c1 = cell_of(area.right, kCell, cols_);
-    const int r0 = cell_of(area.top, kCell, rows_), r1 = cell_of(area.bottom, kCell, rows_);
-    for (int cy = r0; cy <= r1; ++cy) {
-        for (int cx = c0; cx <= c1; ++cx) {
-            for (const CellItem& c : cells_[static_cast<std::size_t>(cy) * cols_ + cx]) {
-                if (c.slot >= best) break;
-                if (target != all && !r.objects.is_a(c.obj, target)) continue;
-                if (test(entries_[c.slot])) {
-                    best = c.slot;
-                    break;
-                }
+    visit_cells(area, [&](const std::vector<CellItem>& cell) {
+        for (const CellItem& c : cell) {
+            if (c.slot >= best) break;
+            if (target != all && !r.objects.is_a(c.obj, target)) continue;
+            if (test(entries_[c.slot])) {
+                best = c.slot;
+                break;
             }
         }
-    }
+    });
     return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
+}
+
+template <class Hit>
+void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<const int> targets,
+                                    const Instance* exclude, Hit& hit, std::span<int> best) {
+    const int none = static_cast<int>(entries_.size());
+    std::fill(best.begin(), best.end(), none);
+    // The latest slot any target still looks at: every source is walked in slot order.
+    int reach = none;
+    auto wants = [&](std::size_t k, int s, int obj) {
+        return s < best[k] && (targets[k] == all || r.objects.is_a(obj, targets[k]));
+    };
+    // One candidate of object `obj`: its shape is tested once, for every target still
+    // looking that it is. The cells carry the object, so most candidates are turned away
+    // without reading their entry.
+    auto visit = [&](int s, int obj) {
+        bool wanted = false;
+        for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, obj);
+        if (!wanted || !test_entry(r, entries_[s], area, exclude, false, hit)) return;
+        reach = 0;
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            if (wants(k, s, obj)) best[k] = s;
+            reach = std::max(reach, best[k]);
+        }
+    };
+    visit_running(r, [&](const Instance* i) {
+        const int s = i != nullptr ? slot_of(i) : -1;
+        if (s >= 0 && s < reach) visit(s, entries_[s].obj);
+    });
+    for (int s : direct_) {
+        if (s >= reach) break;
+        visit(s, entries_[s].obj);
+    }
+    visit_cells(area, [&](const std::vector<CellItem>& cell) {
+        for (const CellItem& c : cell) {
+            if (c.slot >= reach) break;
+            visit(c.slot, c.obj);
+        }
+    });
+}
+
+PixelBox CollisionWorld::box_of(Runner& r, const Instance& inst) {
+    const int s = shapes_fit(r) ? slot_of(&inst) : -1;
+    if (s >= 0) {
+        if (const Shape* sh = shape_of(r.assets, entries_[s])) return sh->box;
+    }
+    return bounding_box(r.assets, inst);
 }
 
 void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
@@ -581,20 +648,11 @@ void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Ins
         const int s = i != nullptr ? slot_of(i) : -1;
         if (s >= 0) scratch_.push_back(s);
     };
-    for (std::size_t k = 1; k < r.frames_.size(); ++k) {
-        add(r.frames_[k].self);
-        add(r.frames_[k].other);
-    }
-    for (const Runner::Lent& l : r.lent_) add(l.inst);
+    visit_running(r, add);
     scratch_.insert(scratch_.end(), direct_.begin(), direct_.end());
-    const int c0 = cell_of(area.left, kCell, cols_), c1 = cell_of(area.right, kCell, cols_);
-    const int r0 = cell_of(area.top, kCell, rows_), r1 = cell_of(area.bottom, kCell, rows_);
-    for (int cy = r0; cy <= r1; ++cy) {
-        for (int cx = c0; cx <= c1; ++cx) {
-            for (const CellItem& c : cells_[static_cast<std::size_t>(cy) * cols_ + cx])
-                scratch_.push_back(c.slot);
-        }
-    }
+    visit_cells(area, [&](const std::vector<CellItem>& cell) {
+        for (const CellItem& c : cell) scratch_.push_back(c.slot);
+    });
     std::sort(scratch_.begin(), scratch_.end());
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
     for (int s : scratch_) {
@@ -718,12 +776,16 @@ bool walk_segment(double x1, double y1, double x2, double y2, Visit&& visit) {
 
 }  // namespace
 
-Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, double y2,
-                                    int target, bool precise, const Instance* exclude) {
-    if (any_nan({x1, y1, x2, y2})) return nullptr;
-    const PixelBox area{first_px(std::min(x1, x2)), first_px(std::min(y1, y2)),
-                        last_px(std::max(x1, x2)), last_px(std::max(y1, y2))};
-    return find(r, area, target, exclude, false, [&](const Shape& sh) {
+namespace {
+
+PixelBox rect_area(double x1, double y1, double x2, double y2) {
+    return {first_px(std::min(x1, x2)), first_px(std::min(y1, y2)), last_px(std::max(x1, x2)),
+            last_px(std::max(y1, y2))};
+}
+
+// Whether a shape whose box meets `area` covers a pixel of it.
+auto rect_hit(const PixelBox& area, bool precise) {
+    return [area, precise](const Shape& sh) {
         if (!precise || (!sh.precise() && !sh.rotated)) return true;
         const int l = std::max(area.left, sh.box.left), rt = std::min(area.right, sh.box.right);
         const int t = std::max(area.top, sh.box.top), b = std::min(area.bottom, sh.box.bottom);
@@ -733,7 +795,54 @@ Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, 
             }
         }
         return false;
-    });
+    };
+}
+
+}  // namespace
+
+Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, double y2,
+                                    int target, bool precise, const Instance* exclude) {
+    if (any_nan({x1, y1, x2, y2})) return nullptr;
+    const PixelBox area = rect_area(x1, y1, x2, y2);
+    return find(r, area, target, exclude, false, rect_hit(area, precise));
+}
+
+void CollisionWorld::rectangles(Runner& r, double x1, double y1, double x2, double y2,
+                                std::span<const int> targets, bool precise, const Instance* exclude,
+                                std::span<Instance*> out) {
+    std::fill(out.begin(), out.end(), nullptr);
+    if (any_nan({x1, y1, x2, y2})) return;
+    const PixelBox area = rect_area(x1, y1, x2, y2);
+    if (area.empty()) return;
+    auto hit = rect_hit(area, precise);
+    // Object targets the grid answers share one gathering; ids, targets of few instances and
+    // queries without the grid go one by one, as a single query would.
+    constexpr std::size_t kShared = 8;
+    std::array<int, kShared> shared{}, at{}, best{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < targets.size() && k < out.size(); ++k) {
+        const int t = targets[k];
+        const bool grid = broad_phase && n < kShared &&
+                          (t == all || (t >= 0 && t < r.objects.count() && !few(r, t)));
+        if (grid) {
+            shared[n] = t, at[n] = static_cast<int>(k), ++n;
+        } else {
+            out[k] = find(r, area, t, exclude, false, hit);
+        }
+    }
+    if (n == 0) return;
+    refresh(r);
+    grid_find_each(r, area, std::span<const int>(shared.data(), n), exclude, hit,
+                   std::span<int>(best.data(), n));
+    for (std::size_t j = 0; j < n; ++j) {
+        Instance* got =
+            best[j] < static_cast<int>(entries_.size()) ? entries_[best[j]].inst : nullptr;
+        if (r.collision_check) {
+            Instance* want = scan(r, area, shared[j], exclude, false, hit);
+            if (want != got) check_failed(r, area, shared[j], got, want);
+        }
+        out[at[j]] = got;
+    }
 }
 
 Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool precise,

@@ -20,6 +20,7 @@
 //   A circle covers pixel (i, j) when the point (i, j) is within the radius.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Runner;
 struct PixelBox {
     int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
     bool empty() const { return right < left || bottom < top; }
+    bool operator==(const PixelBox&) const = default;
     bool meets(const PixelBox& o) const {
         return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom &&
                o.top <= bottom;
@@ -62,6 +64,9 @@ bool shapes_overlap(const Shape& a, const Shape& b);
 // The instance's bounding box now (whole pixels, inclusive). Without a mask: its rounded
 // position as a 1 x 1 box.
 PixelBox bounding_box(const Assets& assets, const Instance& inst);
+// bounding_box() for an instance of the running runner, from the collision world's cached
+// mask while its placement is the one the mask was made for.
+PixelBox instance_box(const Instance& inst);
 int bbox_left(const Instance& inst);
 int bbox_top(const Instance& inst);
 int bbox_right(const Instance& inst);
@@ -98,6 +103,11 @@ public:
 
     Instance* rectangle(Runner& r, double x1, double y1, double x2, double y2, int target,
                         bool precise, const Instance* exclude);
+    // rectangle() for several targets over the same rectangle: out[k] is what the query for
+    // targets[k] gives, from one gathering of candidates (out is as long as targets).
+    void rectangles(Runner& r, double x1, double y1, double x2, double y2,
+                    std::span<const int> targets, bool precise, const Instance* exclude,
+                    std::span<Instance*> out);
     Instance* point(Runner& r, double x, double y, int target, bool precise,
                     const Instance* exclude);
     Instance* line(Runner& r, double x1, double y1, double x2, double y2, int target, bool precise,
@@ -108,6 +118,9 @@ public:
     // not solid (place_free).
     Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
                     bool solid_only = false);
+
+    // bounding_box(r.assets, inst), from the entry's cached mask when it has one.
+    PixelBox box_of(Runner& r, const Instance& inst);
 
     // Every instance whose box may meet `area`, in instance-list order (a superset: the
     // caller tests the shapes). For the collision event stage, which would otherwise pair
@@ -165,12 +178,27 @@ private:
     // wherever they are: no cells to walk and no grid to bring up to date (the players).
     static constexpr std::size_t kFew = 4;
     bool few(const Runner& r, int target) const;
+    // True when the entries' cached masks were made from these assets.
+    bool shapes_fit(const Runner& r) const;
     template <class Hit>
     Instance* few_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                        bool solid_only, Hit& hit);
     template <class Hit>
+    bool test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
+                    bool solid_only, Hit& hit);
+    // Calls visit(instance) for the self and other of each running handler and each
+    // instance lent to them (nullptr among them).
+    template <class Visit>
+    void visit_running(const Runner& r, Visit&& visit) const;
+    // Calls visit(cell) for each cell `area` covers.
+    template <class Visit>
+    void visit_cells(const PixelBox& area, Visit&& visit) const;
+    template <class Hit>
     Instance* grid_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                         bool solid_only, Hit& hit);
+    template <class Hit>
+    void grid_find_each(Runner& r, const PixelBox& area, std::span<const int> targets,
+                        const Instance* exclude, Hit& hit, std::span<int> best);
     [[noreturn]] void check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
                                    Instance* full);
     void refresh(Runner& r);

@@ -568,6 +568,23 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
             for (int k = 0; k < 4; ++k) {
                 EXPECT_EQ(got[0][k], got[1][k]) << what << " round " << round << " kind " << k;
             }
+            // Several targets over one rectangle, from one gathering: each answer is the
+            // single query's, with or without the grid. Among them a target of few
+            // instances, an id, one that names nothing and a repeat.
+            const int several[] = {obj_solid,  obj_walker, obj_solidtop, obj_zone, all,
+                                   obj_runner, target,     -1,           obj_solid};
+            const Instance* exclude = q % 2 == 0 ? r.self() : nullptr;
+            const bool precise = q % 3 != 0;
+            for (int on = 0; on < 2; ++on) {
+                w.broad_phase = on == 1;
+                Instance* each[std::size(several)];
+                w.rectangles(r, x + 25, y + 9, x, y, several, precise, exclude, each);
+                for (std::size_t k = 0; k < std::size(several); ++k) {
+                    EXPECT_EQ(each[k],
+                              w.rectangle(r, x, y, x + 25, y + 9, several[k], precise, exclude))
+                        << what << " round " << round << " target " << several[k];
+                }
+            }
         }
     };
     for (int round = 0; round < 40; ++round) {
@@ -717,6 +734,126 @@ TEST_F(CollisionTest, CheckingModeStopsOnADifference) {
             },
             "collision check failed.*grid found: nothing.*full scan found: instance");
     });
+}
+
+TEST_F(CollisionTest, SeveralTargetsOverOneRectangle) {
+    r.room.width = 640;
+    r.room.height = 240;
+    r.collision_check = true;
+    // Enough of each that their queries go through the grid.
+    std::vector<Instance*> tops, solids, walkers;
+    for (int k = 0; k < 6; ++k) {
+        tops.push_back(make(obj_solidtop, 100 + 16 * k, 100));
+        solids.push_back(make(obj_solid, 100 + 16 * k, 100));  // over the one-way floors
+        walkers.push_back(make(obj_walker, 300 + 40 * k, 100));
+    }
+    const Instance* slope = make(obj_slope, 200, 100);  // alone: asked for by itself
+    CollisionWorld& w = collision_world(r);
+    const int targets[] = {obj_solid, obj_walker, obj_solidtop, obj_slope};
+    struct Case {
+        const char* what;
+        double x1, y1, x2, y2;
+        bool precise;
+        const Instance* exclude;
+        std::vector<const Instance*> want;
+    };
+    const Case cases[] = {
+        {"floor and its parent: each its own first",
+         100,
+         100,
+         120,
+         101,
+         true,
+         nullptr,
+         {solids[0], nullptr, tops[0], nullptr}},
+        {"one-way rows left out when precise",
+         100,
+         110,
+         101,
+         111,
+         true,
+         nullptr,
+         {solids[0], nullptr, solids[0], nullptr}},
+        {"a slope's box but none of its pixels",
+         215,
+         100,
+         215,
+         101,
+         true,
+         nullptr,
+         {nullptr, nullptr, nullptr, nullptr}},
+        {"the box alone when not precise",
+         215,
+         100,
+         215,
+         101,
+         false,
+         nullptr,
+         {nullptr, nullptr, nullptr, slope}},
+        {"the excluded skipped",
+         100,
+         100,
+         101,
+         101,
+         true,
+         tops[0],
+         {solids[0], nullptr, solids[0], nullptr}},
+        {"a walker", 341, 101, 338, 99, true, nullptr, {nullptr, walkers[1], nullptr, nullptr}},
+        {"nothing there", 10, 10, 20, 20, true, nullptr, {nullptr, nullptr, nullptr, nullptr}},
+        {"no coordinates",
+         std::numeric_limits<double>::quiet_NaN(),
+         100,
+         120,
+         101,
+         true,
+         nullptr,
+         {nullptr, nullptr, nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        Instance* got[std::size(targets)];
+        w.rectangles(r, c.x1, c.y1, c.x2, c.y2, targets, c.precise, c.exclude, got);
+        EXPECT_EQ(std::vector<const Instance*>(got, got + std::size(targets)), c.want) << c.what;
+    }
+    // The checking mode compares each answer with the full scan.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    r.with_instance(*walkers[0], [&](Instance&) {
+        EXPECT_DEATH(
+            {
+                solids[5]->x = 600;  // the runner never lent it to this handler
+                Instance* got[std::size(targets)];
+                w.rectangles(r, 600, 100, 601, 101, targets, true, nullptr, got);
+            },
+            "collision check failed.*target 1.*grid found: nothing.*full scan found: instance");
+    });
+}
+
+TEST_F(CollisionTest, InstanceBoxFollowsEveryPlacementChange) {
+    r.room.width = 640;
+    r.room.height = 240;
+    for (int k = 0; k < 6; ++k) make(obj_solid, 16 * k, 200);  // a grid to cache masks in
+    Instance* i = make(obj_walker, 100, 100);
+    const std::pair<const char*, void (*)(Instance&)> changes[] = {
+        {"as placed", [](Instance&) {}},
+        {"moved a fraction", [](Instance& w) { w.x += 0.4; }},
+        {"moved past a half", [](Instance& w) { w.x += 0.2; }},
+        {"mirrored", [](Instance& w) { w.image_xscale = -1; }},
+        {"stretched", [](Instance& w) { w.image_yscale = 2.5; }},
+        {"turned", [](Instance& w) { w.image_angle = 30; }},
+        {"another sprite", [](Instance& w) { w.sprite_index = spr_playerbig; }},
+        {"a mask of its own", [](Instance& w) { w.mask_index = spr_pole; }},
+        {"no mask at all", [](Instance& w) { w.sprite_index = w.mask_index = -1; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change(*i);
+        // A query first, so that the world holds a mask for the placement before.
+        collision_rectangle(0, 0, 640, 240, obj_walker, false, false);
+        change(*i);
+        EXPECT_EQ(instance_box(*i), bounding_box(r.assets, *i)) << what;
+        collision_rectangle(0, 0, 640, 240, obj_walker, false, false);
+        EXPECT_EQ(instance_box(*i), bounding_box(r.assets, *i)) << what << ", asked again";
+        EXPECT_EQ(bbox_right(*i), bounding_box(r.assets, *i).right) << what;
+        r.end_stage();
+    }
 }
 
 TEST_F(CollisionTest, CollisionEvents) {
