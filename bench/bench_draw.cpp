@@ -295,6 +295,12 @@ struct Front {
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, game::testing::content_dir(), game::testing::shared_assets());
         r.start(0);
+        if (room != game::rm_menu) {
+            // The way the game comes to these rooms: through the title, whose drawing
+            // leaves texture interpolation off (the disclaimer turns it on).
+            r.room_goto(game::rm_menu);
+            for (int i = 0; i < 2; ++i) r.step();
+        }
         r.room_goto(room);
         for (int i = 0; i < steps; ++i) {
             if (i == 440) r.input.post_key(65, true);  // past the title's prompt
