@@ -23,7 +23,7 @@
 // - BM_FrontFrame: the same stages in the front-end rooms with their full-screen backdrops:
 //   the title with the menu (0), the loading screen (1), the star select (2), the file
 //   select (3), the title before its prompt (4) and in its silhouette phase (5), against
-//   the same copy.
+//   the same copy, on the renderer's threads and on one.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -289,12 +289,19 @@ struct Front {
     engine::Runner r;
     engine::RunnerScope scope{r};
     FrameCopy copy;
-    explicit Front(int room, int steps) {
+    Front(int room, int steps, int threads) {
+        r.gfx.set_threads(threads);
         r.errors.quiet = true;
         r.rng.set_fixed_seed(0);
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, game::testing::content_dir(), game::testing::shared_assets());
         r.start(0);
+        if (room != game::rm_menu) {
+            // The way the game comes to these rooms: through the title, whose drawing
+            // leaves texture interpolation off (the disclaimer turns it on).
+            r.room_goto(game::rm_menu);
+            for (int i = 0; i < 2; ++i) r.step();
+        }
         r.room_goto(room);
         for (int i = 0; i < steps; ++i) {
             if (i == 440) r.input.post_key(65, true);  // past the title's prompt
@@ -308,18 +315,14 @@ void BM_FrontFrame(benchmark::State& state) {
     constexpr int kRooms[] = {game::rm_menu,       game::rm_loading, game::rm_starscreen,
                               game::rm_fileselect, game::rm_menu,    game::rm_menu};
     constexpr int kSteps[] = {600, 120, 60, 120, 300, 40};
-    Front front(kRooms[state.range(0)], kSteps[state.range(0)]);
+    Front front(kRooms[state.range(0)], kSteps[state.range(0)], static_cast<int>(state.range(1)));
     paired(
         state, [&] { engine::run_draw_stages(front.r); }, [&] { front.copy.run(front.r); });
 }
+// Args: screen, threads (0: the renderer's default, 1: one core).
 BENCHMARK(BM_FrontFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->Arg(4)
-    ->Arg(5)
-    ->ArgName("screen")
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgNames({"screen", "threads"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -179,9 +179,12 @@ void obj_starscreen::draw() {
     engine::draw_set_font(engine::font_add_sprite(spr_font, 33, false, -2));
     engine::draw_text(mid, 48, mission);
     engine::draw_sprite(spr_worldnumber, 0, mid + 29, 216);
-    engine::draw_set_alpha(alpha);
     engine::draw_set_colour(0xFFFFFF);
-    engine::draw_rectangle(0, 0, w, h, false);
+    // Until a choice is made the fade is clear: a rectangle at alpha 0 changes no pixel.
+    if (alpha > 0) {
+        engine::draw_set_alpha(alpha);
+        engine::draw_rectangle(0, 0, w, h, false);
+    }
     engine::draw_set_alpha(1);
 }
 

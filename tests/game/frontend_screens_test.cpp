@@ -417,6 +417,22 @@ TEST(FrontRun, FromTheFirstRoomIntoTheFirstLevel) {
     EXPECT_EQ(global().seconds, 0);
 }
 
+// The disclaimer turns texture interpolation on and the title's drawing turns it off: the
+// blurred file select after it samples its picture unsmoothed, as the star select does.
+TEST(FrontRun, TitleDrawingLeavesTheLaterScreensUnsmoothed) {
+    FrontWorld w;
+    engine::draw_enable_drawevent(true);
+    EXPECT_TRUE(w.r.gfx.interpolation());
+    w.enter(rm_menu);
+    w.r.step();
+    EXPECT_FALSE(w.r.gfx.interpolation());
+    for (int room : {rm_loading, rm_fileselect, rm_starscreen}) {
+        w.enter(room);
+        for (int i = 0; i < 10; ++i) w.r.step();
+        EXPECT_FALSE(w.r.gfx.interpolation()) << room;
+    }
+}
+
 // The title with its prompt, the menu at rest over it, and the star select with three stars
 // and its backdrop, each at a fixed step.
 TEST(FrontGolden, TitleMenuAndStarSelect) {
