@@ -1489,8 +1489,10 @@ TARNWICK_VECTOR_CLONES void tunnel_reads(const float* px, float py, const float*
     // i = the texel at x along an axis of `size`; ok stays set where x is within reach.
     auto texel = [&](const F8& x, int size, I8& ok, I8& i) {
         ok &= (x < kFar) & (x > -kFar);
-        i = __builtin_convertvector(x, I8);
-        i += x < __builtin_convertvector(i, F8);  // floor: -1 where truncation went up
+        // Out-of-reach reads are redone by the caller; bounded here so the floor cannot overflow.
+        const F8 near = x < -kFar ? -kFar : (x > kFar ? kFar : x);
+        i = __builtin_convertvector(near, I8);
+        i += near < __builtin_convertvector(i, F8);  // floor: -1 where truncation went up
         if (m.repeat) {
             i &= size - 1;
         } else {

@@ -181,7 +181,7 @@ TEST(Biters, ShellsCarriedShellsAndFire) {
         EnemyWorld w({}, false);
         obj_player& p = w.player(40, 176);
         p.holding = c.held;
-        auto& plant = w.make<obj_gnashelplant>(kPlantX, kPlantY);
+        const double plant_id = w.make<obj_gnashelplant>(kPlantX, kPlantY).ID;  // may die
         auto& krav = w.make<obj_kravshot>(kPlantX - 100, kPlantY);
         for (double x : {kPlantX, krav.x - 2}) {
             engine::Instance& o = w.make(c.obj, x, kPlantY + 4);
@@ -200,7 +200,7 @@ TEST(Biters, ShellsCarriedShellsAndFire) {
         EXPECT_EQ(w.count(c.obj), c.left);
         if (!c.plant_dies) continue;
         EXPECT_EQ(p.holding, 0);
-        const auto* b = body_of(plant.ID);
+        const auto* b = body_of(plant_id);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->xspeed, c.body_xspeed);
         EXPECT_EQ(b->yspeed, c.body_yspeed) << "made in the collision stage: not moved yet";
