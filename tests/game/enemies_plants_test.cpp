@@ -181,7 +181,7 @@ TEST(Biters, ShellsCarriedShellsAndFire) {
         EnemyWorld w({}, false);
         obj_player& p = w.player(40, 176);
         p.holding = c.held;
-        const double plant_id = w.make<obj_gnashelplant>(kPlantX, kPlantY).ID;  // may die
+        w.make<obj_gnashelplant>(kPlantX, kPlantY);  // may die: not read afterwards
         auto& krav = w.make<obj_kravshot>(kPlantX - 100, kPlantY);
         for (double x : {kPlantX, krav.x - 2}) {
             engine::Instance& o = w.make(c.obj, x, kPlantY + 4);
@@ -192,15 +192,18 @@ TEST(Biters, ShellsCarriedShellsAndFire) {
         EXPECT_EQ(w.count(ids::obj_kravshot), 1);
         EXPECT_EQ(w.count(ids::obj_gnashelplant), c.plant_dies ? 0 : 1);
         int plant_bodies = 0;
-        engine::with<obj_enemydead>([&](obj_enemydead& b) {
-            EXPECT_NE(b.sprite_index, spr_kravshot);
-            plant_bodies += b.sprite_index == spr_gnashelplant;
+        const obj_enemydead* b = nullptr;
+        engine::with<obj_enemydead>([&](obj_enemydead& d) {
+            EXPECT_NE(d.sprite_index, spr_kravshot);
+            if (d.sprite_index == spr_gnashelplant) {
+                ++plant_bodies;
+                b = &d;
+            }
         });
         EXPECT_EQ(plant_bodies, c.plant_dies ? 1 : 0);
         EXPECT_EQ(w.count(c.obj), c.left);
         if (!c.plant_dies) continue;
         EXPECT_EQ(p.holding, 0);
-        const auto* b = body_of(plant_id);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->xspeed, c.body_xspeed);
         EXPECT_EQ(b->yspeed, c.body_yspeed) << "made in the collision stage: not moved yet";

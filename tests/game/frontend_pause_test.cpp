@@ -295,7 +295,7 @@ TEST(PauseMenu, RestartRunsTheCurtainUnderTheMenu) {
     EXPECT_GT(w.steps_until_room_changes(100), 0);
     EXPECT_EQ(engine::room(), start);
     EXPECT_FALSE(engine::surface_exists(surf));
-    EXPECT_FALSE(engine::surface_exists(static_cast<int>(p.surf)));
+    EXPECT_EQ(engine::instance_number(ids::obj_pause), 0);  // the menu went with its room
 }
 
 // The gamepad hints in the lower right corner show only with gamepad 0 connected and the
