@@ -8,8 +8,6 @@
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
-#include "engine/platform/events_sdl.h"
-#include "engine/platform/window.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 
@@ -55,14 +53,11 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         }
     }
     if (!cl.headless) {
-        auto window = engine::make_sdl_window();
-        if (!window || !window->open(854, 480, "Tarnwick")) {
+        if (!engine::open_sdl_window(r, 854, 480, "Tarnwick")) {
             std::cerr << "tarnwick: cannot open a window (is a display available?); "
                          "--headless runs without one\n";
             return 1;
         }
-        r.gfx.set_window(std::move(window));
-        engine::init_sdl_input();
         std::string audio_error;
         if (!engine::open_sdl_audio(r.audio, &audio_error)) {
             std::cerr << "tarnwick: no sound: " << audio_error << '\n';

@@ -4,9 +4,7 @@
 #include <iostream>
 
 #include "engine/content/content_loader.h"
-#include "engine/platform/events_sdl.h"
 #include "engine/platform/save_area.h"
-#include "engine/platform/window.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 #include "orvane/object0.h"
@@ -53,13 +51,10 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         return 2;
     }
     if (!cl.headless) {
-        auto window = engine::make_sdl_window();
-        if (!window || !window->open(kWindowWidth, kWindowHeight, "Tarnwick Orvane")) {
+        if (!engine::open_sdl_window(r, kWindowWidth, kWindowHeight, "Tarnwick Orvane")) {
             std::cerr << "orvane: cannot open a window (is a display available?)\n";
             return 1;
         }
-        r.gfx.set_window(std::move(window));
-        engine::init_sdl_input();
         r.start(0);
         engine::PlayOptions options;
         options.steps = cl.steps;

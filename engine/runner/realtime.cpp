@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/platform/events_sdl.h"
+#include "engine/platform/window.h"
 
 namespace engine {
 
@@ -41,6 +42,14 @@ void play(Runner& r, const PlayOptions& options) {
         if (behind) next = clock::now();  // fell behind: do not rush to catch up
         std::this_thread::sleep_until(next);
     }
+}
+
+bool open_sdl_window(Runner& r, int w, int h, const char* title) {
+    auto window = make_sdl_window();
+    if (!window || !window->open(w, h, title)) return false;
+    r.gfx.set_window(std::move(window));
+    init_sdl_input();
+    return true;
 }
 
 }  // namespace engine

@@ -24,4 +24,8 @@ struct PlayOptions {
 // its slot does not make the next ones hurry.
 void play(Runner& r, const PlayOptions& options = {});
 
+// Gives the runner an SDL window of w x h with keyboard and gamepad input; false when no
+// window can be opened (no display).
+bool open_sdl_window(Runner& r, int w, int h, const char* title);
+
 }  // namespace engine
