@@ -21,6 +21,7 @@
 #include "levelobj/levelobj.h"
 #include "player/player.h"
 #include "scenery/scenery.h"
+#include "terrain/rooms/level_rooms.h"
 #include "terrain/terrain.h"
 #include "tween/tweenlib.h"
 
@@ -93,14 +94,9 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_block_setups(r);
     register_enemy_setups(r);
     register_scenery_code(r);
+    register_level_rooms(r);
     r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
     check_named_assets(r, content_dir);
-    // Level rooms whose set-up is not written yet start as they are placed.
-    for (const engine::RoomDef& def : r.rooms) {
-        if (!def.creation_code.empty() && !r.room_code.contains(def.creation_code)) {
-            r.room_code[def.creation_code] = [] {};
-        }
-    }
 }
 
 }  // namespace game

@@ -3,11 +3,11 @@
 //
 //   ./build/gen_art content                 (from the source tree)
 //   ./build/gen_art content /usr/share/fonts/truetype/dejavu
-//   ./build/gen_art --test-room tests/rooms/test_terrain.tmj   (or test_blocks, test_pipe_a,
-//   test_pipe_b, test_enemies, test_race)
+//   ./build/gen_art --room tests/rooms/test_terrain.tmj   (or any test or level room:
+//   content/rooms/rm_level1.tmj rewrites that room from its design in code)
 //
-// rooms.json is rewritten; a room's .tmj is written only when missing, so rooms designed by
-// hand are kept.
+// rooms.json is rewritten; a room's .tmj is written only when missing, so rooms edited in
+// Tiled are kept.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -81,21 +81,18 @@ int main(int argc, char** argv) {
         std::cerr << "usage: gen_art CONTENT_DIR [TTF_DIR]\n";
         return 2;
     }
-    if (std::string(argv[1]) == "--test-room" && argc == 3) {
-        // The file's name says which test room it is.
+    const std::string first = argv[1];
+    if ((first == "--room" || first == "--test-room") && argc == 3) {
+        // The file's name says which room it is.
         const std::string which = fs::path(argv[2]).stem().string();
-        const std::pair<const char*, art::RoomStart (*)()> rooms[] = {
-            {"test_terrain", art::test_terrain_room}, {"test_blocks", art::test_blocks_room},
-            {"test_enemies", art::test_enemies_room}, {"test_pipe_a", art::test_pipe_a_room},
-            {"test_pipe_b", art::test_pipe_b_room},   {"test_race", art::test_race_room}};
-        for (const auto& [name, make] : rooms) {
-            if (which == name) {
-                art::write_room(argv[2], make());
-                return 0;
-            }
+        const auto& designs = art::room_designs();
+        const auto it = designs.find(which);
+        if (it == designs.end()) {
+            std::cerr << "gen_art: no room design named " << which << "\n";
+            return 2;
         }
-        std::cerr << "gen_art: no test room named " << which << "\n";
-        return 2;
+        art::write_room(argv[2], it->second());
+        return 0;
     }
     const fs::path out = argv[1];
     const std::string font_dir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";

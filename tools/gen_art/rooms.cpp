@@ -64,9 +64,9 @@ json map_json(const RoomStart& r) {
         objects.push_back(o);
     }
     const json tileset = {
-        {"firstgid", 1},     {"name", "bgr_tiles"}, {"image", "../backgrounds/bgr_tiles.png"},
-        {"imagewidth", 128}, {"imageheight", 96},   {"tilewidth", 16},
-        {"tileheight", 16},  {"tilecount", 48},     {"columns", 8},
+        {"firstgid", 1},     {"name", r.tileset}, {"image", "../backgrounds/" + r.tileset + ".png"},
+        {"imagewidth", 128}, {"imageheight", 96}, {"tilewidth", 16},
+        {"tileheight", 16},  {"tilecount", 48},   {"columns", 8},
         {"margin", 0},       {"spacing", 0}};
     json tiles = {{"id", 1},
                   {"name", "tiles"},
@@ -78,7 +78,7 @@ json map_json(const RoomStart& r) {
                   {"opacity", 1},
                   {"visible", true},
                   {"data", std::vector<int>(static_cast<size_t>(tw) * th, 0)},
-                  {"properties", json::array({prop("depth", 1000)})}};
+                  {"properties", json::array({prop("depth", r.tile_depth)})}};
     if (!r.tiles.empty()) {
         for (auto [cell, gid] : r.tiles) tiles["data"][cell] = gid;
     }
@@ -119,10 +119,10 @@ json map_json(const RoomStart& r) {
             {"layers", layers}};
 }
 
-// Ground tiles on every solid and one-way floor, so the room reads when drawn: grass on top,
-// earth below (stone for a one-way floor).
-// Water placed with an id from `water_from` on shows as water tiles.
-void ground_tiles(RoomStart& r, int water_from = std::numeric_limits<int>::max()) {
+}  // namespace
+
+// Stone shows under a one-way floor.
+void ground_tiles(RoomStart& r, int water_from) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (const Placed& p : r.instances) {
         const bool water = p.object == "obj_swim" && p.id >= water_from;
@@ -137,7 +137,6 @@ void ground_tiles(RoomStart& r, int water_from = std::numeric_limits<int>::max()
     }
 }
 
-// An upright pipe 32 wide at (x, y), `rows` tiles tall: the rim, then the body.
 void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (int j = 0; j < rows; ++j)
@@ -145,13 +144,22 @@ void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
             r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (j == 0 ? 33 : 35) + i);
 }
 
-// A pipe 32 tall opening to the left at (x, y), `cols` tiles long: the rim, then the body.
 void side_pipe_tiles(RoomStart& r, int x, int y, int cols) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (int i = 0; i < cols; ++i)
         for (int j = 0; j < 2; ++j)
             r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (i == 0 ? 37 : 39) + j);
 }
+
+RoomStart level_room(std::string name, int width, int height, int colour) {
+    RoomStart r;
+    r.name = std::move(name), r.width = width, r.height = height, r.colour = colour;
+    r.creation_code = r.name;  // level rooms have room creation code registered by name
+    r.tile_depth = 12;
+    return r;
+}
+
+namespace {
 
 // A test room under the sky, 240 high, whose view keeps the player in its middle.
 RoomStart sky_room_following_player(std::string name, int width) {
@@ -190,14 +198,7 @@ void fileselect_instances(RoomStart& r) {
 }  // namespace
 
 std::vector<RoomStart> room_starts() {
-    const int white = 0xFFFFFF, sky = 255 << 16 | 196 << 8 | 124, cave = 0x1E1214;
-    auto level = [&](std::string n, int w, int h, int colour = -1) {
-        RoomStart r;
-        r.name = std::move(n), r.width = w, r.height = h;
-        r.colour = colour < 0 ? sky : colour;
-        r.creation_code = r.name;  // level rooms have room creation code registered by name
-        return r;
-    };
+    const int white = 0xFFFFFF;
     auto plain = [](std::string n, int w, int h, int colour) {
         RoomStart r;
         r.name = std::move(n), r.width = w, r.height = h, r.colour = colour;
@@ -236,19 +237,10 @@ std::vector<RoomStart> room_starts() {
     RoomStart stars = plain("rm_starscreen", 426, 240, white);
     stars.instances = {{"obj_starscreen", 120000, 0, 0}};
     v.push_back(stars);
-    v.push_back(level("rm_level1", 8128, 240));
-    v.push_back(level("rm_level1_c", 852, 240, cave));
-    v.push_back(level("rm_level2", 4000, 240));
-    v.push_back(level("rm_level2_c", 4000, 320, cave));
-    v.push_back(level("rm_level2_e", 1600, 480));
-    v.push_back(level("rm_level_pudding", 4000, 240, cave));
-    v.push_back(level("rm_tblevel1", 3792, 240));
-    v.push_back(level("rm_level3", 2048, 480));
-    v.push_back(level("rm_slider", 2560, 480));
-    RoomStart old = level("rm_level2old", 2400, 672);
-    old.view_w = 256, old.view_h = 224;
-    v.push_back(old);
-    v.push_back(level("rm_tblevel2", 10000, 240));
+    for (RoomDesign design : {level1_room, level1_cave_room, level2_room, level2_cave_room,
+                              level2_end_room, level_pudding_room, tblevel1_room, level3_room,
+                              slider_room, level2old_room, tblevel2_room})
+        v.push_back(design());
     RoomStart tb = plain("rm_tuskbucks", 426, 240, white);
     tb.instances = {{"obj_tuskbuckintro_bigbuck", 190001, 16, 0},
                     {"obj_tuskbuckintro", 190002, 0, 0}};
@@ -578,6 +570,21 @@ RoomStart test_pipe_b_room() {
     upright_pipe_tiles(r, 32, 176, 2);
     side_pipe_tiles(r, 784, 176, 4);
     return r;
+}
+
+const std::map<std::string, RoomDesign>& room_designs() {
+    static const std::map<std::string, RoomDesign> designs = {
+        {"test_terrain", test_terrain_room}, {"test_blocks", test_blocks_room},
+        {"test_enemies", test_enemies_room}, {"test_pipe_a", test_pipe_a_room},
+        {"test_pipe_b", test_pipe_b_room},   {"test_race", test_race_room},
+        {"rm_level1", level1_room},          {"rm_level1_c", level1_cave_room},
+        {"rm_level2", level2_room},          {"rm_level2_c", level2_cave_room},
+        {"rm_level2_e", level2_end_room},    {"rm_level_pudding", level_pudding_room},
+        {"rm_tblevel1", tblevel1_room},      {"rm_level3", level3_room},
+        {"rm_slider", slider_room},          {"rm_level2old", level2old_room},
+        {"rm_tblevel2", tblevel2_room},
+    };
+    return designs;
 }
 
 void write_room(const std::filesystem::path& file, const RoomStart& room) {

@@ -2,6 +2,7 @@
 // terrain test room.
 #pragma once
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -42,7 +43,39 @@ struct RoomStart {
     std::vector<Placed> instances;
     std::vector<std::pair<int, int>> tiles;       // (cell index, gid)
     std::vector<std::pair<int, int>> pipe_tiles;  // in front of a player going into a pipe
+    std::string tileset = "bgr_tiles";            // the background the tiles are cut from
+    int tile_depth = 1000;                        // depth of the terrain tile layer
 };
+
+// A level room: its size and colour, the room creation code named after it, terrain tiles
+// behind the player (depth 12, the layer the pause picture and the message box know).
+RoomStart level_room(std::string name, int width, int height, int colour);
+
+// Terrain tiles on the room's solids and one-way floors (and water from the id `water_from`
+// on): grass on top, earth below.
+void ground_tiles(RoomStart& r, int water_from = std::numeric_limits<int>::max());
+// An upright pipe 32 wide at (x, y), `rows` tiles tall: the rim, then the body.
+void upright_pipe_tiles(RoomStart& r, int x, int y, int rows);
+// A pipe 32 tall opening to the left at (x, y), `cols` tiles long: the rim, then the body.
+void side_pipe_tiles(RoomStart& r, int x, int y, int cols);
+
+// Every room designed in code, by name: the test rooms and the level rooms.
+// `gen_art --room FILE` (re)writes the one the file's name names.
+using RoomDesign = RoomStart (*)();
+const std::map<std::string, RoomDesign>& room_designs();
+
+// The level rooms, one function each (level1.cpp, level2.cpp, other_levels.cpp).
+RoomStart level1_room();
+RoomStart level1_cave_room();
+RoomStart level2_room();
+RoomStart level2_cave_room();
+RoomStart level2_end_room();
+RoomStart level_pudding_room();
+RoomStart tblevel1_room();
+RoomStart level3_room();
+RoomStart slider_room();
+RoomStart level2old_room();
+RoomStart tblevel2_room();
 
 std::vector<RoomStart> room_starts();
 RoomStart test_terrain_room();
