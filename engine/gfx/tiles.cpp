@@ -9,7 +9,8 @@ int tile_layer_find(const RoomState& room, double depth, double x, double y) {
     int found = -1;
     for (const TileLayer& layer : room.tile_layers) {
         if (layer.depth != depth) continue;
-        layer.for_each([&](const Tile& t) {
+        // A level's grid is large; only the cells around the point can hold it.
+        layer.for_each_near(x, y, x, y, [&](const Tile& t) {
             double w = t.width * t.xscale, h = t.height * t.yscale;
             double x0 = std::min(t.x, t.x + w), x1 = std::max(t.x, t.x + w);
             double y0 = std::min(t.y, t.y + h), y1 = std::max(t.y, t.y + h);

@@ -379,6 +379,42 @@ TEST_F(GfxTest, TexturesAndUvs) {
     EXPECT_EQ(uv[3], 1);
 }
 
+// A grid cell's tile can reach past its cell (a kind placed off its corner): the search near
+// the point must still find it, and the last tile drawn there wins as in a full scan.
+TEST(Tiles, FindInAGridAgreesWithAFullScan) {
+    RoomState room;
+    TileLayer layer;
+    layer.depth = 12;
+    TileGrid& g = layer.grid;
+    g.columns = 6, g.rows = 4, g.x = 8, g.y = -4, g.cell_width = 16, g.cell_height = 16;
+    g.first_id = 20000000;
+    Tile plain;
+    plain.width = 16, plain.height = 16;
+    Tile wide = plain;  // reaches into the next cell and above its own
+    wide.width = 24, wide.y = -6;
+    g.kinds = {Tile{}, plain, wide};
+    g.cells = std::vector<std::uint32_t>(24, 0);
+    for (int c : {0, 3, 7, 8, 14, 21, 23}) g.cells[c] = 1;
+    for (int c : {2, 9, 15, 22}) g.cells[c] = 2;
+    room.tile_layers.push_back(layer);
+    auto scan = [&](double x, double y) {
+        int found = -1;
+        room.tile_layers[0].for_each([&](const Tile& t) {
+            if (x >= t.x && x < t.x + t.width * t.xscale && y >= t.y &&
+                y < t.y + t.height * t.yscale)
+                found = t.id;
+        });
+        return found;
+    };
+    int hits = 0;
+    for (double y = -12; y < 70; y += 1.5)
+        for (double x = 0; x < 110; x += 1.25) {
+            ASSERT_EQ(tile_layer_find(room, 12, x, y), scan(x, y)) << x << ", " << y;
+            hits += scan(x, y) >= 0;
+        }
+    EXPECT_GT(hits, 100);
+}
+
 TEST(Tiles, FindHideAndMoveSlots) {
     RoomState room;
     TileLayer layer;
