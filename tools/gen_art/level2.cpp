@@ -88,7 +88,7 @@ RoomStart level2_room() {
     put("obj_flowerdecor", 1792, 192);
     // pit 1920..1983
     put.coin_arc(1920, 160, 4);
-    put("obj_solid", 1984, 208, 32, 2);  // 1984..2495
+    put("obj_solid", 1984, 208, 32, 2);    // 1984..2495
     put("obj_solidtop", 2256, 128, 6, 1);  // the shelf under the flip-looking block
     put("obj_qblock", 2304, 64, 1, 1, "flip_look");
     put.coins(2272, 96, 4);
@@ -139,7 +139,8 @@ RoomStart level2_cave_room() {
     put("obj_trudlet", 400, 192);
     put("obj_carapod", 480, 192);
     // The lit hall: rays from the roof and ledges up to the green star.
-    for (int x : {560, 656, 720, 832, 928, 992, 1104, 1200}) put("obj_godray", x, 0, 1, 1, "godray");
+    for (int x : {560, 656, 720, 832, 928, 992, 1104, 1200})
+        put("obj_godray", x, 0, 1, 1, "godray");
     put.coin_arc(640, 176, 7);
     put("obj_mitterling", 880, 192);
     put("obj_mitterling", 904, 192);
