@@ -1,9 +1,26 @@
 // Instance creation code of rm_level2, rm_level2_c, rm_level2_e: the second level.
+#include "common/asset_ids.h"
 #include "engine/runner/runner.h"
+#include "frontend/signs.h"
+#include "levelobj/obj_pipe.h"
 #include "terrain/rooms/level_rooms.h"
 
 namespace game {
 
-void register_level2_code(engine::Runner& r) { (void)r; }
+namespace {
+
+// A pipe entered from the side; the player comes out where the next room places it.
+InstanceCode pipe_to(int room) {
+    return on<obj_pipe>([room](obj_pipe& p) { p.myroom = room; });
+}
+
+}  // namespace
+
+void register_level2_code(engine::Runner& r) {
+    r.instance_code["level2_pipe"] = pipe_to(rm_level2_c);
+    r.instance_code["level2_sign"] = on<obj_talksign>(
+        [](obj_talksign& s) { s.varmsg = "You can hold CTRL to hold some enemies."; });
+    r.instance_code["level2c_pipe"] = pipe_to(rm_level2_e);
+}
 
 }  // namespace game
