@@ -183,12 +183,12 @@ Faults start_faults(engine::Runner& r) {
 // the game (run-time ids go above the ids of the rooms known then).
 struct Game : testing::GameRunner {
     int index(const std::string& name) const { return r.find_room(name); }
-    // Enters the room in a mission: the change takes effect at the start of a step, so the
-    // room has run its first step (the mission walls are gone); the controller's culling
-    // is undone so that every instance is seen.
     void ensure_started() {
         if (!r.running()) r.start(0);
     }
+    // Enters the room in a mission: the change takes effect at the start of a step, so the
+    // room has run its first step (the mission walls are gone); the controller's culling
+    // is undone so that every instance is seen.
     void build(int room, int mission) {
         ensure_started();
         global().selection = mission;
