@@ -279,6 +279,43 @@ TEST(LevelRoomData, StarSlotsNameTheRoomsOwnGreenStars) {
     }
 }
 
+// The instances the star slots name keep their ids, objects, places and sizes.
+TEST(LevelRoomData, TheNamedInstancesStandWhereTheSlotsExpectThem) {
+    struct Named {
+        const char* room;
+        int id, object;
+        double x, y, xscale, yscale;
+    };
+    const Named named[] = {
+        {"rm_level1", 100237, ids::obj_greenstar, 1264, 176, 1, 1},
+        {"rm_level1", 100312, ids::obj_greenstar, 3288, 208, 1, 1},
+        {"rm_level1", 100252, ids::obj_greenstar, 6704, 112, 1, 1},
+        {"rm_level2", 100845, ids::obj_greenstar, 3888, 16, 1, 1},
+        {"rm_level2", 100819, ids::obj_solid, 3936, 32, 1, 9},
+        {"rm_level2_c", 101038, ids::obj_solid, 3968, 64, 1, 7},
+        {"rm_level2_c", 100959, ids::obj_greenstar, 1248, 16, 1, 1},
+        {"rm_level2_c", 101016, ids::obj_greenstar, 3344, 272, 1, 1},
+        {"rm_tblevel1", 101368, ids::obj_greenstar, 736, 224, 1, 1},
+        {"rm_tblevel1", 101367, ids::obj_greenstar, 1216, 32, 1, 1},
+        {"rm_tblevel1", 101347, ids::obj_greenstar, 2688, 224, 1, 1},
+        {"rm_level3", 101495, ids::obj_greenstar, 6288, 352, 1, 1},
+        {"rm_level3", 101538, ids::obj_greenstar, 3288, 448, 1, 1},
+    };
+    Game g;
+    const std::vector<std::string> rooms = designed_rooms(g.r);
+    for (const Named& n : named) {
+        if (std::find(rooms.begin(), rooms.end(), n.room) == rooms.end()) continue;
+        const engine::PlacedInstance* p =
+            placed(g.r.rooms[static_cast<std::size_t>(g.index(n.room))], n.id);
+        ASSERT_NE(p, nullptr) << n.room << " " << n.id;
+        EXPECT_EQ(p->object, n.object) << n.id;
+        EXPECT_EQ(p->x, n.x) << n.id;
+        EXPECT_EQ(p->y, n.y) << n.id;
+        EXPECT_EQ(p->xscale, n.xscale) << n.id;
+        EXPECT_EQ(p->yscale, n.yscale) << n.id;
+    }
+}
+
 TEST(LevelRoomData, EveryMissionHasAStartNothingInsideSolidsAndPipesThatLeadSomewhere) {
     Game g;
     const std::vector<std::string> rooms = designed_rooms(g.r);
