@@ -22,11 +22,11 @@ namespace {
 constexpr double kRestartDelay = 256;
 
 bool falls_to_death(const obj_player& p) {
-    if (engine::room() == rm_level2_c) {
-        // The one room with a pit the player may fall through, between these columns.
-        return rge(p.y, 240) && (engine::rlt(p.x, 2912) || engine::rgt(p.x, 3600));
-    }
-    return rge(p.y, engine::room_height() + 16);
+    // Below the room nothing can catch the player, in every room.
+    if (rge(p.y, engine::room_height() + 16)) return true;
+    // The one room with a pit the player may fall through, between these columns.
+    return engine::room() == rm_level2_c && rge(p.y, 240) &&
+           (engine::rlt(p.x, 2912) || engine::rgt(p.x, 3600));
 }
 
 // Players still alive besides p. A player that died earlier in this step is already

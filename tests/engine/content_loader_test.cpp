@@ -520,6 +520,7 @@ TEST(GameContent, WholeContentSetLoads) {
     // A stand-in object table: whatever names the rooms place.
     std::map<std::string, int, std::less<>> names;
     for (const auto& entry : fs::directory_iterator(kContent / "rooms")) {
+        if (entry.path().extension() != ".tmj") continue;  // the rooms' pictures lie beside them
         std::ifstream in(entry.path());
         const json m = json::parse(in);
         for (const auto& layer : m["layers"])

@@ -1,0 +1,87 @@
+// The first level as the game runs it: rm_level1 from the real content in mission 0, built
+// the way the star select enters it (the game's first room first, then the room change),
+// the player standing at its start and the level controller its Room Start makes.
+// BM_Level1Step times one whole runner step without the Draw events (the frame stage still
+// clears the picture and draws the background slots). BM_Level1StepAllActive is the same
+// step with every instance active: the controller's culling is undone before each step, so
+// Begin Step, Step and the collision events meet the whole room (the controller culls again
+// in its End Step). BM_Level1Frame times the draw stages alone. Counters, read after the
+// loop: "instances" (live), "active" (taking part after the controller's culling),
+// "players" and "in_level1" (the run stayed in the room). Targets in Release on one core:
+// a step under 150 us, a frame under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/game.h"
+#include "common/asset_ids.h"
+#include "common/globals.h"
+#include "common/object_ids.h"
+#include "engine/content/content_loader.h"
+#include "engine/gfx/stages.h"
+#include "engine/runner/api.h"
+
+namespace {
+
+struct Level1 {
+    engine::Runner r;
+    engine::RunnerScope scope{r};
+
+    Level1() {
+        r.errors.quiet = true;
+        r.rng.set_fixed_seed(0);
+        r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
+        game::install(r, engine::find_content_dir(engine::current_executable_path()));
+        r.start(0);
+        game::global().selection = 0;
+        r.room_goto(game::rm_level1);
+        // The player drops onto its start and the controller's view settles.
+        for (int s = 0; s < 120; ++s) r.step();
+    }
+    int live() const {
+        int n = 0;
+        for (const auto& i : r.instance_list()) n += !i->destroyed();
+        return n;
+    }
+    int active() const {
+        int n = 0;
+        for (const auto& i : r.instance_list()) n += !i->destroyed() && i->active();
+        return n;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["instances"] = live();
+        state.counters["active"] = active();
+        state.counters["in_level1"] = r.room.index == game::rm_level1;
+        state.counters["players"] = r.count(game::ids::obj_player);
+    }
+};
+
+void BM_Level1Step(benchmark::State& state) {
+    Level1 l;
+    l.r.gfx.set_draw_events(false);
+    for (auto _ : state) l.r.step();
+    l.report(state);
+}
+BENCHMARK(BM_Level1Step)->Unit(benchmark::kMicrosecond);
+
+void BM_Level1StepAllActive(benchmark::State& state) {
+    Level1 l;
+    l.r.gfx.set_draw_events(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::instance_activate_all();
+        state.ResumeTiming();
+        l.r.step();
+    }
+    l.report(state);
+}
+BENCHMARK(BM_Level1StepAllActive)->Unit(benchmark::kMicrosecond);
+
+void BM_Level1Frame(benchmark::State& state) {
+    Level1 l;
+    for (auto _ : state) engine::run_draw_stages(l.r);
+    l.report(state);
+}
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
