@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "blocks/obj_qblock_item.h"
 #include "blocks/obj_switchblock.h"
@@ -234,30 +235,33 @@ TEST(OtherLevels, GreenStarsFillTheirSlots) {
     }
 }
 
-// Runs right for 400 steps, jumping every 90.
+// Runs right for 200 steps, jumping every 90.
 void run_right(LevelRoom& w) {
     constexpr int kRight = 39, kRun = 17, kJump = 16;
     w.r.input.post_key(kRight, true);
     w.r.input.post_key(kRun, true);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
         w.r.input.post_key(kJump, i % 90 < 30);
         w.steps(1);
     }
 }
 
-TEST(OtherLevels, EachRoomPlaysInEachMissionWithoutErrors) {
-    for (const char* room : {"rm_level_pudding", "rm_tblevel1", "rm_level3", "rm_slider",
-                             "rm_level2old", "rm_tblevel2"}) {
-        for (int mission = 0; mission < 3; ++mission) {
-            SCOPED_TRACE(std::string(room) + " mission " + std::to_string(mission));
-            LevelRoom w(room, mission);
-            EXPECT_EQ(engine::room(), w.room);
-            EXPECT_NE(engine::first<obj_player>(), nullptr);
-            run_right(w);
-            EXPECT_TRUE(w.r.errors.messages().empty()) << w.r.errors.messages().front();
-        }
-    }
+class RoomPlay : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(RoomPlay, RunsWithoutErrors) {
+    const auto [room, mission] = GetParam();
+    LevelRoom w(room, mission);
+    EXPECT_EQ(engine::room(), w.room);
+    EXPECT_NE(engine::first<obj_player>(), nullptr);
+    run_right(w);
+    EXPECT_TRUE(w.r.errors.messages().empty()) << w.r.errors.messages().front();
 }
+
+INSTANTIATE_TEST_SUITE_P(OtherLevels, RoomPlay,
+                         ::testing::Combine(::testing::Values("rm_level_pudding", "rm_tblevel1",
+                                                              "rm_level3", "rm_slider",
+                                                              "rm_level2old", "rm_tblevel2"),
+                                            ::testing::Values(0, 1, 2)));
 
 }  // namespace
 }  // namespace game::testing

@@ -171,7 +171,7 @@ RoomStart tblevel1_room() {
     put.ground(0, 704, 208);
     put.coins(96, 176, 5);
     put("obj_flowerdecor", 64, 192);
-    put("obj_bird", 200, 200);
+    put("obj_bird", 200, 192);
     for (int x : {288, 304, 336}) put("obj_brickblock", x, 144);
     put("obj_qblock", 320, 144);
     put("obj_mine", 432, 192);  // the first mine, alone on the ground
@@ -239,7 +239,7 @@ RoomStart level3_room() {
     put.fixed(101400, "obj_solid", 0, 448, 64, 2);  // the first floor piece, 0..1023
     put.coins(96, 416, 5);
     put("obj_flowerdecor", 48, 432);
-    put("obj_bird", 240, 440);
+    put("obj_bird", 240, 432);
     put("obj_qblock", 384, 384);
     put("obj_brickblock", 368, 384);
     put("obj_brickblock", 400, 384);
@@ -249,7 +249,7 @@ RoomStart level3_room() {
     put.ground(1024, 1472, 448);
     put("obj_trudlet", 1280, 432);
     put("obj_trudlet", 1312, 432);
-    put("obj_bird", 1400, 440);
+    put("obj_bird", 1400, 432);
     put.coin_arc(1456, 1616, 416, 80);  // pit 1472..1599
     put.ground(1600, 2432, 448);
     for (int x = 1760; x < 1840; x += 16) put("obj_brickblock", x, 384);
@@ -266,7 +266,7 @@ RoomStart level3_room() {
     put("obj_signkeshl1", 2672, 400);
     pipe(r, put, 2928, 384, 4);
     put("obj_gnashelplant", 2944, 400, 1, 1, "missions_12");
-    put("obj_bird", 3056, 440);
+    put("obj_bird", 3056, 432);
     // The bridge over a dip: duck and jump to fall through to the star underneath.
     put("obj_talksign", 3216, 368, 1, 1, "level3_sign_bridge");
     put("obj_solidtop", 3200, 400, 10, 1);
@@ -291,7 +291,7 @@ RoomStart level3_room() {
     put("obj_trudlet", 3968, 432);
     put("obj_trudlet_spike", 4160, 432);
     put.coins(4240, 416, 5);
-    put("obj_bird", 4440, 440);
+    put("obj_bird", 4440, 432);
     put("obj_qblock", 4592, 384, 1, 1, "brick_look");
     put("obj_qblock_item", 4608, 384, 1, 1, "level3_fervik_brick");
     put("obj_brickblock", 4576, 384);
@@ -308,7 +308,7 @@ RoomStart level3_room() {
     put.coin_arc(5440, 5600, 416, 64);  // pit 5440..5567
     put.ground(5568, 6464, 448);
     put("obj_trudlet_tower", 5760, 432);
-    put("obj_bird", 5900, 440);
+    put("obj_bird", 5900, 432);
     // A ledge with the item block above it and the star just beyond its end.
     put("obj_solid", 6080, 384, 4, 4);
     put("obj_solid", 6144, 336, 8, 7);
@@ -322,7 +322,7 @@ RoomStart level3_room() {
     put("obj_trudlet", 6800, 432);
     put("obj_trudlet", 6840, 432);
     put("obj_flowerdecor", 6960, 432);
-    put("obj_bird", 7040, 440);
+    put("obj_bird", 7040, 432);
     // Up to the goal platform, then the jump to the pole.
     put("obj_solid", 7168, 384, 4, 4);
     put("obj_solid", 7232, 320, 6, 8);
@@ -330,7 +330,7 @@ RoomStart level3_room() {
     put("obj_poleflag", 7432, 304);
     put("obj_solid", 7456, 288);
     put("obj_climb2", 7456, 304, 1, 7);
-    put("obj_bird", 7500, 440);
+    put("obj_bird", 7500, 432);
     put("obj_solid", 7536, 384, 4, 4);
     put("obj_lumenite", 7560, 336, 1, 1, "missions_0");
     ground_tiles(r);
