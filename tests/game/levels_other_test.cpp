@@ -136,6 +136,34 @@ TEST(OtherLevels, Level3BlocksPipeAndShell) {
     }
 }
 
+// Runs right (holding the run key) from (x, y) for `steps` steps; returns where the player got to.
+double run_from(LevelRoom& w, double x, double y, int steps) {
+    obj_player* p = engine::first<obj_player>();
+    if (p == nullptr) return -1;
+    p->x = x, p->y = y;
+    w.r.input.post_key(39, true);
+    w.r.input.post_key(17, true);
+    w.steps(steps);
+    p = engine::first<obj_player>();
+    return p ? p->x : -1;
+}
+
+// The third mission's wall closes the floor under the stairs; the stairs lead over it.
+TEST(OtherLevels, Level3StairsLeadOverTheWall) {
+    for (int mission : {0, 2}) {
+        SCOPED_TRACE(mission);
+        LevelRoom floor("rm_level3", mission);
+        const double under = run_from(floor, 3520, 416, 100);
+        if (mission == 2) {
+            EXPECT_LT(under, 3712);
+        } else {
+            EXPECT_GT(under, 3728);
+        }
+        LevelRoom stairs("rm_level3", mission);
+        EXPECT_GT(run_from(stairs, 3680, 192, 40), 3728);
+    }
+}
+
 struct SignText {
     const char* room;
     double x, y;

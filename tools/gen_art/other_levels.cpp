@@ -378,8 +378,9 @@ RoomStart slider_room() {
 }
 
 // An old forest at dusk, seen through a small view: spikes that drop from the ceiling, a lid
-// of red switch blocks over a shaft, a net up from the cellar with its purple coins, hidden
-// spikes announced by a sound, and platforms over the last pit.
+// of red switch blocks over a shaft that their switch further on opens, a net up from the
+// cellar with its purple coins, hidden spikes announced by a sound, and platforms over the
+// last pit.
 RoomStart level2old_room() {
     RoomStart r = level_room("rm_level2old", 2400, 672, kDusk);
     r.tileset = "bgr_tiles";  // theme: bgr_tiles_dusk
@@ -399,7 +400,8 @@ RoomStart level2old_room() {
     put.ground(704, 912, 224, 320);
     for (int x : {912, 928, 944}) put("obj_switchblock", x, 224, 1, 1, "level2old_red_block");
     put.ground(960, 1056, 224, 320);
-    put.ground(1056, 1504, 320, 416);
+    put.ground(1056, 1088, 272, 416);  // a step: the way back to the lid once it opens
+    put.ground(1088, 1504, 320, 416);
     put("obj_switch", 1152, 256, 1, 1, "level2old_red_switch");
     put("obj_trudlet", 1280, 304);
     put.ground(1504, 1600, 272, 416);
