@@ -94,6 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Kept{"rm_level2old", ids::obj_switch, 1152, 256, {0, 1, 2}},
                       Kept{"rm_level2old", ids::obj_talksign, 640, 544, {0, 1, 2}}));
 
+// The pudding cave carries no instance code: the same instances stand in every mission.
+TEST(OtherLevels, PuddingCaveIsTheSameInEveryMission) {
+    std::size_t count[3] = {};
+    for (int mission = 0; mission < 3; ++mission) {
+        LevelRoom w("rm_level_pudding", mission);
+        for (const engine::PlacedInstance& p : w.r.rooms[w.room].instances) {
+            EXPECT_EQ(p.creation_code, "") << p.id;
+            count[mission] += w.r.find_id(p.id) != nullptr;
+        }
+    }
+    EXPECT_EQ(count[0], count[1]);
+    EXPECT_EQ(count[0], count[2]);
+    EXPECT_GT(count[0], 100u);
+}
+
 TEST(OtherLevels, Level3WallsStandThroughTheThirdMissionOnly) {
     for (int mission = 0; mission < 3; ++mission) {
         LevelRoom w("rm_level3", mission);

@@ -140,7 +140,7 @@ RoomStart level_pudding_room() {
     for (int x = 1840; x < 2000; x += 16) put("obj_brickblock", x, 144);
     for (int x = 1856; x < 2000; x += 32) put("obj_mine", x, 192);
     put.coins(1856, 128, 5, 32);
-    put("obj_qblock_item", 1920, 80, 1, 1, "sprout_flower");
+    put("obj_qblock_item", 1920, 80);  // a mushroom: this cave carries no instance code
     // A mine field crossed on puddings (a fall costs a hit, not a life).
     for (int x = 2112; x < 2432; x += 32) put("obj_mine", x, 192);
     for (int x = 2128; x < 2432; x += 48) put("obj_pudding", x, 128);
