@@ -94,6 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Kept{"rm_level2old", ids::obj_switch, 1152, 256, {0, 1, 2}},
                       Kept{"rm_level2old", ids::obj_talksign, 640, 544, {0, 1, 2}}));
 
+// Only the instances whose set-up the rooms name carry instance code.
+TEST(OtherLevels, OnlyTheNamedInstancesCarryCode) {
+    const struct {
+        const char* room;
+        int with_code;
+    } rooms[] = {{"rm_level_pudding", 0}, {"rm_tblevel1", 9},  {"rm_level3", 14},
+                 {"rm_slider", 1},        {"rm_level2old", 7}, {"rm_tblevel2", 1}};
+    GameRunner g;
+    for (const auto& c : rooms) {
+        int n = 0;
+        for (const engine::PlacedInstance& p : g.r.rooms[g.r.find_room(c.room)].instances) {
+            n += !p.creation_code.empty();
+        }
+        EXPECT_EQ(n, c.with_code) << c.room;
+    }
+}
+
 // The pudding cave carries no instance code: the same instances stand in every mission.
 TEST(OtherLevels, PuddingCaveIsTheSameInEveryMission) {
     std::size_t count[3] = {};

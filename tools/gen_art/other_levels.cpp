@@ -195,7 +195,7 @@ RoomStart tblevel1_room() {
     put.coins(1776, 176, 9, 64);
     put("obj_speedpad", 1952, 192);
     put("obj_speedpad", 2240, 192);
-    put("obj_qblock_item", 2432, 144, 1, 1, "sprout_flower");
+    put("obj_qblock_item", 2432, 144);
     for (int x : {2400, 2416, 2448, 2464}) put("obj_brickblock", x, 144);
     put("obj_speedpad", 2528, 192);  // a last push before the second dip
     put.fixed(101347, "obj_greenstar", 2688, 224);
@@ -371,7 +371,7 @@ RoomStart slider_room() {
     put("obj_trudlet", 2016, 384);
     put("obj_trudlet", 2080, 384);
     put.coins(1888, 368, 8, 24);
-    put("obj_qblock_item", 2304, 336, 1, 1, "sprout_flower");
+    put("obj_qblock_item", 2304, 336);
     put.coin_arc(2368, 2496, 368, 48);
     ground_tiles(r, water);
     return r;
