@@ -527,6 +527,11 @@ TEST(GameContent, WholeContentSetLoads) {
             if (layer["type"] == "objectgroup")
                 for (const auto& o : layer["objects"])
                     names.emplace(o["type"].get<std::string>(), 0);
+        // ... and whatever their views follow.
+        for (const auto& p : m["properties"])
+            if (p["name"] == "views")
+                for (const auto& v : json::parse(p["value"].get<std::string>()))
+                    if (v.contains("follow")) names.emplace(v["follow"].get<std::string>(), 0);
     }
     int next = 0;
     for (auto& [n, i] : names) i = next++;
