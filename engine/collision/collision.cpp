@@ -639,11 +639,9 @@ const Shape* CollisionWorld::cached_or_made(Runner& r, const Instance& inst, boo
 }
 
 PixelBox CollisionWorld::box_of(Runner& r, const Instance& inst) {
-    const int s = shapes_fit(r) ? slot_of(&inst) : -1;
-    if (s >= 0) {
-        if (const Shape* sh = shape_of(r.assets, entries_[s])) return sh->box;
-    }
-    return bounding_box(r.assets, inst);
+    Shape made;
+    const Shape* sh = shape(r, inst, made);
+    return sh != nullptr ? sh->box : bounding_box(r.assets, inst);
 }
 
 void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
@@ -1016,7 +1014,7 @@ void instance_activate_region(double left, double top, double width, double heig
     for (const auto& p : r.instance_list()) {
         Instance& inst = *p;
         if (inst.rt.active || inst.rt.destroyed) continue;
-        const PixelBox b = bounding_box(r.assets, inst);
+        const PixelBox b = collision_world(r).box_of(r, inst);  // cached: most stay put
         const bool within = !region.empty() && b.left >= region.left && b.right <= region.right &&
                             b.top >= region.top && b.bottom <= region.bottom;
         const bool apart = !b.meets(region);
