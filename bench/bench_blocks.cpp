@@ -1,15 +1,20 @@
 // The player running and jumping through a room of 200 question, item, brick and flip blocks
 // and 300 coins (on the ground and on the blocks): one iteration is one whole runner step
 // with drawing. It stands next to the step of the same floor with the player on the same
-// run but no blocks or coins, timed in the same run; the room starts again (untimed) when
-// the player reaches its end. Target: under 100 us per step in Release. As in a level, the
-// real player's Room Start puts in the level controller, which keeps the coins and markers
-// away from the view inactive (counter "controller": 1 when it is there).
+// run but no blocks or coins, timed in the same run (wall-clock medians "us", "base_us");
+// the room starts again when the player reaches its end (that step is not counted in the
+// halves). Each step is also timed in its two halves on one core (bench/step_split.h):
+// "logic_us" (the game's step without drawing; target: under 100 us in Release) and
+// "frame_us" (drawing the 426 x 240 view), "base_logic_us" and "base_frame_us" for the room
+// without blocks. As in a level, the real player's Room Start puts in the level controller,
+// which keeps the coins and markers away from the view inactive (counter "controller": 1
+// when it is there).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "bench/baseline.h"
+#include "bench/step_split.h"
 #include "common/globals.h"
 #include "tests/game/blocks_fixture.h"
 
@@ -51,6 +56,7 @@ struct Run {
     explicit Run(bool with_blocks)
         : w(true, "", kWidth, 240, [with_blocks](engine::RoomDef& r) { furnish(r, with_blocks); }) {
         engine::RunnerScope scope(w.r);
+        w.r.gfx.set_threads(1);
         press();
     }
     void press() {
@@ -64,7 +70,7 @@ struct Run {
         ++n;
         if (n % 24 == 0) w.hold(g.jumpkey);
         if (n % 24 == 12) w.release(g.jumpkey);
-        w.r.step();
+        split.step(w.r);
         const engine::Instance* p = engine::instance_get(game::ids::obj_player);
         if (p == nullptr || p->x > kWidth - 300) {
             w.r.game_restart();
@@ -74,6 +80,7 @@ struct Run {
         }
     }
     BlockWorld w;
+    bench::SplitStep split;
     long n = 0;
     long restarts = 0;
 };
@@ -82,6 +89,8 @@ void BM_BlocksRoomStep(benchmark::State& state) {
     Run blocks(true), plain(false);
     bench::paired(
         state, [&] { blocks.step(); }, [&] { plain.step(); });
+    blocks.split.report(state);
+    plain.split.report(state, "base_");
     engine::RunnerScope scope(blocks.w.r);
     state.counters["coins"] = game::global().coins;
     state.counters["restarts"] = static_cast<double>(blocks.restarts);

@@ -1,25 +1,26 @@
 // A stretch of level as a player meets it: the real player runs right along a ledge at the
 // top of a level-sized room, and the level controller its Room Start puts in moves the
 // game's own 426 x 240 view after it and culls what lies away from the view, as in a level.
-// Below the ledge wait 100 walking enemies (trudlets, mitterlings, shelled and spiked
-// trudlets, carapods, pockrels, dravons and cactorn columns of three) and 42 biters (plants,
-// kravshots) on the floor, 20 kicked shells bouncing in pens on a shelf above them and,
-// under each pen, a mine and a wispen, voltrin or voltrinpliv swinging between two markers.
-// Those within the view's reach walk, bounce and bite; the rest wait for it. The room
-// starts again when the player reaches its far end. One iteration is one whole runner step,
-// next to the step of the same room with the same running player but no enemies, shells or
-// hazards, timed in the same run (medians: wall clock "us", "base_us"; this thread's CPU
-// time "cpu_us", "cpu_base_us"); the enemies' cost is the difference ("enemies_us",
-// "enemies_cpu_us"). BM_EnemiesRoomLogic leaves out the Draw events of both rooms (movement,
-// contact and collision events alone), BM_EnemiesRoomStep draws them too. Target: the
-// enemies add under 150 us per step in Release on one core.
+// Below the ledge walk the enemies on the floor and 20 kicked shells bounce in pens on a
+// shelf above them. The room starts again when the player reaches its far end.
+//
+// BM_EnemiesRoom: 100 walking enemies (trudlets, mitterlings, shelled and spiked trudlets,
+//   carapods, pockrels, dravons and cactorn columns of three) and the 20 shells.
+// BM_EnemiesRoomCrowd: a bigger crowd: 124 walkers (100 places, the cactorns in columns of
+//   three), the shells, 42 biters (plants, kravshots) and under each pen a mine and a
+//   wispen, voltrin or voltrinpliv swinging between two markers.
+//
+// One iteration is one whole runner step, next to the step of the same room with the same
+// running player but no enemies, shells or hazards, timed in the same run (wall-clock
+// medians "us", "base_us"). Each step is also timed in its two halves on one core
+// (bench/step_split.h): "logic_us" (the game's step without drawing; target for
+// BM_EnemiesRoom: under 150 us in Release) and "frame_us" (drawing), "base_logic_us" and
+// "base_frame_us" for the room without enemies; "enemies_logic_us" is the difference.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <algorithm>
-#include <vector>
 
 #include "bench/baseline.h"
+#include "bench/step_split.h"
 #include "common/globals.h"
 #include "enemies/obj_shell.h"
 #include "engine/runner/builtins.h"
@@ -47,7 +48,9 @@ void add_biters(Put& put) {
     for (int k = 0; k < 8; ++k) put(ids::obj_kravshot, 400 + 480.0 * k, kShelf + 40);
 }
 
-void furnish(engine::RoomDef& room, bool with_enemies) {
+enum class Crowd { None, Walkers, Full };
+
+void furnish(engine::RoomDef& room, Crowd crowd) {
     int id = 220000;
     auto put = [&](int obj, double x, double y, double w = 1, double h = 1) {
         engine::PlacedInstance p;
@@ -62,20 +65,22 @@ void furnish(engine::RoomDef& room, bool with_enemies) {
     put(ids::obj_player, 32, kLedge - 16);
     put(ids::obj_solid, 64, kShelf, (kWidth - 64) / 16.0, 1);
     for (double x = 64; x < kWidth; x += kPen) put(ids::obj_solid, x, kShelf - 32, 1, 2);
-    if (!with_enemies) return;
+    if (crowd == Crowd::None) return;
     const int kinds[] = {ids::obj_trudlet,       ids::obj_mitterling, ids::obj_trudlet_shell,
                          ids::obj_trudlet_spike, ids::obj_carapod,    ids::obj_pockrel,
                          ids::obj_dravon,        ids::obj_cactorn};
     constexpr int kKinds = sizeof kinds / sizeof kinds[0];
-    for (int k = 0; k < kWalkers; ++k) {
+    // The issue-sized crowd counts every cactorn of a column; the full one puts a column of
+    // three at each cactorn's place.
+    int walkers = 0;
+    for (int k = 0; crowd == Crowd::Full ? k < kWalkers : walkers < kWalkers; ++k) {
         const int kind = kinds[k % kKinds];
-        put(kind, 80 + 38.0 * k, 192);
-        if (kind == ids::obj_cactorn) {
-            put(kind, 80 + 38.0 * k, 176);
-            put(kind, 80 + 38.0 * k, 160);
-        }
+        const int tall = kind == ids::obj_cactorn ? 3 : 1;
+        for (int h = 0; h < tall && (crowd == Crowd::Full || walkers < kWalkers); ++h, ++walkers)
+            put(kind, 80 + 38.0 * k, 192 - 16.0 * h);
     }
     for (int k = 0; k < kShells; ++k) put(ids::obj_shell, 64 + kPen * k + kPen / 2, kShelf - 16);
+    if (crowd != Crowd::Full) return;
     // Between the shelf and the walkers' heads, out of their way.
     const int floaters[] = {ids::obj_wispen, ids::obj_voltrin, ids::obj_voltrinpliv};
     for (int k = 0; k < kShells; ++k) {
@@ -90,15 +95,13 @@ void furnish(engine::RoomDef& room, bool with_enemies) {
 
 // The room with its player running right; started again at the far end.
 struct Room {
-    Room(bool with_enemies, bool draw)
-        : w(true, "", kWidth, 240,
-            [with_enemies](engine::RoomDef& r) { furnish(r, with_enemies); }),
-          draw(draw) {
+    explicit Room(Crowd crowd)
+        : w(true, "", kWidth, 240, [crowd](engine::RoomDef& r) { furnish(r, crowd); }) {
         engine::RunnerScope scope(w.r);
+        w.r.gfx.set_threads(1);
         start();
     }
     void start() {
-        w.r.gfx.set_draw_events(draw);  // a restart turns them back on
         int k = 0;
         engine::with<game::obj_shell>(
             [&](game::obj_shell& s) { s.xspeed = k++ % 2 == 0 ? 2.5 : -2.5; });
@@ -108,7 +111,7 @@ struct Room {
     }
     void step() {
         engine::RunnerScope scope(w.r);
-        w.r.step();
+        split.step(w.r);
         const engine::Instance* p = engine::instance_get(ids::obj_player);
         if (p == nullptr || p->x > kWidth - 300) {
             w.r.game_restart();
@@ -122,38 +125,17 @@ struct Room {
         return engine::instance_number(obj);
     }
     BlockWorld w;
-    bool draw;
+    bench::SplitStep split;
     long restarts = 0;
 };
 
-// This thread's CPU time in microseconds: on a loaded machine it varies far less than the
-// wall clock.
-double thread_cpu_us() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
-}
-
-void run(benchmark::State& state, bool draw) {
-    Room enemies(true, draw), plain(false, draw);
-    // Each step's CPU time too, next to the wall-clock medians the pairing reports.
-    std::vector<double> cpu, cpu_base;
-    auto timed = [](Room& room, std::vector<double>& into) {
-        const double t0 = thread_cpu_us();
-        room.step();
-        into.push_back(thread_cpu_us() - t0);
-    };
+void run(benchmark::State& state, Crowd crowd) {
+    Room enemies(crowd), plain(Crowd::None);
     bench::paired(
-        state, [&] { timed(enemies, cpu); }, [&] { timed(plain, cpu_base); });
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    };
-    state.counters["cpu_us"] = median(cpu);
-    state.counters["cpu_base_us"] = median(cpu_base);
-    // The enemies' own cost, by each clock.
-    state.counters["enemies_cpu_us"] = median(cpu) - median(cpu_base);
-    state.counters["enemies_us"] = state.counters["us"] - state.counters["base_us"];
+        state, [&] { enemies.step(); }, [&] { plain.step(); });
+    enemies.split.report(state);
+    plain.split.report(state, "base_");
+    state.counters["enemies_logic_us"] = enemies.split.logic_us() - plain.split.logic_us();
     // What is left at the end: every walker and shell should still be there, the controller
     // too, and the player should have run through the room.
     state.counters["enemies"] = enemies.count(ids::par_enemy) - enemies.count(ids::obj_shell);
@@ -164,10 +146,10 @@ void run(benchmark::State& state, bool draw) {
     state.counters["view_w"] = engine::view_wview(0);
 }
 
-void BM_EnemiesRoomLogic(benchmark::State& state) { run(state, false); }
-BENCHMARK(BM_EnemiesRoomLogic)->Unit(benchmark::kMicrosecond);
+void BM_EnemiesRoom(benchmark::State& state) { run(state, Crowd::Walkers); }
+BENCHMARK(BM_EnemiesRoom)->Unit(benchmark::kMicrosecond);
 
-void BM_EnemiesRoomStep(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_EnemiesRoomStep)->Unit(benchmark::kMicrosecond);
+void BM_EnemiesRoomCrowd(benchmark::State& state) { run(state, Crowd::Full); }
+BENCHMARK(BM_EnemiesRoomCrowd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

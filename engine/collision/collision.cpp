@@ -477,13 +477,24 @@ bool CollisionWorld::shapes_fit(const Runner& r) const {
            built_sprite_count_ == r.assets.sprites.size();
 }
 
-bool CollisionWorld::few(const Runner& r, int target) const {
+bool CollisionWorld::few(const Runner& r, int target) {
+    // Asked for every target of every query; the answer only changes with the list.
+    const std::size_t k = static_cast<std::size_t>(target);
+    if (few_at_.size() != static_cast<std::size_t>(r.objects.count())) {
+        few_at_.assign(static_cast<std::size_t>(r.objects.count()), 0);
+        few_is_.assign(few_at_.size(), 0);
+    }
+    // Version 0 is never cached: the list starts there, so a fresh slot is never taken.
+    const std::uint64_t now = r.list_version() + 1;
+    if (few_at_[k] == now) return few_is_[k] != 0;
     std::size_t n = 0;
     for (int obj : r.family(target)) {
         n += r.members(obj).size();
-        if (n > kFew) return false;
+        if (n > kFew) break;
     }
-    return true;
+    few_at_[k] = now;
+    few_is_[k] = n <= kFew;
+    return n <= kFew;
 }
 
 template <class Hit>
@@ -496,15 +507,8 @@ Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
         for (Instance* i : r.members(obj)) {
             if (best != nullptr && i->rt.order > best->rt.order) break;
             if (i == exclude || !i->rt.active || (solid_only && !i->solid)) continue;
-            // The grid's cached mask when it has one for these assets (the same shape).
-            const int s = cache_ok ? slot_of(i) : -1;
             Shape made;
-            const Shape* sh = nullptr;
-            if (s >= 0) {
-                sh = shape_of(r.assets, entries_[s]);
-            } else if (make_shape(r.assets, *i, i->x, i->y, made)) {
-                sh = &made;
-            }
+            const Shape* sh = cached_or_made(r, *i, cache_ok, made);
             if (sh == nullptr || !sh->box.meets(area) || !hit(*sh)) continue;
             best = i;
             break;
@@ -626,12 +630,18 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     });
 }
 
+const Shape* CollisionWorld::cached_or_made(Runner& r, const Instance& inst, bool cache_ok,
+                                            Shape& made) {
+    // The grid's cached mask when it has one for these assets (the same shape).
+    const int s = cache_ok ? slot_of(&inst) : -1;
+    if (s >= 0) return shape_of(r.assets, entries_[s]);
+    return make_shape(r.assets, inst, inst.x, inst.y, made) ? &made : nullptr;
+}
+
 PixelBox CollisionWorld::box_of(Runner& r, const Instance& inst) {
-    const int s = shapes_fit(r) ? slot_of(&inst) : -1;
-    if (s >= 0) {
-        if (const Shape* sh = shape_of(r.assets, entries_[s])) return sh->box;
-    }
-    return bounding_box(r.assets, inst);
+    Shape made;
+    const Shape* sh = shape(r, inst, made);
+    return sh != nullptr ? sh->box : bounding_box(r.assets, inst);
 }
 
 void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
@@ -707,6 +717,32 @@ void CollisionWorld::check_failed(Runner& r, const PixelBox& area, int target, I
          "Reach it through its id, self, other or with, or call Runner::lend on it.\n";
     std::cerr << m.str() << std::flush;
     std::abort();
+}
+
+namespace {
+
+bool same_shape(const Shape& a, const Shape& b) {
+    return a.box == b.box && a.x == b.x && a.y == b.y && a.l == b.l && a.t == b.t && a.r == b.r &&
+           a.b == b.b && a.cos_a == b.cos_a && a.sin_a == b.sin_a && a.rotated == b.rotated &&
+           a.flip_x == b.flip_x && a.flip_y == b.flip_y && a.sprite == b.sprite &&
+           a.pixels == b.pixels;
+}
+
+}  // namespace
+
+const Shape* CollisionWorld::shape(Runner& r, const Instance& inst, Shape& made) {
+    const Shape* sh = cached_or_made(r, inst, broad_phase && shapes_fit(r), made);
+    if (r.collision_check && sh != &made) {
+        Shape fresh;
+        const bool has = make_shape(r.assets, inst, inst.x, inst.y, fresh);
+        if (has != (sh != nullptr) || (has && !same_shape(*sh, fresh))) {
+            std::cerr << "collision check failed: the cached mask of " << describe(r, &inst)
+                      << " is not the mask made where it is now\n"
+                      << std::flush;
+            std::abort();
+        }
+    }
+    return sh;
 }
 
 template <class Hit>
@@ -978,7 +1014,7 @@ void instance_activate_region(double left, double top, double width, double heig
     for (const auto& p : r.instance_list()) {
         Instance& inst = *p;
         if (inst.rt.active || inst.rt.destroyed) continue;
-        const PixelBox b = bounding_box(r.assets, inst);
+        const PixelBox b = collision_world(r).box_of(r, inst);  // cached: most stay put
         const bool within = !region.empty() && b.left >= region.left && b.right <= region.right &&
                             b.top >= region.top && b.bottom <= region.bottom;
         const bool apart = !b.meets(region);
@@ -1053,7 +1089,11 @@ void run_collision_events(Runner& r) {
             again = false;
             if (self->rt.destroyed || !self->rt.active) break;
             Shape a;
-            if (!make_shape(r.assets, *self, self->x, self->y, a)) break;  // no mask
+            if (const Shape* now = world.shape(r, *self, a)) {
+                a = *now;  // kept while the events run
+            } else {
+                break;  // no mask
+            }
             world.candidates(r, a.box, partners);
             for (Instance* other : partners) {
                 if (r.room_change_pending()) return;  // an end or restart waits for the stage's end
@@ -1066,12 +1106,14 @@ void run_collision_events(Runner& r) {
                     if (!r.objects.is_a(other->object_index, ev.sub)) continue;
                     if (r.room_change_pending()) return;
                     if (self->rt.destroyed || !self->rt.active || !other->rt.active) break;
-                    if (ran && !make_shape(r.assets, *self, self->x, self->y, a)) break;
-                    Shape b;
-                    if (!make_shape(r.assets, *other, other->x, other->y, b) ||
-                        !shapes_overlap(a, b)) {
-                        continue;
+                    if (ran) {
+                        const Shape* now = world.shape(r, *self, a);
+                        if (now == nullptr) break;
+                        a = *now;
                     }
+                    Shape made;
+                    const Shape* b = world.shape(r, *other, made);
+                    if (b == nullptr || !shapes_overlap(a, *b)) continue;
                     for (Instance* i : {self, other}) {
                         if (i->solid) {
                             i->x = i->xprevious;

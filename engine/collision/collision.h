@@ -121,6 +121,10 @@ public:
 
     // bounding_box(r.assets, inst), from the entry's cached mask when it has one.
     PixelBox box_of(Runner& r, const Instance& inst);
+    // The mask of `inst` where it is now: the entry's cached mask when it has one, else made
+    // into `made`; nullptr when it takes part in no collision. Valid until the next query
+    // or move.
+    const Shape* shape(Runner& r, const Instance& inst, Shape& made);
 
     // Every instance whose box may meet `area`, in instance-list order (a superset: the
     // caller tests the shapes). For the collision event stage, which would otherwise pair
@@ -177,7 +181,7 @@ private:
     // A target whose family has at most kFew instances is tested instance by instance,
     // wherever they are: no cells to walk and no grid to bring up to date (the players).
     static constexpr std::size_t kFew = 4;
-    bool few(const Runner& r, int target) const;
+    bool few(const Runner& r, int target);
     // True when the entries' cached masks were made from these assets.
     bool shapes_fit(const Runner& r) const;
     template <class Hit>
@@ -212,6 +216,7 @@ private:
         return s >= 0 && s < static_cast<int>(entries_.size()) && entries_[s].inst == inst ? s : -1;
     }
     const Shape* shape_of(const Assets& assets, Entry& e);
+    const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
     const std::vector<int>& direct_for(const Runner& r, int target);
 
     // What the entries were built from.
@@ -237,6 +242,9 @@ private:
     std::vector<std::vector<int>> direct_for_;
     std::vector<int> scratch_;  // candidates(): slots gathered
     std::vector<char> direct_for_ok_;
+    // few() by target, kept while the instance list keeps the version it was worked out at.
+    std::vector<std::uint64_t> few_at_;
+    std::vector<char> few_is_;
 };
 
 // The collision world of a runner.

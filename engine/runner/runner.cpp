@@ -77,6 +77,12 @@ void Runner::start(int first) {
 }
 
 void Runner::step(double elapsed_us) {
+    step_logic(elapsed_us);
+    step_frame();
+}
+
+void Runner::step_logic(double elapsed_us) {
+    frame_due_ = false;
     // A request made outside a step (by test code or a tool) takes effect before it.
     finish_step();
     if (!running_) return;
@@ -109,6 +115,13 @@ void Runner::step(double elapsed_us) {
     if (!step_aborted()) {
         advance_background_slots(room);
         update_view_follow(*this);
+        frame_due_ = true;
+    }
+}
+
+void Runner::step_frame() {
+    if (frame_due_) {
+        frame_due_ = false;
         run_draw_stages(*this);
         end_stage();
     }

@@ -111,6 +111,11 @@ public:
     void start(int first_room);
     // Runs one step. `elapsed_us` feeds current_time/delta_time (a fixed 16667 headless).
     void step(double elapsed_us = 16667);
+    // step() in its two halves, for timing them apart: the logic (every stage from Begin
+    // Step to End Step, particles and the view) and then the frame (the draw stages). Called
+    // in this order they do exactly what step() does.
+    void step_logic(double elapsed_us = 16667);
+    void step_frame();
     bool running() const { return running_; }
     // Ends the game now (Room End, Game End, extension final scripts) if still running.
     void shutdown();
@@ -243,6 +248,7 @@ private:
     void apply_motion();
     void finish_step();
     void do_restart();
+    bool frame_due_ = false;  // step_logic ran to its end: the frame is drawn
     void insert(std::unique_ptr<Instance> inst);
     void purge();
     void mark_destroyed(Instance& inst);

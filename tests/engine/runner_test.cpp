@@ -862,3 +862,36 @@ TEST(RunnerRules, StageListsFollowCreationsDestructionsAndChanges) {
 }
 
 }  // namespace
+
+TEST(RunnerRules, AStepInItsTwoHalvesIsTheWholeStep) {
+    // step_logic() runs every stage up to the drawing, step_frame() draws and then carries
+    // out what was requested; a room change in the logic leaves the frame undrawn.
+    LambdaWorld w(1);
+    static std::vector<std::string>* out = nullptr;
+    out = &w.log;
+    w.on(0, EventType::Step) = [](Instance&) { out->push_back("step"); };
+    w.on(0, EventType::EndStep) = [](Instance& i) {
+        out->push_back("end");
+        if (i.x > 0) room_goto(1);
+    };
+    w.on(0, EventId{EventType::Draw, 0}) = [](Instance&) { out->push_back("draw"); };
+    w.on(0, EventType::RoomStart) = [](Instance&) {
+        out->push_back("room " + std::to_string(runner().room.index));
+    };
+    w.r.objects.seal();
+    w.r.start(0);
+    Instance* i = w.r.create(0, 0, 0);
+    i->persistent = true;
+    w.log.clear();
+    w.r.step_logic();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"step", "end"}));
+    w.r.step_frame();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"step", "end", "draw"}));
+    w.log.clear();
+    i->x = 1;  // asks for the next room at End Step
+    w.r.step_logic();
+    w.r.step_frame();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"step", "end", "room 1"}));
+    EXPECT_EQ(w.r.step_count, 2u);
+    out = nullptr;
+}
