@@ -665,12 +665,17 @@ TEST(GameContent, WholeContentSetLoads) {
     // A stand-in object table: whatever names the rooms place.
     std::map<std::string, int, std::less<>> names;
     for (const auto& entry : fs::directory_iterator(kContent / "rooms")) {
+        if (entry.path().extension() != ".tmj") continue;  // the objects' pictures
         std::ifstream in(entry.path());
         const json m = json::parse(in);
         for (const auto& layer : m["layers"])
             if (layer["type"] == "objectgroup")
                 for (const auto& o : layer["objects"])
-                    names.emplace(o["type"].get<std::string>(), 0);
+                    if (!o["type"].get<std::string>().empty())
+                        names.emplace(o["type"].get<std::string>(), 0);
+        for (const auto& ts : m["tilesets"])
+            for (const auto& tile : ts.value("tiles", json::array()))
+                names.emplace(tile["type"].get<std::string>(), 0);
     }
     int next = 0;
     for (auto& [n, i] : names) i = next++;

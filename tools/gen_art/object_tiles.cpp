@@ -33,7 +33,11 @@ void text(Canvas& c, std::string_view s, int x, int y, Colour col) {
         if (k != std::string_view::npos)
             for (int row = 0; row < 5; ++row)
                 for (int bit = 0; bit < 3; ++bit)
-                    if (kGlyphs[k][row] >> (2 - bit) & 1) c.set(x + bit, y + row, col);
+                    if (kGlyphs[k][row] >> (2 - bit) & 1) {
+                        c.set(x + bit, y + row, col);
+                        if (c.inside(x + bit, y + row + 1) && c.get(x + bit, y + row + 1) != col)
+                            c.set(x + bit, y + row + 1, pal::ink);  // a shadow under each dot
+                    }
         x += 4;
     }
 }
@@ -78,10 +82,20 @@ Canvas marker(const std::string& name, const engine::Image* frame, int w, int h)
         col = pal::leaf;
     Canvas c(w, h);
     const Colour fill = rgb(red(col), green(col), blue(col), 150);
+    const Colour faint = rgb(red(col), green(col), blue(col), 70);
     bool any = false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (frame && frame->at(x, y) >> 24) c.set(x, y, fill), any = true;
+    // Below a thin shape (a one-way top, a slope's band) a faint fill to the bottom, so the
+    // label has a ground and the band reads as the top of something.
+    for (int x = 0; x < w; ++x) {
+        bool under = false;
+        for (int y = 0; y < h; ++y) {
+            const bool solid = frame && frame->at(x, y) >> 24;
+            if (solid)
+                c.set(x, y, fill), any = true, under = true;
+            else if (under)
+                c.set(x, y, faint);
+        }
+    }
     if (!any) c.fill_rect(0, 0, w - 1, h - 1, fill);
     // Edge pixels of the shape take the dark outline colour.
     Canvas edged = c;

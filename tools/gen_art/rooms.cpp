@@ -211,20 +211,137 @@ json map_json(const RoomStart& r, const fs::path& map_file, const fs::path& cont
 
 }  // namespace
 
-// Stone shows under a one-way floor.
+namespace {
+
+// Tile numbers of the sheets' shared layout (terrain.cpp draws them): four variants of a
+// grass top and of the fill, edges and corners, one-way floors, water and slopes.
+constexpr int kTop = 1, kFill = 5, kLedge = 17, kWater = 21;
+constexpr int kTopLeft = 41, kTopRight = 42, kTopBoth = 43;
+constexpr int kFillLeft = 44, kFillRight = 45, kFillBoth = 46;
+constexpr int kBottom = 47, kBottomLeft = 48, kBottomRight = 49, kBottomBoth = 50;
+constexpr int kLedgeLeft = 51, kLedgeRight = 52, kLedgeBoth = 53, kSurface = 54;
+
+// First piece of each slope, its width in cells, and the object's mirror image.
+struct SlopeTiles {
+    const char* object;
+    int first, cells;
+    const char* mirror;
+};
+constexpr SlopeTiles kSlopes[] = {
+    {"obj_slope_sl", 57, 1, "obj_slope_sr"}, {"obj_slope_sr", 58, 1, "obj_slope_sl"},
+    {"obj_slope_l", 59, 2, "obj_slope_r"},   {"obj_slope_r", 61, 2, "obj_slope_l"},
+    {"obj_slope_ll", 65, 4, "obj_slope_lr"}, {"obj_slope_lr", 69, 4, "obj_slope_ll"},
+};
+
+enum class Cell : unsigned char { empty, water, ledge, slope, ground };
+
+// Picks a variant by place, so a long floor does not repeat every tile.
+int variant(int col, int row) {
+    return int((unsigned(col) * 2654435761u ^ unsigned(row) * 40503u) >> 7) % 4;
+}
+
+}  // namespace
+
+// The room's terrain in tiles of its sheet: a solid's top is grass, its inside fill, with rims
+// where it ends to the side or below; slopes follow their diagonal, one-way floors are beams
+// with ends, water (from the id `water_from` on) has its surface. A cell counts as covered when
+// the instance covers its middle.
 void ground_tiles(RoomStart& r, int water_from) {
-    const int tw = int(std::ceil(r.width / 16.0));
+    const int tw = int(std::ceil(r.width / 16.0)), th = int(std::ceil(r.height / 16.0));
+    std::vector<Cell> grid(static_cast<size_t>(tw) * th, Cell::empty);
+    std::map<int, int> slope_gid;  // cell -> slope piece
+    auto cover = [&](const Placed& p, double w, double h, auto&& each) {
+        const double x0 = std::min(p.x, p.x + w * p.xscale), x1 = std::max(p.x, p.x + w * p.xscale);
+        const double y0 = std::min(p.y, p.y + h * p.yscale), y1 = std::max(p.y, p.y + h * p.yscale);
+        for (int row = std::max(0, int(std::ceil((y0 - 8) / 16))); row < th && row * 16 + 8 < y1;
+             ++row)
+            for (int col = std::max(0, int(std::ceil((x0 - 8) / 16)));
+                 col < tw && col * 16 + 8 < x1; ++col)
+                each(col, row, row - int(std::ceil((y0 - 8) / 16)));
+    };
+    auto mark = [&](int col, int row, Cell c) {
+        Cell& at = grid[static_cast<size_t>(row) * tw + col];
+        if (c > at) at = c;
+    };
     for (const Placed& p : r.instances) {
-        const bool water = p.object == "obj_swim" && p.id >= water_from;
-        if (p.object != "obj_solid" && p.object != "obj_solidtop" && !water) continue;
-        const int gid = water ? 21 : p.object == "obj_solid" ? 1 : 17;
-        for (int j = 0; j < int(p.yscale); ++j)
-            for (int i = 0; i < int(p.xscale); ++i) {
-                const int row = int(p.y) / 16 + j;
-                if (row < 0) continue;
-                r.tiles.emplace_back(row * tw + int(p.x) / 16 + i, water ? gid : j == 0 ? gid : 5);
+        const std::string& o = p.object;
+        if (o == "obj_solid" || o.starts_with("obj_islope_")) {
+            cover(p, 16, 16, [&](int col, int row, int) { mark(col, row, Cell::ground); });
+        } else if (o == "obj_solidtop") {
+            // Only the top row is a beam; rows under it are ground.
+            cover(p, 16, 16, [&](int col, int row, int j) {
+                mark(col, row, j == 0 ? Cell::ledge : Cell::ground);
+            });
+        } else if (o == "obj_swim" && p.id >= water_from) {
+            cover(p, 16, 16, [&](int col, int row, int) { mark(col, row, Cell::water); });
+        } else {
+            for (const SlopeTiles& s : kSlopes) {
+                if (o != s.object || p.yscale <= 0) continue;
+                // A mirrored slope is its mirror image's pieces.
+                const SlopeTiles& m =
+                    p.xscale >= 0
+                        ? s
+                        : *std::find_if(std::begin(kSlopes), std::end(kSlopes), [&](auto& t) {
+                              return std::string_view(t.object) == s.mirror;
+                          });
+                const int left =
+                    int(std::floor(std::min(p.x, p.x + 16 * s.cells * p.xscale) / 16 + 0.5));
+                const int row = int(std::floor(p.y / 16 + 0.5));
+                for (int k = 0; k < s.cells; ++k) {
+                    const int col = left + k;
+                    if (col < 0 || col >= tw || row < 0 || row >= th) continue;
+                    mark(col, row, Cell::slope);
+                    slope_gid[row * tw + col] = m.first + k;
+                }
             }
+        }
     }
+    // Outside the room counts as covered: walls and floors run on past its edges.
+    auto at = [&](int col, int row) {
+        if (col < 0 || row < 0 || col >= tw || row >= th) return Cell::ground;
+        return grid[static_cast<size_t>(row) * tw + col];
+    };
+    auto solid = [&](int col, int row) { return at(col, row) >= Cell::slope; };
+    for (int row = 0; row < th; ++row)
+        for (int col = 0; col < tw; ++col) {
+            const int cell = row * tw + col;
+            const bool left = !solid(col - 1, row), right = !solid(col + 1, row);
+            const auto pick = [&](int mid, int l, int rt, int both) {
+                return left && right ? both : left ? l : right ? rt : mid;
+            };
+            switch (at(col, row)) {
+                case Cell::empty:
+                    break;
+                case Cell::water:
+                    r.tiles.emplace_back(cell, at(col, row - 1) == Cell::water || row == 0
+                                                   ? kWater + variant(col, row)
+                                                   : kSurface);
+                    break;
+                case Cell::ledge: {
+                    const bool l = at(col - 1, row) < Cell::ledge,
+                               rt = at(col + 1, row) < Cell::ledge;
+                    r.tiles.emplace_back(cell, l && rt ? kLedgeBoth
+                                               : l     ? kLedgeLeft
+                                               : rt    ? kLedgeRight
+                                                       : kLedge + variant(col, row));
+                    break;
+                }
+                case Cell::slope:
+                    r.tiles.emplace_back(cell, slope_gid[cell]);
+                    break;
+                case Cell::ground:
+                    if (!solid(col, row - 1))
+                        r.tiles.emplace_back(
+                            cell, pick(kTop + variant(col, row), kTopLeft, kTopRight, kTopBoth));
+                    else if (!solid(col, row + 1))
+                        r.tiles.emplace_back(cell,
+                                             pick(kBottom, kBottomLeft, kBottomRight, kBottomBoth));
+                    else
+                        r.tiles.emplace_back(cell, pick(kFill + variant(col, row), kFillLeft,
+                                                        kFillRight, kFillBoth));
+                    break;
+            }
+        }
 }
 
 void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
