@@ -103,6 +103,27 @@ TEST_F(RoomRoundTrip, EveryDesignedRoomComesBackExactly) {
     }
 }
 
+// A room takes another look by its tileset's name alone: every sheet has the same layout.
+TEST_F(RoomRoundTrip, EveryTerrainSheetServesTheSameTiles) {
+    for (const char* sheet : {"bgr_tiles", "bgr_tiles_cave", "bgr_tiles_dusk", "bgr_tiles_water"}) {
+        art::RoomStart r;
+        r.name = "rm_sheet";
+        r.tileset = sheet;
+        r.instances = {{"obj_solid", 900200, 0, 208, 27, 2}, {"obj_slope_ll", 900201, 64, 192}};
+        art::ground_tiles(r);
+        const engine::RoomDef read = write_and_load(r);
+        const int want = runner->assets.find_background(sheet);
+        ASSERT_GE(want, 0) << sheet;
+        int tiles = 0;
+        for (const engine::TileLayer& l : read.tile_layers)
+            l.for_each([&](const engine::Tile& t) {
+                ++tiles;
+                EXPECT_EQ(t.background, want) << sheet;
+            });
+        EXPECT_EQ(tiles, 27 * 2 + 4) << sheet;
+    }
+}
+
 // The maps point Tiled at the pictures and the tile sheet from their own folder.
 TEST_F(RoomRoundTrip, MapsFindTheirImagesFromTheirFolder) {
     const fs::path file = fs::path(TARNWICK_SOURCE_DIR) / "tests/rooms/test_terrain.tmj";
@@ -120,6 +141,64 @@ TEST_F(RoomRoundTrip, MapsFindTheirImagesFromTheirFolder) {
         }
     }
     EXPECT_GT(pictures, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The terrain pieces a small room gets, by cell (column, row) of a 10 x 6 grid.
+TEST(GroundTiles, PiecesFollowTheTerrainShape) {
+    art::RoomStart r;
+    r.width = 160, r.height = 96;
+    r.instances = {
+        {"obj_solid", 1, 16, 32, 3, 2},     // a block 3 x 2: cells 1..3, rows 2..3
+        {"obj_solid", 2, 96, 64, 1, 1},     // one cell: column 6, row 4
+        {"obj_slope_l", 3, 112, 64},        // two cells falling to the right: 7, 8 of row 4
+        {"obj_solid", 4, 112, 80, 3, 1},    // the floor under it, running out of the room
+        {"obj_solidtop", 5, 16, 80, 3, 1},  // a one-way floor, columns 1..3 of row 5
+        {"obj_swim", 6, 64, 48, 1, 3},      // water, column 4, rows 3..5
+        {"obj_swim", 0, 80, 48, 1, 1},      // below the water's first id: not drawn
+        {"obj_solid", 8, 80, 16, 1, 1},     // alone in the air: column 5, row 1
+    };
+    art::ground_tiles(r, 6);
+    std::map<std::pair<int, int>, int> at;
+    for (auto [cell, gid] : r.tiles) at[{cell % 10, cell / 10}] = gid;
+    struct Want {
+        const char* what;
+        int col, row;
+        std::vector<int> gids;  // any of these (the variants of a piece)
+    };
+    const std::vector<int> top = {1, 2, 3, 4}, fill = {5, 6, 7, 8};
+    const Want wants[] = {
+        {"top-left corner", 1, 2, {41}},
+        {"grass top", 2, 2, top},
+        {"top-right corner", 3, 2, {42}},
+        {"bottom-left rim", 1, 3, {48}},
+        {"bottom rim", 2, 3, {47}},
+        {"bottom-right rim", 3, 3, {49}},
+        {"a single cell", 5, 1, {43}},
+        {"a cell the slope goes on from", 6, 4, {41}},
+        {"slope, high piece", 7, 4, {59}},
+        {"slope, low piece", 8, 4, {60}},
+        {"under the slope, open to the left", 7, 5, {44}},
+        {"under the slope", 8, 5, fill},
+        {"the room's edge is no edge", 9, 5, top},
+        {"one-way, left end", 1, 5, {51}},
+        {"one-way", 2, 5, {17, 18, 19, 20}},
+        {"one-way, right end", 3, 5, {52}},
+        {"water's surface", 4, 3, {54}},
+        {"water", 4, 4, {21, 22, 23, 24}},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(at.count({w.col, w.row}));
+        EXPECT_NE(std::find(w.gids.begin(), w.gids.end(), at[{w.col, w.row}]), w.gids.end())
+            << at[{w.col, w.row}];
+    }
+    EXPECT_FALSE(at.count({5, 3})) << "water before its first id";
+    EXPECT_FALSE(at.count({0, 0}));
+    EXPECT_FALSE(at.count({6, 5}));
 }
 
 }  // namespace
