@@ -74,7 +74,10 @@ std::vector<std::string> load_room_list(const std::filesystem::path& dir);
 
 // One Tiled map. Objects are looked up by name in `objects` (unknown names are an error);
 // tilesets and background slots name backgrounds of `assets`; a view's follow target names
-// an object.
+// an object. An instance is a point object at its position, or a tile object showing its
+// object's picture from an embedded image-collection tileset (the tile's type names the
+// object): the instance goes where the game draws the sprite as Tiled shows the picture, the
+// picture's size over the sprite's is the scale, and flip flags make it negative.
 RoomDef load_room(const std::filesystem::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects);
 

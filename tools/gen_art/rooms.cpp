@@ -746,6 +746,7 @@ RoomStart test_pipe_b_room() {
     r.name = "test_pipe_b";
     r.width = 852, r.height = 240;
     r.colour = 0x1E1214;
+    r.tileset = "bgr_tiles_cave";  // underground, where the pipe leads
     r.creation_code = "test_pipe_b";
     int id = 320000;
     auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
