@@ -74,6 +74,12 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     // name objects.
     r.assets = std::move(assets);
     r.gfx.use_assets(&r.assets);
+    install_code(r);
+    r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
+    check_named_assets(r, content_dir);
+}
+
+void install_code(engine::Runner& r) {
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
     register_core_hooks(r);
     register_core_objects(r.objects);
@@ -95,8 +101,6 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     register_enemy_setups(r);
     register_scenery_code(r);
     register_level_rooms(r);
-    r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
-    check_named_assets(r, content_dir);
 }
 
 }  // namespace game

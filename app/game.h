@@ -12,6 +12,8 @@ namespace game {
 void install(engine::Runner& r, const std::filesystem::path& content_dir);
 // The same with the sprites, backgrounds, fonts and sounds already loaded (tests load them once).
 void install(engine::Runner& r, const std::filesystem::path& content_dir, engine::Assets assets);
+// Only the objects, scripts and hooks, without content (the art generator reads the objects).
+void install_code(engine::Runner& r);
 engine::Assets load_assets(const std::filesystem::path& content_dir);
 
 }  // namespace game

@@ -263,6 +263,9 @@ inline constexpr int bgr_radialblur_texture = 51;
 inline constexpr int bgr_tunnel = 52;
 inline constexpr int bgr_tunnel_texture = 53;
 inline constexpr int bgr_tiles = 54;
+inline constexpr int bgr_tiles_cave = 55;
+inline constexpr int bgr_tiles_dusk = 56;
+inline constexpr int bgr_tiles_water = 57;
 
 // fonts
 inline constexpr int fnt_debug = 0;
@@ -660,6 +663,9 @@ inline constexpr const char* kBackgroundNames[] = {
     "bgr_tunnel",
     "bgr_tunnel_texture",
     "bgr_tiles",
+    "bgr_tiles_cave",
+    "bgr_tiles_dusk",
+    "bgr_tiles_water",
 };
 inline constexpr const char* kFontNames[] = {
     "fnt_debug",

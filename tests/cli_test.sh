@@ -58,7 +58,7 @@ if [ -w /dev/full ]; then
 fi
 "$bin" --headless --steps 2 --screenshot "2:$tmp/shot.png" 2>/dev/null || fail "screenshot run"
 [ -s "$tmp/shot.png" ] || fail "screenshot written"
-sed 's/"x": 0.0/"x": 1e400/' "$room" > "$tmp/big_number.tmj"
+sed 's/"x": 0\(\.0\)\{0,1\},/"x": 1e400,/' "$room" > "$tmp/big_number.tmj"
 expect 2 "big_number.tmj: bad JSON" "a number too large in a room file" "$bin" --headless --steps 1 --room-file "$tmp/big_number.tmj"
 sed 's/"value": 1920/"value": 1000000000/' "$room" > "$tmp/huge_room.tmj"
 expect 2 "huge_room.tmj: room width 1000000000" "a huge room" "$bin" --headless --steps 1 --room-file "$tmp/huge_room.tmj"

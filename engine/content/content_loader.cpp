@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -363,41 +364,90 @@ void read_background_slots(const Fields& mp, RoomDef& room, const Assets& assets
     }
 }
 
+// An object picture of an image-collection tileset: the object it places and the image's
+// size, which is the object's own size when the object has no sprite.
+struct ObjectTile {
+    std::string object;  // empty: the tile names none
+    int width = 0, height = 0;
+};
+
 struct Tileset {
+    std::string name;
     int firstgid = 0;
     int count = 0;
     int columns = 1;
     int tilewidth = 16, tileheight = 16;
     int margin = 0, spacing = 0;
-    int background = -1;
+    int background = -1;                     // a terrain tileset cuts this background
+    std::map<int, ObjectTile> object_tiles;  // an object tileset: its pictures by tile id
+    bool objects() const { return background < 0; }
 };
 
+// Object tilesets are image collections (one image per tile, no image of their own); the
+// rest cut a background of the same name into a grid.
 std::vector<Tileset> read_tilesets(const fs::path& file, const json& map, const Assets& assets) {
     std::vector<Tileset> out;
     if (!map.contains("tilesets")) return out;
+    if (!map["tilesets"].is_array()) fail(file, "'tilesets' must be an array");
     for (const json& t : map["tilesets"]) {
         if (!t.is_object()) fail(file, "a tileset is not an object");
         if (t.contains("source"))
             fail(file, "external tileset '" + t["source"].dump() + "': embed tilesets in the map");
         Fields f{file, t, "tileset"};
-        const std::string name = f.string("name");
-        f.where = "tileset '" + name + "'";
         Tileset ts;
+        ts.name = f.string("name");
+        f.where = "tileset '" + ts.name + "'";
         // Tile numbers have 28 bits; the other four are flip flags.
         ts.firstgid = f.integer("firstgid", 1, kMaxGid);
         ts.count = f.integer("tilecount", 0, kMaxGid - ts.firstgid + 1);
+        if (!f.get("image")) {
+            const json* tiles = f.get("tiles");
+            if (!tiles || !tiles->is_array())
+                fail(file, f.where + ": a tileset needs an image, or a 'tiles' list of images");
+            for (const json& tile : *tiles) {
+                if (!tile.is_object()) fail(file, f.where + ": a tile is not an object");
+                Fields tf{file, tile, f.where + ", tile #" + std::to_string(tile.value("id", -1))};
+                const int id = tf.integer("id", 0, kMaxGid - ts.firstgid);
+                ObjectTile ot;
+                ot.width = tf.integer("imagewidth", 1, kMaxTileSide);
+                ot.height = tf.integer("imageheight", 1, kMaxTileSide);
+                // Tiled 1.9 wrote the class as "class", later versions as "type" again.
+                for (const char* key : {"type", "class"})
+                    if (ot.object.empty() && tf.get(key) && tf.get(key)->is_string())
+                        ot.object = tf.get(key)->get<std::string>();
+                ts.object_tiles[id] = ot;
+            }
+            ts.count = ts.object_tiles.empty() ? 0 : ts.object_tiles.rbegin()->first + 1;
+            out.push_back(std::move(ts));
+            continue;
+        }
         ts.columns = std::max(1, f.integer("columns"));
         ts.tilewidth = f.integer("tilewidth", 1, kMaxTileSide);
         ts.tileheight = f.integer("tileheight", 1, kMaxTileSide);
         ts.margin = f.get("margin") ? f.integer("margin", 0, kMaxTileSide) : 0;
         ts.spacing = f.get("spacing") ? f.integer("spacing", 0, kMaxTileSide) : 0;
         // The tileset's name is the background whose image it cuts.
-        ts.background = assets.find_background(name);
-        if (ts.background < 0) fail(file, f.where + ": no background named '" + name + "'");
-        out.push_back(ts);
+        ts.background = assets.find_background(ts.name);
+        if (ts.background < 0) fail(file, f.where + ": no background named '" + ts.name + "'");
+        out.push_back(std::move(ts));
     }
     return out;
 }
+
+// The tileset a tile number belongs to (the one with the highest first number not above it,
+// as Tiled reads it), nullptr when none holds it.
+const Tileset* tileset_of(const std::vector<Tileset>& sets, std::uint32_t gid) {
+    const Tileset* found = nullptr;
+    for (const Tileset& s : sets)
+        if (static_cast<int>(gid) >= s.firstgid && (!found || s.firstgid > found->firstgid))
+            found = &s;
+    if (!found || static_cast<int>(gid) >= found->firstgid + found->count) return nullptr;
+    if (found->objects() && !found->object_tiles.count(static_cast<int>(gid) - found->firstgid))
+        return nullptr;
+    return found;
+}
+
+constexpr std::uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlags = 0xF0000000u;
 
 void read_tile_layer(const fs::path& file, const json& layer, const std::vector<Tileset>& sets,
                      const Fields& lf, int map_tw, int map_th, RoomDef& room, int& next_tile_id) {
@@ -429,7 +479,6 @@ void read_tile_layer(const fs::path& file, const json& layer, const std::vector<
     g.first_id = next_tile_id;
     next_tile_id += static_cast<int>(cells);
     g.cells.assign(static_cast<std::size_t>(cells), 0);
-    constexpr std::uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlags = 0xF0000000u;
     std::unordered_map<std::uint32_t, std::uint32_t> kind_of;  // raw cell value -> kind
     for (std::size_t cell = 0; cell < g.cells.size(); ++cell) {
         const json& v = (*data)[cell];
@@ -441,11 +490,11 @@ void read_tile_layer(const fs::path& file, const json& layer, const std::vector<
         auto [kind, fresh] = kind_of.emplace(raw, static_cast<std::uint32_t>(g.kinds.size()));
         g.cells[cell] = kind->second;
         if (!fresh) continue;
-        const Tileset* ts = nullptr;
-        for (const Tileset& s : sets)
-            if (static_cast<int>(gid) >= s.firstgid && static_cast<int>(gid) < s.firstgid + s.count)
-                ts = &s;
+        const Tileset* ts = tileset_of(sets, gid);
         if (!ts) fail(file, lf.where + ": tile " + std::to_string(gid) + " belongs to no tileset");
+        if (ts->objects())
+            fail(file, lf.where + ": tile " + std::to_string(gid) + " is an object picture of '" +
+                           ts->name + "'; place objects on an object layer");
         const int local = static_cast<int>(gid) - ts->firstgid;
         Tile t;
         t.background = ts->background;
@@ -464,11 +513,50 @@ void read_tile_layer(const fs::path& file, const json& layer, const std::vector<
     room.tile_layers.push_back(std::move(tl));
 }
 
-void read_object_layer(const fs::path& file, const json& layer, const Fields& lf,
-                       const ObjectLookup& objects, RoomDef& room, std::set<int>& ids) {
+// Where a tile object puts its instance. Tiled anchors a tile object at the bottom-left of its
+// picture and turns it about that corner (clockwise); the game draws the sprite about its
+// origin, mirrored there for a negative scale. An object without a sprite has its picture's
+// top-left corner as origin.
+struct TileObjectPlace {
+    double x = 0, y = 0, xscale = 1, yscale = 1;
+};
+
+TileObjectPlace place_tile_object(const Fields& of, const Fields& pf, const ObjectTile& picture,
+                                  const SpriteAsset* sprite, bool flip_h, bool flip_v) {
+    const double sw = sprite ? sprite->width : picture.width;
+    const double sh = sprite ? sprite->height : picture.height;
+    const double xo = sprite ? sprite->xorigin : 0, yo = sprite ? sprite->yorigin : 0;
+    // Tiled leaves the size out (or 0) for a picture at its own size.
+    const double w = of.number("width", 0, 0, kMaxPosition);
+    const double h = of.number("height", 0, 0, kMaxPosition);
+    TileObjectPlace p;
+    // The size gives the scale; a scale property gives it exactly (and wins).
+    p.xscale = pf.get("xscale") ? pf.number("xscale", 1, -kMaxScale, kMaxScale)
+                                : (w > 0 ? w : picture.width) / sw * (flip_h ? -1 : 1);
+    p.yscale = pf.get("yscale") ? pf.number("yscale", 1, -kMaxScale, kMaxScale)
+                                : (h > 0 ? h : picture.height) / sh * (flip_v ? -1 : 1);
+    if (std::abs(p.xscale) > kMaxScale) pf.out_of("xscale", -kMaxScale, kMaxScale);
+    if (std::abs(p.yscale) > kMaxScale) pf.out_of("yscale", -kMaxScale, kMaxScale);
+    // The origin seen from the picture's bottom-left corner, before turning.
+    const double dx = (p.xscale >= 0 ? xo : sw - xo) * std::abs(p.xscale);
+    const double dy = (p.yscale >= 0 ? yo : sh - yo) * std::abs(p.yscale) - sh * std::abs(p.yscale);
+    const double turn = of.number("rotation", 0) * (3.14159265358979323846 / 180);
+    const double c = turn == 0 ? 1 : std::cos(turn), s = turn == 0 ? 0 : std::sin(turn);
+    p.x = of.number("x", 0, -kMaxPosition, kMaxPosition) + (dx * c - dy * s);
+    p.y = of.number("y", 0, -kMaxPosition, kMaxPosition) + (dx * s + dy * c);
+    if (std::abs(p.x) > kMaxPosition) of.out_of("x", -kMaxPosition, kMaxPosition);
+    if (std::abs(p.y) > kMaxPosition) of.out_of("y", -kMaxPosition, kMaxPosition);
+    return p;
+}
+
+// Instances are point objects (x, y is the instance's position) or tile objects showing the
+// object's picture from an object tileset; the object's name is the object's type, or else
+// its picture's.
+void read_object_layer(const fs::path& file, const Fields& lf, const std::vector<Tileset>& sets,
+                       const Assets& assets, const ObjectLookup& objects, RoomDef& room,
+                       std::set<int>& ids) {
     const json* objs = lf.get("objects");
     if (!objs || !objs->is_array()) fail(file, lf.where + ": object layer has no 'objects' array");
-    (void)layer;
     for (const json& o : *objs) {
         if (!o.is_object()) fail(file, lf.where + ": an object is not an object");
         Fields of{file, o, lf.where + ", object #" + std::to_string(o.value("id", 0))};
@@ -477,6 +565,25 @@ void read_object_layer(const fs::path& file, const json& layer, const Fields& lf
                                ? o["type"].get<std::string>()
                                : std::string();
         if (type.empty() && of.get("class")) type = of.string("class");
+        std::uint32_t raw = 0;
+        const ObjectTile* picture = nullptr;
+        if (const json* g = of.get("gid")) {
+            if (!g->is_number_unsigned() || g->get<std::uint64_t>() > 0xFFFFFFFFu)
+                of.bad("gid", "must be a tile number from 0 to 4294967295");
+            raw = g->get<std::uint32_t>();
+            const std::uint32_t gid = raw & ~kFlags;
+            const Tileset* ts = tileset_of(sets, gid);
+            if (!ts)
+                fail(file, of.where + ": tile " + std::to_string(gid) + " belongs to no tileset");
+            if (!ts->objects())
+                fail(file, of.where + ": tile " + std::to_string(gid) + " is a terrain tile of '" +
+                               ts->name + "', not an object picture");
+            picture = &ts->object_tiles.at(static_cast<int>(gid) - ts->firstgid);
+            if (type.empty()) type = picture->object;
+            if (type.empty())
+                fail(file, of.where + ": tile " + std::to_string(gid) + " of tileset '" + ts->name +
+                               "' has no type (object name)");
+        }
         if (type.empty()) fail(file, of.where + ": no type (object name)");
         const json props = properties(file, o, of.where);
         Fields pf{file, props, of.where + " (" + type + ")"};
@@ -485,12 +592,20 @@ void read_object_layer(const fs::path& file, const json& layer, const Fields& lf
         pi.id = pf.integer("id");
         if (!ids.insert(pi.id).second)
             fail(file, pf.where + ": duplicate instance id " + std::to_string(pi.id));
-        pi.x = of.number("x", 0, -kMaxPosition, kMaxPosition);
-        pi.y = of.number("y", 0, -kMaxPosition, kMaxPosition);
-        // Tile objects are anchored at their bottom-left corner.
-        if (of.get("gid")) pi.y -= of.number("height", 0, 0, kMaxPosition);
-        pi.xscale = pf.number("xscale", 1, -kMaxScale, kMaxScale);
-        pi.yscale = pf.number("yscale", 1, -kMaxScale, kMaxScale);
+        if (picture) {
+            const int spr = objects.sprite_of(pi.object);
+            const SpriteAsset* sprite = spr >= 0 && spr < static_cast<int>(assets.sprites.size())
+                                            ? &assets.sprites[spr]
+                                            : nullptr;
+            const TileObjectPlace at =
+                place_tile_object(of, pf, *picture, sprite, raw & kFlipH, raw & kFlipV);
+            pi.x = at.x, pi.y = at.y, pi.xscale = at.xscale, pi.yscale = at.yscale;
+        } else {
+            pi.x = of.number("x", 0, -kMaxPosition, kMaxPosition);
+            pi.y = of.number("y", 0, -kMaxPosition, kMaxPosition);
+            pi.xscale = pf.number("xscale", 1, -kMaxScale, kMaxScale);
+            pi.yscale = pf.number("yscale", 1, -kMaxScale, kMaxScale);
+        }
         pi.angle = pf.number("angle", -of.number("rotation", 0));  // Tiled turns clockwise
         pi.blend = read_colour(pf, "blend", 0xFFFFFF);
         pi.alpha = pf.number("alpha", 1);
@@ -630,7 +745,7 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
         if (type == "tilelayer") {
             read_tile_layer(file, layer, sets, lf, tw, th, room, next_tile_id);
         } else if (type == "objectgroup") {
-            read_object_layer(file, layer, lf, objects, room, ids);
+            read_object_layer(file, lf, sets, assets, objects, room, ids);
         } else {
             fail(file, lf.where + ": layers of type '" + type + "' are not used in rooms");
         }

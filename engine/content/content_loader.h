@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/content/assets.h"
@@ -39,9 +40,22 @@ inline constexpr double kMaxScale = 100'000;    // |xscale|, |yscale| of a place
 inline constexpr int kMaxTileSide = 4096;       // a tile's width or height, pixels
 inline constexpr int kMaxTileCells = 1 << 26;   // cells of all tile layers of a room
 
-// Object index by name, -1 when unknown. The ObjectTable overloads below use
-// ObjectTable::find; tests can pass a small table of their own.
-using ObjectLookup = std::function<int(std::string_view)>;
+// Objects by name for the rooms: the index (-1 when unknown) and, for tile objects, which
+// are placed by their picture, the object's sprite (an index into the assets; -1: none).
+// lookup_in(ObjectTable) fills both; tests can pass a small table of their own, and a bare
+// name-to-index function treats every object as one without a sprite.
+struct ObjectLookup {
+    std::function<int(std::string_view)> index;
+    std::function<int(int)> sprite;
+
+    ObjectLookup() = default;
+    template <class F>
+    requires std::is_invocable_r_v<int, F, std::string_view> ObjectLookup(
+        F find, std::function<int(int)> sprite_of = {})
+        : index(std::move(find)), sprite(std::move(sprite_of)) {}
+    int operator()(std::string_view name) const { return index(name); }
+    int sprite_of(int object) const { return sprite ? sprite(object) : -1; }
+};
 
 struct ContentError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -60,7 +74,10 @@ std::vector<std::string> load_room_list(const std::filesystem::path& dir);
 
 // One Tiled map. Objects are looked up by name in `objects` (unknown names are an error);
 // tilesets and background slots name backgrounds of `assets`; a view's follow target names
-// an object.
+// an object. An instance is a point object at its position, or a tile object showing its
+// object's picture from an embedded image-collection tileset (the tile's type names the
+// object): the instance goes where the game draws the sprite as Tiled shows the picture, the
+// picture's size over the sprite's is the scale, and flip flags make it negative.
 RoomDef load_room(const std::filesystem::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects);
 
@@ -73,7 +90,8 @@ void load_content(const std::filesystem::path& dir, Assets& assets, std::vector<
                   const ObjectLookup& objects);
 
 inline ObjectLookup lookup_in(const ObjectTable& objects) {
-    return [&objects](std::string_view name) { return objects.find(name); };
+    return {[&objects](std::string_view name) { return objects.find(name); },
+            [&objects](int obj) { return objects.exists(obj) ? objects.get(obj).sprite : -1; }};
 }
 inline void load_content(const std::filesystem::path& dir, Assets& assets,
                          std::vector<RoomDef>& rooms, const ObjectTable& objects) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <tuple>
 
 #include "tests/engine/error_capture.h"
 
@@ -408,6 +409,150 @@ TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {
                  "duplicate instance id 100010 (also in rm_a)");
 }
 
+// Rooms whose instances are tile objects: pictures from an object tileset, placed where the
+// game draws the object's sprite.
+class TileObjectFixture : public RoomFixture {
+protected:
+    void SetUp() override {
+        RoomFixture::SetUp();
+        // Sprites: centred origin, an origin outside the picture, and a plain 16 x 16 block.
+        json list = json::array();
+        for (auto [name, w, h, xo, yo] : {std::tuple{"spr_coin", 8, 6, 4, 3},
+                                          {"spr_pole", 6, 16, -5, 0},
+                                          {"spr_block", 16, 16, 0, 0}}) {
+            write_png(dir / (std::string(name) + ".png"), w, h, [](int, int) { return ~0u; });
+            list.push_back({{"name", name},
+                            {"file", std::string(name) + ".png"},
+                            {"frames", 1},
+                            {"width", w},
+                            {"height", h},
+                            {"xorigin", xo},
+                            {"yorigin", yo}});
+        }
+        write_sprites(list);
+        engine::load_sprites(dir, assets);
+    }
+    static engine::ObjectLookup objects() {
+        static const std::map<std::string, std::pair<int, int>, std::less<>> table = {
+            {"obj_coin", {9, 0}},
+            {"obj_pole", {4, 1}},
+            {"obj_solid", {3, 2}},
+            {"obj_mark", {5, -1}}};
+        return {[](std::string_view n) {
+                    auto it = table.find(n);
+                    return it == table.end() ? -1 : it->second.first;
+                },
+                [](int obj) {
+                    for (const auto& [name, v] : table)
+                        if (v.first == obj) return v.second;
+                    return -1;
+                }};
+    }
+    // The object tileset follows the two terrain tiles: gids 3 to 7.
+    static json object_tileset() {
+        json tiles = json::array();
+        int id = 0;
+        for (auto [type, w, h] : {std::tuple{"obj_coin", 8, 6},
+                                  {"obj_pole", 6, 16},
+                                  {"obj_solid", 16, 16},
+                                  {"obj_mark", 16, 16},
+                                  {"", 16, 16}}) {
+            json t = {{"id", id++}, {"image", "x.png"}, {"imagewidth", w}, {"imageheight", h}};
+            if (*type) t["type"] = type;
+            tiles.push_back(t);
+        }
+        return {{"firstgid", 3},
+                {"name", "objects"},
+                {"columns", 0},
+                {"tilecount", 5},
+                {"tiles", tiles}};
+    }
+    static json tile_object(std::uint32_t gid, double x, double y, double w, double h,
+                            json extra = json::array(), double rotation = 0) {
+        json o = object("", 100001, x, y, std::move(extra));
+        o["gid"] = gid, o["width"] = w, o["height"] = h, o["rotation"] = rotation;
+        return o;
+    }
+    json tile_map(json objects) {
+        json m = map(std::move(objects));
+        m["tilesets"].push_back(object_tileset());
+        return m;
+    }
+    engine::RoomDef load_tiles(const json& m) {
+        write_text(dir / "r.tmj", m.dump());
+        return engine::load_room(dir / "r.tmj", "rm_test", assets, objects());
+    }
+};
+
+TEST_F(TileObjectFixture, TileObjectsLandWhereTheGameDrawsTheSprite) {
+    constexpr std::uint32_t H = 0x80000000u, V = 0x40000000u;
+    auto scale = [](const char* key, double v) {
+        return json::array({{{"name", key}, {"type", "float"}, {"value", v}}});
+    };
+    struct Case {
+        const char* what;
+        json object;
+        int kind;
+        double x, y, xscale, yscale, angle;
+    };
+    const Case cases[] = {
+        {"centred origin", tile_object(3, 100, 50, 8, 6), 9, 104, 47, 1, 1, 0},
+        {"mirrored, twice as wide", tile_object(3 | H, 100, 50, 16, 6), 9, 108, 47, -2, 1, 0},
+        {"upside down", tile_object(3 | V, 100, 50, 8, 6), 9, 104, 47, 1, -1, 0},
+        {"origin left of the picture", tile_object(4, 200, 160, 6, 144), 4, 195, 16, 1, 9, 0},
+        {"scaled solid", tile_object(5, 32, 240, 64, 32), 3, 32, 208, 4, 2, 0},
+        {"scale property wins", tile_object(4, 200, 160, 6, 16, scale("yscale", 2.5)), 4, 195, 120,
+         1, 2.5, 0},
+        {"no sprite: the picture's corner", tile_object(6, 10, 30, 16, 16), 5, 10, 14, 1, 1, 0},
+        {"no size: the picture's size", tile_object(6, 10, 30, 0, 0), 5, 10, 14, 1, 1, 0},
+        {"turned about the bottom-left", tile_object(5, 0, 100, 16, 16, {}, 90), 3, 16, 100, 1, 1,
+         -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::RoomDef r = load_tiles(tile_map(json::array({c.object})));
+        ASSERT_EQ(r.instances.size(), 1u);
+        const engine::PlacedInstance& pi = r.instances[0];
+        EXPECT_EQ(pi.object, c.kind);
+        EXPECT_EQ(pi.id, 100001);
+        EXPECT_NEAR(pi.x, c.x, 1e-9);
+        EXPECT_NEAR(pi.y, c.y, 1e-9);
+        EXPECT_EQ(pi.xscale, c.xscale);
+        EXPECT_EQ(pi.yscale, c.yscale);
+        EXPECT_EQ(pi.angle, c.angle);
+    }
+    // Point objects of older files still place the instance at their point.
+    const engine::RoomDef old = load_tiles(tile_map(json::array({object("obj_coin", 7, 8, 16)})));
+    ASSERT_EQ(old.instances.size(), 1u);
+    EXPECT_EQ(old.instances[0].x, 8);
+    EXPECT_EQ(old.instances[0].y, 16);
+}
+
+TEST_F(TileObjectFixture, BadTileObjectsNameFileAndProblem) {
+    struct Case {
+        json map;
+        const char* problem;
+    };
+    json picture_on_tile_layer = tile_map(json::array());
+    picture_on_tile_layer["layers"][0]["data"][0] = 4;
+    const Case cases[] = {
+        {tile_map(json::array({tile_object(500, 0, 16, 16, 16)})),
+         "object #100001: tile 500 belongs to no tileset"},
+        {tile_map(json::array({tile_object(7, 0, 16, 16, 16)})),
+         "tile 7 of tileset 'objects' has no type (object name)"},
+        {tile_map(json::array({tile_object(1, 0, 16, 16, 16)})),
+         "tile 1 is a terrain tile of 'bgr_tiles', not an object picture"},
+        {picture_on_tile_layer, "tile 4 is an object picture of 'objects'"},
+        {tile_map(json::array({tile_object(3, 0, 16, -8, 6)})), "field 'width' must be from"},
+    };
+    for (const Case& c : cases) expect_error([&] { load_tiles(c.map); }, "r.tmj", c.problem);
+    // Without the lookup's sprites every object is placed by its picture's corner.
+    write_text(dir / "r.tmj", tile_map(json::array({tile_object(3, 100, 50, 8, 6)})).dump());
+    const engine::RoomDef r = engine::load_room(dir / "r.tmj", "rm", assets, small_table());
+    EXPECT_EQ(r.instances[0].x, 100);
+    EXPECT_EQ(r.instances[0].y, 44);
+}
+
 // Slope bands: each column is solid for exactly `depth` rows starting at its surface row.
 TEST(GameContent, SlopeMasksAreThinDiagonalBands) {
     engine::Assets assets;
@@ -520,13 +665,17 @@ TEST(GameContent, WholeContentSetLoads) {
     // A stand-in object table: whatever names the rooms place.
     std::map<std::string, int, std::less<>> names;
     for (const auto& entry : fs::directory_iterator(kContent / "rooms")) {
-        if (entry.path().extension() != ".tmj") continue;  // the rooms' pictures lie beside them
+        if (entry.path().extension() != ".tmj") continue;  // pictures lie beside the rooms
         std::ifstream in(entry.path());
         const json m = json::parse(in);
         for (const auto& layer : m["layers"])
             if (layer["type"] == "objectgroup")
                 for (const auto& o : layer["objects"])
-                    names.emplace(o["type"].get<std::string>(), 0);
+                    if (!o["type"].get<std::string>().empty())
+                        names.emplace(o["type"].get<std::string>(), 0);
+        for (const auto& ts : m["tilesets"])
+            for (const auto& tile : ts.value("tiles", json::array()))
+                names.emplace(tile["type"].get<std::string>(), 0);
         // ... and whatever their views follow.
         for (const auto& p : m["properties"])
             if (p["name"] == "views")

@@ -51,8 +51,19 @@ std::function<void(json&)> view(const char* key, json value) {
 
 json& tile_layer(json& m) { return m["layers"][0]; }
 json& first_object(json& m, const char* type) {
+    // An object named by its type, or by the picture its tile shows.
+    auto picture = [&](const json& o) {
+        if (!o.contains("gid")) return std::string();
+        const auto gid = o["gid"].get<std::uint32_t>() & 0x0FFFFFFFu;
+        for (const json& ts : m["tilesets"])
+            if (ts.contains("tiles"))
+                for (const json& t : ts["tiles"])
+                    if (t["id"].get<std::uint32_t>() + ts["firstgid"].get<std::uint32_t>() == gid)
+                        return t.value("type", std::string());
+        return std::string();
+    };
     for (json& o : m["layers"][1]["objects"]) {
-        if (o["type"] == type) return o;
+        if (o["type"] == type || picture(o) == type) return o;
     }
     throw std::runtime_error(std::string("no ") + type);
 }

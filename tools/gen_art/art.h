@@ -41,6 +41,8 @@ std::vector<SpriteSpec> creature_sprites();  // enemies, items, effects
 std::vector<SpriteSpec> interface_sprites(const std::string& font_dir);
 std::vector<FontSpec> font_assets();
 std::vector<BackgroundSpec> backgrounds();
+// The room tile sheets: grass hills, cave, forest at dusk, water; one layout for all.
+std::vector<BackgroundSpec> terrain_tilesets();
 // The key binding tool's own art (content/orvane): its glyph sheet and two backgrounds.
 std::vector<SpriteSpec> orvane_sprites(const std::string& font_dir);
 std::vector<BackgroundSpec> orvane_backgrounds();

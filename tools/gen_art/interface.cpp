@@ -452,48 +452,8 @@ std::vector<BackgroundSpec> backgrounds() {
             for (int x = 0; x < 128; ++x)
                 c.set(x, y, ((x / 16 + y / 16) % 2) ? pal::purple : pal::navy);
     });
-    // Our tile sheet for room tile layers: 16 x 16 cells, 8 columns. Row 4 holds the pipes:
-    // an upright pipe's rim and body (left and right halves), then a pipe opening to the
-    // left (rim and body, top and bottom halves).
-    add("bgr_tiles", 128, 96, [](Canvas& c) {
-        for (int f = 0; f < 2; ++f) {
-            Canvas up(32, 16);
-            pipe_upright(up, f);
-            Canvas side(16, 32);
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 32; ++x) side.set(y, x, up.get(x, y));
-            for (int half = 0; half < 2; ++half)
-                for (int y = 0; y < 16; ++y)
-                    for (int x = 0; x < 16; ++x) {
-                        c.set((f * 2 + half) * 16 + x, 64 + y, up.get(half * 16 + x, y));
-                        c.set((4 + f * 2 + half) * 16 + x, 64 + y, side.get(x, half * 16 + y));
-                    }
-        }
-        for (int i = 0; i < 32; ++i) {
-            const int x = (i % 8) * 16, y = (i / 8) * 16;
-            Canvas cell(16, 16);
-            const int kind = i / 8;
-            if (kind == 0) {  // grass tops and ground
-                cell.fill_rect(0, 0, 15, 15, pal::brown);
-                if (i % 8 < 4)
-                    cell.fill_rect(0, 0, 15, 4, pal::green), cell.fill_rect(0, 4, 15, 4, pal::leaf);
-                for (int k = 0; k < 3; ++k) cell.set((i * 5 + k * 6) % 16, 8 + k * 2, pal::wood);
-            } else if (kind == 1) {  // stone
-                cell.fill_rect(0, 0, 15, 15, pal::grey);
-                cell.rect(0, 0, 15, 15, pal::dark);
-                cell.line(0, 8, 15, 8, pal::dark);
-            } else if (kind == 2) {  // bridge planks and water
-                if (i % 8 < 4)
-                    cell.fill_rect(0, 0, 15, 5, pal::wood), cell.fill_rect(0, 0, 15, 0, pal::brown);
-                else
-                    cell.fill_rect(0, 0, 15, 15, rgb(0, 149, 233, 160));
-            } else {  // ice and cave rock
-                cell.fill_rect(0, 0, 15, 15, i % 8 < 4 ? pal::ice : rgb(70, 60, 90));
-                cell.line(2, 12, 12, 2, pal::white);
-            }
-            c.blit(cell, x, y);
-        }
-    });
+    // The room tile sheets, one per theme (terrain.cpp).
+    for (auto& t : terrain_tilesets()) v.push_back(std::move(t));
     return v;
 }
 

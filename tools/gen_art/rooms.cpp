@@ -2,17 +2,22 @@
 // map files are kept (rooms are designed by hand from these starts); rooms.json is rewritten.
 #include "rooms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "object_tiles.h"
 
 namespace art {
 
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 json prop(const std::string& name, const json& value) {
     std::string type = value.is_boolean()          ? "bool"
@@ -22,7 +27,96 @@ json prop(const std::string& name, const json& value) {
     return {{"name", name}, {"type", type}, {"value", value}};
 }
 
-json map_json(const RoomStart& r) {
+// The terrain tile sheet's grid: every tileset of the rooms shares it.
+constexpr int kSheetColumns = 8, kSheetRows = 12;
+
+// A path of a content file as seen from the map's folder, so Tiled finds it.
+std::string from_map(const fs::path& map_file, const fs::path& target) {
+    return fs::proximate(fs::absolute(target), fs::absolute(map_file).parent_path())
+        .generic_string();
+}
+
+// x such that x + d == want exactly: the loader adds the same d back.
+double exact_base(double want, double d) {
+    double x = want - d;
+    for (int k = 0; k < 4 && x + d != want; ++k)
+        x = std::nextafter(x, x + d < want ? HUGE_VAL : -HUGE_VAL);
+    return x;
+}
+
+// A whole number as a JSON integer, as Tiled writes it.
+json number(double v) {
+    return v == std::floor(v) && std::abs(v) < 1e15 ? json(static_cast<long long>(v)) : json(v);
+}
+
+// A placed instance as a tile object: its picture's size is the sprite size times the scale
+// (mirrored by the flip flags), anchored at the picture's bottom-left as Tiled draws it.
+json tile_object(const Placed& p, const ObjectPicture& pic, int firstgid, int object_id) {
+    constexpr std::uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u;
+    std::uint32_t gid = static_cast<std::uint32_t>(firstgid + pic.tile);
+    if (p.xscale < 0) gid |= kFlipH;
+    if (p.yscale < 0) gid |= kFlipV;
+    const double w = pic.width * std::abs(p.xscale), h = pic.height * std::abs(p.yscale);
+    const double dx = (p.xscale >= 0 ? pic.xorigin : pic.width - pic.xorigin) * std::abs(p.xscale);
+    const double dy =
+        (p.yscale >= 0 ? pic.yorigin : pic.height - pic.yorigin) * std::abs(p.yscale) - h;
+    json o = {{"id", object_id},
+              {"gid", gid},
+              {"name", ""},
+              {"type", ""},
+              {"x", number(exact_base(p.x, dx))},
+              {"y", number(exact_base(p.y, dy))},
+              {"width", number(w)},
+              {"height", number(h)},
+              {"rotation", 0},
+              {"visible", true}};
+    json ip = json::array({prop("id", p.id)});
+    // The size holds the scale, unless it cannot give it back exactly (or is 0, which Tiled
+    // reads as the picture's own size).
+    auto read_back = [](double size, int side, bool flip) { return size / side * (flip ? -1 : 1); };
+    if (w == 0 || read_back(w, pic.width, p.xscale < 0) != p.xscale)
+        ip.push_back(prop("xscale", p.xscale));
+    if (h == 0 || read_back(h, pic.height, p.yscale < 0) != p.yscale)
+        ip.push_back(prop("yscale", p.yscale));
+    if (!p.code.empty()) ip.push_back(prop("creation_code", p.code));
+    if (p.blend != 0xFFFFFF) ip.push_back(prop("blend", p.blend));
+    o["properties"] = ip;
+    return o;
+}
+
+// The object pictures as an image-collection tileset embedded in the map.
+json object_tileset(const std::map<std::string, ObjectPicture>& pictures, int firstgid,
+                    const fs::path& map_file, const fs::path& content) {
+    std::vector<const std::pair<const std::string, ObjectPicture>*> by_tile;
+    for (const auto& entry : pictures) by_tile.push_back(&entry);
+    std::sort(by_tile.begin(), by_tile.end(),
+              [](auto* a, auto* b) { return a->second.tile < b->second.tile; });
+    json tiles = json::array();
+    int tw = 1, th = 1;
+    for (const auto* e : by_tile) {
+        const ObjectPicture& pic = e->second;
+        tw = std::max(tw, pic.width), th = std::max(th, pic.height);
+        tiles.push_back({{"id", pic.tile},
+                         {"image", from_map(map_file, content / "rooms" / "objects" / pic.file)},
+                         {"imagewidth", pic.width},
+                         {"imageheight", pic.height},
+                         {"type", e->first}});
+    }
+    return {{"firstgid", firstgid},
+            {"name", "objects"},
+            {"columns", 0},
+            {"margin", 0},
+            {"spacing", 0},
+            {"tilecount", int(tiles.size())},
+            {"tilewidth", tw},
+            {"tileheight", th},
+            {"objectalignment", "bottomleft"},
+            {"grid", {{"orientation", "orthogonal"}, {"width", 1}, {"height", 1}}},
+            {"tiles", tiles}};
+}
+
+json map_json(const RoomStart& r, const fs::path& map_file, const fs::path& content,
+              const std::map<std::string, ObjectPicture>& pictures) {
     const int tw = int(std::ceil(r.width / 16.0)), th = int(std::ceil(r.height / 16.0));
     json props = json::array();
     props.push_back(prop("width", r.width));
@@ -42,32 +136,27 @@ json map_json(const RoomStart& r) {
     props.push_back(prop("views", json::array({view}).dump()));
     if (!r.backgrounds.empty()) props.push_back(prop("backgrounds", r.backgrounds.dump()));
 
+    constexpr int kObjectsFirstGid = 1 + kSheetColumns * kSheetRows;
     json objects = json::array();
     int next_object = 1;
     for (const Placed& p : r.instances) {
-        json o = {{"id", next_object++},
-                  {"name", ""},
-                  {"type", p.object},
-                  {"x", p.x},
-                  {"y", p.y},
-                  {"width", 0},
-                  {"height", 0},
-                  {"rotation", 0},
-                  {"visible", true},
-                  {"point", true}};
-        json ip = json::array({prop("id", p.id)});
-        if (p.xscale != 1) ip.push_back(prop("xscale", p.xscale));
-        if (p.yscale != 1) ip.push_back(prop("yscale", p.yscale));
-        if (!p.code.empty()) ip.push_back(prop("creation_code", p.code));
-        if (p.blend != 0xFFFFFF) ip.push_back(prop("blend", p.blend));
-        o["properties"] = ip;
-        objects.push_back(o);
+        const auto pic = pictures.find(p.object);
+        if (pic == pictures.end())
+            throw std::runtime_error("room " + r.name + " places an unknown object " + p.object);
+        objects.push_back(tile_object(p, pic->second, kObjectsFirstGid, next_object++));
     }
     const json tileset = {
-        {"firstgid", 1},     {"name", r.tileset}, {"image", "../backgrounds/" + r.tileset + ".png"},
-        {"imagewidth", 128}, {"imageheight", 96}, {"tilewidth", 16},
-        {"tileheight", 16},  {"tilecount", 48},   {"columns", 8},
-        {"margin", 0},       {"spacing", 0}};
+        {"firstgid", 1},
+        {"name", r.tileset},
+        {"image", from_map(map_file, content / "backgrounds" / (r.tileset + ".png"))},
+        {"imagewidth", 16 * kSheetColumns},
+        {"imageheight", 16 * kSheetRows},
+        {"tilewidth", 16},
+        {"tileheight", 16},
+        {"tilecount", kSheetColumns * kSheetRows},
+        {"columns", kSheetColumns},
+        {"margin", 0},
+        {"spacing", 0}};
     json tiles = {{"id", 1},
                   {"name", "tiles"},
                   {"type", "tilelayer"},
@@ -115,26 +204,144 @@ json map_json(const RoomStart& r) {
             {"nextlayerid", r.pipe_tiles.empty() ? 3 : 4},
             {"nextobjectid", next_object},
             {"properties", props},
-            {"tilesets", json::array({tileset})},
+            {"tilesets",
+             json::array({tileset, object_tileset(pictures, kObjectsFirstGid, map_file, content)})},
             {"layers", layers}};
 }
 
 }  // namespace
 
-// Stone shows under a one-way floor.
+namespace {
+
+// Tile numbers of the sheets' shared layout (terrain.cpp draws them): four variants of a
+// grass top and of the fill, edges and corners, one-way floors, water and slopes.
+constexpr int kTop = 1, kFill = 5, kLedge = 17, kWater = 21;
+constexpr int kTopLeft = 41, kTopRight = 42, kTopBoth = 43;
+constexpr int kFillLeft = 44, kFillRight = 45, kFillBoth = 46;
+constexpr int kBottom = 47, kBottomLeft = 48, kBottomRight = 49, kBottomBoth = 50;
+constexpr int kLedgeLeft = 51, kLedgeRight = 52, kLedgeBoth = 53, kSurface = 54;
+
+// First piece of each slope, its width in cells, and the object's mirror image.
+struct SlopeTiles {
+    const char* object;
+    int first, cells;
+    const char* mirror;
+};
+constexpr SlopeTiles kSlopes[] = {
+    {"obj_slope_sl", 57, 1, "obj_slope_sr"}, {"obj_slope_sr", 58, 1, "obj_slope_sl"},
+    {"obj_slope_l", 59, 2, "obj_slope_r"},   {"obj_slope_r", 61, 2, "obj_slope_l"},
+    {"obj_slope_ll", 65, 4, "obj_slope_lr"}, {"obj_slope_lr", 69, 4, "obj_slope_ll"},
+};
+
+enum class Cell : unsigned char { empty, water, ledge, slope, ground };
+
+// Picks a variant by place, so a long floor does not repeat every tile.
+int variant(int col, int row) {
+    return int((unsigned(col) * 2654435761u ^ unsigned(row) * 40503u) >> 7) % 4;
+}
+
+}  // namespace
+
+// The room's terrain in tiles of its sheet: a solid's top is grass, its inside fill, with rims
+// where it ends to the side or below; slopes follow their diagonal, one-way floors are beams
+// with ends, water (from the id `water_from` on) has its surface. A cell counts as covered when
+// the instance covers its middle.
 void ground_tiles(RoomStart& r, int water_from) {
-    const int tw = int(std::ceil(r.width / 16.0));
+    const int tw = int(std::ceil(r.width / 16.0)), th = int(std::ceil(r.height / 16.0));
+    std::vector<Cell> grid(static_cast<size_t>(tw) * th, Cell::empty);
+    std::map<int, int> slope_gid;  // cell -> slope piece
+    auto cover = [&](const Placed& p, double w, double h, auto&& each) {
+        const double x0 = std::min(p.x, p.x + w * p.xscale), x1 = std::max(p.x, p.x + w * p.xscale);
+        const double y0 = std::min(p.y, p.y + h * p.yscale), y1 = std::max(p.y, p.y + h * p.yscale);
+        for (int row = std::max(0, int(std::ceil((y0 - 8) / 16))); row < th && row * 16 + 8 < y1;
+             ++row)
+            for (int col = std::max(0, int(std::ceil((x0 - 8) / 16)));
+                 col < tw && col * 16 + 8 < x1; ++col)
+                each(col, row, row - int(std::ceil((y0 - 8) / 16)));
+    };
+    auto mark = [&](int col, int row, Cell c) {
+        Cell& at = grid[static_cast<size_t>(row) * tw + col];
+        if (c > at) at = c;
+    };
     for (const Placed& p : r.instances) {
-        const bool water = p.object == "obj_swim" && p.id >= water_from;
-        if (p.object != "obj_solid" && p.object != "obj_solidtop" && !water) continue;
-        const int gid = water ? 21 : p.object == "obj_solid" ? 1 : 17;
-        for (int j = 0; j < int(p.yscale); ++j)
-            for (int i = 0; i < int(p.xscale); ++i) {
-                const int row = int(p.y) / 16 + j;
-                if (row < 0) continue;
-                r.tiles.emplace_back(row * tw + int(p.x) / 16 + i, water ? gid : j == 0 ? gid : 5);
+        const std::string& o = p.object;
+        if (o == "obj_solid" || o.starts_with("obj_islope_")) {
+            cover(p, 16, 16, [&](int col, int row, int) { mark(col, row, Cell::ground); });
+        } else if (o == "obj_solidtop") {
+            // Only the top row is a beam; rows under it are ground.
+            cover(p, 16, 16, [&](int col, int row, int j) {
+                mark(col, row, j == 0 ? Cell::ledge : Cell::ground);
+            });
+        } else if (o == "obj_swim" && p.id >= water_from) {
+            cover(p, 16, 16, [&](int col, int row, int) { mark(col, row, Cell::water); });
+        } else {
+            for (const SlopeTiles& s : kSlopes) {
+                if (o != s.object || p.yscale <= 0) continue;
+                // A mirrored slope is its mirror image's pieces.
+                const SlopeTiles& m =
+                    p.xscale >= 0
+                        ? s
+                        : *std::find_if(std::begin(kSlopes), std::end(kSlopes), [&](auto& t) {
+                              return std::string_view(t.object) == s.mirror;
+                          });
+                const int left =
+                    int(std::floor(std::min(p.x, p.x + 16 * s.cells * p.xscale) / 16 + 0.5));
+                const int row = int(std::floor(p.y / 16 + 0.5));
+                for (int k = 0; k < s.cells; ++k) {
+                    const int col = left + k;
+                    if (col < 0 || col >= tw || row < 0 || row >= th) continue;
+                    mark(col, row, Cell::slope);
+                    slope_gid[row * tw + col] = m.first + k;
+                }
             }
+        }
     }
+    // Outside the room counts as covered: walls and floors run on past its edges.
+    auto at = [&](int col, int row) {
+        if (col < 0 || row < 0 || col >= tw || row >= th) return Cell::ground;
+        return grid[static_cast<size_t>(row) * tw + col];
+    };
+    auto solid = [&](int col, int row) { return at(col, row) >= Cell::slope; };
+    for (int row = 0; row < th; ++row)
+        for (int col = 0; col < tw; ++col) {
+            const int cell = row * tw + col;
+            const bool left = !solid(col - 1, row), right = !solid(col + 1, row);
+            const auto pick = [&](int mid, int l, int rt, int both) {
+                return left && right ? both : left ? l : right ? rt : mid;
+            };
+            switch (at(col, row)) {
+                case Cell::empty:
+                    break;
+                case Cell::water:
+                    r.tiles.emplace_back(cell, at(col, row - 1) == Cell::water || row == 0
+                                                   ? kWater + variant(col, row)
+                                                   : kSurface);
+                    break;
+                case Cell::ledge: {
+                    const bool l = at(col - 1, row) < Cell::ledge,
+                               rt = at(col + 1, row) < Cell::ledge;
+                    r.tiles.emplace_back(cell, l && rt ? kLedgeBoth
+                                               : l     ? kLedgeLeft
+                                               : rt    ? kLedgeRight
+                                                       : kLedge + variant(col, row));
+                    break;
+                }
+                case Cell::slope:
+                    r.tiles.emplace_back(cell, slope_gid[cell]);
+                    break;
+                case Cell::ground:
+                    if (!solid(col, row - 1))
+                        r.tiles.emplace_back(
+                            cell, pick(kTop + variant(col, row), kTopLeft, kTopRight, kTopBoth));
+                    else if (!solid(col, row + 1))
+                        r.tiles.emplace_back(cell,
+                                             pick(kBottom, kBottomLeft, kBottomRight, kBottomBoth));
+                    else
+                        r.tiles.emplace_back(cell, pick(kFill + variant(col, row), kFillLeft,
+                                                        kFillRight, kFillBoth));
+                    break;
+            }
+        }
 }
 
 void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
@@ -539,6 +746,7 @@ RoomStart test_pipe_b_room() {
     r.name = "test_pipe_b";
     r.width = 852, r.height = 240;
     r.colour = 0x1E1214;
+    r.tileset = "bgr_tiles_cave";  // underground, where the pipe leads
     r.creation_code = "test_pipe_b";
     int id = 320000;
     auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
@@ -587,19 +795,34 @@ const std::map<std::string, RoomDesign>& room_designs() {
     return designs;
 }
 
-void write_room(const std::filesystem::path& file, const RoomStart& room) {
+namespace {
+
+void write_room_file(const fs::path& file, const RoomStart& room, const fs::path& content,
+                     const std::map<std::string, ObjectPicture>& pictures) {
     std::ofstream out(file);
-    out << map_json(room).dump(1) << "\n";
+    out << map_json(room, file, content, pictures).dump(1) << "\n";
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void write_rooms(const std::filesystem::path& content) {
-    std::filesystem::create_directories(content / "rooms");
+}  // namespace
+
+void write_room(const fs::path& file, const RoomStart& room, const fs::path& content) {
+    write_room_file(file, room, content, object_pictures(content));
+}
+
+void write_room(const fs::path& file, const RoomStart& room) {
+    write_room(file, room, fs::path(TARNWICK_SOURCE_DIR) / "content");
+}
+
+void write_rooms(const fs::path& content) {
+    fs::create_directories(content / "rooms");
+    write_object_pictures(content);
+    const auto pictures = object_pictures(content);
     json names = json::array();
     for (const RoomStart& r : room_starts()) {
         names.push_back(r.name);
         const auto file = content / "rooms" / (r.name + ".tmj");
-        if (!std::filesystem::exists(file)) write_room(file, r);
+        if (!fs::exists(file)) write_room_file(file, r, content, pictures);
     }
     std::ofstream out(content / "rooms.json");
     out << json{{"rooms", names}}.dump(1) << "\n";

@@ -88,8 +88,12 @@ RoomStart test_race_room();
 // checkpoint and the goal, and the side room its pipe leads to.
 RoomStart test_pipe_a_room();
 RoomStart test_pipe_b_room();
+// A room as a Tiled map: the terrain tileset and the objects' pictures (of the content folder,
+// by default the source tree's) referred to from the map's folder.
+void write_room(const std::filesystem::path& file, const RoomStart& room,
+                const std::filesystem::path& content);
 void write_room(const std::filesystem::path& file, const RoomStart& room);
-// Writes rooms.json and every room file that does not exist yet.
+// Writes rooms.json, the objects' pictures and every room file that does not exist yet.
 void write_rooms(const std::filesystem::path& content);
 
 }  // namespace art

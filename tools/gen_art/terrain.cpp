@@ -441,3 +441,242 @@ std::vector<SpriteSpec> terrain_sprites() {
 }
 
 }  // namespace art
+
+// Room tile sheets: 16 x 16 cells, 8 columns, one layout for every theme (rooms.cpp places
+// the pieces by number; see kGround and friends there). Rows: 0 grass tops and fill (four of
+// each, to vary), 1 stone, 2 one-way floor and water, 3 ice and rock, 4 pipes, 5-6 edges and
+// corners, one-way ends and the water's surface, 7-8 slope pieces.
+namespace art {
+
+namespace {
+
+struct Theme {
+    std::string name;
+    Colour top, top_light, top_dark, tip;  // grass (or rock, sand) and the tips' highlight
+    Colour fill, fill_dark, fill_light, speck;
+    Colour ledge, ledge_dark;  // one-way floors
+    Colour water;
+};
+
+double noise(int x, int y, int seed) {
+    unsigned h = unsigned(x) * 374761393u + unsigned(y) * 668265263u + unsigned(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0;
+}
+
+// Earth (or rock, or sand) with grains and the odd stone; `sx` keeps the grain continuous
+// from one cell to the next.
+void ground_fill(Canvas& c, const Theme& t, int sx, int seed, int from_row = 0) {
+    for (int y = from_row; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const double n = noise(sx + x, y, 7);
+            Colour col = n < 0.18 ? t.fill_dark : n > 0.9 ? t.fill_light : t.fill;
+            c.set(x, y, col);
+        }
+    // Now and then a small stone.
+    for (int k = 0; k < 2; ++k) {
+        if (noise(seed, k, 29) < 0.55) continue;
+        const int x = 2 + int(noise(seed, k, 3) * 11),
+                  y = from_row + 3 + int(noise(seed, k, 5) * std::max(1, 9 - from_row));
+        if (y > 13) continue;
+        c.fill_rect(x, y, x + 2, y + 1, t.speck);
+        c.set(x, y, lighter(t.speck, 0.4));
+        c.fill_rect(x, y + 2, x + 2, y + 2, t.fill_dark);
+    }
+}
+
+// The grass cap over columns [x0, x1]: a lit top row, a body and ragged blades below, tufts
+// poking above at a few columns. `surface(x)` is the top row of column x.
+template <class Surface>
+void grass_cap(Canvas& c, const Theme& t, int x0, int x1, int sx, Surface surface) {
+    for (int x = x0; x <= x1; ++x) {
+        const int s = surface(x);
+        const int depth = 3 + int(noise(sx + x, 1, 11) * 3);
+        for (int d = 0; d < depth && s + d < 16; ++d) {
+            const Colour col = d == 0 ? t.top_light : d == depth - 1 ? t.top_dark : t.top;
+            c.set(x, s + d, col);
+        }
+        if (noise(sx + x, 2, 13) > 0.82 && s >= 1) {  // a tuft with a warm tip
+            c.set(x, s - 1, t.top);
+            if (s >= 2 && noise(sx + x, 3, 13) > 0.5) c.set(x, s - 2, t.tip);
+        }
+        if (noise(sx + x, 4, 17) > 0.93 && s + 1 < 16) c.set(x, s + 1, t.tip);  // a flower
+    }
+}
+
+// Edges where the ground ends: a dark rim and a lit line inside.
+void rim_left(Canvas& c, const Theme& t, int from) {
+    for (int y = from; y < 16; ++y) c.set(0, y, t.fill_dark), c.set(1, y, t.fill_light);
+}
+void rim_right(Canvas& c, const Theme& t, int from) {
+    for (int y = from; y < 16; ++y)
+        c.set(15, y, darker(t.fill_dark, 0.3)), c.set(14, y, t.fill_dark);
+}
+void rim_bottom(Canvas& c, const Theme& t) {
+    c.fill_rect(0, 15, 15, 15, darker(t.fill_dark, 0.3));
+    c.fill_rect(0, 14, 15, 14, t.fill_dark);
+}
+
+// A ground piece: top (a grass cap), left / right / bottom rims, variant v.
+Canvas ground_piece(const Theme& t, bool top, bool left, bool right, bool bottom, int v) {
+    Canvas c(16, 16);
+    const int sx = v * 16;
+    ground_fill(c, t, sx, v + (top ? 10 : 0) + (bottom ? 20 : 0));
+    if (left) rim_left(c, t, top ? 2 : 0);
+    if (right) rim_right(c, t, top ? 2 : 0);
+    if (bottom) rim_bottom(c, t);
+    if (top) {
+        // Light reaches a little way under the grass; deeper down the ground stays dark.
+        for (int y = 2; y < 10; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (alpha(c.get(x, y)))
+                    c.set(x, y, mix(c.get(x, y), t.fill_light, (10 - y) / 40.0));
+        grass_cap(c, t, 0, 15, sx, [](int) { return 1; });
+        for (int x = 0; x < 16; ++x) c.set(x, 0, pal::clear);
+        // Rounded ends: the cap curls over the rim.
+        if (left) c.set(0, 1, pal::clear), c.fill_rect(0, 2, 0, 5, t.top_dark);
+        if (right) c.set(15, 1, pal::clear), c.fill_rect(15, 2, 15, 5, t.top_dark);
+    }
+    return c;
+}
+
+// Cell k of a slope `cells` wide whose surface falls one row per `per` columns toward the
+// right (mirrored: toward the left).
+Canvas slope_piece(const Theme& t, int cells, int k, bool mirror) {
+    const int per = cells;  // 16, 32, 64 pixels wide over 16 rows
+    Canvas c(16, 16);
+    auto surface = [&](int x) {
+        const int gx = k * 16 + x;
+        return (mirror ? cells * 16 - 1 - gx : gx) / per;
+    };
+    ground_fill(c, t, k * 16 + (mirror ? 300 : 0), 40 + k);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < surface(x); ++y) c.set(x, y, pal::clear);
+    grass_cap(c, t, 0, 15, k * 16 + (mirror ? 300 : 0), surface);
+    return c;
+}
+
+// A one-way floor: a beam with its lit top, a darker underside and the ends' posts.
+Canvas ledge_piece(const Theme& t, bool left, bool right, int v) {
+    Canvas c(16, 16);
+    c.fill_rect(0, 0, 15, 4, t.ledge);
+    c.fill_rect(0, 0, 15, 0, lighter(t.ledge, 0.35));
+    c.fill_rect(0, 5, 15, 5, t.ledge_dark);
+    for (int x = (v * 5) % 8; x < 16; x += 8) c.fill_rect(x, 1, x, 4, t.ledge_dark);  // seams
+    for (int x = 0; x < 16; ++x)
+        if (noise(x + v * 16, 2, 23) > 0.8) c.set(x, 2, darker(t.ledge, 0.2));  // grain
+    if (left) c.fill_rect(0, 0, 2, 8, t.ledge_dark), c.set(1, 1, lighter(t.ledge, 0.3));
+    if (right) c.fill_rect(13, 0, 15, 8, t.ledge_dark), c.set(14, 1, lighter(t.ledge, 0.3));
+    return c;
+}
+
+Canvas water_piece(const Theme& t, bool surface, int v) {
+    Canvas c(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const double wave = std::sin((x + v * 4) * 0.6 + y * 0.9);
+            const int a = 150 + (wave > 0.85 ? 30 : 0);
+            c.set(x, y, rgb(red(t.water), green(t.water), blue(t.water), a));
+        }
+    if (surface) {
+        for (int x = 0; x < 16; ++x) {
+            const int crest = (x + v * 3) % 8 < 3 ? 0 : 1;
+            c.set(x, crest, rgb(255, 255, 255, 220));
+            c.set(x, crest + 1, lighter(t.water, 0.5));
+        }
+    }
+    return c;
+}
+
+// The rows every theme shares: stone, ice and rock, the pipes (as the old sheet drew them).
+void shared_rows(Canvas& c) {
+    for (int f = 0; f < 2; ++f) {
+        Canvas up(32, 16);
+        pipe_upright(up, f);
+        Canvas side(16, 32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) side.set(y, x, up.get(x, y));
+        for (int half = 0; half < 2; ++half)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    c.set((f * 2 + half) * 16 + x, 64 + y, up.get(half * 16 + x, y));
+                    c.set((4 + f * 2 + half) * 16 + x, 64 + y, side.get(x, half * 16 + y));
+                }
+    }
+    for (int i = 8; i < 32; ++i) {
+        if (i >= 16 && i < 24) continue;  // row 2 is the theme's
+        Canvas cell(16, 16);
+        if (i < 16) {  // stone
+            cell.fill_rect(0, 0, 15, 15, pal::grey);
+            cell.rect(0, 0, 15, 15, pal::dark);
+            cell.line(0, 8, 15, 8, pal::dark);
+        } else {  // ice and cave rock
+            cell.fill_rect(0, 0, 15, 15, i % 8 < 4 ? pal::ice : rgb(70, 60, 90));
+            cell.line(2, 12, 12, 2, pal::white);
+        }
+        c.blit(cell, (i % 8) * 16, (i / 8) * 16);
+    }
+}
+
+void draw_sheet(Canvas& c, const Theme& t) {
+    shared_rows(c);
+    auto put = [&](int index, const Canvas& cell) {
+        c.blit(cell, (index % 8) * 16, (index / 8) * 16);
+    };
+    for (int v = 0; v < 4; ++v) {
+        put(v, ground_piece(t, true, false, false, false, v));       // 1-4
+        put(4 + v, ground_piece(t, false, false, false, false, v));  // 5-8
+        put(16 + v, ledge_piece(t, false, false, v));                // 17-20
+        put(20 + v, water_piece(t, false, v));                       // 21-24
+    }
+    put(40, ground_piece(t, true, true, false, false, 0));   // 41 top-left
+    put(41, ground_piece(t, true, false, true, false, 1));   // 42 top-right
+    put(42, ground_piece(t, true, true, true, false, 2));    // 43 top, both ends
+    put(43, ground_piece(t, false, true, false, false, 0));  // 44 left
+    put(44, ground_piece(t, false, false, true, false, 1));  // 45 right
+    put(45, ground_piece(t, false, true, true, false, 2));   // 46 both sides
+    put(46, ground_piece(t, false, false, false, true, 0));  // 47 bottom
+    put(47, ground_piece(t, false, true, false, true, 1));   // 48 bottom-left
+    put(48, ground_piece(t, false, false, true, true, 2));   // 49 bottom-right
+    put(49, ground_piece(t, false, true, true, true, 3));    // 50 bottom, both sides
+    put(50, ledge_piece(t, true, false, 0));                 // 51 one-way, left end
+    put(51, ledge_piece(t, false, true, 1));                 // 52 right end
+    put(52, ledge_piece(t, true, true, 2));                  // 53 both ends
+    put(53, water_piece(t, true, 0));                        // 54 the water's surface
+    // Slopes, high at the left then high at the right: 16 wide (57, 58), 32 (59-60, 61-62),
+    // 64 (65-68, 69-72).
+    put(56, slope_piece(t, 1, 0, false));
+    put(57, slope_piece(t, 1, 0, true));
+    for (int k = 0; k < 2; ++k)
+        put(58 + k, slope_piece(t, 2, k, false)), put(60 + k, slope_piece(t, 2, k, true));
+    for (int k = 0; k < 4; ++k)
+        put(64 + k, slope_piece(t, 4, k, false)), put(68 + k, slope_piece(t, 4, k, true));
+}
+
+}  // namespace
+
+std::vector<BackgroundSpec> terrain_tilesets() {
+    const std::vector<Theme> themes = {
+        {"bgr_tiles", pal::green, lighter(pal::green, 0.35), pal::leaf, pal::yellow, pal::brown,
+         darker(pal::brown, 0.3), lighter(pal::brown, 0.2), pal::grey, pal::wood,
+         darker(pal::wood, 0.4), pal::blue},
+        // Cave: pale rock with moss on top, dark rock below, crystal specks.
+        {"bgr_tiles_cave", rgb(96, 112, 104), rgb(140, 160, 140), rgb(60, 74, 70), pal::teal,
+         rgb(58, 50, 72), rgb(36, 30, 48), rgb(84, 74, 100), rgb(110, 190, 220), rgb(92, 88, 104),
+         rgb(48, 44, 60), rgb(30, 90, 140)},
+        // Forest at dusk: purple-blue grass lit warm at the tips, dark red earth.
+        {"bgr_tiles_dusk", rgb(92, 86, 170), rgb(150, 130, 210), rgb(58, 52, 120), pal::orange,
+         rgb(90, 52, 60), rgb(60, 34, 44), rgb(130, 80, 70), rgb(230, 160, 90), rgb(120, 70, 60),
+         rgb(70, 38, 40), rgb(60, 70, 150)},
+        // Water: sand with shells, wet sand below, clear blue water, a wooden dock.
+        {"bgr_tiles_water", pal::sand, lighter(pal::sand, 0.4), darker(pal::sand, 0.15), pal::white,
+         rgb(214, 180, 130), rgb(180, 146, 100), rgb(236, 206, 160), pal::pink, pal::brown,
+         pal::wood, rgb(30, 150, 220)},
+    };
+    std::vector<BackgroundSpec> v;
+    for (const Theme& t : themes)
+        v.push_back({t.name, 128, 144, [t](Canvas& c) { draw_sheet(c, t); }});
+    return v;
+}
+
+}  // namespace art
