@@ -108,7 +108,7 @@ void hill(Placer& put, int x, int top, int flat) {
 // low passage whose mines punish a jump, a mine field crossed by bouncing.
 RoomStart level_pudding_room() {
     RoomStart r = level_room("rm_level_pudding", 4000, 240, kCave);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_cave
+    r.tileset = "bgr_tiles_cave";
     Placer put(r, {{108000, 108999}}, {});
     put("obj_solid", 0, 0, 250, 2);  // the cave's ceiling
     put.ground(0, 688, 208);
@@ -163,7 +163,7 @@ RoomStart level_pudding_room() {
 // sky, speed pads under a ceiling of mines, swinging and sweeping hazards at the end.
 RoomStart tblevel1_room() {
     RoomStart r = level_room("rm_tblevel1", 3792, 240, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles
+    r.tileset = "bgr_tiles";
     Placer put(r, {{101300, 101399}, {104000, 104999}}, {101347, 101367, 101368});
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put("obj_checkpoint", 1424, 160);
@@ -232,7 +232,7 @@ RoomStart tblevel1_room() {
 // mission before the stairs, the checkpoint, the goal pole and the lumenite behind it.
 RoomStart level3_room() {
     RoomStart r = level_room("rm_level3", 7680, 480, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles
+    r.tileset = "bgr_tiles";
     Placer put(r, {{101400, 101599}, {105000, 105999}}, {101400, 101495, 101538});
     put("obj_checkpoint", 4368, 400, 1, 1, "missions_01");
     put("obj_portallight", 24, 432);
@@ -343,7 +343,7 @@ RoomStart level3_room() {
 // platforms back up, and a trudlet to slide into.
 RoomStart slider_room() {
     RoomStart r = level_room("rm_slider", 2560, 480, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_water
+    r.tileset = "bgr_tiles_water";
     r.view_follow = "obj_camera", r.view_hborder = 213, r.view_vborder = 120;
     Placer put(r, {{109000, 109499}}, {});
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
@@ -383,7 +383,7 @@ RoomStart slider_room() {
 // last pit.
 RoomStart level2old_room() {
     RoomStart r = level_room("rm_level2old", 2400, 672, kDusk);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_dusk
+    r.tileset = "bgr_tiles_dusk";
     r.view_w = 256, r.view_h = 224;
     r.view_follow = "obj_camera", r.view_hborder = 112, r.view_vborder = 128;
     Placer put(r, {{140000, 140999}}, {});
@@ -431,7 +431,7 @@ RoomStart level2old_room() {
 // repeating with growing company, and the twin plum on a ledge.
 RoomStart tblevel2_room() {
     RoomStart r = level_room("rm_tblevel2", 10000, 240, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles
+    r.tileset = "bgr_tiles";
     Placer put(r, {{141000, 141999}}, {});
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put("obj_portallight", 24, 192);
