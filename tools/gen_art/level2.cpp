@@ -202,16 +202,16 @@ RoomStart level2_end_room() {
     put("obj_player", 48, 416);
     put("obj_solid", 0, 448, 30, 2);  // 0..479
     for (int x = 160; x <= 256; x += 16) put("obj_coin", x, 416);
-    put("obj_solid", 480, 464, 20, 1);  // the pool's floor
-    put("obj_solid", 800, 448, 25, 2);  // 800..1199
+    put("obj_solid", 480, 464, 20, 1);    // the pool's floor
+    put("obj_solidtop", 592, 400, 6, 1);  // a ledge over the pool: wading is slow
+    put("obj_solid", 800, 448, 25, 2);    // 800..1199
     put("obj_mitterling", 900, 432);
     put("obj_mitterling", 940, 432);
-    // The stair up the tower's side.
-    put("obj_solidtop", 1040, 400, 3, 1);
-    put("obj_solidtop", 1104, 352, 3, 1);
-    put("obj_solidtop", 1040, 304, 3, 1);
-    put("obj_solidtop", 1104, 256, 3, 1);
-    for (int y : {368, 320, 272, 224}) put("obj_coin", y == 368 || y == 272 ? 1056 : 1120, y);
+    // The stair up the tower's side: steps rising to the right, each a short hop up.
+    for (int i = 0; i < 4; ++i) {
+        put("obj_solidtop", 1008 + 48 * i, 400 - 48 * i, i == 3 ? 3 : 4, 1);
+        put("obj_coin", 1032 + 48 * i, 368 - 48 * i);
+    }
     put("obj_solid", 1200, 208, 24, 15);  // the tower, 1200..1583 from y 208
     put("obj_coin", 1248, 176);
     put("obj_coin", 1280, 176);
