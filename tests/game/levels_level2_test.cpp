@@ -218,5 +218,95 @@ TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {
     EXPECT_GT(camera->alarm[11], 0);  // the end of the mission runs
 }
 
+// Runs steps until the room changes, at most `steps`; the step count, or -1.
+long until_room_changes(GameRunner& g, long steps) {
+    const int from = engine::room();
+    for (long s = 1; s <= steps; ++s) {
+        g.r.step();
+        if (engine::room() != from) return s;
+    }
+    return -1;
+}
+
+// The player where the room `room` places it, right after a pipe led there.
+void expect_placed_player(int room, double x, double y) {
+    EXPECT_EQ(engine::room(), room);
+    auto* p = engine::first<obj_player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->x, x);
+    EXPECT_EQ(p->y, y);
+}
+
+TEST(LevelScripts, TheForestLeadsIntoTheCave) {
+    GameRunner g;
+    g.r.start(0);
+    g.r.room_goto(rm_level2);
+    const long at =
+        play(g, "level2_forest.keys", 1800, [] { return engine::room() == rm_level2_c; });
+    ASSERT_GT(at, 0);
+    expect_placed_player(rm_level2_c, 48, 48);
+    EXPECT_EQ(global().coins, 31);
+    EXPECT_EQ(engine::score(), 310);
+    EXPECT_EQ(global().levelroom, rm_level2);
+    EXPECT_EQ(global().checkroom, rm_level2_c);
+}
+
+// Kills the player in the running room a few steps on and runs until the curtain changes room.
+void die_here(GameRunner& g) {
+    g.steps(10);
+    auto* p = engine::first<obj_player>();
+    ASSERT_NE(p, nullptr);
+    p->healt = 0;
+    ASSERT_GT(until_room_changes(g, 600), 0);
+}
+
+// Through the cave past its checkpoint to the end room; a death there goes back to the flag.
+TEST(LevelScripts, TheCaveLeadsToTheEndAndADeathThereBackToItsCheckpoint) {
+    GameRunner g;
+    g.r.start(0);
+    g.r.room_goto(rm_level2);  // the level's start sets its start and checkpoint rooms
+    g.steps(1);
+    global().piped = {1, 0, 0};  // as the forest's pipe leaves it
+    g.r.room_goto(rm_level2_c);
+    const long at = play(g, "level2_cave.keys", 1800, [] { return engine::room() == rm_level2_e; });
+    ASSERT_GT(at, 0);
+    expect_placed_player(rm_level2_e, 48, 416);
+    EXPECT_EQ(global().coins, 21);
+    EXPECT_EQ(engine::score(), 2210);  // the checkpoint's 2000 with the coins
+    EXPECT_EQ(global().checkpoint, 1);
+
+    die_here(g);
+    expect_placed_player(rm_level2_c, 2240 - 16, 160 + 16);  // beside the flag
+}
+
+// Without the checkpoint a death in the end room starts the level again in the forest.
+TEST(LevelScripts, ADeathInTheEndRoomWithoutTheCheckpointGoesBackToTheStart) {
+    GameRunner g;
+    g.r.start(0);
+    g.r.room_goto(rm_level2);
+    g.steps(1);
+    global().piped = {1, 0, 0};
+    g.r.room_goto(rm_level2_e);
+    g.steps(1);
+    ASSERT_EQ(global().checkpoint, 0);
+    die_here(g);
+    EXPECT_EQ(engine::room(), rm_level2);
+}
+
+TEST(LevelScripts, TheEndRoomEndsAtItsLumenite) {
+    GameRunner g;
+    g.r.start(0);
+    global().piped = {1, 0, 0};
+    g.r.room_goto(rm_level2_e);
+    const long at = play(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(engine::room(), rm_level2_e);
+    EXPECT_EQ(global().coins, 13);
+    EXPECT_EQ(engine::score(), 1130);
+    auto* camera = engine::first<obj_camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(camera->alarm[11], 0);  // the end of the mission runs
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -94,8 +94,8 @@ RoomStart level2_room() {
     put.coins(2272, 96, 4);
     put("obj_trudlet_shell", 2432, 192);
     // pit 2496..2623 split by a pillar
-    put("obj_solid", 2544, 176, 2, 4);
-    put("obj_coin", 2552, 144);
+    put("obj_solid", 2544, 176, 3, 4);  // wide enough to land on from a running jump
+    put("obj_coin", 2560, 144);
     put("obj_solid", 2624, 208, 36, 2);  // 2624..3199
     put("obj_pockrel", 2800, 192);
     put("obj_pockrel", 2960, 192);
