@@ -183,6 +183,16 @@ long play(GameRunner& g, const char* script, long steps, Done done) {
     return -1;
 }
 
+// The lumenite was taken in `room` with these coins and score, and the mission's end runs.
+void expect_mission_ending(int room, double coins, double score) {
+    EXPECT_EQ(engine::room(), room);
+    EXPECT_EQ(global().coins, coins);
+    EXPECT_EQ(engine::score(), score);
+    auto* camera = engine::first<obj_camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(camera->alarm[11], 0);
+}
+
 TEST(LevelScripts, TheCaveInTheFirstMissionLeadsBackToTheLevel) {
     GameRunner g;
     g.r.start(0);
@@ -210,12 +220,7 @@ TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {
     const long at =
         play(g, "level1c_mission1.keys", 1000, [] { return global().lumenite[1] == 1; });
     ASSERT_GT(at, 0);
-    EXPECT_EQ(engine::room(), rm_level1_c);
-    EXPECT_EQ(global().coins, 11);
-    EXPECT_EQ(engine::score(), 1110);
-    auto* camera = engine::first<obj_camera>();
-    ASSERT_NE(camera, nullptr);
-    EXPECT_GT(camera->alarm[11], 0);  // the end of the mission runs
+    expect_mission_ending(rm_level1_c, 11, 1110);
 }
 
 // Runs steps until the room changes, at most `steps`; the step count, or -1.
@@ -300,12 +305,7 @@ TEST(LevelScripts, TheEndRoomEndsAtItsLumenite) {
     g.r.room_goto(rm_level2_e);
     const long at = play(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
     ASSERT_GT(at, 0);
-    EXPECT_EQ(engine::room(), rm_level2_e);
-    EXPECT_EQ(global().coins, 13);
-    EXPECT_EQ(engine::score(), 1130);
-    auto* camera = engine::first<obj_camera>();
-    ASSERT_NE(camera, nullptr);
-    EXPECT_GT(camera->alarm[11], 0);  // the end of the mission runs
+    expect_mission_ending(rm_level2_e, 13, 1130);
 }
 
 }  // namespace
