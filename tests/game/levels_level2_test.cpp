@@ -141,6 +141,33 @@ TEST(LevelRooms, LevelTwoIsSetUp) {
     EXPECT_EQ(c.r.find_id(101038)->image_yscale, 7);
 }
 
+// A side pipe's body starts on the tile grid, where its picture starts, and no more than a few
+// pixels past the pipe's own point, so a player walking into the mouth meets the pipe.
+TEST(LevelRooms, SidePipeBodiesLieUnderTheirPictures) {
+    struct SidePipe {
+        const char* room;
+        double x;
+    };
+    for (const SidePipe& want : {SidePipe{"rm_level1_c", 326}, SidePipe{"rm_level2", 3920},
+                                 SidePipe{"rm_level2_c", 3936}}) {
+        SCOPED_TRACE(want.room);
+        GameRunner g;
+        enter(g, want.room, 0);
+        ASSERT_NE(placed(g, ids::obj_pipe, want.x, 192), nullptr);
+        const engine::Instance* body = nullptr;
+        for (const auto& i : g.r.instance_list()) {
+            if (i->object_index == ids::obj_solid && i->y == 176 && i->x >= want.x &&
+                (body == nullptr || i->x < body->x)) {
+                body = i.get();
+            }
+        }
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(std::fmod(body->x, 16), 0);
+        EXPECT_LT(body->x - want.x, 12);
+        EXPECT_EQ(body->image_yscale, 2);
+    }
+}
+
 // The one green star of rm_level2 fills the first slot, the two of the cave the others.
 TEST(LevelRooms, LevelTwoGreenStarsFillTheirSlots) {
     struct Star {

@@ -115,7 +115,7 @@ RoomStart level2_room() {
     put.fixed_at("obj_solid", 100819, 3936, 32, 1, 9);
     put("obj_solid", 3952, 32, 3, 9);
     put("obj_solid", 4000, -64, 1, 6);  // east edge over the rock
-    put("obj_solid", 3922, 176, 4.875, 2);
+    put("obj_solid", 3920, 176, 5, 2);  // the pipe's body, under its picture
     put("obj_pipe", 3920, 192, 1, 1, "level2_pipe");
     ground_tiles(r);
     side_pipe_tiles(r, 3920, 176, 5);
@@ -178,7 +178,7 @@ RoomStart level2_cave_room() {
     put.fixed_at("obj_solid", 101038, 3968, 64, 1, 7);
     put("obj_solid", 3984, 64, 1, 7);
     put("obj_solid", 4000, -32, 1, 8);  // east edge over the rock
-    put("obj_solid", 3938, 176, 3.875, 2);
+    put("obj_solid", 3936, 176, 4, 2);  // the pipe's body, under its picture
     put("obj_pipe", 3936, 192, 1, 1, "level2c_pipe");
     ground_tiles(r);
     upright_pipe_tiles(r, 32, 0, 1);
