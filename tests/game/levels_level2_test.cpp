@@ -141,6 +141,33 @@ TEST(LevelRooms, LevelTwoIsSetUp) {
     EXPECT_EQ(c.r.find_id(101038)->image_yscale, 7);
 }
 
+// A side pipe's body starts on the tile grid, where its picture starts, and no more than a few
+// pixels past the pipe's own point, so a player walking into the mouth meets the pipe.
+TEST(LevelRooms, SidePipeBodiesLieUnderTheirPictures) {
+    struct SidePipe {
+        const char* room;
+        double x;
+    };
+    for (const SidePipe& want : {SidePipe{"rm_level1_c", 326}, SidePipe{"rm_level2", 3920},
+                                 SidePipe{"rm_level2_c", 3936}}) {
+        SCOPED_TRACE(want.room);
+        GameRunner g;
+        enter(g, want.room, 0);
+        ASSERT_NE(placed(g, ids::obj_pipe, want.x, 192), nullptr);
+        const engine::Instance* body = nullptr;
+        for (const auto& i : g.r.instance_list()) {
+            if (i->object_index == ids::obj_solid && i->y == 176 && i->x >= want.x &&
+                (body == nullptr || i->x < body->x)) {
+                body = i.get();
+            }
+        }
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(std::fmod(body->x, 16), 0);
+        EXPECT_LT(body->x - want.x, 12);
+        EXPECT_EQ(body->image_yscale, 2);
+    }
+}
+
 // The one green star of rm_level2 fills the first slot, the two of the cave the others.
 TEST(LevelRooms, LevelTwoGreenStarsFillTheirSlots) {
     struct Star {
@@ -183,6 +210,16 @@ long play(GameRunner& g, const char* script, long steps, Done done) {
     return -1;
 }
 
+// The lumenite was taken in `room` with these coins and score, and the mission's end runs.
+void expect_mission_ending(int room, double coins, double score) {
+    EXPECT_EQ(engine::room(), room);
+    EXPECT_EQ(global().coins, coins);
+    EXPECT_EQ(engine::score(), score);
+    auto* camera = engine::first<obj_camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(camera->alarm[11], 0);
+}
+
 TEST(LevelScripts, TheCaveInTheFirstMissionLeadsBackToTheLevel) {
     GameRunner g;
     g.r.start(0);
@@ -210,12 +247,92 @@ TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {
     const long at =
         play(g, "level1c_mission1.keys", 1000, [] { return global().lumenite[1] == 1; });
     ASSERT_GT(at, 0);
-    EXPECT_EQ(engine::room(), rm_level1_c);
-    EXPECT_EQ(global().coins, 11);
-    EXPECT_EQ(engine::score(), 1110);
-    auto* camera = engine::first<obj_camera>();
-    ASSERT_NE(camera, nullptr);
-    EXPECT_GT(camera->alarm[11], 0);  // the end of the mission runs
+    expect_mission_ending(rm_level1_c, 11, 1110);
+}
+
+// Runs steps until the room changes, at most `steps`; the step count, or -1.
+long until_room_changes(GameRunner& g, long steps) {
+    const int from = engine::room();
+    for (long s = 1; s <= steps; ++s) {
+        g.r.step();
+        if (engine::room() != from) return s;
+    }
+    return -1;
+}
+
+// The player where the room `room` places it, right after a pipe led there.
+void expect_placed_player(int room, double x, double y) {
+    EXPECT_EQ(engine::room(), room);
+    auto* p = engine::first<obj_player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->x, x);
+    EXPECT_EQ(p->y, y);
+}
+
+TEST(LevelScripts, TheForestLeadsIntoTheCave) {
+    GameRunner g;
+    g.r.start(0);
+    g.r.room_goto(rm_level2);
+    const long at =
+        play(g, "level2_forest.keys", 1800, [] { return engine::room() == rm_level2_c; });
+    ASSERT_GT(at, 0);
+    expect_placed_player(rm_level2_c, 48, 48);
+    EXPECT_EQ(global().coins, 31);
+    EXPECT_EQ(engine::score(), 310);
+    EXPECT_EQ(global().levelroom, rm_level2);
+    EXPECT_EQ(global().checkroom, rm_level2_c);
+}
+
+// Kills the player in the running room a few steps on and runs until the curtain changes room.
+void die_here(GameRunner& g) {
+    g.steps(10);
+    auto* p = engine::first<obj_player>();
+    ASSERT_NE(p, nullptr);
+    p->healt = 0;
+    ASSERT_GT(until_room_changes(g, 600), 0);
+}
+
+// Through the cave past its checkpoint to the end room; a death there goes back to the flag.
+TEST(LevelScripts, TheCaveLeadsToTheEndAndADeathThereBackToItsCheckpoint) {
+    GameRunner g;
+    g.r.start(0);
+    g.r.room_goto(rm_level2);  // the level's start sets its start and checkpoint rooms
+    g.steps(1);
+    global().piped = {1, 0, 0};  // as the forest's pipe leaves it
+    g.r.room_goto(rm_level2_c);
+    const long at = play(g, "level2_cave.keys", 1800, [] { return engine::room() == rm_level2_e; });
+    ASSERT_GT(at, 0);
+    expect_placed_player(rm_level2_e, 48, 416);
+    EXPECT_EQ(global().coins, 21);
+    EXPECT_EQ(engine::score(), 2210);  // the checkpoint's 2000 with the coins
+    EXPECT_EQ(global().checkpoint, 1);
+
+    die_here(g);
+    expect_placed_player(rm_level2_c, 2240 - 16, 160 + 16);  // beside the flag
+}
+
+// Without the checkpoint a death in the end room starts the level again in the forest.
+TEST(LevelScripts, ADeathInTheEndRoomWithoutTheCheckpointGoesBackToTheStart) {
+    GameRunner g;
+    g.r.start(0);
+    g.r.room_goto(rm_level2);
+    g.steps(1);
+    global().piped = {1, 0, 0};
+    g.r.room_goto(rm_level2_e);
+    g.steps(1);
+    ASSERT_EQ(global().checkpoint, 0);
+    die_here(g);
+    EXPECT_EQ(engine::room(), rm_level2);
+}
+
+TEST(LevelScripts, TheEndRoomEndsAtItsLumenite) {
+    GameRunner g;
+    g.r.start(0);
+    global().piped = {1, 0, 0};
+    g.r.room_goto(rm_level2_e);
+    const long at = play(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
+    ASSERT_GT(at, 0);
+    expect_mission_ending(rm_level2_e, 13, 1130);
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ RoomStart level1_cave_room() {
     for (int x = 112; x <= 144; x += 16) put("obj_coin", x, 96);
     // The column, its pipe (out to the side, back to the level) and the rock on its top.
     put("obj_solid", 360, 0, 1, 13);
-    put("obj_solid", 328, 176, 2, 2);
+    // The pipe's body fills its picture on the tile grid up to the column; the player meets
+    // the pipe a few pixels before its mouth and slides in.
+    put("obj_solid", 336, 176, 1.5, 2);
     put("obj_pipe", 326, 192, 1, 1, "level1c_pipe");
     put("obj_solid", 360, -32, 1, 2, "missions_02");
     // West stair: ledges a jump apart up to the roof, coins showing the way, more on the top.
@@ -62,7 +64,7 @@ RoomStart level1_cave_room() {
     for (int x : {80, 192, 256, 369, 528, 656, 736}) put("obj_godray", x, 0, 1, 1, "godray");
     ground_tiles(r);
     upright_pipe_tiles(r, 144, 0, 1);
-    side_pipe_tiles(r, 328, 176, 2);
+    side_pipe_tiles(r, 336, 176, 2);
     return r;
 }
 

@@ -94,8 +94,8 @@ RoomStart level2_room() {
     put.coins(2272, 96, 4);
     put("obj_trudlet_shell", 2432, 192);
     // pit 2496..2623 split by a pillar
-    put("obj_solid", 2544, 176, 2, 4);
-    put("obj_coin", 2552, 144);
+    put("obj_solid", 2544, 176, 3, 4);  // wide enough to land on from a running jump
+    put("obj_coin", 2560, 144);
     put("obj_solid", 2624, 208, 36, 2);  // 2624..3199
     put("obj_pockrel", 2800, 192);
     put("obj_pockrel", 2960, 192);
@@ -115,7 +115,7 @@ RoomStart level2_room() {
     put.fixed_at("obj_solid", 100819, 3936, 32, 1, 9);
     put("obj_solid", 3952, 32, 3, 9);
     put("obj_solid", 4000, -64, 1, 6);  // east edge over the rock
-    put("obj_solid", 3922, 176, 4.875, 2);
+    put("obj_solid", 3920, 176, 5, 2);  // the pipe's body, under its picture
     put("obj_pipe", 3920, 192, 1, 1, "level2_pipe");
     ground_tiles(r);
     side_pipe_tiles(r, 3920, 176, 5);
@@ -178,7 +178,7 @@ RoomStart level2_cave_room() {
     put.fixed_at("obj_solid", 101038, 3968, 64, 1, 7);
     put("obj_solid", 3984, 64, 1, 7);
     put("obj_solid", 4000, -32, 1, 8);  // east edge over the rock
-    put("obj_solid", 3938, 176, 3.875, 2);
+    put("obj_solid", 3936, 176, 4, 2);  // the pipe's body, under its picture
     put("obj_pipe", 3936, 192, 1, 1, "level2c_pipe");
     ground_tiles(r);
     upright_pipe_tiles(r, 32, 0, 1);
@@ -202,16 +202,16 @@ RoomStart level2_end_room() {
     put("obj_player", 48, 416);
     put("obj_solid", 0, 448, 30, 2);  // 0..479
     for (int x = 160; x <= 256; x += 16) put("obj_coin", x, 416);
-    put("obj_solid", 480, 464, 20, 1);  // the pool's floor
-    put("obj_solid", 800, 448, 25, 2);  // 800..1199
+    put("obj_solid", 480, 464, 20, 1);    // the pool's floor
+    put("obj_solidtop", 592, 400, 6, 1);  // a ledge over the pool: wading is slow
+    put("obj_solid", 800, 448, 25, 2);    // 800..1199
     put("obj_mitterling", 900, 432);
     put("obj_mitterling", 940, 432);
-    // The stair up the tower's side.
-    put("obj_solidtop", 1040, 400, 3, 1);
-    put("obj_solidtop", 1104, 352, 3, 1);
-    put("obj_solidtop", 1040, 304, 3, 1);
-    put("obj_solidtop", 1104, 256, 3, 1);
-    for (int y : {368, 320, 272, 224}) put("obj_coin", y == 368 || y == 272 ? 1056 : 1120, y);
+    // The stair up the tower's side: steps rising to the right, each a short hop up.
+    for (int i = 0; i < 4; ++i) {
+        put("obj_solidtop", 1008 + 48 * i, 400 - 48 * i, i == 3 ? 3 : 4, 1);
+        put("obj_coin", 1032 + 48 * i, 368 - 48 * i);
+    }
     put("obj_solid", 1200, 208, 24, 15);  // the tower, 1200..1583 from y 208
     put("obj_coin", 1248, 176);
     put("obj_coin", 1280, 176);
