@@ -16,7 +16,7 @@ RoomStart level1_room() { return level_room("rm_level1", 8128, 240, kSky); }
 // where the lumenite lies on a mound, and ledges lead back up.
 RoomStart level1_cave_room() {
     RoomStart r = level_room("rm_level1_c", 852, 240, kCave);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_cave
+    r.tileset = "bgr_tiles_cave";
     int id = 106000;
     auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
                    const char* code = "") {

@@ -55,7 +55,7 @@ struct Placer {
 // flat; a last pit, a breather with coins, and ledges up to the green star over the pipe.
 RoomStart level2_room() {
     RoomStart r = level_room("rm_level2", 4000, 240, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_dusk
+    r.tileset = "bgr_tiles_dusk";
     Placer put{r, {{100800, 100949}, {102000, 102999}}, {100819, 100845}};
     put("obj_solid", 0, -64, 1, 19);  // west edge
     put("obj_portallight", 48, 192);
@@ -127,7 +127,7 @@ RoomStart level2_room() {
 // lake (its green star at the bottom) and the pipe on to the end of the level.
 RoomStart level2_cave_room() {
     RoomStart r = level_room("rm_level2_c", 4000, 320, kCave);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_cave
+    r.tileset = "bgr_tiles_cave";
     Placer put{r, {{100950, 101099}, {103000, 103999}}, {100959, 101016, 101038}};
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put("obj_solid", 0, -32, 1, 17);  // west wall
@@ -190,7 +190,7 @@ RoomStart level2_cave_room() {
 // on its top and the lumenite beyond it.
 RoomStart level2_end_room() {
     RoomStart r = level_room("rm_level2_e", 1600, 480, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles_water
+    r.tileset = "bgr_tiles_water";
     r.view_follow = "obj_player", r.view_hborder = r.view_w / 2 - 16,
     r.view_vborder = r.view_h / 2 - 16;
     int id = 107000;
