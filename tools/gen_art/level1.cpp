@@ -69,25 +69,24 @@ RoomStart level1_room() {
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
 
     // Start: a flat, safe first screen.
-    ground(0, 544, 208);
+    ground(0, 512, 208);
+    rise(512, 208);
     put("obj_portallight", 48, 192);
     put("obj_talksign", 256, 176, 1, 1, "level1_sign_time");
     flowers({16, 96, 176, 304, 384}, 208);
     put("obj_bird", 336, 192);
-    coin_line(128, 176, 4);
+    coin_line(208, 176, 4);
     pipe(448, 176, 208);
     put("obj_gnashelplant", 464, 192, 1, 1, "missions_12");
     coin_arc(432, 160, 4, 32);
     put("obj_nimbrel", 560, 48);
 
     // Pipes rising like steps; the first walker on open ground.
-    ground(544, 800, 192);
+    ground(576, 800, 192);
     put("obj_trudlet", 584, 176, 1, 1, "missions_01");
     pipe(608, 160, 192);
     put("obj_gnashelplant", 624, 176, 1, 1, "missions_1");
-    put("obj_qblock", 672, 112);
-    put("obj_brickblock", 688, 112);
-    put("obj_qblock", 704, 112);
+    coin_arc(656, 128, 4, 24);
     pipe(736, 144, 192);
     put("obj_gnashelplant", 752, 160, 1, 1, "missions_1");
     ground(800, 960, 208);
@@ -113,11 +112,11 @@ RoomStart level1_room() {
     coin_line(1328, 144, 3);
     fall(1440, 192);
 
-    // A cliff to wall-jump up, with a one-way ledge as the way round, then a pit.
+    // A cliff to wall-jump at, with a step as the way up, then a pit.
     ground(1504, 1760, 208);
     flowers({1520, 1568, 1680}, 208);
     put("obj_talksign", 1632, 176, 1, 1, "level1_sign_walljump");
-    put("obj_solidtop", 1712, 160, 2, 1);
+    ground(1712, 1760, 160);
     ground(1760, 1824, 112);
     coin_line(1776, 96, 3);
     put("obj_platform_solidtop_fall", 1856, 176, 1, 1, "missions_02");
@@ -227,23 +226,26 @@ RoomStart level1_room() {
     pipe(5344, 176, 208);
     put("obj_gnashelplant", 5360, 192);
     flowers({5408, 5456, 5696}, 208);
-    put("obj_qblock", 5520, 144);
-    put("obj_qblock_item", 5536, 144);
-    put("obj_qblock", 5552, 144);
-    put("obj_trudlet", 5584, 192);
-    put("obj_trudlet_shell", 5632, 192);
-    put("obj_trudlet", 5680, 192);
+    put("obj_qblock", 5440, 144);
+    put("obj_qblock_item", 5456, 144);
+    put("obj_qblock", 5472, 144);
+    put("obj_trudlet", 5616, 192);
+    put("obj_trudlet_shell", 5680, 192);
 
-    // Steps up to the plateau, over one more pit.
-    ground(5760, 5888, 176);
-    coin_line(5792, 144, 4);
-    ground(5888, 6016, 144);
-    put("obj_trudlet", 5952, 128);
-    coin_arc(6016, 112, 5, 32);
-    ground(6096, 6224, 128);
-    ground(6224, 6544, 112);
-    put("obj_bird", 6320, 96);
-    coin_line(6400, 80, 5);
+    // Hills up to the plateau, over one more pit.
+    rise(5760, 208);
+    rise(5824, 192);
+    ground(5888, 5952, 176);
+    coin_line(5888, 144, 4);
+    rise(5952, 176);
+    rise(6016, 160);
+    ground(6080, 6144, 144);
+    coin_arc(6144, 112, 5, 32);
+    ground(6224, 6288, 128);
+    rise(6288, 128);
+    ground(6352, 6480, 112);
+    put("obj_bird", 6400, 96);
+    rise(6480, 112);
     ground(6544, 6688, 96);
     put("obj_qblock_item", 6576, 32, 1, 1, "sprout_flower");
     put("obj_talksign", 6640, 64, 1, 1, "level1_sign_stars");
@@ -290,7 +292,7 @@ RoomStart level1_room() {
     ground(7808, 7984, 208);
     put("obj_poleflag", 7872, 64);
     put("obj_solid", 7896, 48);
-    put("obj_climb2", 7896, 64, 1, 9);
+    put("obj_climb2", 7896, 64, 1, 8);  // ends above the floor: walking past leaves it
     ground(7984, 8000, 176);
     ground(8000, 8016, 144);
     ground(8016, 8128, 128);
@@ -300,7 +302,7 @@ RoomStart level1_room() {
     for (std::size_t i = 0; i < pipes.size(); ++i)
         upright_pipe_tiles(r, pipes[i].first, pipes[i].second, pipe_rows[i]);
     const int tw = 8128 / 16;
-    for (int row = 4; row < 13; ++row) r.tiles.emplace_back(row * tw + 7896 / 16, 10);  // pole
+    for (int row = 4; row < 12; ++row) r.tiles.emplace_back(row * tw + 7896 / 16, 10);  // pole
     return r;
 }
 
