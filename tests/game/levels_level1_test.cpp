@@ -15,6 +15,7 @@
 #include "frontend/signs.h"
 #include "level/obj_camera.h"
 #include "levelobj/obj_pipe.h"
+#include "player/obj_player.h"
 #include "terrain/obj_wallkeshl1.h"
 #include "tests/game/game_fixture.h"
 
@@ -248,6 +249,24 @@ TEST(Level1Play, MissionOneGoesDownThePipeIntoTheCave) {
     EXPECT_EQ(global().coins, 16);
     EXPECT_EQ(engine::score(), 160);
     EXPECT_EQ(global().levelroom, rm_level1) << "a death in the cave leads back here";
+}
+
+// The rival arrives alone: it wins, no lumenite comes out, and the level music plays again.
+TEST(Level1Play, MissionTwoRaceLostWhenThePlayerStaysBehind) {
+    ScriptRun run(2, "level1_mission2_lost.keys");
+    run.play(4600, [] { return false; });
+    const auto* rival = engine::first<obj_nimbrel>();
+    ASSERT_NE(rival, nullptr);
+    EXPECT_EQ(rival->x, 7856);
+    EXPECT_EQ(rival->xspeed, 0);
+    EXPECT_EQ(rival->ready, 0);
+    EXPECT_EQ(rival->sprite_index, spr_nimbrel_happy);
+    EXPECT_EQ(engine::instance_number(ids::obj_jumplumenitecreated), 0);
+    EXPECT_EQ(engine::instance_number(ids::obj_lumenite), 0);
+    EXPECT_FALSE(engine::is_true(global().lumenite[2]));
+    const auto* player = engine::first<obj_player>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_LT(player->x, 560) << "held back at the start, then left standing";
 }
 
 }  // namespace
