@@ -1,4 +1,7 @@
 // The first level: rm_level1 in its three missions and its cave rm_level1_c.
+#include <cmath>
+#include <set>
+
 #include "rooms.h"
 
 namespace art {
@@ -7,7 +10,301 @@ namespace {
 constexpr int kSky = 255 << 16 | 196 << 8 | 124, kCave = 0x1E1214;
 }  // namespace
 
-RoomStart level1_room() { return level_room("rm_level1", 8128, 240, kSky); }
+// Grass hills, left to right: a safe start, pipes rising as steps, a dip with the first green
+// star, a cliff to wall-jump (with a ledge round it), the cave pipe, a pit crossed on a
+// swinging platform, a bridge over the second green star, the elevator pit, the checkpoint,
+// a brick row with a hidden star, rolling hills, the climb to a plateau where the missions
+// part (a climbing shaft in the race), the last pipes, a breather and the goal pole with the
+// lumenite on a pedestal behind it.
+RoomStart level1_room() {
+    RoomStart r = level_room("rm_level1", 8128, 240, kSky);
+    r.tileset = "bgr_tiles";  // theme: bgr_tiles (grass hills)
+    // The green stars keep the ids the level globals name; every other id comes in order.
+    const std::set<int> fixed{100237, 100252, 100312};
+    int next = 100100;
+    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
+                   const char* code = "") {
+        while (fixed.count(next) > 0) ++next;
+        r.instances.push_back({obj, next++, x, y, xs, ys, code});
+    };
+    auto put_id = [&](int id, const char* obj, double x, double y, const char* code = "") {
+        r.instances.push_back({obj, id, x, y, 1, 1, code});
+    };
+    const int bottom = 240;
+    // Ground from x0 to x1 with its top at `top`, solid down to the bottom of the room.
+    auto ground = [&](int x0, int x1, int top) {
+        put("obj_solid", x0, top, (x1 - x0) / 16.0, (bottom - top) / 16.0);
+    };
+    // A gentle 64-wide slope whose surface goes from `top` at its left to 16 higher or lower.
+    auto rise = [&](int x, int top) {
+        put("obj_slope_lr", x, top - 16);
+        ground(x, x + 64, top);
+    };
+    auto fall = [&](int x, int top) {
+        put("obj_slope_ll", x, top);
+        ground(x, x + 64, top + 16);
+    };
+    // An upright pipe 32 wide standing on the floor at `floor`.
+    std::vector<std::pair<int, int>> pipes;  // (x, top) for the tiles, added after the ground
+    std::vector<int> pipe_rows;
+    auto pipe = [&](int x, int top, int floor) {
+        put("obj_solid", x, top, 2, (floor - top) / 16.0);
+        pipes.emplace_back(x, top);
+        pipe_rows.push_back((floor - top) / 16);
+    };
+    auto coin_line = [&](int x, int y, int n) {
+        for (int i = 0; i < n; ++i) put("obj_coin", x + 16 * i, y);
+    };
+    // Coins in an arc over a jump: `n` coins from x, `height` above y at the middle.
+    auto coin_arc = [&](int x, int y, int n, int height) {
+        for (int i = 0; i < n; ++i) {
+            const double t = n > 1 ? 2.0 * i / (n - 1) - 1 : 0;
+            put("obj_coin", x + 16 * i, y - std::round(height * (1 - t * t) / 8) * 8);
+        }
+    };
+    auto flowers = [&](std::initializer_list<int> xs, int floor) {
+        for (int x : xs) put("obj_flowerdecor", x, floor - 16);
+    };
+
+    put("obj_stone", 0, 0, 1, 1, "stone_cover");
+
+    // Start: a flat, safe first screen.
+    ground(0, 512, 208);
+    rise(512, 208);
+    put("obj_portallight", 48, 192);
+    put("obj_talksign", 256, 176, 1, 1, "level1_sign_time");
+    flowers({16, 96, 176, 304, 384}, 208);
+    put("obj_bird", 336, 192);
+    coin_line(208, 176, 4);
+    pipe(448, 176, 208);
+    put("obj_gnashelplant", 464, 192, 1, 1, "missions_12");
+    coin_arc(432, 160, 4, 32);
+    put("obj_nimbrel", 560, 48);
+
+    // Pipes rising like steps; the first walker on open ground.
+    ground(576, 800, 192);
+    put("obj_trudlet", 584, 176, 1, 1, "missions_01");
+    pipe(608, 160, 192);
+    put("obj_gnashelplant", 624, 176, 1, 1, "missions_1");
+    coin_arc(656, 128, 4, 24);
+    pipe(736, 144, 192);
+    put("obj_gnashelplant", 752, 160, 1, 1, "missions_1");
+    ground(800, 960, 208);
+    flowers({816, 928}, 208);
+    put("obj_brickblock", 848, 144);
+    put("obj_qblock_item", 864, 144);
+    put("obj_brickblock", 880, 144);
+    put("obj_trudlet", 912, 192);
+    ground(960, 1056, 176);
+    pipe(1008, 128, 176);
+    put("obj_gnashelplant", 1024, 144, 1, 1, "missions_1");
+    coin_arc(992, 112, 4, 24);
+
+    // A dip with the first green star, caught by jumping across it.
+    ground(1056, 1136, 208);
+    put("obj_talksign", 1088, 176, 1, 1, "level1_sign_pipes");
+    rise(1136, 208);
+    ground(1200, 1248, 192);
+    ground(1248, 1296, 224);
+    put_id(100237, "obj_greenstar", 1264, 176);
+    ground(1296, 1440, 192);
+    put("obj_trudlet", 1376, 176);
+    coin_line(1328, 144, 3);
+    fall(1440, 192);
+
+    // A cliff to wall-jump at, with a step as the way up, then a pit.
+    ground(1504, 1760, 208);
+    flowers({1520, 1568, 1680}, 208);
+    put("obj_talksign", 1632, 176, 1, 1, "level1_sign_walljump");
+    ground(1712, 1760, 160);
+    ground(1760, 1824, 112);
+    coin_line(1776, 96, 3);
+    put("obj_platform_solidtop_fall", 1856, 176, 1, 1, "missions_02");
+    coin_arc(1840, 112, 5, 32);
+
+    // Walkers before the cave pipe.
+    ground(1920, 2288, 176);
+    put("obj_qblock", 1984, 112);
+    put("obj_qblock", 2000, 112);
+    put("obj_trudlet", 2056, 160, 1, 1, "missions_02");
+    put("obj_trudlet", 2088, 160, 1, 1, "missions_02");
+    put("obj_trudlet_shell", 2120, 160, 1, 1, "missions_12");
+    pipe(2144, 128, 176);
+    put("obj_gnashelplant", 2160, 144, 1, 1, "missions_01");
+    put("obj_pipe", 2160, 128, 1, 1, "level1_pipe_to_cave");
+
+    // The pit with the swinging platform and its coins (lower in mission 1, under the wall of
+    // that mission; two falling platforms in the race).
+    put("obj_platform_solidtop", 2304, 176, 1, 1, "level1_lower_in_1");
+    put("obj_right", 2304, 184);
+    put("obj_left", 2400, 184);
+    for (int x = 2320; x <= 2400; x += 16) put("obj_coin", x, 160, 1, 1, "level1_lower_in_1");
+    put("obj_platform_solidtop_fall", 2288, 176, 1, 1, "missions_2");
+    put("obj_platform_solidtop_fall", 2400, 176, 1, 1, "missions_2");
+    for (int y = 0; y <= 144; y += 16) put("obj_wallkeshl1", 2360, y, 1, 1, "level1_wall_1");
+
+    // Down the hill, a brick row hiding a coin, a group of walkers, the cave's exit pipe.
+    ground(2448, 2496, 176);
+    fall(2496, 176);
+    fall(2560, 192);
+    put("obj_brickblock", 2592, 144);
+    put("obj_qblock", 2608, 144, 1, 1, "brick_look");
+    put("obj_brickblock", 2624, 144);
+    ground(2624, 2976, 208);
+    put("obj_signkeshl1", 2672, 160);
+    flowers({2736, 2880}, 208);
+    put("obj_trudlet", 2776, 192);
+    put("obj_trudlet", 2808, 192);
+    put("obj_trudlet", 2840, 192);
+    coin_line(2768, 144, 6);
+    pipe(2928, 160, 208);
+    put("obj_gnashelplant", 2944, 160, 1, 1, "missions_1");
+
+    // Up a long hill to the bridge; the second green star lies under it.
+    rise(2976, 208);
+    rise(3040, 192);
+    rise(3104, 176);
+    ground(3168, 3424, 224);
+    put("obj_solidtop", 3168, 160, 16, 1);
+    put("obj_bridge", 3168, 160, 16, 1);
+    put("obj_talksign", 3216, 128, 1, 1, "level1_sign_bridge");
+    put("obj_trudlet_shell", 3272, 144, 1, 1, "level1_shell_behind");
+    put_id(100312, "obj_greenstar", 3288, 208);
+    put("obj_solidtop", 3344, 192, 3, 1);  // a step back up through the bridge
+    put("obj_qblock_item", 3392, 96, 1, 1, "level1_flower_unless_1");
+    coin_line(3200, 96, 3);
+    ground(3424, 3584, 160);
+    put("obj_qblock", 3488, 96);
+    ground(3584, 3616, 176);
+    ground(3616, 3648, 192);
+    ground(3648, 3792, 208);
+    put("obj_signkeshl1", 3664, 160);
+    for (int y = 0; y <= 192; y += 16) put("obj_wallkeshl1", 3712, y, 1, 1, "level1_wall_1");
+    pipe(3744, 176, 208);
+    put("obj_gnashelplant", 3760, 192, 1, 1, "missions_1");
+
+    // The elevator pit: a running jump crosses it, the platforms coming down help.
+    put("obj_evalator", 3808, 0);
+    coin_arc(3808, 144, 6, 40);
+
+    // A walker group, the checkpoint, a brick row with the star inside.
+    ground(3904, 4192, 208);
+    flowers({3920, 4000}, 208);
+    put("obj_trudlet", 4032, 192);
+    put("obj_trudlet_shell", 4096, 192);
+    put("obj_trudlet", 4144, 192);
+    ground(4192, 4320, 176);
+    pipe(4240, 144, 176);
+    put("obj_gnashelplant", 4256, 160, 1, 1, "missions_01");
+    ground(4320, 4720, 208);
+    put("obj_checkpoint", 4368, 160, 1, 1, "missions_01");
+    put("obj_bird", 4432, 192);
+    put("obj_solid", 4512, 176, 2, 2);  // a step up to the bricks
+    put("obj_brickblock", 4544, 112);
+    put("obj_platform_solidtop_fall", 4512, 80, 1, 1, "missions_0");
+    coin_line(4512, 48, 3);
+    for (int x = 4560; x <= 4640; x += 16) {
+        if (x == 4592)
+            put("obj_qblock_item", x, 144, 1, 1, "level1_brick_fervik");
+        else if (x == 4608)
+            put("obj_qblock", x, 144, 1, 1, "brick_look");
+        else
+            put("obj_brickblock", x, 144);
+    }
+
+    // Rolling hills over a pit; the plant in every mission; walkers on the flat.
+    ground(4720, 4800, 208);
+    rise(4800, 208);
+    rise(4864, 192);
+    ground(4928, 5024, 176);
+    put("obj_trudlet", 4976, 160);
+    coin_arc(5008, 144, 7, 40);
+    ground(5120, 5184, 176);
+    fall(5184, 176);
+    fall(5248, 192);
+    ground(5312, 5760, 208);
+    pipe(5344, 176, 208);
+    put("obj_gnashelplant", 5360, 192);
+    flowers({5408, 5456, 5696}, 208);
+    put("obj_qblock", 5440, 144);
+    put("obj_qblock_item", 5456, 144);
+    put("obj_qblock", 5472, 144);
+    put("obj_trudlet", 5616, 192);
+    put("obj_trudlet_shell", 5680, 192);
+
+    // Hills up to the plateau, over one more pit.
+    rise(5760, 208);
+    rise(5824, 192);
+    ground(5888, 5952, 176);
+    coin_line(5888, 144, 4);
+    rise(5952, 176);
+    rise(6016, 160);
+    ground(6080, 6144, 144);
+    coin_arc(6144, 112, 5, 32);
+    ground(6224, 6288, 128);
+    rise(6288, 128);
+    ground(6352, 6480, 112);
+    put("obj_bird", 6400, 96);
+    rise(6480, 112);
+    ground(6544, 6688, 96);
+    put("obj_qblock_item", 6576, 32, 1, 1, "sprout_flower");
+    put("obj_talksign", 6640, 64, 1, 1, "level1_sign_stars");
+
+    // Where the missions part: a static platform and a high falling one over a small well in
+    // the first; walls and a shaft of one-way ledges to climb in the race.
+    for (int x = 6672; x <= 6704; x += 16) put("obj_wallkeshl1", x, 16);
+    for (int y = 16; y <= 144; y += 16) put("obj_wallkeshl1", 6720, y);
+    for (int y = 48; y <= 224; y += 16) put("obj_wallkeshl1", 6784, y);
+    for (int y = 112; y <= 144; y += 16) put("obj_wallkeshl1", 6864, y);
+    ground(6688, 6736, 208);
+    put("obj_platform_solidtop", 6704, 96, 1, 1, "missions_0");
+    put_id(100252, "obj_greenstar", 6704, 112);
+    for (int y : {160, 112, 64}) put("obj_solidtop", 6736, y, 3, 1);
+    put("obj_platform_solidtop_fall", 6736, 208, 1, 1, "missions_2");
+    put("obj_platform_solidtop_fall", 6784, 48, 1, 1, "missions_0");
+    coin_arc(6784, 16, 3, 8);
+    put("obj_platform_solidtop_fall", 6816, 144, 1, 1, "missions_2");
+
+    // The last pipes with their plants and walkers.
+    ground(6784, 7600, 208);
+    put("obj_trudlet_shell", 6984, 192, 1, 1, "missions_0");
+    pipe(6992, 160, 208);
+    put("obj_metal", 6992, 144, 2, 1, "missions_0");
+    put("obj_gnashelplant", 7008, 176, 1, 1, "missions_0");
+    put("obj_trudlet", 7016, 144, 1, 1, "missions_0");
+    put("obj_qblock", 7136, 144);
+    put("obj_qblock_item", 7152, 144);
+    put("obj_qblock", 7168, 144);
+    put("obj_trudlet", 7232, 192);
+    pipe(7344, 176, 208);
+    put("obj_gnashelplant", 7360, 192, 1, 1, "missions_0");
+    // A breather before the goal.
+    flowers({7424, 7472, 7520, 7568}, 208);
+    coin_line(7440, 176, 8);
+    put("obj_bird", 7504, 192);
+
+    // Stairs to a lookout, the goal pole below it, the lumenite on its pedestal.
+    ground(7600, 7648, 176);
+    ground(7648, 7696, 144);
+    ground(7696, 7744, 112);
+    ground(7744, 7808, 80);
+    put("obj_talksign", 7768, 48, 1, 1, "level1_sign_pole");
+    ground(7808, 7984, 208);
+    put("obj_poleflag", 7872, 64);
+    put("obj_solid", 7896, 48);
+    put("obj_climb2", 7896, 64, 1, 8);  // ends above the floor: walking past leaves it
+    ground(7984, 8000, 176);
+    ground(8000, 8016, 144);
+    ground(8016, 8128, 128);
+    put("obj_lumenite", 8024, 96, 1, 1, "missions_0");
+
+    ground_tiles(r);
+    for (std::size_t i = 0; i < pipes.size(); ++i)
+        upright_pipe_tiles(r, pipes[i].first, pipes[i].second, pipe_rows[i]);
+    const int tw = 8128 / 16;
+    for (int row = 4; row < 12; ++row) r.tiles.emplace_back(row * tw + 7896 / 16, 10);  // pole
+    return r;
+}
 
 // The cave: two screens split by a rock column at x 360. The player drops in from a pipe in
 // the roof into the west screen: coins, bricks, the pipe back up at the column's foot and a
