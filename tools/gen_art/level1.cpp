@@ -18,7 +18,7 @@ constexpr int kSky = 255 << 16 | 196 << 8 | 124, kCave = 0x1E1214;
 // lumenite on a pedestal behind it.
 RoomStart level1_room() {
     RoomStart r = level_room("rm_level1", 8128, 240, kSky);
-    r.tileset = "bgr_tiles";  // theme: bgr_tiles (grass hills)
+    r.tileset = "bgr_tiles";  // grass hills
     // The green stars keep the ids the level globals name; every other id comes in order.
     const std::set<int> fixed{100237, 100252, 100312};
     int next = 100100;
