@@ -20,16 +20,7 @@ RoomStart level1_room() {
     RoomStart r = level_room("rm_level1", 8128, 240, kSky);
     r.tileset = "bgr_tiles";  // grass hills
     // The green stars keep the ids the level globals name; every other id comes in order.
-    const std::set<int> fixed{100237, 100252, 100312};
-    int next = 100100;
-    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1,
-                   const char* code = "") {
-        while (fixed.count(next) > 0) ++next;
-        r.instances.push_back({obj, next++, x, y, xs, ys, code});
-    };
-    auto put_id = [&](int id, const char* obj, double x, double y, const char* code = "") {
-        r.instances.push_back({obj, id, x, y, 1, 1, code});
-    };
+    Placer put(r, {{100100, 100799}}, {100237, 100252, 100312});
     const int bottom = 240;
     // Ground from x0 to x1 with its top at `top`, solid down to the bottom of the room.
     auto ground = [&](int x0, int x1, int top) {
@@ -106,7 +97,7 @@ RoomStart level1_room() {
     rise(1136, 208);
     ground(1200, 1248, 192);
     ground(1248, 1296, 224);
-    put_id(100237, "obj_greenstar", 1264, 176);
+    put.fixed(100237, "obj_greenstar", 1264, 176, 1, 1);
     ground(1296, 1440, 192);
     put("obj_trudlet", 1376, 176);
     coin_line(1328, 144, 3);
@@ -169,7 +160,7 @@ RoomStart level1_room() {
     put("obj_bridge", 3168, 160, 16, 1);
     put("obj_talksign", 3216, 128, 1, 1, "level1_sign_bridge");
     put("obj_trudlet_shell", 3272, 144, 1, 1, "level1_shell_behind");
-    put_id(100312, "obj_greenstar", 3288, 208);
+    put.fixed(100312, "obj_greenstar", 3288, 208, 1, 1);
     put("obj_solidtop", 3344, 192, 3, 1);  // a step back up through the bridge
     put("obj_qblock_item", 3392, 96, 1, 1, "level1_flower_unless_1");
     coin_line(3200, 96, 3);
@@ -258,7 +249,7 @@ RoomStart level1_room() {
     for (int y = 112; y <= 144; y += 16) put("obj_wallkeshl1", 6864, y);
     ground(6688, 6736, 208);
     put("obj_platform_solidtop", 6704, 96, 1, 1, "missions_0");
-    put_id(100252, "obj_greenstar", 6704, 112);
+    put.fixed(100252, "obj_greenstar", 6704, 112, 1, 1);
     for (int y : {160, 112, 64}) put("obj_solidtop", 6736, y, 3, 1);
     put("obj_platform_solidtop_fall", 6736, 208, 1, 1, "missions_2");
     put("obj_platform_solidtop_fall", 6784, 48, 1, 1, "missions_0");

@@ -8,33 +8,10 @@ namespace art {
 namespace {
 constexpr int kSky = 255 << 16 | 196 << 8 | 124, kCave = 0x1E1214;
 
-// Places instances with ids taken in turn from the room's ranges, skipping the fixed ids that
-// the level's code names.
-struct Placer {
-    RoomStart& r;
-    std::vector<std::pair<int, int>> ranges;  // first, last
-    std::set<int> fixed;
-    std::size_t range = 0;
-    int next = ranges.front().first;
+// The shared placement with this level's coin shapes.
+struct LevelPlacer : Placer {
+    using Placer::Placer;
 
-    int take() {
-        while (fixed.count(next) != 0 || next > ranges[range].second) {
-            if (next > ranges[range].second) {
-                next = ranges.at(++range).first;
-            } else {
-                ++next;
-            }
-        }
-        return next++;
-    }
-    void operator()(const char* obj, double x, double y, double xs = 1, double ys = 1,
-                    const char* code = "") {
-        r.instances.push_back({obj, take(), x, y, xs, ys, code});
-    }
-    void fixed_at(const char* obj, int id, double x, double y, double xs = 1, double ys = 1,
-                  const char* code = "") {
-        r.instances.push_back({obj, id, x, y, xs, ys, code});
-    }
     void coins(double x, double y, int count, double dx = 16) {
         for (int i = 0; i < count; ++i) (*this)("obj_coin", x + dx * i, y);
     }
@@ -56,7 +33,7 @@ struct Placer {
 RoomStart level2_room() {
     RoomStart r = level_room("rm_level2", 4000, 240, kSky);
     r.tileset = "bgr_tiles_dusk";
-    Placer put{r, {{100800, 100949}, {102000, 102999}}, {100819, 100845}};
+    LevelPlacer put{r, {{100800, 100949}, {102000, 102999}}, {100819, 100845}};
     put("obj_solid", 0, -64, 1, 19);  // west edge
     put("obj_portallight", 48, 192);
     put("obj_solid", 0, 208, 40, 2);  // 0..639
@@ -111,8 +88,8 @@ RoomStart level2_room() {
     put("obj_solidtop", 3712, 160, 3, 1);
     put("obj_solidtop", 3776, 112, 3, 1);
     put("obj_solidtop", 3840, 64, 3, 1);
-    put.fixed_at("obj_greenstar", 100845, 3888, 16);
-    put.fixed_at("obj_solid", 100819, 3936, 32, 1, 9);
+    put.fixed(100845, "obj_greenstar", 3888, 16);
+    put.fixed(100819, "obj_solid", 3936, 32, 1, 9);
     put("obj_solid", 3952, 32, 3, 9);
     put("obj_solid", 4000, -64, 1, 6);  // east edge over the rock
     put("obj_solid", 3920, 176, 5, 2);  // the pipe's body, under its picture
@@ -128,7 +105,7 @@ RoomStart level2_room() {
 RoomStart level2_cave_room() {
     RoomStart r = level_room("rm_level2_c", 4000, 320, kCave);
     r.tileset = "bgr_tiles_cave";
-    Placer put{r, {{100950, 101099}, {103000, 103999}}, {100959, 101016, 101038}};
+    LevelPlacer put{r, {{100950, 101099}, {103000, 103999}}, {100959, 101016, 101038}};
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put("obj_solid", 0, -32, 1, 17);  // west wall
     put("obj_solid", 32, -32, 2, 3);  // the pipe the player drops out of
@@ -149,7 +126,7 @@ RoomStart level2_cave_room() {
     put("obj_solidtop", 1216, 64, 3, 1);
     put("obj_coin", 1136, 128);
     put("obj_coin", 1184, 80);
-    put.fixed_at("obj_greenstar", 100959, 1248, 16);
+    put.fixed(100959, "obj_greenstar", 1248, 16);
     put("obj_trudlet_shell", 1440, 192);
     put("obj_carapod", 1560, 192);
     put("obj_brickblock", 1744, 112);
@@ -166,7 +143,7 @@ RoomStart level2_cave_room() {
     put("obj_solid", 2896, 240, 1, 5);
     put("obj_solid", 2912, 304, 43, 1);
     put.coin_arc(2960, 224, 6);
-    put.fixed_at("obj_greenstar", 101016, 3344, 272);
+    put.fixed(101016, "obj_greenstar", 3344, 272);
     put.coins(3312, 272, 2);
     put.coins(3376, 272, 2);
     put("obj_solid", 3600, 240, 1, 5);
@@ -175,7 +152,7 @@ RoomStart level2_cave_room() {
     put("obj_solid", 3600, 208, 25, 2);  // 3600..3999
     put.coins(3680, 176, 5);
     // The pipe on, the rock on it filling up to the edge.
-    put.fixed_at("obj_solid", 101038, 3968, 64, 1, 7);
+    put.fixed(101038, "obj_solid", 3968, 64, 1, 7);
     put("obj_solid", 3984, 64, 1, 7);
     put("obj_solid", 4000, -32, 1, 8);  // east edge over the rock
     put("obj_solid", 3936, 176, 4, 2);  // the pipe's body, under its picture

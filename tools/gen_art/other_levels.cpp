@@ -14,25 +14,14 @@ namespace {
 constexpr int kSky = 255 << 16 | 196 << 8 | 124, kCave = 0x1E1214;
 constexpr int kDusk = 96 << 16 | 104 << 8 | 176;  // blue-green-red order
 
-// Places a room's instances in order: the ones the game names keep their fixed ids, every
-// other takes the next free id of the room's ranges.
-class Placer {
+// The shared placement with this file's ground and coin shapes.
+class LevelPlacer : public Placer {
 public:
-    Placer(RoomStart& r, std::vector<std::pair<int, int>> ranges, std::set<int> fixed)
-        : r_(r), ranges_(std::move(ranges)), fixed_(std::move(fixed)), next_(ranges_[0].first) {}
+    using Placer::Placer;
 
-    void operator()(const char* obj, double x, double y, double xs = 1, double ys = 1,
-                    const char* code = "", int blend = 0xFFFFFF) {
-        r_.instances.push_back({obj, take(), x, y, xs, ys, code, blend});
-    }
-    void fixed(int id, const char* obj, double x, double y, double xs = 1, double ys = 1,
-               const char* code = "") {
-        if (!fixed_.count(id)) throw std::logic_error("not a fixed id of " + r_.name);
-        r_.instances.push_back({obj, id, x, y, xs, ys, code});
-    }
     // Ground from x0 to x1 (exclusive) with its top at `top`, down to the room's bottom.
     void ground(int x0, int x1, int top, int bottom = -1) {
-        if (bottom < 0) bottom = r_.height;
+        if (bottom < 0) bottom = room().height;
         (*this)("obj_solid", x0, top, (x1 - x0) / 16.0, (bottom - top) / 16.0);
     }
     // A line of `n` coins from (x, y), `dx` apart and rising by `dy` each.
@@ -46,27 +35,10 @@ public:
             (*this)("obj_coin", int((x0 + (x1 - x0) * t) / 8) * 8, int((y - lift) / 8) * 8);
         }
     }
-
-private:
-    int take() {
-        for (;;) {
-            if (next_ > ranges_[range_].second) {
-                if (++range_ == ranges_.size()) throw std::length_error("ids of " + r_.name);
-                next_ = ranges_[range_].first;
-            }
-            const int id = next_++;
-            if (!fixed_.count(id)) return id;
-        }
-    }
-    RoomStart& r_;
-    std::vector<std::pair<int, int>> ranges_;
-    std::set<int> fixed_;
-    std::size_t range_ = 0;
-    int next_;
 };
 
 // A one-way platform riding between two markers: right then left, or up then down.
-void moving_platform(Placer& put, int x, int y, int x_to, int y_to) {
+void moving_platform(LevelPlacer& put, int x, int y, int x_to, int y_to) {
     put("obj_platform_solidtop", x, y);
     if (y_to == y) {
         put("obj_right", x, y + 8);
@@ -79,14 +51,14 @@ void moving_platform(Placer& put, int x, int y, int x_to, int y_to) {
 
 // An upright pipe of `rows` tiles with its rim at (x, top), its mouth (where a pipe or a plant
 // sits) in the middle.
-void pipe(RoomStart& r, Placer& put, int x, int top, int rows) {
+void pipe(RoomStart& r, LevelPlacer& put, int x, int top, int rows) {
     put("obj_solid", x, top, 2, rows);
     upright_pipe_tiles(r, x, top, rows);
 }
 
 // A steep slide down from (x, top) by `n` 16-pixel steps, filled below to `bottom`; every
 // piece slides without a key.
-void slide_down(Placer& put, int x, int top, int n, int bottom) {
+void slide_down(LevelPlacer& put, int x, int top, int n, int bottom) {
     for (int k = 0; k < n; ++k) {
         const int px = x + 16 * k, py = top + 16 * k;
         put("obj_slope_sl", px, py);
@@ -96,7 +68,7 @@ void slide_down(Placer& put, int x, int top, int n, int bottom) {
 }
 
 // A hill of gentle slopes: up from `x` on ground at `top`, a plateau of `flat` tiles, down.
-void hill(Placer& put, int x, int top, int flat) {
+void hill(LevelPlacer& put, int x, int top, int flat) {
     put("obj_slope_lr", x, top - 16);
     put("obj_solid", x + 64, top - 16, flat, 1);
     put("obj_slope_ll", x + 64 + 16 * flat, top - 16);
@@ -109,7 +81,7 @@ void hill(Placer& put, int x, int top, int flat) {
 RoomStart level_pudding_room() {
     RoomStart r = level_room("rm_level_pudding", 4000, 240, kCave);
     r.tileset = "bgr_tiles_cave";
-    Placer put(r, {{108000, 108999}}, {});
+    LevelPlacer put(r, {{108000, 108999}}, {});
     put("obj_solid", 0, 0, 250, 2);  // the cave's ceiling
     put.ground(0, 688, 208);
     put("obj_player", 48, 176);
@@ -164,7 +136,7 @@ RoomStart level_pudding_room() {
 RoomStart tblevel1_room() {
     RoomStart r = level_room("rm_tblevel1", 3792, 240, kSky);
     r.tileset = "bgr_tiles";
-    Placer put(r, {{101300, 101399}, {104000, 104999}}, {101347, 101367, 101368});
+    LevelPlacer put(r, {{101300, 101399}, {104000, 104999}}, {101347, 101367, 101368});
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put("obj_checkpoint", 1424, 160);
     put("obj_portallight", 24, 192);
@@ -233,7 +205,7 @@ RoomStart tblevel1_room() {
 RoomStart level3_room() {
     RoomStart r = level_room("rm_level3", 7680, 480, kSky);
     r.tileset = "bgr_tiles";
-    Placer put(r, {{101400, 101599}, {105000, 105999}}, {101400, 101495, 101538});
+    LevelPlacer put(r, {{101400, 101599}, {105000, 105999}}, {101400, 101495, 101538});
     put("obj_checkpoint", 4368, 400, 1, 1, "missions_01");
     put("obj_portallight", 24, 432);
     put.fixed(101400, "obj_solid", 0, 448, 64, 2);  // the first floor piece, 0..1023
@@ -345,7 +317,7 @@ RoomStart slider_room() {
     RoomStart r = level_room("rm_slider", 2560, 480, kSky);
     r.tileset = "bgr_tiles_water";
     r.view_follow = "obj_camera", r.view_hborder = 213, r.view_vborder = 120;
-    Placer put(r, {{109000, 109499}}, {});
+    LevelPlacer put(r, {{109000, 109499}}, {});
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put.ground(0, 256, 144);
     put("obj_player", 48, 112);
@@ -386,7 +358,7 @@ RoomStart level2old_room() {
     r.tileset = "bgr_tiles_dusk";
     r.view_w = 256, r.view_h = 224;
     r.view_follow = "obj_camera", r.view_hborder = 112, r.view_vborder = 128;
-    Placer put(r, {{140000, 140999}}, {});
+    LevelPlacer put(r, {{140000, 140999}}, {});
     put.ground(0, 320, 96);
     put("obj_player", 32, 64);
     put("obj_talksign", 80, 64, 1, 1, "level2old_sign_spikes");
@@ -432,7 +404,7 @@ RoomStart level2old_room() {
 RoomStart tblevel2_room() {
     RoomStart r = level_room("rm_tblevel2", 10000, 240, kSky);
     r.tileset = "bgr_tiles";
-    Placer put(r, {{141000, 141999}}, {});
+    LevelPlacer put(r, {{141000, 141999}}, {});
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
     put("obj_portallight", 24, 192);
     put.ground(0, 640, 208);

@@ -358,6 +358,31 @@ void side_pipe_tiles(RoomStart& r, int x, int y, int cols) {
             r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (i == 0 ? 37 : 39) + j);
 }
 
+Placer::Placer(RoomStart& r, std::vector<std::pair<int, int>> ranges, std::set<int> fixed)
+    : r_(r), ranges_(std::move(ranges)), fixed_(std::move(fixed)), next_(ranges_.at(0).first) {}
+
+void Placer::operator()(const char* obj, double x, double y, double xs, double ys, const char* code,
+                        int blend) {
+    r_.instances.push_back({obj, take(), x, y, xs, ys, code, blend});
+}
+
+void Placer::fixed(int id, const char* obj, double x, double y, double xs, double ys,
+                   const char* code) {
+    if (!fixed_.count(id)) throw std::logic_error("not a fixed id of " + r_.name);
+    r_.instances.push_back({obj, id, x, y, xs, ys, code});
+}
+
+int Placer::take() {
+    for (;;) {
+        if (next_ > ranges_[range_].second) {
+            if (++range_ == ranges_.size()) throw std::length_error("ids of " + r_.name);
+            next_ = ranges_[range_].first;
+        }
+        const int id = next_++;
+        if (!fixed_.count(id)) return id;
+    }
+}
+
 RoomStart level_room(std::string name, int width, int height, int colour) {
     RoomStart r;
     r.name = std::move(name), r.width = width, r.height = height, r.colour = colour;

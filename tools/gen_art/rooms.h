@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,30 @@ struct RoomStart {
     std::vector<std::pair<int, int>> pipe_tiles;  // in front of a player going into a pipe
     std::string tileset = "bgr_tiles";            // the background the tiles are cut from
     int tile_depth = 1000;                        // depth of the terrain tile layer
+};
+
+// Places a room's instances in order: the ones the game names keep their fixed ids, every
+// other takes the next free id of the room's ranges (first, last).
+class Placer {
+public:
+    Placer(RoomStart& r, std::vector<std::pair<int, int>> ranges, std::set<int> fixed);
+
+    void operator()(const char* obj, double x, double y, double xs = 1, double ys = 1,
+                    const char* code = "", int blend = 0xFFFFFF);
+    // An instance the game names by its id, which must be one of the fixed ids.
+    void fixed(int id, const char* obj, double x, double y, double xs = 1, double ys = 1,
+               const char* code = "");
+
+protected:
+    RoomStart& room() { return r_; }
+
+private:
+    int take();
+    RoomStart& r_;
+    std::vector<std::pair<int, int>> ranges_;
+    std::set<int> fixed_;
+    std::size_t range_ = 0;
+    int next_;
 };
 
 // A level room: its size and colour, the room creation code named after it, terrain tiles
