@@ -7,8 +7,9 @@
 // clears the picture and draws the background slots). BM_Level1StepAllActive is the same
 // step with every instance active: the controller's culling is undone before each step, so
 // Begin Step, Step and the collision events meet the whole room (the controller culls again
-// in its End Step). BM_Level1Frame times the draw stages alone. Counters, read after the
-// loop: "instances" (live), "active" (taking part after the controller's culling),
+// in its End Step). BM_Level1Frame times the draw stages alone ("us", the median of samples
+// interleaved with a plain full-screen copy, "base_us", and their ratio "x_base"). Counters, read
+// after the loop: "instances" (live), "active" (taking part after the controller's culling),
 // "players" and "in_room" (the run stayed in the room). Targets in Release on one core:
 // a step under 150 us, a frame under 2 ms.
 #include <benchmark/benchmark.h>
@@ -16,10 +17,12 @@
 #include <filesystem>
 
 #include "app/game.h"
+#include "bench/baseline.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
 #include "engine/content/content_loader.h"
+#include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/runner/api.h"
 
@@ -81,14 +84,34 @@ void BM_Level1StepAllActive(benchmark::State& state, int room) {
     }
     l.report(state);
 }
-BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level3, game::rm_level3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel1, game::rm_tblevel1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel2, game::rm_tblevel2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level1, game::rm_level1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level3, game::rm_level3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel1, game::rm_tblevel1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel2, game::rm_tblevel2)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Level1Frame(benchmark::State& state, int room) {
     Level1 l(room);
-    for (auto _ : state) engine::run_draw_stages(l.r);
+    // Baseline: a plain full-screen copy of the picture (nearest, one tint), which the
+    // frame's own drawing paths do not share, so the ratio tracks them on a busy machine.
+    engine::Renderer& g = l.r.gfx;
+    const engine::Image& frame = g.frame();
+    const int src = g.surface_create(frame.width, frame.height);
+    const int dst = g.surface_create(frame.width, frame.height);
+    *g.surface(src) = frame;
+    bench::paired(
+        state, [&] { engine::run_draw_stages(l.r); },
+        [&] {
+            const bool smooth = g.interpolation();
+            g.set_interpolation(false);
+            g.surface_set_target(dst);
+            g.draw_surface(src, 0, 0);
+            g.surface_reset_target();
+            g.set_interpolation(smooth);
+        });
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);
