@@ -365,6 +365,13 @@ struct LinearRow {
 
 // linear_source of eight pixels into src; or, for a flat block, into memo.src; or nothing
 // when all eight read clear texels only.
+// Whether any bit of v is set (four 64-bit ORs rather than eight lane extracts).
+inline bool any_bits(I8 v) {
+    std::uint64_t w[4];
+    std::memcpy(w, &v, sizeof w);
+    return ((w[0] | w[1]) | (w[2] | w[3])) != 0;
+}
+
 enum class Block { clear, flat, varied };
 
 // The last flat block's quad and its source pixel.
@@ -382,9 +389,7 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
     std::memcpy(&i1, cols.i1, sizeof i1);
     constexpr I8 kStep{0, 1, 2, 3, 4, 5, 6, 7};
     const I8 run = (i0 - i0[0] - kStep) | (i1 - i0 - 1);
-    bool unscaled = true;
-    for (int k = 0; k < 8; ++k) unscaled = unscaled && run[k] == 0;
-    if (unscaled) {
+    if (!any_bits(run)) {
         // Texels i0[0] .. i0[0] + 8 side by side (a background at its own size).
         std::memcpy(&q[0], row.top + i0[0], sizeof(I8));
         std::memcpy(&q[1], row.top + i0[0] + 1, sizeof(I8));
@@ -400,16 +405,12 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
     }
     const I8 any = q[0] | q[1] | q[2] | q[3];
     if (!row.keep_clear) {
-        std::uint32_t alpha_bits = 0;
-        for (int k = 0; k < 8; ++k) alpha_bits |= static_cast<std::uint32_t>(any[k]);
-        if ((alpha_bits >> 24) == 0) return Block::clear;
+        if (!any_bits(any & static_cast<std::int32_t>(0xFF000000u))) return Block::clear;
     }
     // Eight equal quads whose columns agree (q00 == q10, q01 == q11) blend to one texel
     // whatever the column weights: skies and flat fills are shaded once per run.
     const I8 same = (q[0] ^ q[0][0]) | (q[1] ^ q[0]) | (q[2] ^ q[2][0]) | (q[3] ^ q[2]);
-    bool flat = true;
-    for (int k = 0; k < 8; ++k) flat = flat && same[k] == 0;
-    if (flat) {
+    if (!any_bits(same)) {
         const std::uint64_t key = static_cast<std::uint32_t>(q[0][0]) |
                                   std::uint64_t{static_cast<std::uint32_t>(q[2][0])} << 32;
         if (!memo.valid || memo.key != key) {
