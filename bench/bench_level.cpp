@@ -1,23 +1,28 @@
-// The first level as the game runs it: rm_level1 from the real content in mission 0, built
+// The level rooms as the game runs them: each room from the real content in mission 0, built
 // the way the star select enters it (the game's first room first, then the room change),
-// the player standing at its start and the level controller its Room Start makes.
+// the player standing at its start and the level controller its Room Start makes. Each
+// benchmark runs for rm_level1 and for rm_level3, rm_tblevel1 and rm_tblevel2 (grass-hill and
+// mountain rooms with the same kind of scenery behind them).
 // BM_Level1Step times one whole runner step without the Draw events (the frame stage still
 // clears the picture and draws the background slots). BM_Level1StepAllActive is the same
 // step with every instance active: the controller's culling is undone before each step, so
 // Begin Step, Step and the collision events meet the whole room (the controller culls again
-// in its End Step). BM_Level1Frame times the draw stages alone. Counters, read after the
-// loop: "instances" (live), "active" (taking part after the controller's culling),
-// "players" and "in_level1" (the run stayed in the room). Targets in Release on one core:
+// in its End Step). BM_Level1Frame times the draw stages alone ("us", the median of samples
+// interleaved with a plain full-screen copy, "base_us", and their ratio "x_base"). Counters, read
+// after the loop: "instances" (live), "active" (taking part after the controller's culling),
+// "players" and "in_room" (the run stayed in the room). Targets in Release on one core:
 // a step under 150 us, a frame under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "app/game.h"
+#include "bench/baseline.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
 #include "engine/content/content_loader.h"
+#include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/runner/api.h"
 
@@ -26,15 +31,16 @@ namespace {
 struct Level1 {
     engine::Runner r;
     engine::RunnerScope scope{r};
+    int room;
 
-    Level1() {
+    explicit Level1(int room_index = game::rm_level1) : room(room_index) {
         r.errors.quiet = true;
         r.rng.set_fixed_seed(0);
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, engine::find_content_dir(engine::current_executable_path()));
         r.start(0);
         game::global().selection = 0;
-        r.room_goto(game::rm_level1);
+        r.room_goto(room);
         // The player drops onto its start and the controller's view settles.
         for (int s = 0; s < 120; ++s) r.step();
     }
@@ -51,21 +57,24 @@ struct Level1 {
     void report(benchmark::State& state) const {
         state.counters["instances"] = live();
         state.counters["active"] = active();
-        state.counters["in_level1"] = r.room.index == game::rm_level1;
+        state.counters["in_room"] = r.room.index == room;
         state.counters["players"] = r.count(game::ids::obj_player);
     }
 };
 
-void BM_Level1Step(benchmark::State& state) {
-    Level1 l;
+void BM_Level1Step(benchmark::State& state, int room) {
+    Level1 l(room);
     l.r.gfx.set_draw_events(false);
     for (auto _ : state) l.r.step();
     l.report(state);
 }
-BENCHMARK(BM_Level1Step)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_level3, game::rm_level3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_tblevel1, game::rm_tblevel1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_tblevel2, game::rm_tblevel2)->Unit(benchmark::kMicrosecond);
 
-void BM_Level1StepAllActive(benchmark::State& state) {
-    Level1 l;
+void BM_Level1StepAllActive(benchmark::State& state, int room) {
+    Level1 l(room);
     l.r.gfx.set_draw_events(false);
     for (auto _ : state) {
         state.PauseTiming();
@@ -75,13 +84,39 @@ void BM_Level1StepAllActive(benchmark::State& state) {
     }
     l.report(state);
 }
-BENCHMARK(BM_Level1StepAllActive)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level1, game::rm_level1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level3, game::rm_level3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel1, game::rm_tblevel1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel2, game::rm_tblevel2)
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_Level1Frame(benchmark::State& state) {
-    Level1 l;
-    for (auto _ : state) engine::run_draw_stages(l.r);
+void BM_Level1Frame(benchmark::State& state, int room) {
+    Level1 l(room);
+    // Baseline: a plain full-screen copy of the picture (nearest, one tint), which the
+    // frame's own drawing paths do not share, so the ratio tracks them on a busy machine.
+    engine::Renderer& g = l.r.gfx;
+    const engine::Image& frame = g.frame();
+    const int src = g.surface_create(frame.width, frame.height);
+    const int dst = g.surface_create(frame.width, frame.height);
+    *g.surface(src) = frame;
+    bench::paired(
+        state, [&] { engine::run_draw_stages(l.r); },
+        [&] {
+            const bool smooth = g.interpolation();
+            g.set_interpolation(false);
+            g.surface_set_target(dst);
+            g.draw_surface(src, 0, 0);
+            g.surface_reset_target();
+            g.set_interpolation(smooth);
+        });
     l.report(state);
 }
-BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_level3, game::rm_level3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_tblevel1, game::rm_tblevel1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_tblevel2, game::rm_tblevel2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

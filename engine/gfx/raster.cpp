@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "engine/gfx/colour.h"
+#include "engine/gfx/sampling.h"
 
 namespace engine {
 
@@ -240,11 +243,13 @@ struct LinearTap {
     int i0 = 0, i1 = 0;
     float w = 0;
 };
-inline LinearTap linear_tap(double tu, int lo, int hi) {
+// Within [lo, hi], or wrapped around all n texels when repeating (as sample() reads).
+inline LinearTap linear_tap(double tu, int lo, int hi, bool repeat, int n) {
     double f = tu - 0.5;
     double f0 = std::floor(f);
-    return {std::clamp(static_cast<int>(f0), lo, hi), std::clamp(static_cast<int>(f0) + 1, lo, hi),
-            static_cast<float>(f - f0)};
+    const int i = static_cast<int>(f0);
+    if (repeat) return {wrap(i, n), wrap(i + 1, n), static_cast<float>(f - f0)};
+    return {std::clamp(i, lo, hi), std::clamp(i + 1, lo, hi), static_cast<float>(f - f0)};
 }
 
 // Samples img at texel coordinates (tu, tv) limited to the texel box [lo, hi] (inclusive),
@@ -286,6 +291,229 @@ inline void shade(std::uint32_t& dst, const Rgba* texel, float r, float g, float
                (mode.fog_colour >> 16) & 0xFF, a8, mode.blend);
     } else {
         blend8(dst, to8(r), to8(g), to8(b), a8, mode.blend);
+    }
+}
+
+// ---- axis-aligned quads with one tint and linear sampling ----------------------------------
+//
+// linear_row gives exactly the pixels of bilinear() and shade() per pixel: the same float
+// operations in the same order, four channels at a time, and alpha in double as shade() has
+// it. Large backgrounds drawn at fractional positions go through here every frame.
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+inline F4 texel4(std::uint32_t p) {
+    const auto q = static_cast<std::int32_t>(p);
+    const I4 v = I4{q, q >> 8, q >> 16, static_cast<std::int32_t>(p >> 24)} & 0xFF;
+    return __builtin_convertvector(v, F4);
+}
+
+// alpha_to_255 without the library call: for 0 < x < 255 the fraction x - trunc(x) is exact,
+// so this rounds half away from zero as lround does.
+inline int alpha8(double alpha) {
+    if (!(alpha > 0)) return 0;
+    if (alpha >= 1) return 255;
+    const double x = alpha * 255.0;
+    const int i = static_cast<int>(x);
+    return i + (x - i >= 0.5);
+}
+
+// The source pixel shade() blends for a bilinear texel: r, g, b (or the fog colour) and the
+// 8-bit alpha in the top byte.
+inline std::uint32_t linear_source(F4 t, F4 tint, std::uint32_t fog_rgb, bool fog) {
+    const F4 prod = tint * t;
+    const int a8 = alpha8(static_cast<double>(prod[3]) / 255.0);
+    if (fog) return fog_rgb | static_cast<std::uint32_t>(a8) << 24;
+    F4 c = prod / 255.0f;
+    // to8: clamped to 0..255, then rounded half up.
+    c = c > 0.0f ? c : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
+    const I4 i = __builtin_convertvector(c + 0.5f, I4);
+    return static_cast<std::uint32_t>(i[0]) | static_cast<std::uint32_t>(i[1]) << 8 |
+           static_cast<std::uint32_t>(i[2]) << 16 | static_cast<std::uint32_t>(a8) << 24;
+}
+
+using F8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+using D4 = double __attribute__((vector_size(32)));
+
+// The columns of an axis-aligned linear draw: texel pair and weight of each, as planes.
+struct LinearCols {
+    const std::int32_t* i0;
+    const std::int32_t* i1;
+    const float* w;
+};
+
+// The source pixel shade() blends for an untextured colour (r, g, b 0..255, alpha 0..1).
+inline std::uint32_t colour_source(F4 v, std::uint32_t fog_rgb, bool fog) {
+    const int a8 = alpha8(static_cast<double>(v[3]));
+    if (fog) return fog_rgb | static_cast<std::uint32_t>(a8) << 24;
+    return static_cast<std::uint32_t>(to8(v[0])) | static_cast<std::uint32_t>(to8(v[1])) << 8 |
+           static_cast<std::uint32_t>(to8(v[2])) << 16 | static_cast<std::uint32_t>(a8) << 24;
+}
+
+struct LinearRow {
+    const std::uint32_t* top;     // texel row ty.i0
+    const std::uint32_t* bottom;  // texel row ty.i1
+    float ay;
+    F4 tint;  // r, g, b 0..255 and alpha
+    std::uint32_t fog_rgb;
+    bool fog;
+    bool keep_clear;  // max blending changes the target even where the texels are clear
+};
+
+// linear_source of eight pixels into src; or, for a flat block, into memo.src; or nothing
+// when all eight read clear texels only.
+// Whether any bit of v is set (four 64-bit ORs rather than eight lane extracts).
+inline bool any_bits(I8 v) {
+    std::uint64_t w[4];
+    std::memcpy(w, &v, sizeof w);
+    return ((w[0] | w[1]) | (w[2] | w[3])) != 0;
+}
+
+enum class Block { clear, flat, varied };
+
+// The last flat block's quad and its source pixel.
+struct FlatMemo {
+    std::uint64_t key = 0;
+    std::uint32_t src = 0;
+    bool valid = false;
+};
+
+TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearCols& cols,
+                                             std::uint32_t* src, FlatMemo& memo) {
+    I8 q[4];  // q00, q10, q01, q11
+    I8 i0, i1;
+    std::memcpy(&i0, cols.i0, sizeof i0);
+    std::memcpy(&i1, cols.i1, sizeof i1);
+    constexpr I8 kStep{0, 1, 2, 3, 4, 5, 6, 7};
+    const I8 run = (i0 - i0[0] - kStep) | (i1 - i0 - 1);
+    if (!any_bits(run)) {
+        // Texels i0[0] .. i0[0] + 8 side by side (a background at its own size).
+        std::memcpy(&q[0], row.top + i0[0], sizeof(I8));
+        std::memcpy(&q[1], row.top + i0[0] + 1, sizeof(I8));
+        std::memcpy(&q[2], row.bottom + i0[0], sizeof(I8));
+        std::memcpy(&q[3], row.bottom + i0[0] + 1, sizeof(I8));
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            q[0][k] = static_cast<std::int32_t>(row.top[i0[k]]);
+            q[1][k] = static_cast<std::int32_t>(row.top[i1[k]]);
+            q[2][k] = static_cast<std::int32_t>(row.bottom[i0[k]]);
+            q[3][k] = static_cast<std::int32_t>(row.bottom[i1[k]]);
+        }
+    }
+    const I8 any = q[0] | q[1] | q[2] | q[3];
+    if (!row.keep_clear) {
+        if (!any_bits(any & static_cast<std::int32_t>(0xFF000000u))) return Block::clear;
+    }
+    // Eight equal quads whose columns agree (q00 == q10, q01 == q11) blend to one texel
+    // whatever the column weights: skies and flat fills are shaded once per run.
+    const I8 same = (q[0] ^ q[0][0]) | (q[1] ^ q[0]) | (q[2] ^ q[2][0]) | (q[3] ^ q[2]);
+    if (!any_bits(same)) {
+        const std::uint64_t key = static_cast<std::uint32_t>(q[0][0]) |
+                                  std::uint64_t{static_cast<std::uint32_t>(q[2][0])} << 32;
+        if (!memo.valid || memo.key != key) {
+            const F4 p00 = texel4(static_cast<std::uint32_t>(q[0][0]));
+            const F4 p01 = texel4(static_cast<std::uint32_t>(q[2][0]));
+            memo = {key, linear_source(p00 + (p01 - p00) * row.ay, row.tint, row.fog_rgb, row.fog),
+                    true};
+        }
+        return Block::flat;
+    }
+    F8 ax;
+    std::memcpy(&ax, cols.w, sizeof ax);
+    I8 px{};
+    for (int ch = 0; ch < 4; ++ch) {
+        const int shift = 8 * ch;
+        const F8 p00 = __builtin_convertvector((q[0] >> shift) & 0xFF, F8);
+        const F8 p10 = __builtin_convertvector((q[1] >> shift) & 0xFF, F8);
+        const F8 p01 = __builtin_convertvector((q[2] >> shift) & 0xFF, F8);
+        const F8 p11 = __builtin_convertvector((q[3] >> shift) & 0xFF, F8);
+        const F8 top = p00 + (p10 - p00) * ax, bottom = p01 + (p11 - p01) * ax;
+        const F8 prod = row.tint[ch] * (top + (bottom - top) * row.ay);
+        if (ch < 3) {
+            F8 c = prod / 255.0f;
+            c = c > 0.0f ? c : 0.0f;
+            c = c < 255.0f ? c : 255.0f;
+            px |= __builtin_convertvector(c + 0.5f, I8) << shift;
+        } else {
+            // alpha8 of prod / 255 in double, four at a time.
+            for (int h = 0; h < 2; ++h) {
+                const F4 half_prod{prod[4 * h], prod[4 * h + 1], prod[4 * h + 2], prod[4 * h + 3]};
+                D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
+                al = al > 0.0 ? al : 0.0;
+                al = al < 1.0 ? al : 1.0;
+                const D4 x = al * 255.0;
+                const I4 i = __builtin_convertvector(x, I4);
+                const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
+                const I4 a8 = (i + __builtin_convertvector(up, I4)) << 24;
+                for (int k = 0; k < 4; ++k) px[4 * h + k] |= a8[k];
+            }
+        }
+    }
+    if (row.fog)
+        px = (px & static_cast<std::int32_t>(0xFF000000u)) | static_cast<std::int32_t>(row.fog_rgb);
+    std::memcpy(src, &px, sizeof px);
+    return Block::varied;
+}
+
+template <BlendMode M>
+inline void blend_source(std::uint32_t& out, std::uint32_t src) {
+    const int a = static_cast<int>(src >> 24);
+    if constexpr (M != BlendMode::Max) {
+        if (a == 0) return;
+    }
+    if constexpr (M == BlendMode::Normal) {
+        if (a == 255) {
+            out = src;
+            return;
+        }
+    }
+    blend_m<M>(out, static_cast<int>(src & 0xFF), static_cast<int>((src >> 8) & 0xFF),
+               static_cast<int>((src >> 16) & 0xFF), a);
+}
+
+// One row of an axis-aligned quad with four corner colours: the colour of column i is
+// top[i] + (bottom[i] - top[i]) * ft, as the general path blends it.
+template <BlendMode M>
+[[gnu::noinline]] void gradient_row(std::uint32_t* out, const F4* top, const F4* bottom, int n,
+                                    float ft, std::uint32_t fog_rgb, bool fog) {
+    for (int i = 0; i < n; ++i) {
+        blend_source<M>(out[i], colour_source(top[i] + (bottom[i] - top[i]) * ft, fog_rgb, fog));
+    }
+}
+
+template <BlendMode M>
+[[gnu::noinline]] void linear_row(std::uint32_t* out, const LinearCols& cols, int n,
+                                  const LinearRow& row) {
+    int i = 0;
+    FlatMemo memo;
+    for (; i + 8 <= n; i += 8) {
+        std::uint32_t src[8];
+        switch (linear_sources8(row, {cols.i0 + i, cols.i1 + i, cols.w + i}, src, memo)) {
+            case Block::clear:
+                break;
+            case Block::flat:
+                if (M == BlendMode::Normal && memo.src >> 24 == 255) {
+                    std::fill(out + i, out + i + 8, memo.src);
+                } else {
+                    for (int k = 0; k < 8; ++k) blend_source<M>(out[i + k], memo.src);
+                }
+                break;
+            case Block::varied:
+                for (int k = 0; k < 8; ++k) blend_source<M>(out[i + k], src[k]);
+                break;
+        }
+    }
+    for (; i < n; ++i) {
+        const std::uint32_t q00 = row.top[cols.i0[i]], q10 = row.top[cols.i1[i]];
+        const std::uint32_t q01 = row.bottom[cols.i0[i]], q11 = row.bottom[cols.i1[i]];
+        if (!row.keep_clear && ((q00 | q10 | q01 | q11) >> 24) == 0) continue;
+        const F4 p00 = texel4(q00), p10 = texel4(q10), p01 = texel4(q01), p11 = texel4(q11);
+        const F4 top = p00 + (p10 - p00) * cols.w[i], bottom = p01 + (p11 - p01) * cols.w[i];
+        blend_source<M>(
+            out[i], linear_source(top + (bottom - top) * row.ay, row.tint, row.fog_rgb, row.fog));
     }
 }
 
@@ -340,6 +568,36 @@ inline void shade_program(std::uint32_t& dst, const PaintMode& mode, const Image
     int a8 = alpha_to_255(out.a);
     if (a8 == 0 && mode.blend != BlendMode::Max) return;
     blend8(dst, to8(out.r * 255.0f), to8(out.g * 255.0f), to8(out.b * 255.0f), a8, mode.blend);
+}
+
+// The columns [c0, c1) of px0..px1 whose centres have s = s_row + dsdx * (px + 0.5) in
+// [0, 1): s only grows (or only shrinks) along a row, so they are one run.
+std::pair<int, int> column_run(double s_row, double dsdx, int px0, int px1) {
+    int c0 = px1, c1 = px0;
+    for (int px = px0; px < px1; ++px) {
+        const double s = s_row + dsdx * (px + 0.5);
+        if (s >= 0 && s < 1) c0 = std::min(c0, px), c1 = px + 1;
+    }
+    return {c0, c1};
+}
+
+// f.template operator()<M>() for blend mode m, so that row loops are made per mode.
+template <class F>
+void with_blend(BlendMode m, F&& f) {
+    switch (m) {
+        case BlendMode::Normal:
+            f.template operator()<BlendMode::Normal>();
+            break;
+        case BlendMode::Add:
+            f.template operator()<BlendMode::Add>();
+            break;
+        case BlendMode::Max:
+            f.template operator()<BlendMode::Max>();
+            break;
+        case BlendMode::Subtract:
+            f.template operator()<BlendMode::Subtract>();
+            break;
+    }
 }
 
 // Narrows [lo, hi] to the x where 0 <= f0 + k * x < 1 (with a little slack; every pixel
@@ -413,8 +671,9 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
         dv = tex->v1 - tex->v0;
     }
 
-    // Fast path: no rotation, nearest sampling, one tint. Texel columns are worked out once.
-    if (e1.y == 0 && e2.x == 0 && uniform && !mode.linear && !mode.repeat &&
+    // Fast path: no rotation, nearest sampling (or no texture, where sampling does not
+    // matter), one tint. Texel columns are worked out once.
+    if (e1.y == 0 && e2.x == 0 && uniform && (tex == nullptr || (!mode.linear && !mode.repeat)) &&
         mode.shader == nullptr) {
         const Tint& tc = corners[0];
         QuadColour c{to8(tc.r),
@@ -509,52 +768,87 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
     // column, nor t along a row, when the quad is axis-aligned) and clear texel quads
     // skipped, since alpha 0 leaves the target as it was in every mode but max. Particle
     // shapes are mostly clear.
-    if (tex != nullptr && mode.linear && !mode.repeat && mode.shader == nullptr && e1.y == 0 &&
-        e2.x == 0 && uniform) {
-        constexpr int kSmall = 512;
-        LinearTap small_taps[kSmall];
-        std::uint8_t small_in[kSmall];
-        std::vector<LinearTap> big_taps;
-        std::vector<std::uint8_t> big_in;
-        LinearTap* taps = small_taps;
-        std::uint8_t* in = small_in;
-        const int n = px1 - px0;
-        if (n > kSmall) {
-            big_taps.resize(static_cast<std::size_t>(n));
-            big_in.resize(static_cast<std::size_t>(n));
-            taps = big_taps.data();
-            in = big_in.data();
-        }
-        const double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
-        for (int px = px0; px < px1; ++px) {
-            const double s = s_row + dsdx * (px + 0.5);
-            in[px - px0] = s >= 0 && s < 1;
-            taps[px - px0] = linear_tap(tex->u0 + s * du, lox, hix);
-        }
-        const Tint& c = corners[0];
-        const bool max_mode = mode.blend == BlendMode::Max;
+    if (tex != nullptr && mode.linear && mode.shader == nullptr && e1.y == 0 && e2.x == 0 &&
+        uniform) {
         const Image& img = *tex->img;
+        const double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
+        const auto [c0, c1] = column_run(s_row, dsdx, px0, px1);
+        if (c0 >= c1) return;
+        const int n = c1 - c0;
+        constexpr int kSmall = 512;
+        std::int32_t small_i0[kSmall], small_i1[kSmall];
+        float small_w[kSmall];
+        std::vector<std::int32_t> big_i;
+        std::vector<float> big_w;
+        std::int32_t* i0 = small_i0;
+        std::int32_t* i1 = small_i1;
+        float* w = small_w;
+        if (n > kSmall) {
+            big_i.resize(2 * static_cast<std::size_t>(n));
+            big_w.resize(static_cast<std::size_t>(n));
+            i0 = big_i.data(), i1 = big_i.data() + n, w = big_w.data();
+        }
+        for (int px = c0; px < c1; ++px) {
+            const double s = s_row + dsdx * (px + 0.5);
+            const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, mode.repeat, img.width);
+            i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
+        }
+        const LinearCols cols{i0, i1, w};
+        const Tint& c = corners[0];
+        LinearRow row{nullptr,
+                      nullptr,
+                      0,
+                      F4{c.r, c.g, c.b, c.a},
+                      static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF),
+                      mode.fog,
+                      mode.blend == BlendMode::Max};
         for (int py = py0; py < py1; ++py) {
-            const double cy = py + 0.5 - o.y;
-            const double t_row = dtdy * cy - dtdx * o.x;
-            double lo = px0 + 0.5, hi = px1 - 0.5;
-            narrow(s_row, dsdx, lo, hi);
-            narrow(t_row, dtdx, lo, hi);
-            if (lo > hi) continue;
-            const int a0 = std::max(px0, static_cast<int>(std::floor(lo - 0.5)));
-            const int a1 = std::min(px1 - 1, static_cast<int>(std::ceil(hi - 0.5)));
-            const double t = t_row + dtdx * (a0 + 0.5);
+            const double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
             if (!(t >= 0 && t < 1)) continue;
-            const LinearTap ty = linear_tap(tex->v0 + t * dv, loy, hiy);
-            for (int px = a0; px <= a1; ++px) {
-                if (!in[px - px0]) continue;
-                const LinearTap& tx = taps[px - px0];
-                const std::uint32_t q00 = img.at(tx.i0, ty.i0), q10 = img.at(tx.i1, ty.i0);
-                const std::uint32_t q01 = img.at(tx.i0, ty.i1), q11 = img.at(tx.i1, ty.i1);
-                if (!max_mode && ((q00 | q10 | q01 | q11) >> 24) == 0) continue;
-                const Rgba texel = bilinear(q00, q10, q01, q11, tx.w, ty.w);
-                shade(target.at(px, py), &texel, c.r, c.g, c.b, c.a, mode);
-            }
+            const LinearTap ty = linear_tap(tex->v0 + t * dv, loy, hiy, mode.repeat, img.height);
+            row.top = img.pixels.data() + static_cast<std::size_t>(ty.i0) * img.width;
+            row.bottom = img.pixels.data() + static_cast<std::size_t>(ty.i1) * img.width;
+            row.ay = ty.w;
+            std::uint32_t* out = &target.at(c0, py);
+            with_blend(mode.blend, [&]<BlendMode M>() { linear_row<M>(out, cols, n, row); });
+        }
+        return;
+    }
+
+    // Untextured and axis-aligned with corner colours (gradients): the general path below
+    // pixel for pixel, with each column's blend along s worked out once.
+    if (tex == nullptr && mode.shader == nullptr && e1.y == 0 && e2.x == 0 && !uniform) {
+        const double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
+        const auto [c0, c1] = column_run(s_row, dsdx, px0, px1);
+        if (c0 >= c1) return;
+        const int n = c1 - c0;
+        constexpr int kSmall = 512;
+        F4 small_top[kSmall], small_bottom[kSmall];
+        std::vector<F4> big;
+        F4* top = small_top;
+        F4* bottom = small_bottom;
+        if (n > kSmall) {
+            big.resize(2 * static_cast<std::size_t>(n));
+            top = big.data(), bottom = big.data() + n;
+        }
+        const F4 k0{corners[0].r, corners[0].g, corners[0].b, corners[0].a};
+        const F4 k1{corners[1].r, corners[1].g, corners[1].b, corners[1].a};
+        const F4 k2{corners[2].r, corners[2].g, corners[2].b, corners[2].a};
+        const F4 k3{corners[3].r, corners[3].g, corners[3].b, corners[3].a};
+        for (int px = c0; px < c1; ++px) {
+            const float fs = static_cast<float>(s_row + dsdx * (px + 0.5));
+            top[px - c0] = k0 + (k1 - k0) * fs;
+            bottom[px - c0] = k3 + (k2 - k3) * fs;
+        }
+        const auto fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
+        for (int py = py0; py < py1; ++py) {
+            const double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
+            if (!(t >= 0 && t < 1)) continue;
+            const float ft = static_cast<float>(t);
+            std::uint32_t* out = &target.at(c0, py);
+            with_blend(mode.blend, [&]<BlendMode M>() {
+                gradient_row<M>(out, top, bottom, n, ft, fog_rgb, mode.fog);
+            });
         }
         return;
     }

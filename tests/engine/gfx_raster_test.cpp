@@ -1,0 +1,166 @@
+// The axis-aligned quad paths of fill_quad against its general per-pixel path. A rotation
+// far below a pixel (e1.y = 1e-300) sends the same quad through the general path; both must
+// put down the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/gfx/raster.h"
+
+namespace engine {
+namespace {
+
+// A background-like texture: clear sky above a noisy, shaded hill with flat patches and a
+// soft (half-clear) rim, so that runs of clear, flat and varied texels all occur.
+Image hill_texture(int w, int h, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Image img(w, h);
+    for (int x = 0; x < w; ++x) {
+        const int ridge = h / 3 + static_cast<int>(rng() % static_cast<std::uint32_t>(h / 3));
+        for (int y = 0; y < h; ++y) {
+            std::uint32_t p = 0;
+            if (y == ridge) {
+                p = 0x80C0D0E0u;
+            } else if (y > ridge) {
+                const bool flat = (x / 5) % 2 == 0;
+                const std::uint32_t shade = flat ? 90 : 60 + rng() % 80;
+                p = 0xFF000000u | shade | (shade + 20) << 8 | (shade + 40) << 16;
+            }
+            img.at(x, y) = p;
+        }
+    }
+    return img;
+}
+
+void expect_same_as_general(const TexRegion& region, const PaintMode& mode, Vec2 o, double w,
+                            double h, const Tint& tint, const ClipRect& clip, const char* what) {
+    std::mt19937 rng(3);
+    Image fast(96, 40), general(96, 40);
+    for (std::uint32_t& p : fast.pixels) p = static_cast<std::uint32_t>(rng());
+    general.pixels = fast.pixels;
+    const std::vector<std::uint32_t> before = fast.pixels;
+    const Tint corners[4] = {tint, tint, tint, tint};
+    fill_quad(fast, clip, mode, o, {w, 0}, {0, h}, &region, corners);
+    fill_quad(general, clip, mode, o, {w, 1e-300}, {0, h}, &region, corners);
+    ASSERT_EQ(fast.pixels, general.pixels) << what;
+    EXPECT_NE(fast.pixels, before) << what << ": nothing drawn";
+}
+
+// Backgrounds scrolled at fractional positions with interpolation on: every scale (its own
+// size, whole multiples, parallax fractions, mirrored), texel region, clip, blend mode,
+// alpha, tint, fog and repeat.
+TEST(RasterLinear, AxisAlignedDrawsMatchTheGeneralPath) {
+    const Image tex = hill_texture(70, 24, 5);
+    struct Case {
+        const char* what;
+        double sx, sy;  // scale
+        double ox, oy;  // position
+        BlendMode blend;
+        float alpha;
+        bool tinted, fog, repeat;
+        bool part;  // a region inside the texture
+        ClipRect clip;
+    };
+    const ClipRect whole{0, 0, 96, 40}, inner{7, 3, 61, 37};
+    const Case cases[] = {
+        {"own size at a fraction", 1, 1, -3.37, 5.81, BlendMode::Normal, 1, false, false, false,
+         false, whole},
+        {"own size, whole pixels", 1, 1, 4, 2, BlendMode::Normal, 1, false, false, false, false,
+         whole},
+        {"parallax fraction", 1 / 1.3125, 1.5, 10.2, -4.4, BlendMode::Normal, 1, false, false,
+         false, false, whole},
+        {"twice", 2, 2, -20.25, -7.75, BlendMode::Normal, 1, false, false, false, false, whole},
+        {"three times", 3, 1, -31.6, 0.3, BlendMode::Normal, 1, false, false, false, false, inner},
+        {"half", 0.5, 0.5, 3.1, 1.9, BlendMode::Normal, 1, false, false, false, false, whole},
+        {"mirrored", -1, 1, 80.6, 2.2, BlendMode::Normal, 1, false, false, false, false, whole},
+        {"flipped", 1.25, -1, 5.5, 30.5, BlendMode::Normal, 1, false, false, false, false, whole},
+        {"translucent", 1, 1, 2.7, 3.3, BlendMode::Normal, 0.625, false, false, false, false,
+         whole},
+        {"tinted", 1, 1, 2.7, 3.3, BlendMode::Normal, 1, true, false, false, false, whole},
+        {"additive", 1, 1, 1.45, 6.6, BlendMode::Add, 0.25, false, false, false, false, whole},
+        {"max", 1.1, 1, 1.45, 6.6, BlendMode::Max, 0.75, true, false, false, false, whole},
+        {"subtract", 0.9, 1, -0.5, 6.6, BlendMode::Subtract, 1, false, false, false, false, whole},
+        {"fog", 1, 1, 3.3, 2.2, BlendMode::Normal, 0.5, false, true, false, false, whole},
+        {"repeat", 1.5, 1.5, -12.3, -4.1, BlendMode::Normal, 1, false, false, true, false, whole},
+        {"part", 1, 1, 2.6, 1.2, BlendMode::Normal, 1, false, false, false, true, inner},
+        {"part, repeat", 2, 1, 2.6, 1.2, BlendMode::Normal, 1, false, false, true, true, whole},
+        {"alpha above one", 1, 1, 2.6, 1.2, BlendMode::Normal, 1.25, false, false, false, false,
+         whole},
+    };
+    for (const Case& c : cases) {
+        PaintMode mode;
+        mode.linear = true;
+        mode.blend = c.blend;
+        mode.fog = c.fog;
+        mode.fog_colour = 0x406080;
+        mode.repeat = c.repeat;
+        const TexRegion region =
+            c.part ? TexRegion{&tex, 3.5, 2, 61.25, 20} : TexRegion{&tex, 0, 0, 70, 24};
+        const double w = (region.u1 - region.u0) * c.sx, h = (region.v1 - region.v0) * c.sy;
+        const Tint tint = c.tinted ? Tint{200, 130.5f, 40, c.alpha} : Tint{255, 255, 255, c.alpha};
+        expect_same_as_general(region, mode, {c.ox, c.oy}, w, h, tint, c.clip, c.what);
+    }
+}
+
+// Wider than the column buffers on the stack, and with the ends of rows that are not a
+// whole number of eight pixels.
+TEST(RasterLinear, WideAndOddWidthsMatchTheGeneralPath) {
+    const Image tex = hill_texture(700, 30, 9);
+    PaintMode mode;
+    mode.linear = true;
+    for (double w : {700.0, 611.3, 13.0, 9.7, 3.0}) {
+        const TexRegion region{&tex, 0, 0, 700, 30};
+        expect_same_as_general(region, mode, {-0.4, 0.6}, w, 36, Tint{255, 255, 255, 1},
+                               ClipRect{0, 0, 96, 40}, "wide");
+    }
+}
+
+// Rectangles with four corner colours (gradients) or one (plain, drawn while interpolation
+// and repeat are on, which do not matter without a texture), clipped, translucent, in every
+// mode.
+TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
+    struct Case {
+        const char* what;
+        Vec2 o;
+        double w, h;
+        BlendMode blend;
+        bool fog;
+        float a0, a1;
+        bool plain = false;
+    } cases[] = {
+        {"opaque", {2.5, 1.25}, 80.5, 30, BlendMode::Normal, false, 1, 1},
+        {"fading", {-10, -5}, 120, 60, BlendMode::Normal, false, 1, 0},
+        {"mirrored", {90.3, 35.6}, -70.2, -28.9, BlendMode::Normal, false, 0.25, 0.75},
+        {"additive", {0, 0}, 96, 40, BlendMode::Add, false, 0.5, 1},
+        {"max", {4, 4}, 50, 20, BlendMode::Max, false, 0, 0.5},
+        {"subtract", {4, 4}, 50, 20, BlendMode::Subtract, false, 0.75, 0.2},
+        {"fog", {4, 4}, 50, 20, BlendMode::Normal, true, 0.9, 0.3},
+        {"plain", {2.5, 1.25}, 80.5, 30, BlendMode::Normal, false, 0.4, 0.4, true},
+        {"plain opaque", {-3, 9.25}, 40, 13, BlendMode::Normal, false, 1, 1, true},
+        {"plain additive", {2.5, 1.25}, 80.5, 30, BlendMode::Add, false, 0.3, 0.3, true},
+        {"plain fog", {2.5, 1.25}, 20.5, 30, BlendMode::Max, true, 0.6, 0.6, true},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(4);
+        Image fast(96, 40), general(96, 40);
+        for (std::uint32_t& p : fast.pixels) p = static_cast<std::uint32_t>(rng());
+        general.pixels = fast.pixels;
+        PaintMode mode;
+        mode.blend = c.blend;
+        mode.fog = c.fog;
+        mode.fog_colour = 0x102030;
+        mode.linear = mode.repeat = c.plain;
+        Tint corners[4] = {
+            {255, 0, 10, c.a0}, {0, 255, 20, c.a1}, {30, 40, 255, c.a0}, {128.5f, 128, 128, c.a1}};
+        if (c.plain) corners[1] = corners[2] = corners[3] = corners[0];
+        const ClipRect clip{3, 2, 90, 38};
+        fill_quad(fast, clip, mode, c.o, {c.w, 0}, {0, c.h}, nullptr, corners);
+        fill_quad(general, clip, mode, c.o, {c.w, 1e-300}, {0, c.h}, nullptr, corners);
+        EXPECT_EQ(fast.pixels, general.pixels) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace engine
