@@ -841,13 +841,25 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
             bottom[px - c0] = k3 + (k2 - k3) * fs;
         }
         const auto fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
+        // A vertical gradient (left and right corners alike) has one colour per row: every
+        // column's blend gives the corner's colour exactly, so it is worked out once.
+        auto same = [](const F4& a, const F4& b) {
+            return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+        };
+        const bool vertical = same(k0, k1) && same(k3, k2);
         for (int py = py0; py < py1; ++py) {
             const double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
             if (!(t >= 0 && t < 1)) continue;
             const float ft = static_cast<float>(t);
             std::uint32_t* out = &target.at(c0, py);
             with_blend(mode.blend, [&]<BlendMode M>() {
-                gradient_row<M>(out, top, bottom, n, ft, fog_rgb, mode.fog);
+                if (vertical) {
+                    const std::uint32_t src =
+                        colour_source(top[0] + (bottom[0] - top[0]) * ft, fog_rgb, mode.fog);
+                    for (int i = 0; i < n; ++i) blend_source<M>(out[i], src);
+                } else {
+                    gradient_row<M>(out, top, bottom, n, ft, fog_rgb, mode.fog);
+                }
             });
         }
         return;

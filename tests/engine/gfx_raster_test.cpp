@@ -129,6 +129,7 @@ TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
         bool fog;
         float a0, a1;
         bool plain = false;
+        bool vertical = false;  // left and right corners alike: one colour per row
     } cases[] = {
         {"opaque", {2.5, 1.25}, 80.5, 30, BlendMode::Normal, false, 1, 1},
         {"fading", {-10, -5}, 120, 60, BlendMode::Normal, false, 1, 0},
@@ -141,6 +142,9 @@ TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
         {"plain opaque", {-3, 9.25}, 40, 13, BlendMode::Normal, false, 1, 1, true},
         {"plain additive", {2.5, 1.25}, 80.5, 30, BlendMode::Add, false, 0.3, 0.3, true},
         {"plain fog", {2.5, 1.25}, 20.5, 30, BlendMode::Max, true, 0.6, 0.6, true},
+        {"vertical subtract", {-2, 3.25}, 110, 30.5, BlendMode::Subtract, false, 1, 1, false, true},
+        {"vertical fading", {0.5, -4}, 95, 48, BlendMode::Normal, false, 0.9, 0.1, false, true},
+        {"vertical fog", {4, 4}, 50, 20, BlendMode::Add, true, 0.7, 0.4, false, true},
     };
     for (const Case& c : cases) {
         std::mt19937 rng(4);
@@ -155,6 +159,7 @@ TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
         Tint corners[4] = {
             {255, 0, 10, c.a0}, {0, 255, 20, c.a1}, {30, 40, 255, c.a0}, {128.5f, 128, 128, c.a1}};
         if (c.plain) corners[1] = corners[2] = corners[3] = corners[0];
+        if (c.vertical) corners[1] = corners[0], corners[2] = corners[3];
         const ClipRect clip{3, 2, 90, 38};
         fill_quad(fast, clip, mode, c.o, {c.w, 0}, {0, c.h}, nullptr, corners);
         fill_quad(general, clip, mode, c.o, {c.w, 1e-300}, {0, c.h}, nullptr, corners);
