@@ -3,7 +3,6 @@
 // mission from its start to its exit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,13 +10,12 @@
 #include "common/asset_ids.h"
 #include "enemies/obj_nimbrel.h"
 #include "engine/runner/builtins.h"
-#include "engine/runner/headless.h"
 #include "frontend/signs.h"
 #include "level/obj_camera.h"
 #include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"
 #include "terrain/obj_wallkeshl1.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/level_play.h"
 
 namespace game::testing {
 namespace {
@@ -25,18 +23,9 @@ namespace {
 // rm_level1 entered in a mission, as the star select enters it.
 struct Level1 {
     GameRunner g;
-    explicit Level1(int mission) {
-        g.r.start(0);
-        global().selection = mission;
-        g.r.room_goto(rm_level1);
-    }
-    // The placed instance of `object` that started at (x, y), or null.
+    explicit Level1(int mission) { enter_level(g, rm_level1, mission); }
     engine::Instance* placed(int object, double x, double y) const {
-        for (const auto& i : g.r.instance_list()) {
-            if (i->object_index == object && i->xstart == x && i->ystart == y && !i->destroyed())
-                return i.get();
-        }
-        return nullptr;
+        return placed_at(g, object, x, y);
     }
     int count(int object) const {
         int n = 0;
@@ -213,21 +202,13 @@ TEST(Level1Setup, SignTextsByPlaceAndMission) {
 // Plays a committed key script in rm_level1 for at most `steps` steps.
 struct ScriptRun {
     Level1 w;
-    long step = 0;
-    ScriptRun(int mission, const char* file) : w(mission) {
-        const auto path = std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests/levels" / file;
-        std::string error;
-        EXPECT_TRUE(engine::read_input_script(path.string(), keys, error)) << error;
-    }
+    const char* file;
+    long step = 0;  // where the run stopped (-1: it ran all its steps)
+    ScriptRun(int mission, const char* script) : w(mission), file(script) {}
     template <class Until>
     void play(long steps, Until done) {
-        engine::InputScript in(keys);
-        for (step = 1; step <= steps && !done(); ++step) {
-            in.apply(w.g.r, step);
-            w.g.r.step();
-        }
+        step = play_level_script(w.g, file, steps, done);
     }
-    std::vector<engine::ScriptedKey> keys;
 };
 
 TEST(Level1Play, MissionZeroRunsToTheLumeniteAndItsResult) {

@@ -19,27 +19,15 @@
 #include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"
 #include "scenery/decoration.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/level_play.h"
 
 namespace game::testing {
 namespace {
 
-// The instance of `object` placed at (x, y), or null.
-engine::Instance* placed(GameRunner& g, int object, double x, double y) {
-    for (const auto& i : g.r.instance_list()) {
-        if (i->object_index == object && !i->destroyed() && i->xstart == x && i->ystart == y) {
-            return i.get();
-        }
-    }
-    return nullptr;
-}
-
 // Builds `room` in `mission` as a room change from another room does, and runs its first step
 // (the mission walls and the set-up made in alarms have acted then).
 void enter(GameRunner& g, const char* room, double mission) {
-    g.r.start(0);
-    global().selection = mission;
-    g.r.room_goto(g.r.find_room(room));
+    enter_level(g, g.r.find_room(room), mission);
     g.steps(1);
 }
 
@@ -68,7 +56,7 @@ TEST(LevelRooms, MissionFiltersKeepEachInstanceInItsMissions) {
                          std::to_string(k.x) + "," + std::to_string(k.y));
             GameRunner g;
             enter(g, k.room, mission);
-            EXPECT_EQ(placed(g, k.object, k.x, k.y) != nullptr, k.in[mission]);
+            EXPECT_EQ(placed_at(g, k.object, k.x, k.y) != nullptr, k.in[mission]);
         }
     }
 }
@@ -76,14 +64,14 @@ TEST(LevelRooms, MissionFiltersKeepEachInstanceInItsMissions) {
 TEST(LevelRooms, TheCaveIsSetUpAndItsPipeLeadsBackPastTheLevelsPipe) {
     GameRunner g;
     enter(g, "rm_level1_c", 1);
-    auto* stone = placed(g, ids::obj_stone, 0, -16);
+    auto* stone = placed_at(g, ids::obj_stone, 0, -16);
     ASSERT_NE(stone, nullptr);
     EXPECT_EQ(stone->image_xscale, 852.0 / 16);
     EXPECT_EQ(stone->image_yscale, 15);
-    auto* sign = dynamic_cast<obj_talksign*>(placed(g, ids::obj_talksign, 78, 176));
+    auto* sign = dynamic_cast<obj_talksign*>(placed_at(g, ids::obj_talksign, 78, 176));
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->varmsg, "There is a Lumenite in this cave. Can you find it?");
-    auto* pipe = dynamic_cast<obj_pipe*>(placed(g, ids::obj_pipe, 326, 192));
+    auto* pipe = dynamic_cast<obj_pipe*>(placed_at(g, ids::obj_pipe, 326, 192));
     ASSERT_NE(pipe, nullptr);
     EXPECT_EQ(pipe->myroom, rm_level1);
     EXPECT_EQ(pipe->top, 0);
@@ -96,7 +84,7 @@ TEST(LevelRooms, TheCaveIsSetUpAndItsPipeLeadsBackPastTheLevelsPipe) {
     };
     for (const Ray& want : {Ray{80, 1, 4}, Ray{192, 1, 6}, Ray{256, 0, 3}, Ray{369, 1, 2},
                             Ray{528, 1, 7}, Ray{656, 0, 4}, Ray{736, 1, 8}}) {
-        auto* ray = dynamic_cast<obj_godray*>(placed(g, ids::obj_godray, want.x, 0));
+        auto* ray = dynamic_cast<obj_godray*>(placed_at(g, ids::obj_godray, want.x, 0));
         ASSERT_NE(ray, nullptr) << want.x;
         EXPECT_EQ(std::floor(ray->image_index), want.frame) << want.x;
         EXPECT_EQ(ray->length, want.length) << want.x;
@@ -106,14 +94,14 @@ TEST(LevelRooms, TheCaveIsSetUpAndItsPipeLeadsBackPastTheLevelsPipe) {
 TEST(LevelRooms, LevelTwoIsSetUp) {
     GameRunner g;
     enter(g, "rm_level2", 0);
-    auto* to_cave = dynamic_cast<obj_pipe*>(placed(g, ids::obj_pipe, 3920, 192));
+    auto* to_cave = dynamic_cast<obj_pipe*>(placed_at(g, ids::obj_pipe, 3920, 192));
     ASSERT_NE(to_cave, nullptr);
     EXPECT_EQ(to_cave->myroom, rm_level2_c);
     EXPECT_EQ(to_cave->mytext, (std::array<double, 3>{1, 0, 0}));
-    auto* sign = dynamic_cast<obj_talksign*>(placed(g, ids::obj_talksign, 336, 176));
+    auto* sign = dynamic_cast<obj_talksign*>(placed_at(g, ids::obj_talksign, 336, 176));
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->varmsg, "You can hold CTRL to hold some enemies.");
-    auto* flip = placed(g, ids::obj_qblock, 2304, 64);
+    auto* flip = placed_at(g, ids::obj_qblock, 2304, 64);
     ASSERT_NE(flip, nullptr);
     EXPECT_EQ(flip->sprite_index, spr_flipblock);
     EXPECT_EQ(flip->image_speed, 0);
@@ -124,14 +112,14 @@ TEST(LevelRooms, LevelTwoIsSetUp) {
 
     GameRunner c;
     enter(c, "rm_level2_c", 0);
-    auto* stone = placed(c, ids::obj_stone, 0, 0);
+    auto* stone = placed_at(c, ids::obj_stone, 0, 0);
     ASSERT_NE(stone, nullptr);
     EXPECT_EQ(stone->image_xscale, 250);
     EXPECT_EQ(stone->image_yscale, 20);
-    auto* flower = dynamic_cast<obj_qblock_item*>(placed(c, ids::obj_qblock_item, 1760, 112));
+    auto* flower = dynamic_cast<obj_qblock_item*>(placed_at(c, ids::obj_qblock_item, 1760, 112));
     ASSERT_NE(flower, nullptr);
     EXPECT_EQ(flower->sprout, 1);
-    auto* to_end = dynamic_cast<obj_pipe*>(placed(c, ids::obj_pipe, 3936, 192));
+    auto* to_end = dynamic_cast<obj_pipe*>(placed_at(c, ids::obj_pipe, 3936, 192));
     ASSERT_NE(to_end, nullptr);
     EXPECT_EQ(to_end->myroom, rm_level2_e);
     EXPECT_EQ(to_end->top, 0);
@@ -153,7 +141,7 @@ TEST(LevelRooms, SidePipeBodiesLieUnderTheirPictures) {
         SCOPED_TRACE(want.room);
         GameRunner g;
         enter(g, want.room, 0);
-        ASSERT_NE(placed(g, ids::obj_pipe, want.x, 192), nullptr);
+        ASSERT_NE(placed_at(g, ids::obj_pipe, want.x, 192), nullptr);
         const engine::Instance* body = nullptr;
         for (const auto& i : g.r.instance_list()) {
             if (i->object_index == ids::obj_solid && i->y == 176 && i->x >= want.x &&
@@ -194,22 +182,6 @@ TEST(LevelRooms, LevelTwoGreenStarsFillTheirSlots) {
     }
 }
 
-// Plays a committed key script from the room's start; the run stops once `done` holds.
-template <class Done>
-long play(GameRunner& g, const char* script, long steps, Done done) {
-    std::vector<engine::ScriptedKey> keys;
-    std::string error;
-    const auto file = std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests/levels" / script;
-    EXPECT_TRUE(engine::read_input_script(file.string(), keys, error)) << error;
-    engine::InputScript input(std::move(keys));
-    for (long s = 1; s <= steps; ++s) {
-        input.apply(g.r, s);
-        g.r.step();
-        if (done()) return s;
-    }
-    return -1;
-}
-
 // The lumenite was taken in `room` with these coins and score, and the mission's end runs.
 void expect_mission_ending(int room, double coins, double score) {
     EXPECT_EQ(engine::room(), room);
@@ -225,8 +197,8 @@ TEST(LevelScripts, TheCaveInTheFirstMissionLeadsBackToTheLevel) {
     g.r.start(0);
     global().piped = {1, 0, 0};  // as the level's pipe leaves it
     g.r.room_goto(rm_level1_c);
-    const long at =
-        play(g, "level1c_mission0.keys", 600, [&] { return engine::room() == rm_level1; });
+    const long at = play_level_script(g, "level1c_mission0.keys", 600,
+                                      [&] { return engine::room() == rm_level1; });
     ASSERT_GT(at, 0);
     if (auto* p = engine::first<obj_player>()) {
         EXPECT_EQ(p->x, 2944);
@@ -244,8 +216,8 @@ TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {
     global().selection = 1;
     global().piped = {1, 0, 0};
     g.r.room_goto(rm_level1_c);
-    const long at =
-        play(g, "level1c_mission1.keys", 1000, [] { return global().lumenite[1] == 1; });
+    const long at = play_level_script(g, "level1c_mission1.keys", 1000,
+                                      [] { return global().lumenite[1] == 1; });
     ASSERT_GT(at, 0);
     expect_mission_ending(rm_level1_c, 11, 1110);
 }
@@ -273,8 +245,8 @@ TEST(LevelScripts, TheForestLeadsIntoTheCave) {
     GameRunner g;
     g.r.start(0);
     g.r.room_goto(rm_level2);
-    const long at =
-        play(g, "level2_forest.keys", 1800, [] { return engine::room() == rm_level2_c; });
+    const long at = play_level_script(g, "level2_forest.keys", 1800,
+                                      [] { return engine::room() == rm_level2_c; });
     ASSERT_GT(at, 0);
     expect_placed_player(rm_level2_c, 48, 48);
     EXPECT_EQ(global().coins, 31);
@@ -300,7 +272,8 @@ TEST(LevelScripts, TheCaveLeadsToTheEndAndADeathThereBackToItsCheckpoint) {
     g.steps(1);
     global().piped = {1, 0, 0};  // as the forest's pipe leaves it
     g.r.room_goto(rm_level2_c);
-    const long at = play(g, "level2_cave.keys", 1800, [] { return engine::room() == rm_level2_e; });
+    const long at = play_level_script(g, "level2_cave.keys", 1800,
+                                      [] { return engine::room() == rm_level2_e; });
     ASSERT_GT(at, 0);
     expect_placed_player(rm_level2_e, 48, 416);
     EXPECT_EQ(global().coins, 21);
@@ -330,7 +303,8 @@ TEST(LevelScripts, TheEndRoomEndsAtItsLumenite) {
     g.r.start(0);
     global().piped = {1, 0, 0};
     g.r.room_goto(rm_level2_e);
-    const long at = play(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
+    const long at =
+        play_level_script(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
     ASSERT_GT(at, 0);
     expect_mission_ending(rm_level2_e, 13, 1130);
 }

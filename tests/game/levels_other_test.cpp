@@ -16,7 +16,7 @@
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/level_play.h"
 
 namespace game::testing {
 namespace {
@@ -26,9 +26,7 @@ namespace {
 struct LevelRoom : GameRunner {
     int room;
     LevelRoom(const char* name, int mission) : room(r.find_room(name)) {
-        r.start(0);
-        global().selection = mission;
-        r.room_goto(room);
+        enter_level(*this, room, mission);
         r.step();
     }
     // The id the room's data gives the instance of `object` placed at (x, y); 0 for none.
