@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -608,6 +609,252 @@ TEST(LevelRoomCode, InstancesSeeThePreviousMusicAndTheControllerTheNewOne) {
     }
     EXPECT_GE(land, 1);
     EXPECT_EQ(cave, 0);
+}
+
+// ---- what each room is said to hold ----------------------------------------------------------
+
+// How many instances of one object each level room places (the room data, before any mission
+// removes some); a room not named places none.
+constexpr int kSome = -1;  // at least one
+
+struct Holds {
+    int object;
+    std::map<std::string, int> rooms;
+};
+
+const Holds kHolds[] = {
+    {ids::obj_pockrel, {{"rm_level2", 6}, {"rm_level2_c", 2}, {"rm_level2_e", 2}}},
+    {ids::obj_dravon, {{"rm_level2", 9}, {"rm_level2_c", 6}, {"rm_level2_e", 3}}},
+    {ids::obj_cactorn, {{"rm_level2_c", 9}, {"rm_level2_e", 13}}},
+    {ids::obj_mine,
+     {{"rm_level2_e", 8}, {"rm_level_pudding", 31}, {"rm_tblevel1", 36}, {"rm_level2old", 5}}},
+    {ids::obj_voltrin, {{"rm_tblevel1", 4}}},
+    {ids::obj_voltrinpliv, {{"rm_tblevel1", 30}}},
+    {ids::obj_kravshot, {{"rm_level2", 1}}},
+    {ids::obj_gnashelplant,
+     {{"rm_level1", kSome},
+      {"rm_level1_c", kSome},
+      {"rm_level2", kSome},
+      {"rm_level2_c", kSome},
+      {"rm_level2_e", kSome},
+      {"rm_level3", kSome}}},
+    {ids::obj_gnashelplant_reversed, {{"rm_level2_c", kSome}}},
+    {ids::obj_pipe,
+     {{"rm_level1", 1},
+      {"rm_level1_c", 1},
+      {"rm_level2", 1},
+      {"rm_level2_c", 1},
+      {"rm_level3", 1}}},
+    {ids::obj_platform_solidtop,
+     {{"rm_level1", 3}, {"rm_level2_e", 2}, {"rm_level2old", 4}, {"rm_level3", 3}}},
+    {ids::obj_platform_solidtop_fall,
+     {{"rm_level1", 7}, {"rm_level2_e", 1}, {"rm_level3", 1}, {"rm_tblevel1", 24}}},
+    {ids::obj_portallight,
+     {{"rm_level1", 1},
+      {"rm_level2", 1},
+      {"rm_level3", 1},
+      {"rm_tblevel1", 1},
+      {"rm_tblevel2", 1}}},
+    {ids::obj_checkpoint,
+     {{"rm_level1", 1}, {"rm_level2_c", 1}, {"rm_level3", 1}, {"rm_tblevel1", 1}}},
+    {ids::obj_evalator, {{"rm_level1", 1}, {"rm_level3", 1}}},
+    {ids::obj_poleflag, {{"rm_level1", 1}, {"rm_level3", 1}}},
+    {ids::obj_climb2, {{"rm_level1", 1}, {"rm_level3", 1}}},
+    {ids::obj_climb, {{"rm_level2old", kSome}}},
+    {ids::obj_nimbrel, {{"rm_level1", 1}}},
+    {ids::obj_diamond, {{"rm_level2old", kSome}}},
+    {ids::obj_twinplum, {{"rm_tblevel2", kSome}}},
+    {ids::obj_bird,
+     {{"rm_level1", 13},
+      {"rm_level2", 4},
+      {"rm_level2_e", 3},
+      {"rm_level3", 12},
+      {"rm_tblevel1", 1}}},
+    {ids::obj_flowerdecor,
+     {{"rm_level1", 12},
+      {"rm_level2", 4},
+      {"rm_level2_e", 3},
+      {"rm_level3", 6},
+      {"rm_tblevel1", 2}}},
+    {ids::obj_godray, {{"rm_level1_c", 7}, {"rm_level2_c", 11}}},
+    {ids::obj_waterticker, {{"rm_level1_c", 1}, {"rm_level2_c", 1}}},
+    {ids::obj_brickblock,
+     {{"rm_level1", 36},
+      {"rm_level1_c", 68},
+      {"rm_level_pudding", 39},
+      {"rm_tblevel1", 16},
+      {"rm_level3", 15},
+      {"rm_tblevel2", 4},
+      {"rm_level2old", 1}}},
+    {ids::obj_flipblock, {{"rm_level2", 18}, {"rm_level2_c", 22}}},
+    {ids::obj_spike, {{"rm_level2old", 9}}},
+    {ids::obj_spike_hidden, {{"rm_level2old", 7}}},
+    {ids::obj_speedpad, {{"rm_tblevel1", 7}}},
+    {ids::obj_pudding, {{"rm_level_pudding", 20}}},
+    {ids::obj_switch, {{"rm_level2old", 1}}},
+    {ids::obj_switchblock, {{"rm_level2old", 3}}},
+    // Complete objects that no room places.
+    {ids::obj_mitterling, {}},
+    {ids::obj_trudlet_spike, {}},
+    {ids::obj_landgnashel, {}},
+    {ids::obj_wispen, {}},
+    {ids::obj_holdable, {}},
+    {ids::obj_key, {}},
+    {ids::obj_silverstar, {}},
+    {ids::obj_platform_solid, {}},
+    {ids::obj_platform_solid_fall, {}},
+    {ids::obj_platform_fs, {}},
+    {ids::obj_movingpipe, {}},
+    {ids::obj_platformblock, {}},
+    {ids::obj_waterbg, {}},
+    {ids::obj_waterfall, {}},
+    {ids::obj_murbo, {}},
+    {ids::obj_introbrolt, {}},
+};
+
+// Facts the reachable rooms do not meet yet: changing them means playing their key scripts
+// anew. Each stays listed until its room meets it; a listed fact that holds is a fault too,
+// so the list only shrinks.
+const std::set<std::pair<std::string, int>> kNotYet = {
+    {"rm_level1", ids::obj_platform_solidtop},
+    {"rm_level1", ids::obj_brickblock},
+    {"rm_level1_c", ids::obj_gnashelplant},
+    {"rm_level1_c", ids::obj_waterticker},
+    {"rm_level1_c", ids::obj_brickblock},
+    {"rm_level2", ids::obj_pockrel},
+    {"rm_level2", ids::obj_dravon},
+    {"rm_level2", ids::obj_kravshot},
+    {"rm_level2", ids::obj_gnashelplant},
+    {"rm_level2", ids::obj_flipblock},
+    {"rm_level2", ids::obj_mitterling},
+    {"rm_level2_c", ids::obj_pockrel},
+    {"rm_level2_c", ids::obj_dravon},
+    {"rm_level2_c", ids::obj_cactorn},
+    {"rm_level2_c", ids::obj_gnashelplant},
+    {"rm_level2_c", ids::obj_gnashelplant_reversed},
+    {"rm_level2_c", ids::obj_brickblock},
+    {"rm_level2_c", ids::obj_flipblock},
+    {"rm_level2_c", ids::obj_mitterling},
+    {"rm_level2_e", ids::obj_pockrel},
+    {"rm_level2_e", ids::obj_dravon},
+    {"rm_level2_e", ids::obj_cactorn},
+    {"rm_level2_e", ids::obj_mine},
+    {"rm_level2_e", ids::obj_gnashelplant},
+    {"rm_level2_e", ids::obj_platform_solidtop},
+    {"rm_level2_e", ids::obj_platform_solidtop_fall},
+    {"rm_level2_e", ids::obj_poleflag},
+    {"rm_level2_e", ids::obj_climb2},
+    {"rm_level2_e", ids::obj_mitterling},
+};
+
+int placed_count(const engine::RoomDef& room, int object) {
+    return static_cast<int>(
+        std::count_if(room.instances.begin(), room.instances.end(),
+                      [&](const engine::PlacedInstance& p) { return p.object == object; }));
+}
+
+TEST(LevelRoomFacts, EachRoomPlacesAsManyOfEachObjectAsItIsSaidToHold) {
+    Game g;
+    Faults faults;
+    for (const Holds& h : kHolds) {
+        for (const std::string& name : kLevelRooms) {
+            const auto it = h.rooms.find(name);
+            const int want = it == h.rooms.end() ? 0 : it->second;
+            const int have =
+                placed_count(g.r.rooms[static_cast<std::size_t>(g.index(name))], h.object);
+            const bool off = want == kSome ? have == 0 : have != want;
+            const std::string what = name + ": object " + std::to_string(h.object) + " placed " +
+                                     std::to_string(have) + " times, wants " +
+                                     (want == kSome ? std::string("some") : std::to_string(want));
+            if (off != (kNotYet.count({name, h.object}) > 0))
+                faults.push_back(what + (off ? "" : " (holds now: take it off the list)"));
+        }
+    }
+    EXPECT_EQ(joined(faults), "");
+}
+
+// The signs are counted over all level rooms together.
+TEST(LevelRoomFacts, FourteenSignsStandInTheLevelRooms) {
+    Game g;
+    int signs = 0;
+    for (const std::string& name : kLevelRooms)
+        signs +=
+            placed_count(g.r.rooms[static_cast<std::size_t>(g.index(name))], ids::obj_talksign);
+    EXPECT_EQ(signs, 14);
+}
+
+// Cactorns stand in columns, one segment 16 pixels above the next; each room's columns, left
+// to right, have the heights it is said to have.
+TEST(LevelRoomFacts, CactornColumnsHaveTheirHeights) {
+    const std::map<std::string, std::vector<int>> stacks = {{"rm_level2_c", {4, 5}},
+                                                            {"rm_level2_e", {4, 5, 4}}};
+    Game g;
+    for (const auto& [name, heights] : stacks) {
+        std::map<double, std::vector<double>> columns;  // x -> the segments' y
+        for (const engine::PlacedInstance& p :
+             g.r.rooms[static_cast<std::size_t>(g.index(name))].instances)
+            if (p.object == ids::obj_cactorn) columns[p.x].push_back(p.y);
+        std::vector<int> have;
+        for (auto& [x, ys] : columns) {
+            std::sort(ys.begin(), ys.end());
+            for (std::size_t k = 1; k < ys.size(); ++k)
+                EXPECT_EQ(ys[k] - ys[k - 1], 16) << name << " column at " << x;
+            have.push_back(static_cast<int>(ys.size()));
+        }
+        // Not placed yet (see kNotYet): the room must still hold none.
+        if (kNotYet.count({name, ids::obj_cactorn})) {
+            EXPECT_TRUE(have.empty()) << name << " holds cactorns: take it off the list";
+            continue;
+        }
+        EXPECT_EQ(have, heights) << name;
+    }
+}
+
+// Instances whose place is given: the spawn point near each start room's left edge, the water
+// surfaces, the goal poles, the elevator shafts and the rival.
+TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
+    struct At {
+        const char* room;
+        int object;
+        double x, y;           // y < -1000: any
+        bool not_yet = false;  // the room does not meet it yet (see kNotYet)
+    };
+    constexpr double kAnyY = -1e9;
+    const At at_list[] = {
+        {"rm_level1", ids::obj_portallight, 24, kAnyY, true},
+        {"rm_level2", ids::obj_portallight, 24, kAnyY, true},
+        {"rm_level3", ids::obj_portallight, 24, kAnyY},
+        {"rm_tblevel1", ids::obj_portallight, 24, kAnyY},
+        {"rm_tblevel2", ids::obj_portallight, 24, kAnyY},
+        {"rm_level1_c", ids::obj_waterticker, 0, 224, true},
+        {"rm_level2_c", ids::obj_waterticker, 0, 252, true},
+        {"rm_level1", ids::obj_climb2, 7920, 64, true},
+        {"rm_level3", ids::obj_climb2, 7456, 304},
+        {"rm_level1", ids::obj_poleflag, 7896, 64, true},
+        {"rm_level3", ids::obj_poleflag, 7432, 304},
+        {"rm_level1", ids::obj_evalator, 3808, 0},
+        {"rm_level3", ids::obj_evalator, 3808, 240},
+        {"rm_level1", ids::obj_nimbrel, 560, 48},
+    };
+    Game g;
+    for (const At& a : at_list) {
+        const engine::RoomDef& room = g.r.rooms[static_cast<std::size_t>(g.index(a.room))];
+        const bool found = std::any_of(
+            room.instances.begin(), room.instances.end(), [&](const engine::PlacedInstance& p) {
+                return p.object == a.object && p.x == a.x && (a.y == kAnyY || p.y == a.y);
+            });
+        EXPECT_NE(found, a.not_yet)
+            << a.room << " object " << a.object << " at " << a.x << "," << a.y;
+    }
+    // Light rays hang from the top edge.
+    for (const char* name : {"rm_level1_c", "rm_level2_c"}) {
+        for (const engine::PlacedInstance& p :
+             g.r.rooms[static_cast<std::size_t>(g.index(name))].instances) {
+            if (p.object == ids::obj_godray) {
+                EXPECT_EQ(p.y, 0) << name << " " << at(p);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ RoomStart level1_room() {
     auto flowers = [&](std::initializer_list<int> xs, int floor) {
         for (int x : xs) put("obj_flowerdecor", x, floor - 16);
     };
+    auto birds = [&](std::initializer_list<int> xs, int floor) {
+        for (int x : xs) put("obj_bird", x, floor - 16);
+    };
 
     put("obj_stone", 0, 0, 1, 1, "stone_cover");
 
@@ -64,7 +67,8 @@ RoomStart level1_room() {
     rise(512, 208);
     put("obj_portallight", 48, 192);
     put("obj_talksign", 256, 176, 1, 1, "level1_sign_time");
-    flowers({16, 96, 176, 304, 384}, 208);
+    flowers({96, 304}, 208);
+    birds({176, 384}, 208);
     put("obj_bird", 336, 192);
     coin_line(208, 176, 4);
     pipe(448, 176, 208);
@@ -81,7 +85,8 @@ RoomStart level1_room() {
     pipe(736, 144, 192);
     put("obj_gnashelplant", 752, 160, 1, 1, "missions_1");
     ground(800, 960, 208);
-    flowers({816, 928}, 208);
+    flowers({928}, 208);
+    birds({816}, 208);
     put("obj_brickblock", 848, 144);
     put("obj_qblock_item", 864, 144);
     put("obj_brickblock", 880, 144);
@@ -105,7 +110,8 @@ RoomStart level1_room() {
 
     // A cliff to wall-jump at, with a step as the way up, then a pit.
     ground(1504, 1760, 208);
-    flowers({1520, 1568, 1680}, 208);
+    flowers({1520, 1680}, 208);
+    birds({1568}, 208);
     put("obj_talksign", 1632, 176, 1, 1, "level1_sign_walljump");
     ground(1712, 1760, 160);
     ground(1760, 1824, 112);
@@ -144,6 +150,7 @@ RoomStart level1_room() {
     ground(2624, 2976, 208);
     put("obj_signkeshl1", 2672, 160);
     flowers({2736, 2880}, 208);
+    birds({2800}, 208);
     put("obj_trudlet", 2776, 192);
     put("obj_trudlet", 2808, 192);
     put("obj_trudlet", 2840, 192);
@@ -180,7 +187,8 @@ RoomStart level1_room() {
 
     // A walker group, the checkpoint, a brick row with the star inside.
     ground(3904, 4192, 208);
-    flowers({3920, 4000}, 208);
+    flowers({3920}, 208);
+    birds({4000}, 208);
     put("obj_trudlet", 4032, 192);
     put("obj_trudlet_shell", 4096, 192);
     put("obj_trudlet", 4144, 192);
@@ -216,7 +224,8 @@ RoomStart level1_room() {
     ground(5312, 5760, 208);
     pipe(5344, 176, 208);
     put("obj_gnashelplant", 5360, 192);
-    flowers({5408, 5456, 5696}, 208);
+    flowers({5408, 5696}, 208);
+    birds({5456}, 208);
     put("obj_qblock", 5440, 144);
     put("obj_qblock_item", 5456, 144);
     put("obj_qblock", 5472, 144);
@@ -270,7 +279,8 @@ RoomStart level1_room() {
     pipe(7344, 176, 208);
     put("obj_gnashelplant", 7360, 192, 1, 1, "missions_0");
     // A breather before the goal.
-    flowers({7424, 7472, 7520, 7568}, 208);
+    flowers({7424, 7520}, 208);
+    birds({7472, 7568}, 208);
     coin_line(7440, 176, 8);
     put("obj_bird", 7504, 192);
 

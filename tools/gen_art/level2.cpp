@@ -39,6 +39,7 @@ RoomStart level2_room() {
     put("obj_solid", 0, 208, 40, 2);  // 0..639
     put("obj_talksign", 336, 176, 1, 1, "level2_sign");
     put.coins(160, 176, 5);
+    put("obj_bird", 240, 192);
     put("obj_shell", 440, 192);  // to carry (Ctrl) into the trudlets
     put("obj_trudlet", 560, 192);
     put("obj_trudlet", 600, 192);
@@ -62,7 +63,7 @@ RoomStart level2_room() {
     put("obj_trudlet", 1600, 192);
     put("obj_trudlet_shell", 1680, 192);
     put("obj_flowerdecor", 1760, 192);
-    put("obj_flowerdecor", 1792, 192);
+    put("obj_bird", 1792, 192);
     // pit 1920..1983
     put.coin_arc(1920, 160, 4);
     put("obj_solid", 1984, 208, 32, 2);    // 1984..2495
@@ -78,12 +79,14 @@ RoomStart level2_room() {
     put("obj_pockrel", 2960, 192);
     put.coins(3040, 176, 6);
     put("obj_flowerdecor", 3120, 192);
+    put("obj_bird", 3080, 192);
     // pit 3200..3263
     put.coin_arc(3200, 160, 4);
     put("obj_solid", 3264, 208, 46, 2);  // 3264..3999
     put.coin_arc(3360, 176, 7);
     put("obj_flowerdecor", 3520, 192);
     put("obj_flowerdecor", 3552, 192);
+    put("obj_bird", 3600, 192);
     // Ledges up to the green star over the pipe; the rock on the pipe fills up to the edge.
     put("obj_solidtop", 3712, 160, 3, 1);
     put("obj_solidtop", 3776, 112, 3, 1);
@@ -179,6 +182,8 @@ RoomStart level2_end_room() {
     put("obj_player", 48, 416);
     put("obj_solid", 0, 448, 30, 2);  // 0..479
     for (int x = 160; x <= 256; x += 16) put("obj_coin", x, 416);
+    for (int x : {96, 304, 880}) put("obj_flowerdecor", x, 432);
+    for (int x : {128, 336, 1120}) put("obj_bird", x, 432);
     put("obj_solid", 480, 464, 20, 1);    // the pool's floor
     put("obj_solidtop", 592, 400, 6, 1);  // a ledge over the pool: wading is slow
     put("obj_solid", 800, 448, 25, 2);    // 800..1199

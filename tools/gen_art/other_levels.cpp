@@ -49,6 +49,18 @@ void moving_platform(LevelPlacer& put, int x, int y, int x_to, int y_to) {
     }
 }
 
+// A voltrin swinging between two opposite markers: across (left and right) or up and down.
+void voltrin(LevelPlacer& put, int x, int y, bool across) {
+    put("obj_voltrin", x, y);
+    if (across) {
+        put("obj_left", x - 48, y);
+        put("obj_right", x + 64, y);
+    } else {
+        put("obj_up", x, y - 48);
+        put("obj_down", x, y + 64);
+    }
+}
+
 // An upright pipe of `rows` tiles with its rim at (x, top), its mouth (where a pipe or a plant
 // sits) in the middle.
 void pipe(RoomStart& r, LevelPlacer& put, int x, int top, int rows) {
@@ -115,7 +127,7 @@ RoomStart level_pudding_room() {
     put("obj_qblock_item", 1920, 80);  // a mushroom: this cave carries no instance code
     // A mine field crossed on puddings (a fall costs a hit, not a life).
     for (int x = 2112; x < 2432; x += 32) put("obj_mine", x, 192);
-    for (int x = 2128; x < 2432; x += 48) put("obj_pudding", x, 128);
+    for (int x = 2128; x < 2400; x += 48) put("obj_pudding", x, 128);
     put.ground(2432, 2592, 208);
     put.coin_arc(2576, 2736, 176, 80);  // pit 2592..2719
     put.ground(2720, 4000, 208);
@@ -125,6 +137,7 @@ RoomStart level_pudding_room() {
     put("obj_qblock", 3040, 144);
     put("obj_qblock", 3072, 144);
     put.coins(3200, 176, 8);
+    for (int x = 3200; x <= 3456; x += 16) put("obj_brickblock", x, 144);  // a roof to break
     for (int x = 3392; x < 3840; x += 64) put("obj_mine", x, 32);
     put.coins(3400, 128, 6, 64);
     ground_tiles(r);
@@ -160,26 +173,30 @@ RoomStart tblevel1_room() {
     put.coins(1072, 112, 3);
     put.coins(1152, 48, 3);
     put.fixed(101367, "obj_greenstar", 1216, 32);
+    // From the star a high road of falling platforms: run, or drop to the safe ground.
+    for (int k = 0; k < 24; ++k) put("obj_platform_solidtop_fall", 1264 + 48 * k, 64);
+    put.coins(1288, 32, 12, 96);
     put("obj_flowerdecor", 1360, 192);
     // Speed pads under a ceiling of mines: stay low and let them carry you.
+    put("obj_speedpad", 880, 192);
+    put("obj_speedpad", 1552, 192);
     put("obj_speedpad", 1664, 192);
     for (int x = 1760; x < 2336; x += 32) put("obj_mine", x, 128);
+    for (int x = 1776; x < 2304; x += 32) put("obj_mine", x, 96);
     put.coins(1776, 176, 9, 64);
     put("obj_speedpad", 1952, 192);
     put("obj_speedpad", 2240, 192);
     put("obj_qblock_item", 2432, 144);
-    for (int x : {2400, 2416, 2448, 2464}) put("obj_brickblock", x, 144);
+    for (int x : {2368, 2384, 2400, 2416, 2448, 2464, 2480}) put("obj_brickblock", x, 144);
     put("obj_speedpad", 2528, 192);  // a last push before the second dip
     put.fixed(101347, "obj_greenstar", 2688, 224);
     put.ground(2736, 3792, 208);
     // Voltrins swinging between markers: wait for the gap.
-    put("obj_voltrin", 2848, 160);
-    put("obj_left", 2800, 160);
-    put("obj_right", 2912, 160);
-    put("obj_voltrin", 3008, 112);
-    put("obj_up", 3008, 64);
-    put("obj_down", 3008, 176);
+    voltrin(put, 2848, 160, true);
+    voltrin(put, 3008, 112, false);
     put.coins(2944, 176, 4);
+    voltrin(put, 2576, 112, false);
+    voltrin(put, 2800, 64, true);
     // Sweeping hazards that cross the player's plane all at once: pass between crossings.
     for (int x = 3104; x < 3488; x += 64)
         for (int y : {144, 176}) put("obj_voltrinpliv", x, y);
@@ -191,6 +208,7 @@ RoomStart tblevel1_room() {
     }
     for (int x : {3560, 3576, 3592, 3608}) put("obj_voltrinpliv", x, 176);
     for (int x = 3648; x < 3744; x += 16) put("obj_brickblock", x, 144);
+    put("obj_speedpad", 3696, 192);
     put.coins(3648, 112, 6);
     ground_tiles(r);
     // The two dips' floors, under the bottom edge (no tiles there).
@@ -222,23 +240,28 @@ RoomStart level3_room() {
     put("obj_trudlet", 1280, 432);
     put("obj_trudlet", 1312, 432);
     put("obj_bird", 1400, 432);
-    put.coin_arc(1456, 1616, 416, 80);  // pit 1472..1599
+    put.coin_arc(1456, 1616, 416, 80);             // pit 1472..1599
+    put("obj_platform_solidtop_fall", 1512, 400);  // a rest that gives way
     put.ground(1600, 2432, 448);
     for (int x = 1760; x < 1840; x += 16) put("obj_brickblock", x, 384);
     put("obj_qblock_multicoin", 1792, 384);
-    put("obj_mitterling", 1920, 432);
-    put("obj_mitterling", 1952, 432);
+    put("obj_trudlet", 1920, 432);
+    put("obj_trudlet", 1952, 432);
+    put("obj_bird", 1640, 432);
+    put("obj_flowerdecor", 1700, 432);
     // The pipe down into the cave (not in the third mission).
     pipe(r, put, 2144, 368, 5);
     put("obj_pipe", 2160, 368, 1, 1, "level3_pipe");
     put("obj_flowerdecor", 2240, 432);
     put.coin_arc(2416, 2576, 416, 80);  // pit 2432..2559
+    moving_platform(put, 2448, 416, 2528, 416);
     put.ground(2560, 3200, 448);
     put("obj_qblock", 2608, 384, 1, 1, "brick_look");
     put("obj_signkeshl1", 2672, 400);
     pipe(r, put, 2928, 384, 4);
     put("obj_gnashelplant", 2944, 400, 1, 1, "missions_12");
     put("obj_bird", 3056, 432);
+    put("obj_bird", 2720, 432);
     // The bridge over a dip: duck and jump to fall through to the star underneath.
     put("obj_talksign", 3216, 368, 1, 1, "level3_sign_bridge");
     put("obj_solidtop", 3200, 400, 10, 1);
@@ -260,9 +283,13 @@ RoomStart level3_room() {
     put.coins(3696, 192, 3, 16);
     pipe(r, put, 3744, 416, 2);
     put("obj_gnashelplant", 3760, 432, 1, 1, "missions_12");
+    // The elevator shaft: platforms sink from the sky through the floor.
+    put("obj_evalator", 3808, 240);
     put("obj_trudlet", 3968, 432);
-    put("obj_trudlet_spike", 4160, 432);
+    put("obj_bird", 4040, 432);
+    put("obj_trudlet_shell", 4160, 432);
     put.coins(4240, 416, 5);
+    for (int x = 4240; x <= 4320; x += 16) put("obj_brickblock", x, 352);
     put("obj_bird", 4440, 432);
     put("obj_qblock", 4592, 384, 1, 1, "brick_look");
     put("obj_qblock_item", 4608, 384, 1, 1, "level3_fervik_brick");
@@ -281,6 +308,8 @@ RoomStart level3_room() {
     put.ground(5568, 6464, 448);
     put("obj_trudlet_tower", 5760, 432);
     put("obj_bird", 5900, 432);
+    put("obj_bird", 5700, 432);
+    put("obj_flowerdecor", 5650, 432);
     // A ledge with the item block above it and the star just beyond its end.
     put("obj_solid", 6080, 384, 4, 4);
     put("obj_solid", 6144, 336, 8, 7);
@@ -288,13 +317,14 @@ RoomStart level3_room() {
     put("obj_talksign", 6224, 304, 1, 1, "level3_sign_stars");
     put.fixed(101495, "obj_greenstar", 6288, 352);
     put.coins(6160, 304, 3);
-    put("obj_pockrel", 6400, 432);
+    put("obj_carapod", 6400, 432);
     put.coin_arc(6448, 6608, 416, 80);  // pit 6464..6591
     put.ground(6592, 7680, 448);
     put("obj_trudlet", 6800, 432);
     put("obj_trudlet", 6840, 432);
     put("obj_flowerdecor", 6960, 432);
     put("obj_bird", 7040, 432);
+    put("obj_bird", 6700, 432);
     // Up to the goal platform, then the jump to the pole.
     put("obj_solid", 7168, 384, 4, 4);
     put("obj_solid", 7232, 320, 6, 8);
@@ -367,6 +397,8 @@ RoomStart level2old_room() {
     put.coins(160, 64, 6, 24);
     put.ground(320, 656, 160, 256);
     put.coins(400, 128, 4, 32);
+    put("obj_solid", 352, 64, 18, 1);  // a second spiked ceiling over the ledge
+    for (int x = 368; x <= 608; x += 48) put("obj_spike", x, 80);
     // The net shaft down to the cellar (and back up).
     put("obj_climb", 672, 160, 2, 26);
     put.ground(704, 912, 224, 320);
@@ -380,7 +412,7 @@ RoomStart level2old_room() {
     // Hidden spikes: listen before you step.
     put.ground(1600, 1920, 224);
     put("obj_talksign", 1632, 192, 1, 1, "level2old_sign_hidden_spike");
-    for (int x : {1712, 1776, 1840}) put("obj_spike_hidden", x, 224);
+    for (int x = 1712; x <= 1904; x += 32) put("obj_spike_hidden", x, 224);
     put.coins(1696, 144, 4, 48);
     // The last pit: two platforms ride across it one after the other.
     moving_platform(put, 1936, 208, 2032, 208);
@@ -395,6 +427,8 @@ RoomStart level2old_room() {
     put("obj_talksign", 640, 544, 1, 1, "level2old_sign_climb");
     for (int x = 768; x < 1440; x += 48) put("obj_diamond", x, 544);
     for (int x : {848, 992, 1136, 1280, 1424}) put("obj_mine", x, 480);
+    moving_platform(put, 720, 496, 816, 496);
+    moving_platform(put, 1448, 544, 1448, 416);  // the lift up to the step
     ground_tiles(r);
     return r;
 }
@@ -421,7 +455,7 @@ RoomStart tblevel2_room() {
         put.coins(x + 336, 144, 4);
         put("obj_trudlet", x + 576, 192);
         if (lap >= 1) put("obj_trudlet", x + 608, 192);
-        if (lap >= 3) put("obj_mitterling", x + 640, 192);
+        if (lap >= 3) put("obj_carapod", x + 640, 192);
         put("obj_solidtop", x + 768, 144, 4, 1);
         put("obj_qblock", x + 800, 80);
         put("obj_solid", x + 960, 176, 2, 2);
