@@ -726,16 +726,14 @@ const std::set<std::pair<std::string, int>> kNotYet = {
     {"rm_level2", ids::obj_kravshot},
     {"rm_level2", ids::obj_gnashelplant},
     {"rm_level2", ids::obj_flipblock},
-    {"rm_level2", ids::obj_mitterling},
-    {"rm_level2_c", ids::obj_pockrel},
+
     {"rm_level2_c", ids::obj_dravon},
     {"rm_level2_c", ids::obj_cactorn},
     {"rm_level2_c", ids::obj_gnashelplant},
     {"rm_level2_c", ids::obj_gnashelplant_reversed},
     {"rm_level2_c", ids::obj_brickblock},
     {"rm_level2_c", ids::obj_flipblock},
-    {"rm_level2_c", ids::obj_mitterling},
-    {"rm_level2_e", ids::obj_pockrel},
+
     {"rm_level2_e", ids::obj_dravon},
     {"rm_level2_e", ids::obj_cactorn},
     {"rm_level2_e", ids::obj_mine},
@@ -744,7 +742,7 @@ const std::set<std::pair<std::string, int>> kNotYet = {
     {"rm_level2_e", ids::obj_platform_solidtop_fall},
     {"rm_level2_e", ids::obj_poleflag},
     {"rm_level2_e", ids::obj_climb2},
-    {"rm_level2_e", ids::obj_mitterling},
+
 };
 
 int placed_count(const engine::RoomDef& room, int object) {

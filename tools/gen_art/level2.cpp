@@ -27,7 +27,7 @@ struct LevelPlacer : Placer {
 }  // namespace
 
 // The forest at dusk, left to right: a safe start with the carrying sign and a shelled
-// trudlet to carry into two trudlets; a short pit; a low hill with mitterlings; a flower
+// trudlet to carry into two trudlets; a short pit; a low hill with pockrels; a flower
 // block; a pit with a rock pillar; the flip-looking block over a shelf; pockrels on a long
 // flat; a last pit, a breather with coins, and ledges up to the green star over the pipe.
 RoomStart level2_room() {
@@ -50,9 +50,9 @@ RoomStart level2_room() {
     put("obj_solid", 832, 192, 6, 1);
     put("obj_slope_l", 928, 192);
     put.coins(848, 160, 5);
-    put("obj_mitterling", 1040, 192);
-    put("obj_mitterling", 1064, 192);
-    put("obj_mitterling", 1088, 192);
+    put("obj_pockrel", 1040, 192);
+    put("obj_pockrel", 1064, 192);
+    put("obj_pockrel", 1088, 192);
     // pit 1184..1247
     put.coin_arc(1184, 160, 4);
     put("obj_solid", 1248, 208, 42, 2);  // 1248..1919
@@ -122,8 +122,8 @@ RoomStart level2_cave_room() {
     for (int x : {560, 656, 720, 832, 928, 992, 1104, 1200})
         put("obj_godray", x, 0, 1, 1, "godray");
     put.coin_arc(640, 176, 7);
-    put("obj_mitterling", 880, 192);
-    put("obj_mitterling", 904, 192);
+    put("obj_pockrel", 880, 192);
+    put("obj_pockrel", 904, 192);
     put("obj_solidtop", 1120, 160, 3, 1);
     put("obj_solidtop", 1168, 112, 3, 1);
     put("obj_solidtop", 1216, 64, 3, 1);
@@ -138,8 +138,8 @@ RoomStart level2_cave_room() {
     put("obj_trudlet", 1960, 192);
     put("obj_checkpoint", 2240, 160);
     put.coins(2320, 176, 6);
-    put("obj_mitterling", 2560, 192);
-    put("obj_mitterling", 2584, 192);
+    put("obj_dravon", 2560, 192);
+    put("obj_dravon", 2584, 192);
     put("obj_trudlet_shell", 2720, 192);
     // The lake 2912..3599 from y 240 down, walled under the floor on both sides.
     put("obj_waterticker", 0, 232);
@@ -187,8 +187,8 @@ RoomStart level2_end_room() {
     put("obj_solid", 480, 464, 20, 1);    // the pool's floor
     put("obj_solidtop", 592, 400, 6, 1);  // a ledge over the pool: wading is slow
     put("obj_solid", 800, 448, 25, 2);    // 800..1199
-    put("obj_mitterling", 900, 432);
-    put("obj_mitterling", 940, 432);
+    put("obj_pockrel", 900, 432);
+    put("obj_pockrel", 940, 432);
     // The stair up the tower's side: steps rising to the right, each a short hop up.
     for (int i = 0; i < 4; ++i) {
         put("obj_solidtop", 1008 + 48 * i, 400 - 48 * i, i == 3 ? 3 : 4, 1);
