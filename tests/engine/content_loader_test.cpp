@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "tests/engine/error_capture.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -41,11 +42,7 @@ void write_png(const fs::path& p, int w, int h, F fn) {
 class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarnwick_content_" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = test_support::fresh_test_dir("tarnwick_content");
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -746,8 +743,7 @@ TEST(GameContent, TerrainTestRoomLoads) {
 }
 
 TEST(ContentDir, PrefersTheFolderNextToTheProgram) {
-    const fs::path tmp = fs::temp_directory_path() / "tarnwick_exe_dir_test";
-    fs::remove_all(tmp);
+    const fs::path tmp = test_support::fresh_test_dir("tarnwick_exe_dir");
     fs::create_directories(tmp / "content");
     for (const char* m :
          {"sprites.json", "backgrounds.json", "fonts.json", "sounds.json", "rooms.json"})

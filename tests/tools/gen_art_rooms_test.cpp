@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "engine/content/content_loader.h"
 #include "rooms.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,7 @@ protected:
     }
     static void TearDownTestSuite() { runner.reset(); }
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarnwick_rooms_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = test_support::fresh_test_dir("tarnwick_rooms");
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
