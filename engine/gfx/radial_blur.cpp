@@ -26,15 +26,29 @@ template <class V, class T>
     std::memcpy(p, &v, sizeof v);
 }
 
-TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, TapColumns cols,
-                                      std::size_t n, sampling::Planes out) {
+TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, int width,
+                                      TapColumns cols, std::size_t n, sampling::Planes out) {
     constexpr float k = 1.0f / 255.0f;
     float* const planes[4] = {out.r, out.g, out.b, out.a};
     std::size_t c = 0;
     for (; c + 8 <= n; c += 8) {
         const I8 i0 = load8<I8>(cols.x0 + c), i1 = load8<I8>(cols.x1 + c);
+        // Eight columns of a draw at least as large as the picture read within eight
+        // texels from the first one's: one load and two shuffles.
+        const int first = i0[0];
+        const U8 d0 = __builtin_convertvector(i0 - first, U8);
+        const U8 d1 = __builtin_convertvector(i1 - first, U8);
+        const U8 out_of_reach = (d0 | d1) >= 8u;
+        bool near = first >= 0 && first <= width - 8;
+        for (int l = 0; l < 8; ++l) near = near && out_of_reach[l] == 0;
         U8 lo, hi;
-        for (int l = 0; l < 8; ++l) lo[l] = texels[i0[l]], hi[l] = texels[i1[l]];
+        if (near) {
+            const U8 run = load8<U8>(texels + first);
+            lo = __builtin_shuffle(run, d0);
+            hi = __builtin_shuffle(run, d1);
+        } else {
+            for (int l = 0; l < 8; ++l) lo[l] = texels[i0[l]], hi[l] = texels[i1[l]];
+        }
         const F8 g = load8<F8>(cols.g + c), f = load8<F8>(cols.f + c);
         for (int ch = 0; ch < 4; ++ch) {
             const F8 a = __builtin_convertvector((lo >> (8 * ch)) & 0xFF, F8) * k;
@@ -70,9 +84,9 @@ TARNWICK_VECTOR_CLONES void add_all(sampling::Planes top, sampling::Planes botto
 
 }  // namespace
 
-void blend_columns(const std::uint32_t* texels, TapColumns cols, std::size_t n,
+void blend_columns(const std::uint32_t* texels, int width, TapColumns cols, std::size_t n,
                    sampling::Planes out) {
-    blend_all(texels, cols, n, out);
+    blend_all(texels, width, cols, n, out);
 }
 
 void add_tap(sampling::Planes top, sampling::Planes bottom, float gy, float fy, std::size_t n,

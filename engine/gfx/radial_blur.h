@@ -18,9 +18,9 @@ struct TapColumns {
     const float* f;
 };
 
-// read()'s `top` of n columns along the texel row `texels`: x0's texel times g plus x1's
-// times f, each channel unpacked as unpack() does.
-void blend_columns(const std::uint32_t* texels, TapColumns cols, std::size_t n,
+// read()'s `top` of n columns along the texel row `texels` (width texels): x0's texel times
+// g plus x1's times f, each channel unpacked as unpack() does.
+void blend_columns(const std::uint32_t* texels, int width, TapColumns cols, std::size_t n,
                    sampling::Planes out);
 
 // sum = sum + (top * gy + bottom * fy), channel by channel: one tap added to a row.

@@ -888,8 +888,10 @@ struct RadialBlur final : Kernel {
         const float sc = 1.0f / 29.0f * v(3)[0];
         constexpr int kBlock = 8;
         const auto planes_at = [nx](float* f) { return Planes{f, f + nx, f + 2 * nx, f + 3 * nx}; };
+        // A thread's rows come in whole blocks, so that the blends are shared.
+        const int grain = std::max(kBlock, grain_for(static_cast<double>(nx * kTaps * 4)));
         for_rows(
-            pool, static_cast<int>(ny), grain_for(static_cast<double>(nx * kTaps * 4)),
+            pool, static_cast<int>(ny), (grain + kBlock - 1) / kBlock * kBlock,
             [&](int j0, int j1) {
                 // Four planes for each row of a block, then the two kept blends.
                 std::vector<float> f((kBlock + 2) * 4 * nx);
@@ -910,8 +912,8 @@ struct RadialBlur final : Kernel {
                             }
                             const int s = keep == 0 ? 1 : 0;
                             radial::blend_columns(
-                                img.pixels.data() + static_cast<std::size_t>(y) * img.width, cols,
-                                nx, planes_at(kept + s * 4 * nx));
+                                img.pixels.data() + static_cast<std::size_t>(y) * img.width,
+                                img.width, cols, nx, planes_at(kept + s * 4 * nx));
                             key[s] = y;
                             return s;
                         };
