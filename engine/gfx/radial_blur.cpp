@@ -33,26 +33,27 @@ TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, in
     std::size_t c = 0;
     for (; c + 8 <= n; c += 8) {
         const I8 i0 = load8<I8>(cols.x0 + c), i1 = load8<I8>(cols.x1 + c);
-        // Eight columns of a draw at least as large as the picture read within eight
-        // texels from the first one's: one load and two shuffles.
+        // Eight columns of a draw at least as large as the picture read within sixteen
+        // texels from the first one's: two loads and two shuffles.
         const int first = i0[0];
         const U8 d0 = __builtin_convertvector(i0 - first, U8);
         const U8 d1 = __builtin_convertvector(i1 - first, U8);
-        const U8 out_of_reach = (d0 | d1) >= 8u;
-        bool near = first >= 0 && first <= width - 8;
+        const U8 out_of_reach = (d0 | d1) >= 16u;
+        bool near = first >= 0 && first <= width - 16;
         for (int l = 0; l < 8; ++l) near = near && out_of_reach[l] == 0;
         U8 lo, hi;
         if (near) {
-            const U8 run = load8<U8>(texels + first);
-            lo = __builtin_shuffle(run, d0);
-            hi = __builtin_shuffle(run, d1);
+            const U8 run0 = load8<U8>(texels + first), run1 = load8<U8>(texels + first + 8);
+            lo = __builtin_shuffle(run0, run1, d0);
+            hi = __builtin_shuffle(run0, run1, d1);
         } else {
             for (int l = 0; l < 8; ++l) lo[l] = texels[i0[l]], hi[l] = texels[i1[l]];
         }
         const F8 g = load8<F8>(cols.g + c), f = load8<F8>(cols.f + c);
         for (int ch = 0; ch < 4; ++ch) {
-            const F8 a = __builtin_convertvector((lo >> (8 * ch)) & 0xFF, F8) * k;
-            const F8 b = __builtin_convertvector((hi >> (8 * ch)) & 0xFF, F8) * k;
+            // Bytes convert as signed values: a plain conversion, unlike an unsigned one.
+            const F8 a = __builtin_convertvector(I8((lo >> (8 * ch)) & 0xFF), F8) * k;
+            const F8 b = __builtin_convertvector(I8((hi >> (8 * ch)) & 0xFF), F8) * k;
             store8(planes[ch] + c, a * g + b * f);
         }
     }

@@ -886,7 +886,7 @@ struct RadialBlur final : Kernel {
             }
         }
         const float sc = 1.0f / 29.0f * v(3)[0];
-        constexpr int kBlock = 8;
+        constexpr int kBlock = 16;
         const auto planes_at = [nx](float* f) { return Planes{f, f + nx, f + 2 * nx, f + 3 * nx}; };
         // A thread's rows come in whole blocks, so that the blends are shared.
         const int grain = std::max(kBlock, grain_for(static_cast<double>(nx * kTaps * 4)));
