@@ -27,7 +27,8 @@ template <class V, class T>
 }
 
 TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, int width,
-                                      TapColumns cols, std::size_t n, sampling::Planes out) {
+                                      TapColumns cols, std::size_t n, int channels,
+                                      sampling::Planes out) {
     constexpr float k = 1.0f / 255.0f;
     float* const planes[4] = {out.r, out.g, out.b, out.a};
     std::size_t c = 0;
@@ -50,7 +51,7 @@ TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, in
             for (int l = 0; l < 8; ++l) lo[l] = texels[i0[l]], hi[l] = texels[i1[l]];
         }
         const F8 g = load8<F8>(cols.g + c), f = load8<F8>(cols.f + c);
-        for (int ch = 0; ch < 4; ++ch) {
+        for (int ch = 0; ch < channels; ++ch) {
             // Bytes convert as signed values: a plain conversion, unlike an unsigned one.
             const F8 a = __builtin_convertvector(I8((lo >> (8 * ch)) & 0xFF), F8) * k;
             const F8 b = __builtin_convertvector(I8((hi >> (8 * ch)) & 0xFF), F8) * k;
@@ -59,7 +60,7 @@ TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, in
     }
     for (; c < n; ++c) {
         const std::uint32_t lo = texels[cols.x0[c]], hi = texels[cols.x1[c]];
-        for (int ch = 0; ch < 4; ++ch) {
+        for (int ch = 0; ch < channels; ++ch) {
             const float a = static_cast<float>((lo >> (8 * ch)) & 0xFF) * k;
             const float b = static_cast<float>((hi >> (8 * ch)) & 0xFF) * k;
             planes[ch][c] = a * cols.g[c] + b * cols.f[c];
@@ -68,11 +69,11 @@ TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, in
 }
 
 TARNWICK_VECTOR_CLONES void add_all(sampling::Planes top, sampling::Planes bottom, float gy,
-                                    float fy, std::size_t n, sampling::Planes sum) {
+                                    float fy, std::size_t n, int channels, sampling::Planes sum) {
     const float* const t[4] = {top.r, top.g, top.b, top.a};
     const float* const b[4] = {bottom.r, bottom.g, bottom.b, bottom.a};
     float* const s[4] = {sum.r, sum.g, sum.b, sum.a};
-    for (int ch = 0; ch < 4; ++ch) {
+    for (int ch = 0; ch < channels; ++ch) {
         std::size_t c = 0;
         for (; c + 8 <= n; c += 8) {
             const F8 x = load8<F8>(t[ch] + c) * gy + load8<F8>(b[ch] + c) * fy;
@@ -86,13 +87,13 @@ TARNWICK_VECTOR_CLONES void add_all(sampling::Planes top, sampling::Planes botto
 }  // namespace
 
 void blend_columns(const std::uint32_t* texels, int width, TapColumns cols, std::size_t n,
-                   sampling::Planes out) {
-    blend_all(texels, width, cols, n, out);
+                   int channels, sampling::Planes out) {
+    blend_all(texels, width, cols, n, channels, out);
 }
 
 void add_tap(sampling::Planes top, sampling::Planes bottom, float gy, float fy, std::size_t n,
-             sampling::Planes sum) {
-    add_all(top, bottom, gy, fy, n, sum);
+             int channels, sampling::Planes sum) {
+    add_all(top, bottom, gy, fy, n, channels, sum);
 }
 
 }  // namespace engine::radial

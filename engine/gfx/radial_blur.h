@@ -19,12 +19,13 @@ struct TapColumns {
 };
 
 // read()'s `top` of n columns along the texel row `texels` (width texels): x0's texel times
-// g plus x1's times f, each channel unpacked as unpack() does.
+// g plus x1's times f, each channel unpacked as unpack() does. channels: 4, or 3 to leave
+// alpha out.
 void blend_columns(const std::uint32_t* texels, int width, TapColumns cols, std::size_t n,
-                   sampling::Planes out);
+                   int channels, sampling::Planes out);
 
 // sum = sum + (top * gy + bottom * fy), channel by channel: one tap added to a row.
 void add_tap(sampling::Planes top, sampling::Planes bottom, float gy, float fy, std::size_t n,
-             sampling::Planes sum);
+             int channels, sampling::Planes sum);
 
 }  // namespace engine::radial

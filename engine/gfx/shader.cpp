@@ -886,6 +886,13 @@ struct RadialBlur final : Kernel {
             }
         }
         const float sc = 1.0f / 29.0f * v(3)[0];
+        // An opaque picture's taps each read an alpha within a few float steps of 1: with
+        // a brightness that takes 30 of them past 1 by far more than that, every alpha is
+        // 255, and the sums leave alpha out.
+        const bool opaque = v(3)[0] * (30.0f / 29.0f) > 1.001f &&
+                            std::all_of(img.pixels.begin(), img.pixels.end(),
+                                        [](std::uint32_t px) { return px >> 24 == 255; });
+        const int channels = opaque ? 3 : 4;
         constexpr int kBlock = 16;
         const auto planes_at = [nx](float* f) { return Planes{f, f + nx, f + 2 * nx, f + 3 * nx}; };
         // A thread's rows come in whole blocks, so that the blends are shared.
@@ -913,7 +920,7 @@ struct RadialBlur final : Kernel {
                             const int s = keep == 0 ? 1 : 0;
                             radial::blend_columns(
                                 img.pixels.data() + static_cast<std::size_t>(y) * img.width,
-                                img.width, cols, nx, planes_at(kept + s * 4 * nx));
+                                img.width, cols, nx, channels, planes_at(kept + s * 4 * nx));
                             key[s] = y;
                             return s;
                         };
@@ -925,11 +932,12 @@ struct RadialBlur final : Kernel {
                             const int bottom = blend(y.i1, top);
                             radial::add_tap(planes_at(kept + top * 4 * nx),
                                             planes_at(kept + bottom * 4 * nx), 1 - y.f, y.f, nx,
-                                            planes_at(f.data() + (j - b) * 4 * nx));
+                                            channels, planes_at(f.data() + (j - b) * 4 * nx));
                         }
                     }
                     for (int j = b; j < e; ++j) {
                         const Planes sum = planes_at(f.data() + (j - b) * 4 * nx);
+                        if (opaque) std::fill(sum.a, sum.a + nx, 30.0f);
                         sampling::scale(sum, nx, sc);
                         std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
                         if (row == nullptr) row = spare.data();

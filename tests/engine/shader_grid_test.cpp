@@ -512,7 +512,9 @@ TEST_F(PaletteFrames, DrawnSpritesMatchThePixelPath) {
 // The radial blur pass over a picture with flat patches (where every tap reads the same
 // colour), edges and noise, drawn larger than the picture as over a window, at its own size
 // and smaller; with the game's offsets and brightnesses, strong offsets whose taps cross the
-// centre, and brightness that clamps. Row counts that are not whole blocks of rows.
+// centre, and brightness that clamps. Row counts that are not whole blocks of rows. The
+// picture opaque (the game's: every alpha 255, whatever the brightness that carries 30
+// taps past it) and with a translucent patch.
 TEST_F(GridTest, RadialBlurPassMatchesThePixelKernel) {
     Image img = noise(47, 29, 12, true);
     for (int y = 0; y < 29; ++y) {
@@ -522,6 +524,8 @@ TEST_F(GridTest, RadialBlurPassMatchesThePixelKernel) {
             if (x == 25) img.at(x, y) = rgba(0, 0, 0);
         }
     }
+    Image patched = img;
+    for (int y = 3; y < 9; ++y) patched.at(33, y) = (img.at(33, y) & 0x00FFFFFFu) | 0x80000000u;
     struct Case {
         int nx, ny;  // the drawn size; the picture is 47 x 29
         double offset, brightness;
@@ -537,18 +541,24 @@ TEST_F(GridTest, RadialBlurPassMatchesThePixelKernel) {
         {30, 17, 0.5, 1.0, 0.5, 0.5, true, false},          // smaller than the picture
         {212, 131, 0.025, 0.98, 0.5, 0.5, false, false},    // nearest, magnified
         {47, 29, 0.0328125, 1.23, 0.5, 0.5, false, true},   // nearest, one to one
+        {212, 131, 0.025, 0.9677, 0.5, 0.5, true, false},   // 30 alphas at about 1.001
+        {141, 87, 0.05, 0.95, 0.4, 0.5, true, true},        // 30 alphas short of 1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.nx << "x" << c.ny << " offset " << c.offset
-                                        << " linear " << c.linear << " repeat " << c.repeat);
-        sh().set(shd_radial_blur);
-        uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
-        uniform(shd_radial_blur, "resolution",
-                {static_cast<double>(c.nx), static_cast<double>(c.ny)});
-        uniform(shd_radial_blur, "mouse_pos", {c.nx * c.cx, c.ny * c.cy});
-        uniform(shd_radial_blur, "radial_brightness", {c.brightness});
-        expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.nx, 0, 47, 47),
-                            coords(c.ny, 0, 29, 29));
+        for (bool translucent : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.nx << "x" << c.ny << " offset " << c.offset << " brightness "
+                         << c.brightness << " linear " << c.linear << " repeat " << c.repeat
+                         << " translucent " << translucent);
+            sh().set(shd_radial_blur);
+            uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
+            uniform(shd_radial_blur, "resolution",
+                    {static_cast<double>(c.nx), static_cast<double>(c.ny)});
+            uniform(shd_radial_blur, "mouse_pos", {c.nx * c.cx, c.ny * c.cy});
+            uniform(shd_radial_blur, "radial_brightness", {c.brightness});
+            expect_grid_matches({translucent ? &patched : &img, c.linear, c.repeat}, {},
+                                coords(c.nx, 0, 47, 47), coords(c.ny, 0, 29, 29));
+        }
     }
 }
 
