@@ -8,6 +8,8 @@
 //   copy;
 // - the player's palette-swapped 32 x 32 sprite, drawn the way the player draws it (the
 //   game's pal_swap_set on the real sprite and palette), against the same sprite drawn plain.
+// - the controller's radial blur pass on each screen that runs it, as the game runs it
+//   (426 x 240, nearest) and with interpolation on at the game's size and at window sizes;
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples). Kernels use the renderer's threads (one per core, at most 8);
 // the "/threads:1" variants run them on one.
@@ -96,15 +98,16 @@ struct Stage {
     }
 };
 
-int threads_of(const benchmark::State& state) {
-    return state.range(2) == 0 ? 0 : static_cast<int>(state.range(2));
+// The thread count argument (0: the renderer's default) at `arg`.
+int threads_of(const benchmark::State& state, int arg = 2) {
+    return state.range(arg) == 0 ? 0 : static_cast<int>(state.range(arg));
 }
 
 // linear: the shaded draw samples with interpolation on (the copy never does).
 void kernel_bench(benchmark::State& state, int shader, const std::function<void(Renderer&)>& setup,
-                  bool linear = false) {
+                  bool linear = false, int threads_arg = 2) {
     Stage s(kScene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-            threads_of(state));
+            threads_of(state, threads_arg));
     s.r.shaders().set(shader);
     setup(s.r);
     paired(
@@ -173,6 +176,49 @@ BENCHMARK(BM_BlurPassLinear)->Apply([](auto* b) { kernel_args(b, false); });
 BENCHMARK(BM_RadialBlur)->Apply([](auto* b) { kernel_args(b, true); });
 BENCHMARK(BM_BackdropRadialBlur)->Apply([](auto* b) { kernel_args(b, false); });
 BENCHMARK(BM_BackdropTunnel)->Apply([](auto* b) { kernel_args(b, false); });
+
+// The controller's radial blur pass: the 426 x 240 picture drawn stretched over the
+// target with the uniforms of each screen that has it, against a plain stretched copy at the
+// same size. As the game runs it, the target is the picture itself (426 x 240, the view's
+// size, in the window as headless) and interpolation is off (the title and the menus turn
+// it off after their draws). With interpolation on, the larger targets show what the pass
+// would cost over a window-sized picture. Args: target width, height, screen,
+// interpolation, threads.
+enum PassScreen { kTitle, kFileSelect, kLevelEntry };
+const char* const kPassScreenNames[] = {"title", "file select", "level entry"};
+
+void BM_RadialBlurPass(benchmark::State& state) {
+    const double w = static_cast<double>(state.range(0)), h = static_cast<double>(state.range(1));
+    const auto screen = static_cast<PassScreen>(state.range(2));
+    // offset: blr (plus the file select's eighth of a sixteenth); brightness: done2 / 2 +
+    // 0.98, done2 being 0.5 right after a level's entry.
+    const double offset = screen == kFileSelect ? 0.025 + 0.0078125 : 0.025;
+    const double brightness = screen == kLevelEntry ? 1.23 : 0.98;
+    kernel_bench(
+        state, engine::shd_radial_blur,
+        [&](Renderer& r) {
+            set(r, engine::shd_radial_blur, "resolution", {w, h});
+            set(r, engine::shd_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
+            set(r, engine::shd_radial_blur, "radial_blur_offset", {offset});
+            set(r, engine::shd_radial_blur, "radial_brightness", {brightness});
+        },
+        state.range(3) != 0, 4);
+    state.SetLabel(kPassScreenNames[screen]);
+}
+
+void pass_args(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "screen", "linear", "threads"});
+    for (int threads : {1, 2, 0}) {
+        for (int screen : {kTitle, kFileSelect, kLevelEntry})
+            b->Args({426, 240, screen, 0, threads});
+        for (auto [w, h] : {std::pair{426, 240}, {1280, 720}, {1920, 1080}}) {
+            for (int screen : {kTitle, kFileSelect, kLevelEntry})
+                b->Args({w, h, screen, 1, threads});
+        }
+    }
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(BM_RadialBlurPass)->Apply(pass_args);
 
 // 5xBR as the window presents a frame (Renderer::present's upscale, on the renderer's
 // threads) and through a stretched draw with the shader set, against a plain stretched copy.

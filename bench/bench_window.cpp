@@ -1,7 +1,9 @@
 // The game in its window, full screen with the high-quality pass on, playing the scripted
 // test-room run (bench/test_room_run.h) for 600 frames in real time, after one untimed run
 // for start-up: CPU per frame (the whole process, and the game's own thread), frames that
-// overran their slot and resident memory, next to the frame's time budget. Needs a
+// overran their slot and resident memory, next to the frame's time budget; and the same
+// figures for each screen that runs the radial blur pass, playing from the game's first
+// room to the first level (BM_WindowedScreens). Needs a
 // display, e.g.
 //   xvfb-run -s "-screen 0 1920x1080x24" build-rel/bench_window
 #include <benchmark/benchmark.h>
@@ -12,13 +14,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "bench/test_room_run.h"
+#include "common/asset_ids.h"
 #include "engine/content/content_loader.h"
+#include "engine/gfx/draw.h"
 #include "engine/platform/audio_sdl.h"
 #include "engine/platform/events_sdl.h"
 #include "engine/platform/window.h"
+#include "engine/runner/builtins.h"
+#include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 
 namespace {
@@ -42,32 +49,49 @@ double thread_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_WindowedFrames(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        state.SkipWithError("needs a display: run under xvfb-run -s \"-screen 0 1920x1080x24\"");
-        return;
-    }
-    const fs::path settings = fs::temp_directory_path() / "tarnwick_bench_window";
+// False, the benchmark skipped, without a display.
+bool has_display(benchmark::State& state) {
+    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return true;
+    state.SkipWithError("needs a display: run under xvfb-run -s \"-screen 0 1920x1080x24\"");
+    return false;
+}
+
+// The game installed in `r` with its settings in a fresh folder `name` of the temporary
+// folder: full screen, the high-quality pass on.
+void install_game(engine::Runner& r, const char* name) {
+    const fs::path settings = fs::temp_directory_path() / name;
+    fs::remove_all(settings);
     fs::create_directories(settings);
     std::ofstream(settings / "qelt.ini") << "[QELT]\nresolution=3\nhqshader=1\n";
-
-    engine::Runner r;
-    engine::RunnerScope scope(r);
     r.platform.set_settings_dir(settings);
-    const fs::path content = engine::find_content_dir(engine::current_executable_path());
-    game::install(r, content);
-    const fs::path room = fs::path(TARNWICK_SOURCE_DIR) / "tests/rooms/test_terrain.tmj";
-    r.rooms.push_back(
-        engine::load_room(room, "test_terrain", r.assets, engine::lookup_in(r.objects)));
+    game::install(r, engine::find_content_dir(engine::current_executable_path()));
+}
+
+// Gives `r` its window, input and sound (sound: whether it opened) and a fixed seed; false,
+// the benchmark skipped, without a window.
+bool open_window(benchmark::State& state, engine::Runner& r, bool& sound) {
     auto window = engine::make_sdl_window();
     if (!window || !window->open(854, 480, "Tarnwick")) {
         state.SkipWithError("cannot open a window");
-        return;
+        return false;
     }
     r.gfx.set_window(std::move(window));
     engine::init_sdl_input();
-    const bool sound = engine::open_sdl_audio(r.audio);
+    sound = engine::open_sdl_audio(r.audio);
     r.rng.set_fixed_seed(0);
+    return true;
+}
+
+void BM_WindowedFrames(benchmark::State& state) {
+    if (!has_display(state)) return;
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    install_game(r, "tarnwick_bench_window");
+    const fs::path room = fs::path(TARNWICK_SOURCE_DIR) / "tests/rooms/test_terrain.tmj";
+    r.rooms.push_back(
+        engine::load_room(room, "test_terrain", r.assets, engine::lookup_in(r.objects)));
+    bool sound = false;
+    if (!open_window(state, r, sound)) return;
     r.start(0);
     const int test_room = static_cast<int>(r.rooms.size()) - 1;
 
@@ -110,6 +134,76 @@ void BM_WindowedFrames(benchmark::State& state) {
     state.counters["window_w"] = r.gfx.window().get_width();
 }
 BENCHMARK(BM_WindowedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The game from its first room along tests/replays/front_to_level1.keys (disclaimer, title,
+// file select, star select, the first level), in the same window and settings: CPU per
+// frame and frames that overran their slot on each screen that runs the radial blur pass
+// (the title, the file select, the first level from its entry), and resident memory.
+void BM_WindowedScreens(benchmark::State& state) {
+    if (!has_display(state)) return;
+    std::vector<engine::ScriptedKey> keys;
+    std::string error;
+    const fs::path script = fs::path(TARNWICK_SOURCE_DIR) / "tests/replays/front_to_level1.keys";
+    if (!engine::read_input_script(script.string(), keys, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    install_game(r, "tarnwick_bench_screens");
+    bool sound = false;
+    if (!open_window(state, r, sound)) return;
+    r.start(0);
+
+    // Per screen: frames, CPU seconds and overrun frames; a step's figures go to the room
+    // it ran in. The level's figures stop after 600 frames.
+    struct Screen {
+        int room;
+        const char* name;
+        long frames = 0, missed = 0;
+        double cpu = 0;
+    } screens[] = {
+        {game::rm_menu, "title"}, {game::rm_fileselect, "fileselect"}, {game::rm_level1, "level"}};
+    constexpr long kSteps = 2700;
+    engine::FrameStats stats;
+    for (auto _ : state) {
+        engine::InputScript input(keys);
+        int room = -1;
+        long missed = 0;
+        std::clock_t c0 = std::clock();
+        engine::PlayOptions options;
+        options.steps = kSteps;
+        options.stats = &stats;
+        options.before_step = [&](engine::Runner& runner, long step) {
+            const std::clock_t now = std::clock();
+            for (Screen& s : screens) {
+                if (s.room != room || (s.room == game::rm_level1 && s.frames >= 600)) continue;
+                ++s.frames;
+                s.cpu += static_cast<double>(now - c0) / CLOCKS_PER_SEC;
+                s.missed += stats.missed - missed;
+            }
+            missed = stats.missed;
+            c0 = now;
+            room = engine::room();
+            input.apply(runner, step);
+        };
+        engine::play(r, options);
+    }
+    for (const Screen& s : screens) {
+        const std::string n = s.name;
+        state.counters["frames_" + n] = static_cast<double>(s.frames);
+        state.counters["missed_" + n] = static_cast<double>(s.missed);
+        state.counters["cpu_ms_" + n] =
+            s.frames > 0 ? s.cpu * 1000 / static_cast<double>(s.frames) : 0;
+    }
+    state.counters["frame_budget_ms"] = 1000.0 / 60;
+    state.counters["rss_MB"] = status_mb("VmRSS");
+    state.counters["peak_MB"] = status_mb("VmHWM");
+    state.counters["window_w"] = r.gfx.window().get_width();
+    state.counters["sound"] = sound ? 1 : 0;
+    state.counters["picture_w"] = engine::surface_get_width(engine::application_surface);
+}
+BENCHMARK(BM_WindowedScreens)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

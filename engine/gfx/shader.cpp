@@ -18,6 +18,7 @@
 #define TARNWICK_AVX2_PATHS 1
 #endif
 
+#include "engine/gfx/radial_blur.h"
 #include "engine/gfx/sampling.h"
 #include "engine/gfx/xbr.h"
 
@@ -859,18 +860,25 @@ struct RadialBlur final : Kernel {
                    });
     }
 
-    // Linear sampling: the taps' reads summed in float, as shade() sums them.
+    // Linear sampling: the taps' reads summed in float, as shade() sums them. Rows go in
+    // blocks, tap by tap: a tap's blend along a texel row (read()'s top or bottom) depends
+    // on the texel row alone, so the rows of a block that read the same texel rows (most of
+    // them in a magnified draw) share it.
     void shade_linear(const BaseTexture& base, std::span<const double> us,
                       std::span<const double> vs, ShadedRows& out) const {
         const Image& img = *base.img;
         const std::size_t nx = us.size(), ny = vs.size();
         const Params p = params();
-        std::vector<AxisTap> cols(kTaps * nx), rows(kTaps * ny);
+        std::vector<std::int32_t> x0(kTaps * nx), x1(kTaps * nx);
+        std::vector<float> gx(kTaps * nx), fx(kTaps * nx);
+        std::vector<AxisTap> rows(kTaps * ny);
         for (int i = 0; i < kTaps; ++i) {
             float k = tap_scale(p, i);
             for (std::size_t c = 0; c < nx; ++c) {
                 float ux = from_centre(us[c], p.size_x, p.ox);
-                cols[i * nx + c] = axis_tap(ux * k + p.ox, img.width, true, base.repeat);
+                AxisTap t = axis_tap(ux * k + p.ox, img.width, true, base.repeat);
+                x0[i * nx + c] = t.i0, x1[i * nx + c] = t.i1;
+                gx[i * nx + c] = 1 - t.f, fx[i * nx + c] = t.f;
             }
             for (std::size_t j = 0; j < ny; ++j) {
                 float uy = from_centre(vs[j], p.size_y, p.oy);
@@ -878,24 +886,66 @@ struct RadialBlur final : Kernel {
             }
         }
         const float sc = 1.0f / 29.0f * v(3)[0];
-        shade_rows(pool, nx, ny, static_cast<double>(nx * kTaps * 4), out,
-                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                       float* f = s.planes(8, nx);
-                       Planes sum{f, f + nx, f + 2 * nx, f + 3 * nx};
-                       Planes tap{f + 4 * nx, f + 5 * nx, f + 6 * nx, f + 7 * nx};
-                       std::fill(f, f + 4 * nx, 0.0f);
-                       for (int i = 0; i < kTaps; ++i) {
-                           read_row(img, true, cols.data() + i * nx, nx, rows[i * ny + j], tap);
-                           for (std::size_t c = 0; c < nx; ++c) {
-                               sum.r[c] = sum.r[c] + tap.r[c], sum.g[c] = sum.g[c] + tap.g[c];
-                               sum.b[c] = sum.b[c] + tap.b[c], sum.a[c] = sum.a[c] + tap.a[c];
-                           }
-                       }
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           row[c] = shaded_pixel(sum.r[c] * sc, sum.g[c] * sc, sum.b[c] * sc,
-                                                 sum.a[c] * sc);
-                       }
-                   });
+        // An opaque picture's taps each read an alpha within a few float steps of 1: with
+        // a brightness that takes 30 of them past 1 by far more than that, every alpha is
+        // 255, and the sums leave alpha out.
+        const bool opaque = v(3)[0] * (30.0f / 29.0f) > 1.001f &&
+                            std::all_of(img.pixels.begin(), img.pixels.end(),
+                                        [](std::uint32_t px) { return px >> 24 == 255; });
+        const int channels = opaque ? 3 : 4;
+        constexpr int kBlock = 16;
+        const auto planes_at = [nx](float* f) { return Planes{f, f + nx, f + 2 * nx, f + 3 * nx}; };
+        // A thread's rows come in whole blocks, so that the blends are shared.
+        const int grain = std::max(kBlock, grain_for(static_cast<double>(nx * kTaps * 4)));
+        for_rows(
+            pool, static_cast<int>(ny), (grain + kBlock - 1) / kBlock * kBlock,
+            [&](int j0, int j1) {
+                // Four planes for each row of a block, then the two kept blends.
+                std::vector<float> f((kBlock + 2) * 4 * nx);
+                std::vector<std::uint32_t> spare(nx);
+                float* kept = f.data() + kBlock * 4 * nx;
+                for (int b = j0; b < j1; b += kBlock) {
+                    const int e = std::min(b + kBlock, j1);
+                    std::fill(f.begin(), f.begin() + (e - b) * 4 * nx, 0.0f);
+                    for (int i = 0; i < kTaps; ++i) {
+                        const radial::TapColumns cols{x0.data() + i * nx, x1.data() + i * nx,
+                                                      gx.data() + i * nx, fx.data() + i * nx};
+                        int key[2] = {-1, -1};
+                        // The slot holding texel row y's blend, made in a slot other
+                        // than `keep` when neither holds it.
+                        auto blend = [&](int y, int keep) {
+                            for (int s = 0; s < 2; ++s) {
+                                if (key[s] == y) return s;
+                            }
+                            const int s = keep == 0 ? 1 : 0;
+                            radial::blend_columns(
+                                img.pixels.data() + static_cast<std::size_t>(y) * img.width,
+                                img.width, cols, nx, channels, planes_at(kept + s * 4 * nx));
+                            key[s] = y;
+                            return s;
+                        };
+                        for (int j = b; j < e; ++j) {
+                            const AxisTap y = rows[i * ny + j];
+                            // Keep the bottom row's blend when it is already made.
+                            const int bottom_kept = key[0] == y.i1 ? 0 : key[1] == y.i1 ? 1 : -1;
+                            const int top = blend(y.i0, bottom_kept);
+                            const int bottom = blend(y.i1, top);
+                            radial::add_tap(planes_at(kept + top * 4 * nx),
+                                            planes_at(kept + bottom * 4 * nx), 1 - y.f, y.f, nx,
+                                            channels, planes_at(f.data() + (j - b) * 4 * nx));
+                        }
+                    }
+                    for (int j = b; j < e; ++j) {
+                        const Planes sum = planes_at(f.data() + (j - b) * 4 * nx);
+                        if (opaque) std::fill(sum.a, sum.a + nx, 30.0f);
+                        sampling::scale(sum, nx, sc);
+                        std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
+                        if (row == nullptr) row = spare.data();
+                        pack_row(sum, nx, row);
+                        if (row == spare.data()) out.row(static_cast<std::size_t>(j), row);
+                    }
+                }
+            });
     }
 };
 

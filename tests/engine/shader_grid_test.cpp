@@ -509,5 +509,78 @@ TEST_F(PaletteFrames, DrawnSpritesMatchThePixelPath) {
     }
 }
 
+// The radial blur pass over a picture with flat patches (where every tap reads the same
+// colour), edges and noise, drawn larger than the picture as over a window, at its own size
+// and smaller; with the game's offsets and brightnesses, strong offsets whose taps cross the
+// centre, and brightness that clamps. Row counts that are not whole blocks of rows. The
+// picture opaque (the game's: every alpha 255, whatever the brightness that carries 30
+// taps past it) and with a translucent patch.
+TEST_F(GridTest, RadialBlurPassMatchesThePixelKernel) {
+    Image img = noise(47, 29, 12, true);
+    for (int y = 0; y < 29; ++y) {
+        for (int x = 0; x < 47; ++x) {
+            if (x < 20 && y < 12) img.at(x, y) = rgba(250, 250, 250);
+            if (x >= 30 && y >= 18) img.at(x, y) = rgba(12, 90, 200);
+            if (x == 25) img.at(x, y) = rgba(0, 0, 0);
+        }
+    }
+    Image patched = img;
+    for (int y = 3; y < 9; ++y) patched.at(33, y) = (img.at(33, y) & 0x00FFFFFFu) | 0x80000000u;
+    struct Case {
+        int nx, ny;  // the drawn size; the picture is 47 x 29
+        double offset, brightness;
+        double cx, cy;  // the centre, as a fraction of the drawn size
+        bool linear, repeat;
+    } cases[] = {
+        {212, 131, 0.025, 0.98, 0.5, 0.5, true, false},     // 4.5 times, the title
+        {212, 131, 0.0328125, 0.98, 0.5, 0.5, true, true},  // the file select
+        {212, 131, 0.025, 1.23, 0.5, 0.5, true, false},     // a level's entry
+        {141, 87, 0.3, 1.475, 0.2, 0.8, true, true},        // three times, off centre
+        {47, 29, 0.025, 0.98, 0.5, 0.5, true, false},       // one pixel per texel
+        {47, 29, 1.7, 2.0, 1.3, -0.2, true, true},          // taps cross the centre; clamped
+        {30, 17, 0.5, 1.0, 0.5, 0.5, true, false},          // smaller than the picture
+        {212, 131, 0.025, 0.98, 0.5, 0.5, false, false},    // nearest, magnified
+        {47, 29, 0.0328125, 1.23, 0.5, 0.5, false, true},   // nearest, one to one
+        {212, 131, 0.025, 0.9677, 0.5, 0.5, true, false},   // 30 alphas at about 1.001
+        {141, 87, 0.05, 0.95, 0.4, 0.5, true, true},        // 30 alphas short of 1
+    };
+    for (const Case& c : cases) {
+        for (bool translucent : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.nx << "x" << c.ny << " offset " << c.offset << " brightness "
+                         << c.brightness << " linear " << c.linear << " repeat " << c.repeat
+                         << " translucent " << translucent);
+            sh().set(shd_radial_blur);
+            uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
+            uniform(shd_radial_blur, "resolution",
+                    {static_cast<double>(c.nx), static_cast<double>(c.ny)});
+            uniform(shd_radial_blur, "mouse_pos", {c.nx * c.cx, c.ny * c.cy});
+            uniform(shd_radial_blur, "radial_brightness", {c.brightness});
+            expect_grid_matches({translucent ? &patched : &img, c.linear, c.repeat}, {},
+                                coords(c.nx, 0, 47, 47), coords(c.ny, 0, 29, 29));
+        }
+    }
+}
+
+// The pass with interpolation on over a window-sized picture: each thread's rows go in
+// blocks that share their taps' blends, and must still give the one-thread picture.
+TEST(KernelThreads, RadialBlurPassIsTheSameOnAnyNumberOfThreads) {
+    Image src = noise(426, 240, 13, true);
+    for (int y = 100; y < 160; ++y) std::fill_n(&src.at(0, y), 426, rgba(40, 160, 220));
+    auto setup = [](Renderer& r) {
+        r.set_interpolation(true);
+        set(r, shd_radial_blur, "radial_blur_offset", {0.025});
+        set(r, shd_radial_blur, "resolution", {1917, 1077});
+        set(r, shd_radial_blur, "mouse_pos", {958.5, 538.5});
+        set(r, shd_radial_blur, "radial_brightness", {1.23});
+    };
+    Image one = draw_with_threads(1, shd_radial_blur, src, 1917, 1077, setup);
+    for (int threads : {2, 3, RowPool::kMaxThreads}) {
+        Image many = draw_with_threads(threads, shd_radial_blur, src, 1917, 1077, setup);
+        EXPECT_EQ(differing(one, many), 0) << threads << " threads";
+    }
+    EXPECT_NE(one.pixels, Image(1917, 1077).pixels);
+}
+
 }  // namespace
 }  // namespace engine
