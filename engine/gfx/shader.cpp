@@ -1656,10 +1656,14 @@ struct RadialBackdrop final : Kernel {
                         b[c] += w * smoothstep(0.1f, 1.0f, d.b * d.b);
                     }
                 }
+                // The colours as planes (the reads are done with fu), packed eight at a time.
+                float* a = fu;
                 for (std::size_t c = 0; c < nx; ++c) {
-                    float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
-                    row[c] = shaded_pixel(1.0f - r[c] * k, 1.0f - g[c] * k, 1.0f - b[c] * k, 1.0f);
+                    const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
+                    r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
+                    a[c] = 1.0f;
                 }
+                pack_row({r, g, b, a}, nx, row);
             });
     }
 
