@@ -3,6 +3,7 @@
 // pieces, so a row loop reads exactly the texels and weights that texture2d reads.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -127,6 +128,43 @@ struct DeformStep {
 // nearest sampling: exactly the deform's texel. widest (16, 8 or 1): the widest vectors
 // to use where the machine has them, only for a bounded step.
 void backdrop_texels(const DeformStep& d, std::size_t n, std::int32_t* idx, int widest);
+
+// A map of at most 16 colours as the backdrop reads it: each texel's entry (one byte per
+// texel, then three bytes of padding so that a four-byte read of the last stays inside)
+// and each entry's smoothstepped red, green and blue.
+struct BackdropPalette {
+    static constexpr std::size_t kMax = 16;
+    std::vector<std::uint8_t> entry;
+    // Each texel's distance (the larger of across and down, at most 255) to the nearest
+    // texel of another entry: every texel nearer than that has its entry.
+    std::vector<std::uint8_t> reach;
+    std::array<float, kMax> r{}, g{}, b{};
+    bool grey = false;  // every entry's three channels are equal
+};
+
+// p made from the smoothstepped channels of a w x h map's texels; false when they have more
+// than 16 colours.
+bool backdrop_palette(std::span<const std::array<float, 4>> texels, int w, int h,
+                      BackdropPalette& p);
+
+// The backdrop's steps along a row: step i of column c at [i * stride + c] for the
+// columns, at [i] for the row; the rest as in DeformStep.
+struct DeformRow {
+    const float* q2_x;
+    const float* s_x;
+    std::size_t stride;
+    const float* q2_y;
+    const float* s_y;
+    float st, s6;
+    int mw, mh;
+    bool repeat;
+};
+
+// r, g, b of n columns: the sum over the steps, in step order, of weight * the palette's
+// entry of the texel each step reads, rounding as a sum of one product at a time does.
+// widest (16, 8 or 1) as for backdrop_texels.
+void backdrop_sums(const DeformRow& d, const BackdropPalette& p, std::span<const float, 40> weight,
+                   std::size_t n, float* r, float* g, float* b, int widest);
 
 // Every channel times k.
 void scale(Planes p, std::size_t n, float k);

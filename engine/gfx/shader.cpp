@@ -1189,12 +1189,23 @@ void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::in
     }
 }
 
+// The entries of n texels of a step, scalar.
+void palette_step(const DeformStep& d, const BackdropPalette& p, float w, std::size_t n,
+                  std::int32_t* idx, float* r, float* g, float* b) {
+    deform_texels(d, 0, n, idx);
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::uint8_t e = p.entry[static_cast<std::size_t>(idx[c])];
+        r[c] += w * p.r[e], g[c] += w * p.g[e], b[c] += w * p.b[e];
+    }
+}
+
 #ifdef TARNWICK_AVX2_PATHS
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #ifndef __clang__
 // GCC's own 512-bit conversions start from an undefined vector.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 // AVX-512 brings fused multiply-add, which must not join a product and a sum here (clang
 // does not join separate intrinsics by default).
 #define TARNWICK_NO_CONTRACT gnu::optimize("fp-contract=off"),
@@ -1216,26 +1227,52 @@ void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::in
                             _mm512_set1_epi32(size - 1));
 }
 
+// The texel column and row that eight and sixteen columns of a bounded step read (the
+// columns' squared sines and positions at q2_x and s_x), by deform_texels' operations.
+template <class Deform>
+[[gnu::target("avx2"), gnu::always_inline]] inline void step_texels8(const Deform& d,
+                                                                     const float* q2_x,
+                                                                     const float* s_x, float q2_y,
+                                                                     float s_y, __m256i& ix,
+                                                                     __m256i& iy) {
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 r2 = _mm256_add_ps(_mm256_loadu_ps(q2_x), _mm256_set1_ps(q2_y));
+    const __m256 a = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(1.0f)));
+    const __m256 b = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(2.0f)));
+    const __m256 u = _mm256_mul_ps(
+        _mm256_add_ps(_mm256_set1_ps(d.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a)), half);
+    const __m256 v = _mm256_mul_ps(
+        _mm256_add_ps(_mm256_set1_ps(d.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b)), half);
+    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(static_cast<float>(d.mh))), d.mh, d.repeat);
+    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(static_cast<float>(d.mw))), d.mw, d.repeat);
+}
+
+template <class Deform>
+[[ TARNWICK_NO_CONTRACT gnu::target("avx512f"), gnu::always_inline ]] inline void step_texels16(
+    const Deform& d, const float* q2_x, const float* s_x, float q2_y, float s_y, __m512i& ix,
+    __m512i& iy) {
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512 r2 = _mm512_add_ps(_mm512_loadu_ps(q2_x), _mm512_set1_ps(q2_y));
+    const __m512 a = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(1.0f)));
+    const __m512 b = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(2.0f)));
+    const __m512 u = _mm512_mul_ps(
+        _mm512_add_ps(_mm512_set1_ps(d.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a)), half);
+    const __m512 v = _mm512_mul_ps(
+        _mm512_add_ps(_mm512_set1_ps(d.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b)), half);
+    iy =
+        bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(static_cast<float>(d.mh))), d.mh, d.repeat);
+    ix =
+        bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(static_cast<float>(d.mw))), d.mw, d.repeat);
+}
+
 // deform_texels of a bounded step eight and sixteen columns at a time from column c,
 // while a whole vector is left; returns the first column not done.
 [[gnu::target("avx2")]] std::size_t bounded_texels8(const DeformStep& d, std::size_t c,
                                                     std::size_t n, std::int32_t* idx) {
     const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
-    const __m256 q2y = _mm256_set1_ps(d.q2_y), one = _mm256_set1_ps(1.0f),
-                 two = _mm256_set1_ps(2.0f), half = _mm256_set1_ps(0.5f);
-    const __m256 vst = _mm256_set1_ps(d.st), vs6 = _mm256_set1_ps(d.s6),
-                 vsy = _mm256_set1_ps(d.s_y);
-    const __m256 fw = _mm256_set1_ps(static_cast<float>(d.mw)),
-                 fh = _mm256_set1_ps(static_cast<float>(d.mh));
     for (; c + 8 <= n; c += 8) {
-        const __m256 r2 = _mm256_add_ps(_mm256_loadu_ps(d.q2_x + c), q2y);
-        const __m256 a = _mm256_sqrt_ps(_mm256_add_ps(r2, one));
-        const __m256 b = _mm256_sqrt_ps(_mm256_add_ps(r2, two));
-        const __m256 u =
-            _mm256_mul_ps(_mm256_add_ps(vst, _mm256_mul_ps(_mm256_loadu_ps(d.s_x + c), a)), half);
-        const __m256 v = _mm256_mul_ps(_mm256_add_ps(vs6, _mm256_mul_ps(vsy, b)), half);
-        const __m256i iy = bounded_texel8(_mm256_mul_ps(v, fh), d.mh, d.repeat);
-        const __m256i ix = bounded_texel8(_mm256_mul_ps(u, fw), d.mw, d.repeat);
+        __m256i ix, iy;
+        step_texels8(d, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + c),
                             _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix));
     }
@@ -1247,25 +1284,112 @@ void deform_texels(const DeformStep& d, std::size_t from, std::size_t n, std::in
                                                                              std::size_t n,
                                                                              std::int32_t* idx) {
     const unsigned shift = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(d.mw)));
-    const __m512 q2y = _mm512_set1_ps(d.q2_y), one = _mm512_set1_ps(1.0f),
-                 two = _mm512_set1_ps(2.0f), half = _mm512_set1_ps(0.5f);
-    const __m512 vst = _mm512_set1_ps(d.st), vs6 = _mm512_set1_ps(d.s6),
-                 vsy = _mm512_set1_ps(d.s_y);
-    const __m512 fw = _mm512_set1_ps(static_cast<float>(d.mw)),
-                 fh = _mm512_set1_ps(static_cast<float>(d.mh));
     for (; c + 16 <= n; c += 16) {
-        const __m512 r2 = _mm512_add_ps(_mm512_loadu_ps(d.q2_x + c), q2y);
-        const __m512 a = _mm512_sqrt_ps(_mm512_add_ps(r2, one));
-        const __m512 b = _mm512_sqrt_ps(_mm512_add_ps(r2, two));
-        const __m512 u =
-            _mm512_mul_ps(_mm512_add_ps(vst, _mm512_mul_ps(_mm512_loadu_ps(d.s_x + c), a)), half);
-        const __m512 v = _mm512_mul_ps(_mm512_add_ps(vs6, _mm512_mul_ps(vsy, b)), half);
-        const __m512i iy = bounded_texel16(_mm512_mul_ps(v, fh), d.mh, d.repeat);
-        const __m512i ix = bounded_texel16(_mm512_mul_ps(u, fw), d.mw, d.repeat);
+        __m512i ix, iy;
+        step_texels16(d, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
         _mm512_storeu_si512(idx + c, _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix));
     }
     return c;
 }
+
+// backdrop_sums of the 16 or 8 columns from c. A step's lanes whose texels all lie nearer
+// the middle lane's than any texel of another entry read its entry (as they mostly do on a
+// map of patches); otherwise each lane's entry is read four bytes at a time (the low byte
+// kept) and its channels picked from the palette held in registers.
+template <bool Grey>
+[[TARNWICK_NO_CONTRACT gnu::target("avx512f")]] void palette_sums16(const DeformRow& d,
+                                                                    const BackdropPalette& p,
+                                                                    const float* weight,
+                                                                    std::size_t c, float* r,
+                                                                    float* g, float* b) {
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(d.mw)));
+    const int mask_x = d.mw - 1;
+    const __m512 pr = _mm512_loadu_ps(p.r.data()), pg = _mm512_loadu_ps(p.g.data()),
+                 pb = _mm512_loadu_ps(p.b.data());
+    __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
+        __m512i ix, iy;
+        step_texels16(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        const __m512i idx = _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix);
+        const int t0 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(idx, 2));
+        const __m512i near = _mm512_set1_epi32(p.reach[static_cast<std::size_t>(t0)]);
+        const __m512i dx = _mm512_abs_epi32(_mm512_sub_epi32(ix, _mm512_set1_epi32(t0 & mask_x)));
+        const __m512i dy = _mm512_abs_epi32(_mm512_sub_epi32(iy, _mm512_set1_epi32(t0 >> shift)));
+        __m512 vr, vg, vb;
+        if (_mm512_mask_cmplt_epi32_mask(_mm512_cmplt_epi32_mask(dx, near), dy, near) == 0xFFFF) {
+            const std::uint8_t e0 = p.entry[static_cast<std::size_t>(t0)];
+            vr = _mm512_set1_ps(p.r[e0]), vg = _mm512_set1_ps(p.g[e0]),
+            vb = _mm512_set1_ps(p.b[e0]);
+        } else {
+            const __m512i e = _mm512_and_si512(_mm512_i32gather_epi32(idx, p.entry.data(), 1),
+                                               _mm512_set1_epi32(0xFF));
+            vr = _mm512_permutexvar_ps(e, pr), vg = _mm512_permutexvar_ps(e, pg),
+            vb = _mm512_permutexvar_ps(e, pb);
+        }
+        const __m512 w = _mm512_set1_ps(weight[i]);
+        ar = _mm512_add_ps(ar, _mm512_mul_ps(w, vr));
+        if constexpr (!Grey) {
+            ag = _mm512_add_ps(ag, _mm512_mul_ps(w, vg));
+            ab = _mm512_add_ps(ab, _mm512_mul_ps(w, vb));
+        }
+    }
+    _mm512_storeu_ps(r + c, ar);
+    if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
+}
+
+// One of the 16 entries of a palette split into its low and high eight.
+[[gnu::target("avx2")]] inline __m256 palette_pick8(__m256 lo, __m256 hi, __m256i e) {
+    const __m256 high = _mm256_castsi256_ps(_mm256_slli_epi32(e, 28));
+    return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, e), _mm256_permutevar8x32_ps(hi, e), high);
+}
+
+template <bool Grey>
+[[gnu::target("avx2")]] void palette_sums8(const DeformRow& d, const BackdropPalette& p,
+                                           const float* weight, std::size_t c, float* r, float* g,
+                                           float* b) {
+    const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
+    const int mask_x = d.mw - 1;
+    const __m256 pr0 = _mm256_loadu_ps(p.r.data()), pr1 = _mm256_loadu_ps(p.r.data() + 8),
+                 pg0 = _mm256_loadu_ps(p.g.data()), pg1 = _mm256_loadu_ps(p.g.data() + 8),
+                 pb0 = _mm256_loadu_ps(p.b.data()), pb1 = _mm256_loadu_ps(p.b.data() + 8);
+    const auto* entries = reinterpret_cast<const int*>(p.entry.data());
+    __m256 ar = _mm256_setzero_ps(), ag = ar, ab = ar;
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
+        __m256i ix, iy;
+        step_texels8(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        const __m256i idx = _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix);
+        const int t0 = _mm_cvtsi128_si32(_mm256_extracti128_si256(idx, 1));
+        const __m256i near = _mm256_set1_epi32(p.reach[static_cast<std::size_t>(t0)]);
+        const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(ix, _mm256_set1_epi32(t0 & mask_x)));
+        const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(iy, _mm256_set1_epi32(t0 >> shift)));
+        const __m256i in =
+            _mm256_and_si256(_mm256_cmpgt_epi32(near, dx), _mm256_cmpgt_epi32(near, dy));
+        __m256 vr, vg, vb;
+        if (_mm256_movemask_epi8(in) == -1) {
+            const std::uint8_t e0 = p.entry[static_cast<std::size_t>(t0)];
+            vr = _mm256_set1_ps(p.r[e0]), vg = _mm256_set1_ps(p.g[e0]),
+            vb = _mm256_set1_ps(p.b[e0]);
+        } else {
+            const __m256i e =
+                _mm256_and_si256(_mm256_i32gather_epi32(entries, idx, 1), _mm256_set1_epi32(0xFF));
+            vr = palette_pick8(pr0, pr1, e), vg = palette_pick8(pg0, pg1, e),
+            vb = palette_pick8(pb0, pb1, e);
+        }
+        const __m256 w = _mm256_set1_ps(weight[i]);
+        ar = _mm256_add_ps(ar, _mm256_mul_ps(w, vr));
+        if constexpr (!Grey) {
+            ag = _mm256_add_ps(ag, _mm256_mul_ps(w, vg));
+            ab = _mm256_add_ps(ab, _mm256_mul_ps(w, vb));
+        }
+    }
+    _mm256_storeu_ps(r + c, ar);
+    if constexpr (!Grey) _mm256_storeu_ps(g + c, ag), _mm256_storeu_ps(b + c, ab);
+}
+
+using PaletteSums = void (*)(const DeformRow&, const BackdropPalette&, const float*, std::size_t,
+                             float*, float*, float*);
 #undef TARNWICK_NO_CONTRACT
 #pragma GCC diagnostic pop
 #endif
@@ -1282,6 +1406,111 @@ void sampling::backdrop_texels(const DeformStep& d, std::size_t n, std::int32_t*
 #endif
     (void)widest;
     deform_texels(d, c, n, idx);
+}
+
+bool sampling::backdrop_palette(std::span<const std::array<float, 4>> texels, int w, int h,
+                                BackdropPalette& p) {
+    const std::size_t n = texels.size(), width = static_cast<std::size_t>(std::max(w, 0));
+    if (width == 0 || n % width != 0 || n / width != static_cast<std::size_t>(std::max(h, 0)))
+        return false;
+    p.entry.assign(n + 3, 0);
+    std::size_t size = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+        const std::array<float, 4>& c = texels[t];
+        std::size_t e = 0;
+        while (e < size && (p.r[e] != c[0] || p.g[e] != c[1] || p.b[e] != c[2])) ++e;
+        if (e == size) {
+            if (size == BackdropPalette::kMax) return false;
+            p.r[e] = c[0], p.g[e] = c[1], p.b[e] = c[2], ++size;
+        }
+        p.entry[t] = static_cast<std::uint8_t>(e);
+    }
+    p.grey = true;
+    for (std::size_t e = 0; e < size; ++e) p.grey = p.grey && p.r[e] == p.g[e] && p.r[e] == p.b[e];
+    // Reach: 1 next to another entry, then one more per step away, forwards and backwards.
+    const std::size_t height = n / width;
+    p.reach.assign(n, 255);
+    auto at = [&](std::size_t x, std::size_t y) { return y * width + x; };
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            for (std::size_t ny = y - (y > 0); ny <= std::min(y + 1, height - 1); ++ny) {
+                for (std::size_t nx = x - (x > 0); nx <= std::min(x + 1, width - 1); ++nx) {
+                    if (p.entry[at(nx, ny)] != p.entry[at(x, y)]) p.reach[at(x, y)] = 1;
+                }
+            }
+        }
+    }
+    auto relax = [&](std::size_t x, std::size_t y, std::size_t nx, std::size_t ny) {
+        std::uint8_t& r = p.reach[at(x, y)];
+        r = static_cast<std::uint8_t>(std::min<int>(r, p.reach[at(nx, ny)] + 1));
+    };
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            if (x > 0) relax(x, y, x - 1, y);
+            if (y > 0) {
+                for (std::size_t nx = x - (x > 0); nx <= std::min(x + 1, width - 1); ++nx)
+                    relax(x, y, nx, y - 1);
+            }
+        }
+    }
+    for (std::size_t y = height; y-- > 0;) {
+        for (std::size_t x = width; x-- > 0;) {
+            if (x + 1 < width) relax(x, y, x + 1, y);
+            if (y + 1 < height) {
+                for (std::size_t nx = x - (x > 0); nx <= std::min(x + 1, width - 1); ++nx)
+                    relax(x, y, nx, y + 1);
+            }
+        }
+    }
+    return true;
+}
+
+void sampling::backdrop_sums(const DeformRow& d, const BackdropPalette& p,
+                             std::span<const float, 40> weight, std::size_t n, float* r, float* g,
+                             float* b, int widest) {
+#ifdef TARNWICK_AVX2_PATHS
+    std::size_t c = 0;
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    int lanes = 0;
+    PaletteSums sums = nullptr;
+    if (avx512 && widest >= 16) {
+        lanes = 16, sums = p.grey ? palette_sums16<true> : palette_sums16<false>;
+    } else if (avx2 && widest >= 8) {
+        lanes = 8, sums = p.grey ? palette_sums8<true> : palette_sums8<false>;
+    }
+    if (sums != nullptr) {
+        const std::size_t w = static_cast<std::size_t>(lanes);
+        for (; c + w <= n; c += w) sums(d, p, weight.data(), c, r, g, b);
+        if (c < n) {
+            // The last columns through a zero-padded copy of their steps: a zero position
+            // and sine read within bounds.
+            constexpr std::size_t kMax = 16;
+            const std::size_t m = n - c;
+            float q2[40 * kMax] = {}, s[40 * kMax] = {}, tr[kMax], tg[kMax], tb[kMax];
+            for (std::size_t i = 0; i < 40; ++i) {
+                std::copy_n(d.q2_x + i * d.stride + c, m, q2 + i * w);
+                std::copy_n(d.s_x + i * d.stride + c, m, s + i * w);
+            }
+            DeformRow tail = d;
+            tail.q2_x = q2, tail.s_x = s, tail.stride = w;
+            sums(tail, p, weight.data(), 0, tr, tg, tb);
+            std::copy_n(tr, m, r + c);
+            if (!p.grey) std::copy_n(tg, m, g + c), std::copy_n(tb, m, b + c);
+        }
+        if (p.grey) std::copy_n(r, n, g), std::copy_n(r, n, b);
+        return;
+    }
+#endif
+    (void)widest;
+    SmallBuf<std::int32_t, 512> idx(n);
+    std::fill(r, r + n, 0.0f), std::fill(g, g + n, 0.0f), std::fill(b, b + n, 0.0f);
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::size_t at = i * d.stride;
+        palette_step(
+            {d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], d.st, d.s6, d.mw, d.mh, d.repeat}, p,
+            weight[i], n, idx.data(), r, g, b);
+    }
 }
 
 namespace {
@@ -1335,13 +1564,18 @@ public:
                 table_[t] = {smooth[p & 0xFF], smooth[(p >> 8) & 0xFF], smooth[(p >> 16) & 0xFF],
                              0};
             }
+            few_ = backdrop_palette(table_, map.width, map.height, palette_);
         }
         return table_.data();
     }
+    // The map as a palette, while of() was last asked for a map of at most 16 colours.
+    const BackdropPalette* palette() const { return few_ ? &palette_ : nullptr; }
 
 private:
     std::vector<std::uint32_t> source_;
     std::vector<std::array<float, 4>> table_;
+    BackdropPalette palette_;
+    bool few_ = false;
 };
 
 struct RadialBackdrop final : Kernel {
@@ -1418,6 +1652,8 @@ struct RadialBackdrop final : Kernel {
         }
         (void)base, (void)colour;
         const std::array<float, 4>* table = fast ? smooth_.of(*map, smooth) : nullptr;
+        // A map of few colours: the sums pick each read's channels from registers.
+        const BackdropPalette* palette = fast ? smooth_.palette() : nullptr;
         // Reads within float's exact integers go in vectors.
         const int widest = fast && bounded(sx, qx, sy, qy, st, s6, *map) ? 16 : 1;
         shade_rows(
@@ -1425,8 +1661,17 @@ struct RadialBackdrop final : Kernel {
             [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
                 float* f = s.planes(5, nx);
                 float *r = f, *g = f + nx, *b = f + 2 * nx, *fu = f + 3 * nx, *fv = f + 4 * nx;
-                std::fill(f, f + 3 * nx, 0.0f);
-                if (fast) {
+                if (palette != nullptr) {
+                    std::array<float, kSteps> row_q2, row_s;
+                    for (std::size_t i = 0; i < kSteps; ++i)
+                        row_q2[i] = q2y[i * ny + j], row_s[i] = sy[i * ny + j];
+                    backdrop_sums({q2x.data(), sx.data(), nx, row_q2.data(), row_s.data(), st, s6,
+                                   map->width, map->height, stage1.repeat},
+                                  *palette, weight, nx, r, g, b, widest);
+                } else {
+                    std::fill(f, f + 3 * nx, 0.0f);
+                }
+                if (fast && palette == nullptr) {
                     // Blocks of columns: every step's reads, then each pixel's sum of them.
                     constexpr std::size_t kBlock = 64;
                     // Columns past the last block's read texel 0 (or the block before's).
@@ -1461,10 +1706,14 @@ struct RadialBackdrop final : Kernel {
                         b[c] += w * smoothstep(0.1f, 1.0f, d.b * d.b);
                     }
                 }
+                // The colours as planes (the reads are done with fu), packed eight at a time.
+                float* a = fu;
                 for (std::size_t c = 0; c < nx; ++c) {
-                    float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
-                    row[c] = shaded_pixel(1.0f - r[c] * k, 1.0f - g[c] * k, 1.0f - b[c] * k, 1.0f);
+                    const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
+                    r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
+                    a[c] = 1.0f;
                 }
+                pack_row({r, g, b, a}, nx, row);
             });
     }
 

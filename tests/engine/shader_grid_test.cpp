@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
@@ -292,6 +294,150 @@ TEST(BackdropTexels, EveryVectorWidthReadsTheDeformsTexel) {
                 }
             }
         }
+    }
+}
+
+// A map of few colours in patches, as the game's backdrop map is: rings of `colours`
+// colours around the centre, grey or tinted.
+Image rings(int w, int h, int colours, bool grey) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - w / 2.0, y - h / 2.0);
+            const auto k = static_cast<std::uint32_t>(static_cast<int>(d / 5) % colours);
+            const std::uint32_t v = 255 - k * 250 / static_cast<std::uint32_t>(colours);
+            img.at(x, y) = 0xFF000000u | v | (grey ? v << 8 | v << 16 : (255 - v) << 8 | k << 16);
+        }
+    }
+    return img;
+}
+
+// The smoothstepped channels of a map's texels (any values will do for the sums).
+std::vector<std::array<float, 4>> channels(const Image& map) {
+    std::vector<std::array<float, 4>> t(map.pixels.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const Rgba4 c = sampling::unpack(map.pixels[i]);
+        t[i] = {c.r * c.r, c.g * c.g, c.b * c.b, 0};
+    }
+    return t;
+}
+
+// The palette: each texel's entry holds its channels, more than 16 colours are refused,
+// and each texel's reach is the distance to the nearest texel of another entry.
+TEST(BackdropPalette, EntriesAndReachOfFewColourMaps) {
+    sampling::BackdropPalette p;
+    const Image many = noise(16, 16, 3);
+    EXPECT_FALSE(sampling::backdrop_palette(channels(many), 16, 16, p));
+    EXPECT_FALSE(sampling::backdrop_palette(channels(many), 15, 16, p));  // size mismatch
+    struct Case {
+        Image map;
+        bool grey;
+    } cases[] = {{rings(37, 23, 3, true), true},
+                 {rings(64, 64, 16, false), false},
+                 {rings(8, 8, 1, true), true},  // one colour: every reach the cap
+                 {Image(300, 2), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map.width << "x" << c.map.height);
+        const auto texels = channels(c.map);
+        ASSERT_TRUE(sampling::backdrop_palette(texels, c.map.width, c.map.height, p));
+        EXPECT_EQ(p.grey, c.grey);
+        ASSERT_EQ(p.entry.size(), texels.size() + 3);
+        ASSERT_EQ(p.reach.size(), texels.size());
+        const int w = c.map.width, h = c.map.height;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::size_t t = static_cast<std::size_t>(y * w + x);
+                const std::uint8_t e = p.entry[t];
+                ASSERT_EQ((std::array<float, 3>{p.r[e], p.g[e], p.b[e]}),
+                          (std::array<float, 3>{texels[t][0], texels[t][1], texels[t][2]}));
+                int reach = 255;
+                for (int oy = 0; oy < h; ++oy) {
+                    for (int ox = 0; ox < w; ++ox) {
+                        if (c.map.at(ox, oy) != c.map.at(x, y))
+                            reach = std::min(reach, std::max(std::abs(ox - x), std::abs(oy - y)));
+                    }
+                }
+                ASSERT_EQ(p.reach[t], reach) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The sums over a few-colour map at every vector width against the deform's own reads
+// summed one at a time: steps whose columns move smoothly (neighbours read near texels,
+// often one patch) and random ones, with a short last vector.
+TEST(BackdropSums, EveryVectorWidthSumsTheDeformsReads) {
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> sine(-1, 1), pos(-3, 3), slope(-0.05f, 0.05f);
+    constexpr std::size_t n = 45, kSteps = 40;
+    std::array<float, kSteps> weight{};
+    for (float w = 1.0f; float& x : weight) x = w, w *= 0.99f;
+    const Image grey = rings(256, 256, 2, true), tinted = rings(64, 128, 16, false);
+    for (const Image* map : {&grey, &tinted}) {
+        const auto texels = channels(*map);
+        sampling::BackdropPalette p;
+        ASSERT_TRUE(sampling::backdrop_palette(texels, map->width, map->height, p));
+        for (bool repeat : {true, false}) {
+            for (int round = 0; round < 60; ++round) {
+                const bool smooth = round % 3 != 0;
+                std::vector<float> q2x(kSteps * n), sx(kSteps * n), q2y(kSteps), sy(kSteps);
+                for (std::size_t i = 0; i < kSteps; ++i) {
+                    const float q0 = sine(rng), dq = slope(rng), s0 = pos(rng), ds = slope(rng);
+                    for (std::size_t c = 0; c < n; ++c) {
+                        const float q = smooth ? std::clamp(q0 + dq * c, -1.0f, 1.0f) : sine(rng);
+                        q2x[i * n + c] = q * q;
+                        sx[i * n + c] = smooth ? s0 + ds * c : pos(rng);
+                    }
+                    const float qy = sine(rng);
+                    q2y[i] = qy * qy, sy[i] = pos(rng);
+                }
+                const float st = sine(rng), s6 = sine(rng);
+                std::vector<float> want(3 * n, 0.0f);
+                for (std::size_t c = 0; c < n; ++c) {
+                    for (std::size_t i = 0; i < kSteps; ++i) {
+                        const float r2 = q2x[i * n + c] + q2y[i];
+                        const float u = (st + sx[i * n + c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+                        const float v = (s6 + sy[i] * std::sqrt(r2 + 2.0f)) * 0.5f;
+                        const auto& t = texels[static_cast<std::size_t>(
+                            sampling::axis_tap(v, map->height, false, repeat).i0 * map->width +
+                            sampling::axis_tap(u, map->width, false, repeat).i0)];
+                        for (int ch = 0; ch < 3; ++ch) want[ch * n + c] += weight[i] * t[ch];
+                    }
+                }
+                const sampling::DeformRow row{q2x.data(),  sx.data(), n,  q2y.data(),
+                                              sy.data(),   st,        s6, map->width,
+                                              map->height, repeat};
+                for (int widest : {16, 8, 1}) {
+                    std::vector<float> got(3 * n, -1.0f);
+                    sampling::backdrop_sums(row, p, weight, n, got.data(), got.data() + n,
+                                            got.data() + 2 * n, widest);
+                    ASSERT_EQ(got, want) << "width " << widest << " round " << round << " repeat "
+                                         << repeat << " map " << map->width;
+                }
+            }
+        }
+    }
+}
+
+// Whole screens over maps of few colours, grey as the game's and tinted, repeated and
+// clamped, and with uniforms that leave float's exact integers: the kernel's pixels.
+TEST_F(GridTest, BackdropOverFewColoursMatchesThePixelKernel) {
+    const Image grey = rings(256, 256, 2, true), tinted = rings(128, 64, 16, false);
+    struct Case {
+        const Image* map;
+        double time, res_x;
+        bool repeat;
+    } cases[] = {{&grey, 0.37, 426, true},  {&grey, 3.9, 426, true},    {&grey, 0.37, 426, false},
+                 {&tinted, 1.7, 426, true}, {&tinted, 1.7, 426, false}, {&grey, 0.37, 3e5, true},
+                 {&tinted, 1e30, 426, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map->width << " time " << c.time << " res " << c.res_x
+                                        << " repeat " << c.repeat);
+        sh().set(shd_radialblur);
+        uniform(shd_radialblur, "time", {c.time});
+        uniform(shd_radialblur, "resolution", {c.res_x, 240});
+        expect_grid_matches({}, {c.map, false, c.repeat}, coords(426, 0, 1, 1),
+                            coords(120, 0, 1, 1));
     }
 }
 
