@@ -21,6 +21,7 @@
 #include <random>
 
 #include "bench/baseline.h"
+#include "engine/content/content_loader.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
@@ -76,10 +77,14 @@ struct Stage {
     engine::Assets assets;
     Renderer r;
     int src = -1, dst = -1, w, h;
-    Stage(Picture kind, int w_, int h_, int threads) : w(w_), h(h_) {
-        // The backdrops' map: a 256 x 256 texture, repeated (bgr_radialblur_texture's size).
+    // map: the content background a backdrop reads (its speed depends on the map's colours);
+    // without one, 256 x 256 noise.
+    Stage(Picture kind, int w_, int h_, int threads, const char* map_name = nullptr)
+        : w(w_), h(h_) {
         engine::BackgroundAsset map;
-        map.image = picture(kNoise, 256, 256);
+        map.image = map_name ? engine::load_png(std::string(TARNWICK_SOURCE_DIR) +
+                                                "/content/backgrounds/" + map_name + ".png")
+                             : picture(kNoise, 256, 256);
         assets.backgrounds.push_back(map);
         r.use_assets(&assets);
         r.set_threads(threads);
@@ -105,9 +110,9 @@ int threads_of(const benchmark::State& state, int arg = 2) {
 
 // linear: the shaded draw samples with interpolation on (the copy never does).
 void kernel_bench(benchmark::State& state, int shader, const std::function<void(Renderer&)>& setup,
-                  bool linear = false, int threads_arg = 2) {
+                  bool linear = false, int threads_arg = 2, const char* map = nullptr) {
     Stage s(kScene, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-            threads_of(state, threads_arg));
+            threads_of(state, threads_arg), map);
     s.r.shaders().set(shader);
     setup(s.r);
     paired(
@@ -148,18 +153,25 @@ void BM_RadialBlur(benchmark::State& state) {
     });
 }
 
+// The backdrops read the maps the star select and the loading screen give them.
 void BM_BackdropRadialBlur(benchmark::State& state) {
-    kernel_bench(state, engine::shd_radialblur, [](Renderer& r) {
-        set(r, engine::shd_radialblur, "time", {1.7});
-        set(r, engine::shd_radialblur, "resolution", {426, 240});
-    });
+    kernel_bench(
+        state, engine::shd_radialblur,
+        [](Renderer& r) {
+            set(r, engine::shd_radialblur, "time", {1.7});
+            set(r, engine::shd_radialblur, "resolution", {426, 240});
+        },
+        false, 2, "bgr_radialblur_texture");
 }
 
 void BM_BackdropTunnel(benchmark::State& state) {
-    kernel_bench(state, engine::shd_tunnel, [](Renderer& r) {
-        set(r, engine::shd_tunnel, "time", {1.7});
-        set(r, engine::shd_tunnel, "resolution", {426, 240});
-    });
+    kernel_bench(
+        state, engine::shd_tunnel,
+        [](Renderer& r) {
+            set(r, engine::shd_tunnel, "time", {1.7});
+            set(r, engine::shd_tunnel, "resolution", {426, 240});
+        },
+        false, 2, "bgr_tunnel_texture");
 }
 
 // Args: target width, height, threads (0: the renderer's default).
