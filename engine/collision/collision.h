@@ -78,8 +78,9 @@ int bbox_bottom(const Instance& inst);
 //
 // Broad phase: a uniform grid of 64-pixel cells over the room files every instance under
 // the cells its bounding box covers (boxes reaching past the room go into the edge cells;
-// boxes covering very many cells are checked by every query instead). The grid follows the
-// instances as they move: before a query, an instance is filed again wherever its placement
+// boxes covering very many cells are kept in one list, each tested by the queries its
+// filed box meets). The grid follows the instances as they move: before a query, an
+// instance is filed again wherever its placement
 // (position, scale, angle, sprite, mask) has changed since it was filed, for
 // - every instance, at the first query of each stage;
 // - the self and other of a handler (or `with`), and each instance the runner lent to the
