@@ -35,6 +35,11 @@ bool any_nan(std::initializer_list<double> vs) {
 
 bool finite_pos(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
 
+// True when the image index picks which precise mask a sprite's instances collide with.
+bool mask_per_frame(const SpriteAsset& s) {
+    return s.mask_kind == MaskKind::Precise && s.separate_masks && s.masks.size() > 1;
+}
+
 int mask_sprite(const Instance& inst) {
     return inst.mask_index >= 0 ? inst.mask_index : inst.sprite_index;
 }
@@ -150,7 +155,7 @@ bool make_shape(const Assets& assets, const Instance& inst, double x, double y, 
     }
     if (s->mask_kind == MaskKind::Precise && !s->masks.empty()) {
         std::size_t frame = 0;
-        if (s->separate_masks && s->masks.size() > 1) {
+        if (mask_per_frame(*s)) {
             const double f = std::floor(inst.image_index);
             const auto n = static_cast<long long>(s->masks.size());
             long long k = std::isfinite(f) ? static_cast<long long>(std::fmod(f, n)) : 0;
@@ -217,19 +222,6 @@ int cell_of(int px, int cell, int n) {
     return std::clamp(c, 0, n - 1);
 }
 
-void insert_sorted(std::vector<int>& v, int s) {
-    if (v.empty() || v.back() < s) {
-        v.push_back(s);
-    } else {
-        v.insert(std::lower_bound(v.begin(), v.end(), s), s);
-    }
-}
-
-void erase_sorted(std::vector<int>& v, int s) {
-    const auto it = std::lower_bound(v.begin(), v.end(), s);
-    if (it != v.end() && *it == s) v.erase(it);
-}
-
 template <class Item>
 void insert_item(std::vector<Item>& v, Item item) {
     if (v.empty() || v.back().slot < item.slot) {
@@ -253,11 +245,12 @@ void erase_item(std::vector<Item>& v, int s) {
 const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
     const Instance& i = *e.inst;
     const Placement now = placement_of(i);
-    // The frame only picks a precise mask, but comparing it is cheaper than asking.
-    if (!e.shaped || !(now == e.shape_at) || !(i.image_index == e.shape_frame)) {
+    // The frame only picks a precise mask: most masks stay as they are while animations run.
+    if (!e.shaped || !(now == e.shape_at) || (e.by_frame && !(i.image_index == e.shape_frame))) {
         e.has_shape = make_shape(assets, i, i.x, i.y, e.shape);
         e.shape_at = now;
         e.shape_frame = i.image_index;
+        e.by_frame = e.has_shape && mask_per_frame(*e.shape.sprite);
         e.shaped = true;
     }
     return e.has_shape ? &e.shape : nullptr;
@@ -282,7 +275,7 @@ void CollisionWorld::file(const Assets& assets, int slot) {
     e.r1 = cell_of(b.bottom + m, kCell, rows_);
     if ((e.c1 - e.c0 + 1) * (e.r1 - e.r0 + 1) > kMaxCells) {
         e.where = Where::Direct;
-        insert_sorted(direct_, slot);
+        insert_item(direct_, DirectItem{slot, e.obj, b});
         std::fill(direct_for_ok_.begin(), direct_for_ok_.end(), 0);
         return;
     }
@@ -303,7 +296,7 @@ void CollisionWorld::unfile(int slot) {
             }
         }
     } else if (e.where == Where::Direct) {
-        erase_sorted(direct_, slot);
+        erase_item(direct_, slot);
         std::fill(direct_for_ok_.begin(), direct_for_ok_.end(), 0);
     }
     e.where = Where::Unfiled;
@@ -440,7 +433,8 @@ void CollisionWorld::refresh(Runner& r) {
     }
 }
 
-const std::vector<int>& CollisionWorld::direct_for(const Runner& r, int target) {
+const std::vector<CollisionWorld::DirectItem>& CollisionWorld::direct_for(const Runner& r,
+                                                                          int target) {
     const int n = r.objects.count();
     if (direct_for_.size() != static_cast<std::size_t>(n) + 1) {
         direct_for_.assign(static_cast<std::size_t>(n) + 1, {});
@@ -450,8 +444,8 @@ const std::vector<int>& CollisionWorld::direct_for(const Runner& r, int target) 
     if (!direct_for_ok_[k]) {
         auto& v = direct_for_[k];
         v.clear();
-        for (int s : direct_) {
-            if (target == all || r.objects.is_a(entries_[s].obj, target)) v.push_back(s);
+        for (const DirectItem& d : direct_) {
+            if (target == all || r.objects.is_a(d.obj, target)) v.push_back(d);
         }
         direct_for_ok_[k] = 1;
     }
@@ -477,29 +471,37 @@ bool CollisionWorld::shapes_fit(const Runner& r) const {
            built_sprite_count_ == r.assets.sprites.size();
 }
 
-bool CollisionWorld::few(const Runner& r, int target) {
-    // Asked for every target of every query; the answer only changes with the list.
+CollisionWorld::Crowd CollisionWorld::crowd(const Runner& r, int target) {
+    // Asked for every target of every query; the answer only changes with the list. Version
+    // 0 is never cached: the list starts there, so a fresh slot is never taken.
+    const std::size_t k = static_cast<std::size_t>(target);
+    const std::uint64_t now = r.list_version() + 1;
+    if (few_at_.size() == static_cast<std::size_t>(r.objects.count()) && few_at_[k] == now)
+        return few_is_[k];
+    return count_crowd(r, target);
+}
+
+CollisionWorld::Crowd CollisionWorld::count_crowd(const Runner& r, int target) {
     const std::size_t k = static_cast<std::size_t>(target);
     if (few_at_.size() != static_cast<std::size_t>(r.objects.count())) {
         few_at_.assign(static_cast<std::size_t>(r.objects.count()), 0);
-        few_is_.assign(few_at_.size(), 0);
+        few_is_.assign(few_at_.size(), Crowd::Many);
     }
-    // Version 0 is never cached: the list starts there, so a fresh slot is never taken.
     const std::uint64_t now = r.list_version() + 1;
-    if (few_at_[k] == now) return few_is_[k] != 0;
     std::size_t n = 0;
     for (int obj : r.family(target)) {
         n += r.members(obj).size();
         if (n > kFew) break;
     }
     few_at_[k] = now;
-    few_is_[k] = n <= kFew;
-    return n <= kFew;
+    few_is_[k] = n == 0 ? Crowd::None : n <= kFew ? Crowd::Few : Crowd::Many;
+    return few_is_[k];
 }
 
 template <class Hit>
 Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
                                    const Instance* exclude, bool solid_only, Hit& hit) {
+    if (crowd(r, target) == Crowd::None) return nullptr;
     Instance* best = nullptr;
     const bool cache_ok = shapes_fit(r);
     for (int obj : r.family(target)) {
@@ -571,10 +573,10 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
         Entry& e = entries_[s];
         if ((target == all || r.objects.is_a(e.obj, target)) && test(e)) best = s;
     });
-    for (int s : direct_for(r, target)) {
-        if (s >= best) break;
-        if (test(entries_[s])) {
-            best = s;
+    for (const DirectItem& d : direct_for(r, target)) {
+        if (d.slot >= best) break;
+        if (d.box.meets(area) && test(entries_[d.slot])) {
+            best = d.slot;
             break;
         }
     }
@@ -618,9 +620,9 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
         const int s = i != nullptr ? slot_of(i) : -1;
         if (s >= 0 && s < reach) visit(s, entries_[s].obj);
     });
-    for (int s : direct_) {
-        if (s >= reach) break;
-        visit(s, entries_[s].obj);
+    for (const DirectItem& d : direct_) {
+        if (d.slot >= reach) break;
+        if (d.box.meets(area)) visit(d.slot, d.obj);
     }
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
         for (const CellItem& c : cell) {
@@ -645,23 +647,40 @@ PixelBox CollisionWorld::box_of(Runner& r, const Instance& inst) {
 }
 
 void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
+    const int every[] = {all};
+    candidates(r, area, every, out);
+}
+
+void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::span<const int> objs,
+                                std::vector<Instance*>& out) {
     out.clear();
     if (area.empty()) return;
+    auto wanted = [&](int obj) {
+        return std::any_of(objs.begin(), objs.end(),
+                           [&](int t) { return t == all || r.objects.is_a(obj, t); });
+    };
     if (!broad_phase) {
-        for (const auto& p : r.instance_list()) out.push_back(p.get());
+        for (const auto& p : r.instance_list()) {
+            if (wanted(p->object_index)) out.push_back(p.get());
+        }
         return;
     }
     refresh(r);
-    // Slots, gathered from the same sources a query walks, then put in list order.
+    // Slots, gathered from the same sources a query walks, then put in list order. The
+    // cells carry each entry's object, so most are turned away before the sort.
     scratch_.clear();
-    auto add = [&](const Instance* i) {
-        const int s = i != nullptr ? slot_of(i) : -1;
-        if (s >= 0) scratch_.push_back(s);
+    auto add = [&](int s, int obj) {
+        if (wanted(obj)) scratch_.push_back(s);
     };
-    visit_running(r, add);
-    scratch_.insert(scratch_.end(), direct_.begin(), direct_.end());
+    visit_running(r, [&](const Instance* i) {
+        const int s = i != nullptr ? slot_of(i) : -1;
+        if (s >= 0) add(s, entries_[s].obj);
+    });
+    for (const DirectItem& d : direct_) {
+        if (d.box.meets(area)) add(d.slot, d.obj);
+    }
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
-        for (const CellItem& c : cell) scratch_.push_back(c.slot);
+        for (const CellItem& c : cell) add(c.slot, c.obj);
     });
     std::sort(scratch_.begin(), scratch_.end());
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
@@ -670,6 +689,7 @@ void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Ins
     }
     if (r.collision_check) {
         for (const auto& p : r.instance_list()) {
+            if (!wanted(p->object_index)) continue;
             Shape sh;
             if (!make_shape(r.assets, *p, p->x, p->y, sh) || !sh.box.meets(area)) continue;
             if (std::find(out.begin(), out.end(), p.get()) == out.end())
@@ -940,6 +960,11 @@ Instance* CollisionWorld::circle(Runner& r, double x, double y, double radius, i
 
 Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, double y, int target,
                                 bool solid_only) {
+    // No instance of the target: nothing to place the mask against (checking mode asks the
+    // scan too).
+    if (broad_phase && !r.collision_check && target >= 0 && target < r.objects.count() &&
+        crowd(r, target) == Crowd::None)
+        return nullptr;
     Shape me;
     if (!make_shape(r.assets, inst, x, y, me)) return nullptr;
     return find(r, me.box, target, &inst, solid_only,
@@ -1035,7 +1060,9 @@ void run_boundary_events(Runner& r) {
     auto has_either = [&](int obj) {
         return r.handles(obj, outside_ev) || r.handles(obj, boundary_ev);
     };
-    for (Instance* inst : r.stage_snapshot_by_object(has_either)) {
+    StageList snapshot(r);
+    r.stage_snapshot_by_object(has_either, *snapshot);
+    for (Instance* inst : *snapshot) {
         if (r.room_change_pending()) return;
         if (inst->rt.destroyed || !inst->rt.active) continue;
         const bool has_out = static_cast<bool>(r.objects.resolve(inst->object_index, outside_ev));
@@ -1078,11 +1105,16 @@ void run_collision_events(Runner& r) {
     CollisionWorld& world = collision_world(r);
     // Partners in list order; those born in this stage take no part. Only those the broad
     // phase puts near an instance are paired with it.
-    std::vector<Instance*> partners;
+    StageList partners(r), snapshot(r);
     auto collides = [&](int obj) { return r.objects.any_handler(obj, EventType::Collision); };
-    for (Instance* self : r.stage_snapshot_by_object(collides)) {
+    r.stage_snapshot_by_object(collides, *snapshot);
+    std::vector<int> targets;  // the objects self has collision events with
+    for (Instance* self : *snapshot) {
+        if (r.room_change_pending()) return;
         const auto& subs = r.objects.handled_subs(self->object_index, EventType::Collision);
         if (subs.empty()) continue;
+        targets.clear();
+        for (const EventId& ev : subs) targets.push_back(ev.sub);
         long long done = -1;  // list order of the last partner an event ran for
         bool again = true;
         while (again) {
@@ -1094,8 +1126,8 @@ void run_collision_events(Runner& r) {
             } else {
                 break;  // no mask
             }
-            world.candidates(r, a.box, partners);
-            for (Instance* other : partners) {
+            world.candidates(r, a.box, targets, *partners);
+            for (Instance* other : *partners) {
                 if (r.room_change_pending()) return;  // an end or restart waits for the stage's end
                 if (other->rt.order <= done) continue;
                 if (other == self || !other->rt.active || other->rt.born_stage == serial) continue;

@@ -78,8 +78,9 @@ int bbox_bottom(const Instance& inst);
 //
 // Broad phase: a uniform grid of 64-pixel cells over the room files every instance under
 // the cells its bounding box covers (boxes reaching past the room go into the edge cells;
-// boxes covering very many cells are checked by every query instead). The grid follows the
-// instances as they move: before a query, an instance is filed again wherever its placement
+// boxes covering very many cells are kept in one list, each tested by the queries its
+// filed box meets). The grid follows the instances as they move: before a query, an
+// instance is filed again wherever its placement
 // (position, scale, angle, sprite, mask) has changed since it was filed, for
 // - every instance, at the first query of each stage;
 // - the self and other of a handler (or `with`), and each instance the runner lent to the
@@ -130,6 +131,10 @@ public:
     // caller tests the shapes). For the collision event stage, which would otherwise pair
     // every instance with every other.
     void candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out);
+    // The same, only of instances that are one of `objs` (children included): the pairs a
+    // collision event could run for.
+    void candidates(Runner& r, const PixelBox& area, std::span<const int> objs,
+                    std::vector<Instance*>& out);
 
     // The runner tells the grid about the instance list (the grid files lazily).
     void added(Instance& inst);
@@ -159,13 +164,21 @@ private:
         int obj = -1;
         Where where = Where::Unfiled;
         bool moves = false;  // has moved since it was first filed: filed with a margin
-        // Cached mask: valid while the instance keeps shape_at and shape_frame.
-        bool shaped = false, has_shape = false;
+        // Cached mask: valid while the instance keeps shape_at and, when its sprite has a
+        // precise mask per frame, shape_frame.
+        bool shaped = false, has_shape = false, by_frame = false;
         double shape_frame = 0;
         Placement shape_at;
         Shape shape;
         int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
         Placement filed;  // the placement it was filed at, with its box then
+        PixelBox box;
+    };
+    // What every query checks, with the box it was filed at: it is tested only where that
+    // box meets the query (an instance moved since is running, or filed again first).
+    struct DirectItem {
+        int slot;
+        int obj;
         PixelBox box;
     };
     static constexpr int kCell = 64;
@@ -181,7 +194,11 @@ private:
     // A target whose family has at most kFew instances is tested instance by instance,
     // wherever they are: no cells to walk and no grid to bring up to date (the players).
     static constexpr std::size_t kFew = 4;
-    bool few(const Runner& r, int target);
+    // How many instances a target's family has: none, at most kFew, or more.
+    enum class Crowd : std::uint8_t { Many, Few, None };
+    Crowd crowd(const Runner& r, int target);
+    Crowd count_crowd(const Runner& r, int target);  // crowd() when not known for this list
+    bool few(const Runner& r, int target) { return crowd(r, target) != Crowd::Many; }
     // True when the entries' cached masks were made from these assets.
     bool shapes_fit(const Runner& r) const;
     template <class Hit>
@@ -217,7 +234,7 @@ private:
     }
     const Shape* shape_of(const Assets& assets, Entry& e);
     const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
-    const std::vector<int>& direct_for(const Runner& r, int target);
+    const std::vector<DirectItem>& direct_for(const Runner& r, int target);
 
     // What the entries were built from.
     bool built_ = false;
@@ -237,14 +254,14 @@ private:
         int obj;  // the entry's object, so that a query filters without reading the entry
     };
     std::vector<std::vector<CellItem>> cells_;  // by slot, ascending
-    std::vector<int> direct_;                   // slots checked by every query, ascending
+    std::vector<DirectItem> direct_;            // checked by every query, ascending slots
     // direct_ filtered by target object (index count() = all), made on first use.
-    std::vector<std::vector<int>> direct_for_;
+    std::vector<std::vector<DirectItem>> direct_for_;
     std::vector<int> scratch_;  // candidates(): slots gathered
     std::vector<char> direct_for_ok_;
     // few() by target, kept while the instance list keeps the version it was worked out at.
     std::vector<std::uint64_t> few_at_;
-    std::vector<char> few_is_;
+    std::vector<Crowd> few_is_;
 };
 
 // The collision world of a runner.

@@ -628,11 +628,16 @@ void Runner::with_instance(Instance& inst, const std::function<void(Instance&)>&
 
 std::vector<Instance*> Runner::stage_snapshot() const {
     std::vector<Instance*> v;
-    v.reserve(instances_.size());
-    for (auto& i : instances_) {
-        if (takes_part(i.get())) v.push_back(i.get());
-    }
+    stage_snapshot(v);
     return v;
+}
+
+void Runner::stage_snapshot(std::vector<Instance*>& out) const {
+    out.clear();
+    out.reserve(instances_.size());
+    for (auto& i : instances_) {
+        if (takes_part(i.get())) out.push_back(i.get());
+    }
 }
 
 std::vector<Instance*> Runner::stage_snapshot_by_object() const {
@@ -700,10 +705,13 @@ void Runner::run_stage(EventType type, int sub, bool by_object) {
         end_stage();
         return;
     }
-    const auto snapshot = by_object
-                              ? stage_snapshot_by_object([&](int obj) { return handles(obj, ev); })
-                              : stage_snapshot();
-    for (Instance* i : snapshot) {
+    StageList snapshot(*this);
+    if (by_object) {
+        stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }, *snapshot);
+    } else {
+        stage_snapshot(*snapshot);
+    }
+    for (Instance* i : *snapshot) {
         if (!takes_part(i)) continue;
         perform(*i, ev);
         if (abort_ == Abort::RoomChange) break;
@@ -719,7 +727,9 @@ void Runner::run_alarm_stages() {
             continue;
         }
         // Only objects with this alarm's handler count it down.
-        for (Instance* i : stage_snapshot_by_object([&](int obj) { return handles(obj, ev); })) {
+        StageList counting(*this);
+        stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }, *counting);
+        for (Instance* i : *counting) {
             if (!takes_part(i)) continue;
             int left = i->alarm[n].steps();
             if (left < 0) continue;
@@ -771,7 +781,9 @@ void Runner::run_keyboard_stage() {
 }
 
 void Runner::advance_animation() {
-    for (Instance* i : stage_snapshot()) {
+    StageList animated(*this);
+    stage_snapshot(*animated);
+    for (Instance* i : *animated) {
         if (!takes_part(i)) continue;
         int n = i->image_number();
         i->image_index += i->image_speed;
@@ -792,7 +804,9 @@ void Runner::advance_animation() {
 }
 
 void Runner::apply_motion() {
-    for (Instance* i : stage_snapshot()) {
+    StageList moving(*this);
+    stage_snapshot(*moving);
+    for (Instance* i : *moving) {
         if (!takes_part(i)) continue;
         if (i->friction != 0) {
             double s = i->speed();

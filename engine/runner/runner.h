@@ -203,13 +203,7 @@ public:
     template <class Pred>
     std::vector<Instance*> stage_snapshot_by_object(Pred&& handles) const {
         std::vector<Instance*> v;
-        for (std::size_t obj = 0; obj < by_object_.size(); ++obj) {
-            const auto& b = by_object_[obj];
-            if (b.empty() || !handles(static_cast<int>(obj))) continue;
-            for (Instance* i : b) {
-                if (i->rt.active && !i->rt.destroyed) v.push_back(i);
-            }
-        }
+        stage_snapshot_by_object(handles, v);
         return v;
     }
     // True when obj has a handler (own or inherited) for ev.
@@ -219,11 +213,26 @@ public:
     }
     // The same in list order.
     std::vector<Instance*> stage_snapshot() const;
+    // The snapshots above written into `out` (cleared first), whose storage a stage keeps
+    // from step to step (see StageList).
+    template <class Pred>
+    void stage_snapshot_by_object(Pred&& handles, std::vector<Instance*>& out) const {
+        out.clear();
+        for (std::size_t obj = 0; obj < by_object_.size(); ++obj) {
+            const auto& b = by_object_[obj];
+            if (b.empty() || !handles(static_cast<int>(obj))) continue;
+            for (Instance* i : b) {
+                if (i->rt.active && !i->rt.destroyed) out.push_back(i);
+            }
+        }
+    }
+    void stage_snapshot(std::vector<Instance*>& out) const;
     // Ends a stage: removes destroyed instances and advances the stage serial.
     void end_stage();
 
 private:
     friend class CollisionWorld;  // reads frames_, lent_ and settled_
+    friend class StageList;       // borrows spare_lists_
     // Pushes a handler frame for the duration of a scope, also when the handler throws.
     class FrameGuard {
     public:
@@ -305,6 +314,8 @@ private:
     };
     mutable std::vector<Lent> lent_;
     std::vector<Instance*> settled_;
+    // Instance lists a stage has given back, for the next stage to fill again.
+    mutable std::vector<std::vector<Instance*>> spare_lists_;
     std::vector<std::string> notes_;
     std::vector<int> noted_skips_;  // placed ids whose skip was noted
     int next_id_ = kFirstInstanceId;
@@ -316,6 +327,28 @@ private:
     Abort abort_ = Abort::None;
     bool running_ = false;
     bool ending_ = false;  // inside Game End / final scripts: game_end() is ignored
+};
+
+// A list of instances borrowed from the runner for the length of a stage and given back at
+// its end: every step runs a score of stages, and a fresh vector for each costs more than a
+// quiet stage's own work. Stages may nest (a handler that runs one), each borrowing its own.
+class StageList {
+public:
+    explicit StageList(const Runner& r) : r_(r) {
+        if (!r.spare_lists_.empty()) {
+            list_ = std::move(r.spare_lists_.back());
+            r.spare_lists_.pop_back();
+        }
+        list_.clear();
+    }
+    ~StageList() { r_.spare_lists_.push_back(std::move(list_)); }
+    StageList(const StageList&) = delete;
+    StageList& operator=(const StageList&) = delete;
+    std::vector<Instance*>& operator*() { return list_; }
+
+private:
+    const Runner& r_;
+    std::vector<Instance*> list_;
 };
 
 // The current runner (set by RunnerScope). Game code and the api functions use it.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -135,6 +136,16 @@ protected:
 };
 
 using Log = std::vector<std::string>;
+
+// Seals a runner's objects and starts it in a room of that width, 240 high.
+void start_in_room(Runner& rr, int width) {
+    rr.objects.seal();
+    RoomDef room;
+    room.width = width;
+    room.height = 240;
+    rr.rooms = {room};
+    rr.start(0);
+}
 
 TEST_F(CollisionTest, BoundingBoxes) {
     struct Case {
@@ -687,12 +698,7 @@ TEST_F(CollisionTest, MovedWithinAStageFoundByLaterQueries) {
             static_cast<Actor&>(me).seen_collision =
                 collision_rectangle(600, 100, 601, 101, 0, true, false);
         };
-        rr.objects.seal();
-        RoomDef room;
-        room.width = 640;
-        room.height = 240;
-        rr.rooms = {room};
-        rr.start(0);
+        start_in_room(rr, 640);
         Instance* block = c == created ? nullptr : rr.create(100, 100, 0);  // grid cell 1
         auto* m = static_cast<Actor*>(rr.create(100, 100, 1));
         auto* l = static_cast<Actor*>(rr.create(100, 100, 2));
@@ -824,6 +830,196 @@ TEST_F(CollisionTest, SeveralTargetsOverOneRectangle) {
                 w.rectangles(r, 600, 100, 601, 101, targets, true, nullptr, got);
             },
             "collision check failed.*target 1.*grid found: nothing.*full scan found: instance");
+    });
+}
+
+// An instance too big for the cells is tested only where its box was filed: it must still be
+// found where it is now after each way a handler may move or reshape it, and no longer where
+// it was. The checking mode compares every query with the full scan as well.
+TEST_F(CollisionTest, BigInstancesFoundWhereTheyAreNow) {
+    // Whose code changes it: none (between stages), its own handler or the walker's.
+    enum Runs { between_stages, itself, the_walker };
+    struct Case {
+        const char* what;
+        double xscale;  // the instance's width in tiles as placed
+        Runs runs;
+        void (*change)(Instance& big);
+    };
+    const Case cases[] = {
+        {"moved through a kept pointer between stages", 200, between_stages,
+         [](Instance& b) { b.y = 150; }},
+        {"moved by its own handler", 200, itself, [](Instance& b) { b.y = 150; }},
+        {"moved through with() by another's handler", 200, the_walker,
+         [](Instance& b) { with(b.id, [](Instance& i) { i.y = 150; }); }},
+        {"moved through instance_get by another's handler", 200, the_walker,
+         [](Instance& b) { instance_get(b.id)->y = 150; }},
+        {"shrunk by its own handler", 200, itself,
+         [](Instance& b) { b.y = 150, b.image_xscale = 1; }},
+        {"grown by its own handler", 1, itself,
+         [](Instance& b) { b.y = 150, b.image_xscale = 200; }},
+    };
+    for (const Case& c : cases) {
+        Runner rr;
+        RunnerScope scope2(rr);
+        rr.errors.quiet = true;
+        rr.collision_check = true;
+        rr.assets.sprites = r.assets.sprites;
+        rr.objects.add<Body>(obj_solidtop, "obj_solidtop");
+        rr.objects.add<Body>(obj_solid, "obj_solid", obj_solidtop);
+        rr.objects.add<Body>(obj_slope, "obj_slope");
+        rr.objects.add<Body>(obj_walker, "obj_walker");
+        start_in_room(rr, 4000);
+        auto put = [&](int obj, int sprite, double x, double y) {
+            Instance* i = rr.create(x, y, obj);
+            i->sprite_index = sprite;
+            return i;
+        };
+        // Enough walkers and tiles that the grid answers.
+        for (int k = 0; k < 8; ++k) put(obj_walker, spr_npcmask, 300 + 40 * k, 40);
+        for (int k = 0; k < 8; ++k) put(obj_solid, spr_block, 1000 + 16 * k, 220);
+        Instance* big = put(obj_solid, spr_block, 40, 40);
+        big->image_xscale = c.xscale;
+        Instance* walker = put(obj_walker, spr_npcmask, 100, 150);
+        CollisionWorld& w = collision_world(rr);
+        // Everything filed where it stands.
+        EXPECT_EQ(w.rectangle(rr, 50, 40, 51, 41, obj_solid, true, nullptr), big) << c.what;
+        EXPECT_EQ(w.rectangle(rr, 50, 150, 51, 151, obj_solid, true, nullptr), nullptr) << c.what;
+        auto looks = [&] {
+            const int several[] = {obj_walker, obj_solid, obj_solidtop};
+            Instance* got[3];
+            w.rectangles(rr, 40, 150, 60, 151, several, true, nullptr, got);
+            EXPECT_EQ(got[1], big) << c.what;
+            EXPECT_EQ(got[2], big) << c.what;
+            EXPECT_EQ(w.point(rr, 55, 152, obj_solid, true, nullptr), big) << c.what;
+            EXPECT_EQ(w.line(rr, 50, 100, 50, 160, obj_solidtop, true, nullptr), big) << c.what;
+            EXPECT_EQ(w.place(rr, *walker, 50, 150, obj_solid), big) << c.what;
+            EXPECT_EQ(w.rectangle(rr, 50, 40, 51, 41, obj_solid, true, nullptr), nullptr)
+                << c.what << ": not where it was";
+            std::vector<Instance*> near;
+            const int solids[] = {obj_solid};
+            w.candidates(rr, PixelBox{40, 150, 60, 151}, solids, near);
+            EXPECT_NE(std::find(near.begin(), near.end(), big), near.end()) << c.what;
+        };
+        if (c.runs == between_stages) {
+            rr.end_stage();
+            c.change(*big);
+            looks();
+        } else {
+            rr.with_instance(c.runs == itself ? *big : *walker, [&](Instance&) {
+                c.change(*big);
+                looks();
+            });
+        }
+    }
+}
+
+// A collision event's partners: only instances of the objects asked for (children
+// included), in list order, and every one of them whose box meets the area.
+TEST_F(CollisionTest, CandidatesOfSomeObjects) {
+    r.room.width = 4000;
+    r.room.height = 240;
+    r.collision_check = true;
+    for (int k = 0; k < 30; ++k) {
+        const int kinds[] = {obj_solid, obj_walker, obj_runner, obj_zone, obj_slope};
+        make(kinds[k % 5], 90 + 7 * k, 100 + (k % 3) * 5);
+    }
+    Instance* big = make(obj_solidtop, 0, 110);
+    big->image_xscale = 200;
+    CollisionWorld& w = collision_world(r);
+    struct Case {
+        const char* what;
+        std::vector<int> objs;
+        PixelBox area;
+    };
+    const Case cases[] = {
+        {"walkers and their children", {obj_walker}, {100, 100, 180, 120}},
+        {"a parent takes its children", {obj_solidtop}, {100, 100, 180, 120}},
+        {"two objects", {obj_zone, obj_slope}, {100, 100, 300, 120}},
+        {"every object", {all}, {80, 90, 200, 130}},
+        {"none near", {obj_walker}, {2000, 0, 2100, 50}},
+        {"an object without instances", {obj_killzone}, {0, 0, 3999, 239}},
+    };
+    std::vector<Instance*> got;
+    for (const Case& c : cases) {
+        r.with_instance(*r.instance_list()[3],
+                        [&](Instance&) { w.candidates(r, c.area, c.objs, got); });
+        auto of = [&](const Instance* i) {
+            return std::any_of(c.objs.begin(), c.objs.end(), [&](int t) {
+                return t == all || r.objects.is_a(i->object_index, t);
+            });
+        };
+        EXPECT_TRUE(std::all_of(got.begin(), got.end(), of)) << c.what;
+        EXPECT_TRUE(std::is_sorted(
+            got.begin(), got.end(),
+            [](const Instance* a, const Instance* b) { return a->rt.order < b->rt.order; }))
+            << c.what;
+        for (const auto& p : r.instance_list()) {
+            if (of(p.get()) && bounding_box(r.assets, *p).meets(c.area)) {
+                EXPECT_NE(std::find(got.begin(), got.end(), p.get()), got.end())
+                    << c.what << ": instance " << p->id;
+            }
+        }
+    }
+}
+
+// A precise mask per frame follows the image index, within a stage too; a single mask does
+// not change with it.
+TEST_F(CollisionTest, MaskPerFrameFollowsTheImage) {
+    SpriteAsset two = box_sprite(16, 16, 0, 0, 0, 0, 15, 15);
+    two.mask_kind = MaskKind::Precise;
+    two.separate_masks = true;
+    std::vector<std::uint8_t> left(256, 0), right(256, 0);
+    for (int j = 0; j < 16; ++j) {
+        for (int i = 0; i < 8; ++i) left[j * 16 + i] = right[j * 16 + 8 + i] = 1;
+    }
+    two.masks = {left, right};
+    SpriteAsset one = two;
+    one.masks = {left};
+    r.assets.sprites.push_back(two);
+    r.assets.sprites.push_back(one);
+    const int spr_two = static_cast<int>(r.assets.sprites.size()) - 2, spr_one = spr_two + 1;
+    r.collision_check = true;
+    for (int k = 0; k < 8; ++k) make(obj_zone, 16 * k, 0);
+    Instance* per_frame = make(obj_walker, 100, 100);
+    per_frame->sprite_index = spr_two;
+    Instance* single = make(obj_walker, 200, 100);
+    single->sprite_index = spr_one;
+    struct Case {
+        double frame;
+        Instance* at_left;   // what a point in the left halves finds
+        Instance* at_right;  // and one in the right halves
+    };
+    const Case cases[] = {{0, per_frame, nullptr},
+                          {1, nullptr, per_frame},
+                          {2.5, per_frame, nullptr},
+                          {1.25, nullptr, per_frame}};
+    CollisionWorld& w = collision_world(r);
+    for (const Case& c : cases) {
+        r.with_instance(*per_frame, [&](Instance&) {
+            per_frame->image_index = single->image_index = c.frame;
+            EXPECT_EQ(w.point(r, 103, 105, obj_walker, true, nullptr), c.at_left) << c.frame;
+            EXPECT_EQ(w.point(r, 112, 105, obj_walker, true, nullptr), c.at_right) << c.frame;
+            EXPECT_EQ(w.point(r, 203, 105, obj_walker, true, nullptr), single) << c.frame;
+            EXPECT_EQ(w.point(r, 212, 105, obj_walker, true, nullptr), nullptr) << c.frame;
+        });
+    }
+}
+
+// A target with no instance finds nothing, placed masks included, and finds one as soon as
+// it is made.
+TEST_F(CollisionTest, TargetWithoutInstances) {
+    r.collision_check = true;
+    for (int k = 0; k < 8; ++k) make(obj_zone, 16 * k, 0);
+    Instance* walker = make(obj_walker, 100, 100);
+    CollisionWorld& w = collision_world(r);
+    r.with_instance(*walker, [&](Instance&) {
+        EXPECT_EQ(w.place(r, *walker, 100, 100, obj_solidtop), nullptr);
+        EXPECT_FALSE(place_meeting(100, 100, obj_solidtop));
+        EXPECT_EQ(w.rectangle(r, 90, 90, 130, 130, obj_solidtop, true, nullptr), nullptr);
+        Instance* floor = make(obj_solid, 100, 110);  // a child of the target
+        EXPECT_EQ(w.place(r, *walker, 100, 100, obj_solidtop), floor);
+        EXPECT_TRUE(place_meeting(100, 100, obj_solidtop));
+        EXPECT_EQ(w.rectangle(r, 90, 90, 130, 130, obj_solidtop, true, nullptr), floor);
     });
 }
 
