@@ -718,9 +718,6 @@ const Holds kHolds[] = {
 const std::set<std::pair<std::string, int>> kNotYet = {
     {"rm_level1", ids::obj_platform_solidtop},
     {"rm_level1", ids::obj_brickblock},
-    {"rm_level1_c", ids::obj_gnashelplant},
-    {"rm_level1_c", ids::obj_waterticker},
-    {"rm_level1_c", ids::obj_brickblock},
     {"rm_level2", ids::obj_pockrel},
     {"rm_level2", ids::obj_dravon},
     {"rm_level2", ids::obj_kravshot},
@@ -824,7 +821,7 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
         {"rm_level3", ids::obj_portallight, 24, kAnyY},
         {"rm_tblevel1", ids::obj_portallight, 24, kAnyY},
         {"rm_tblevel2", ids::obj_portallight, 24, kAnyY},
-        {"rm_level1_c", ids::obj_waterticker, 0, 224, true},
+        {"rm_level1_c", ids::obj_waterticker, 0, 224},
         {"rm_level2_c", ids::obj_waterticker, 0, 252, true},
         {"rm_level1", ids::obj_climb2, 7920, 64, true},
         {"rm_level3", ids::obj_climb2, 7456, 304},

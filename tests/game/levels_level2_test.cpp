@@ -206,8 +206,8 @@ TEST(LevelScripts, TheCaveInTheFirstMissionLeadsBackToTheLevel) {
     } else {
         EXPECT_EQ(global().piped, (std::array<double, 3>{1, 2944, 128}));
     }
-    EXPECT_EQ(global().coins, 4);
-    EXPECT_EQ(engine::score(), 40);
+    EXPECT_EQ(global().coins, 3);
+    EXPECT_EQ(engine::score(), 30);
 }
 
 TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {

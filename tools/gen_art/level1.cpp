@@ -307,11 +307,13 @@ RoomStart level1_room() {
     return r;
 }
 
-// The cave: two screens split by a rock column at x 360. The player drops in from a pipe in
-// the roof into the west screen: coins, bricks, the pipe back up at the column's foot and a
-// stair of ledges up to the roof. Over the column's top, above the room, runs a crawlway that
-// a rock closes in the first and third missions; in the second it leads into the east screen,
-// where the lumenite lies on a mound, and ledges lead back up.
+// The cave: two screens split by a rock column at x 360, flooded below y 224, under a brick
+// roof with gaps where the light falls in. The player drops in from a pipe in the roof into
+// the west screen: coins, bricks, the pipe back up at the column's foot and a stair of ledges
+// up to the roof. Over the column's top, above the room, runs a crawlway that a rock closes in
+// the first and third missions; in the second it leads into the east screen: ledges down, a
+// pool under a brick bridge (swum through or crossed on the bridge), a plant in a pipe and the
+// lumenite on a mound.
 RoomStart level1_cave_room() {
     RoomStart r = level_room("rm_level1_c", 852, 240, kCave);
     r.tileset = "bgr_tiles_cave";
@@ -324,14 +326,16 @@ RoomStart level1_cave_room() {
     put("obj_solid", -16, -56, 56, 1);  // the roof above the room: too low to pass over the rock
     put("obj_solid", 0, -48, 1, 16);    // west wall
     put("obj_solid", 848, -48, 1, 16);  // east wall
-    put("obj_solid", 0, 208, 54, 2);    // floor
+    put("obj_solid", 0, 208, 28, 2);    // floor, west of the pool
+    put("obj_solid", 704, 208, 10, 2);  // floor, east of the pool
+    put("obj_solid", 448, 240, 16, 1);  // the pool's bottom, out of sight: a swimmer stands on it
     // The pipe the player drops out of, hanging from the roof.
     put("obj_solid", 144, -32, 2, 3);
     put("obj_player", 160, 16);
     put("obj_talksign", 78, 176, 1, 1, "level1c_sign");
     // West screen: a line of coins, a brick row with a coin block and coins on top of it.
     for (int x = 192; x <= 256; x += 16) put("obj_coin", x, 176);
-    for (int x = 96; x <= 160; x += 16) put(x == 128 ? "obj_qblock" : "obj_brickblock", x, 128);
+    for (int x = 80; x <= 176; x += 16) put(x == 128 ? "obj_qblock" : "obj_brickblock", x, 128);
     for (int x = 112; x <= 144; x += 16) put("obj_coin", x, 96);
     // The column, its pipe (out to the side, back to the level) and the rock on its top.
     put("obj_solid", 360, 0, 1, 13);
@@ -353,15 +357,28 @@ RoomStart level1_cave_room() {
     put("obj_solidtop", 392, 80, 3, 1);
     put("obj_solidtop", 376, 128, 3, 1);
     put("obj_solidtop", 392, 176, 3, 1);
-    put("obj_trudlet", 560, 192);
-    put("obj_trudlet", 640, 192);
+    // The pool: its water lies along the whole cave, the floor dips under it here.
+    put("obj_waterticker", 0, 224);
+    // A brick bridge over the pool, two rows deep, walkers on it and coins in an arc above.
+    for (int x = 464; x <= 688; x += 16) put("obj_brickblock", x, 144);
+    for (int x = 464; x <= 688; x += 16) put("obj_brickblock", x, 160);
+    put("obj_trudlet", 560, 128);
+    put("obj_trudlet", 640, 128);
     for (int i = 0; i < 6; ++i)
-        put("obj_coin", 544 + 24 * i, 144 - (i == 0 || i == 5 ? 0 : i == 1 || i == 4 ? 16 : 24));
+        put("obj_coin", 528 + 24 * i, 112 - (i == 0 || i == 5 ? 0 : i == 1 || i == 4 ? 16 : 24));
+    // A plant in a short pipe between the pool and the mound.
+    put("obj_solid", 720, 176, 2, 2);
+    put("obj_gnashelplant", 736, 192);
     put("obj_solid", 752, 160, 4, 3);
     put("obj_lumenite", 776, 132, 1, 1, "missions_1");
+    // The brick roof, open under the light rays.
+    for (auto [x0, x1] :
+         {std::pair{16, 64}, {96, 128}, {208, 240}, {448, 512}, {544, 640}, {672, 720}, {752, 832}})
+        for (int x = x0; x <= x1; x += 16) put("obj_brickblock", x, 0);
     for (int x : {80, 192, 256, 369, 528, 656, 736}) put("obj_godray", x, 0, 1, 1, "godray");
     ground_tiles(r);
     upright_pipe_tiles(r, 144, 0, 1);
+    upright_pipe_tiles(r, 720, 176, 2);
     side_pipe_tiles(r, 336, 176, 2);
     return r;
 }
