@@ -36,6 +36,14 @@ Image hill_texture(int w, int h, std::uint32_t seed) {
     return img;
 }
 
+// A 96 x 40 target of noise from seed.
+Image noise_target(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Image img(96, 40);
+    for (std::uint32_t& p : img.pixels) p = static_cast<std::uint32_t>(rng());
+    return img;
+}
+
 void expect_same_as_general(const TexRegion& region, const PaintMode& mode, Vec2 o, double w,
                             double h, const Tint& tint, const ClipRect& clip, const char* what) {
     std::mt19937 rng(3);
@@ -149,10 +157,7 @@ TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
         {"vertical fog", {4, 4}, 50, 20, BlendMode::Add, true, 0.7, 0.4, false, true},
     };
     for (const Case& c : cases) {
-        std::mt19937 rng(4);
-        Image fast(96, 40), general(96, 40);
-        for (std::uint32_t& p : fast.pixels) p = static_cast<std::uint32_t>(rng());
-        general.pixels = fast.pixels;
+        Image fast = noise_target(4), general = fast;
         PaintMode mode;
         mode.blend = c.blend;
         mode.fog = c.fog;
@@ -209,10 +214,7 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
     };
     cases.insert(cases.end(), std::begin(more), std::end(more));
     for (const Case& c : cases) {
-        std::mt19937 rng(5);
-        Image rows(96, 40), each(96, 40);
-        for (std::uint32_t& p : rows.pixels) p = static_cast<std::uint32_t>(rng());
-        each.pixels = rows.pixels;
+        Image rows = noise_target(5), each = rows;
         PaintMode mode;
         mode.blend = c.blend;
         mode.fog = c.fog;
