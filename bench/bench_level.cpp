@@ -1,8 +1,10 @@
 // The level rooms as the game runs them: each room from the real content in mission 0, built
 // the way the star select enters it (the game's first room first, then the room change),
 // the player standing at its start and the level controller its Room Start makes. Each
-// benchmark runs for rm_level1 and for rm_level3, rm_tblevel1 and rm_tblevel2 (grass-hill and
-// mountain rooms with the same kind of scenery behind them).
+// benchmark runs for every level room a player reaches (rm_level1, its cave rm_level1_c, and
+// rm_level2, rm_level2_c, rm_level2_e), each entered by a room change as a pipe or the star
+// select makes it, and for rm_level3, rm_tblevel1 and rm_tblevel2 (grass-hill and mountain
+// rooms with the same kind of scenery behind them).
 // BM_Level1Step times one whole runner step without the Draw events (the frame stage still
 // clears the picture and draws the background slots). BM_Level1StepAllActive is the same
 // step with every instance active: the controller's culling is undone before each step, so
@@ -10,7 +12,8 @@
 // in its End Step). BM_Level1Frame times the draw stages alone ("us", the median of samples
 // interleaved with a plain full-screen copy, "base_us", and their ratio "x_base"). Counters, read
 // after the loop: "instances" (live), "active" (taking part after the controller's culling),
-// "players" and "in_room" (the run stayed in the room). Targets in Release on one core:
+// "players", "in_room" (the run stayed in the room) and "player_in_view" (view 0 shows the
+// player, so the frame draws what a player sees there). Targets in Release on one core:
 // a step under 150 us, a frame under 2 ms.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/runner/api.h"
+#include "engine/runner/builtins.h"
 
 namespace {
 
@@ -59,6 +63,16 @@ struct Level1 {
         state.counters["active"] = active();
         state.counters["in_room"] = r.room.index == room;
         state.counters["players"] = r.count(game::ids::obj_player);
+        state.counters["player_in_view"] = player_in_view();
+    }
+    bool player_in_view() const {
+        const double x = engine::view_xview(0), y = engine::view_yview(0);
+        for (const auto& i : r.instance_list()) {
+            if (i->object_index != game::ids::obj_player || i->destroyed()) continue;
+            return i->x >= x && i->x < x + engine::view_wview(0) && i->y >= y &&
+                   i->y < y + engine::view_hview(0);
+        }
+        return false;
     }
 };
 
@@ -69,6 +83,10 @@ void BM_Level1Step(benchmark::State& state, int room) {
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Step, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_level1_c, game::rm_level1_c)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_level2, game::rm_level2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_level2_c, game::rm_level2_c)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Step, rm_level2_e, game::rm_level2_e)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1Step, rm_level3, game::rm_level3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1Step, rm_tblevel1, game::rm_tblevel1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1Step, rm_tblevel2, game::rm_tblevel2)->Unit(benchmark::kMicrosecond);
@@ -85,6 +103,14 @@ void BM_Level1StepAllActive(benchmark::State& state, int room) {
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level1, game::rm_level1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level1_c, game::rm_level1_c)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level2, game::rm_level2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level2_c, game::rm_level2_c)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level2_e, game::rm_level2_e)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_level3, game::rm_level3)
     ->Unit(benchmark::kMicrosecond);
@@ -115,6 +141,10 @@ void BM_Level1Frame(benchmark::State& state, int room) {
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1_c, game::rm_level1_c)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_level2, game::rm_level2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_level2_c, game::rm_level2_c)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Level1Frame, rm_level2_e, game::rm_level2_e)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level3, game::rm_level3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_tblevel1, game::rm_tblevel1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_tblevel2, game::rm_tblevel2)->Unit(benchmark::kMicrosecond);

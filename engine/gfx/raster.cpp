@@ -950,8 +950,73 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
     }
 }
 
-void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
-                   const Vertex& in1, const Vertex& in2, const Image* tex) {
+namespace {
+
+// An untextured triangle's pixels along one row: the per-pixel loop of triangle() four
+// pixels at a time, with the same operations in the same order (so the same colours), and
+// what is the same for the whole row worked out once.
+struct TriangleRow {
+    double a[3], b[3], x[3];  // edge k at column centre cx: a[k] - b[k] * (cx - x[k])
+    bool own[3];
+    double area;
+    double c[4][3];  // channel, vertex
+};
+
+// The source pixels (as blend_source takes them) of pixels [row0, row0 + n) of a row, and
+// whether each is covered; n is a multiple of four.
+TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, int n,
+                                               std::uint32_t fog_rgb, bool fog, std::uint32_t* src,
+                                               std::int32_t* in) {
+    for (int i = 0; i < n; i += 4) {
+        D4 cx;
+        for (int k = 0; k < 4; ++k) cx[k] = row0 + i + k;
+        cx += 0.5;
+        D4 w[3];
+        I4 covered = I4{} == 0;
+        for (int e = 0; e < 3; ++e) {
+            w[e] = t.a[e] - t.b[e] * (cx - t.x[e]);
+            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
+            covered &= __builtin_convertvector(~(w[e] < 0.0), I4);
+            if (!t.own[e]) covered &= __builtin_convertvector(~(w[e] == 0.0), I4);
+        }
+        const D4 l0 = w[0] / t.area, l1 = w[1] / t.area, l2 = w[2] / t.area;
+        F4 ch[4];
+        for (int k = 0; k < 4; ++k) {
+            ch[k] = __builtin_convertvector(t.c[k][0] * l0 + t.c[k][1] * l1 + t.c[k][2] * l2, F4);
+        }
+        // alpha8 of the alpha in double, and to8 of each colour channel.
+        D4 al = __builtin_convertvector(ch[3], D4);
+        al = al > 0.0 ? al : 0.0;
+        al = al < 1.0 ? al : 1.0;
+        const D4 x = al * 255.0;
+        const I4 whole = __builtin_convertvector(x, I4);
+        const D4 up = x - __builtin_convertvector(whole, D4) >= 0.5 ? 1.0 : 0.0;
+        I4 px = (whole + __builtin_convertvector(up, I4)) << 24;
+        if (fog) {
+            px |= static_cast<std::int32_t>(fog_rgb);
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                F4 c = ch[k] > 0.0f ? ch[k] : 0.0f;
+                c = c < 255.0f ? c : 255.0f;
+                px |= __builtin_convertvector(c + 0.5f, I4) << (8 * k);
+            }
+        }
+        std::memcpy(src + i, &px, sizeof px);
+        std::memcpy(in + i, &covered, sizeof covered);
+    }
+}
+
+template <BlendMode M>
+[[gnu::noinline]] void untextured_row(std::uint32_t* out, const std::uint32_t* src,
+                                      const std::int32_t* in, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (in[i] != 0) blend_source<M>(out[i], src[i]);
+    }
+}
+
+// rows: untextured triangles without a shader take untextured_row.
+void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
+              const Vertex& in1, const Vertex& in2, const Image* tex, bool rows) {
     auto edge = [](double ax, double ay, double bx, double by, double px, double py) {
         return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
     };
@@ -979,6 +1044,9 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
         return dy < 0 || (dy == 0 && dx > 0);
     };
     bool own0 = owns(v1, v2), own1 = owns(v2, v0), own2 = owns(v0, v1);
+    const bool untextured = rows && tex == nullptr && mode.shader == nullptr;
+    std::vector<std::uint32_t> src;
+    std::vector<std::int32_t> in;
     int lox = 0, loy = 0, hix = 0, hiy = 0;
     if (tex != nullptr) {
         hix = tex->width - 1;
@@ -1010,6 +1078,26 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
         if (lo - 2 > hi + 2) continue;
         const int row0 = static_cast<int>(std::max<double>(px0, std::floor(lo - 0.5) - 2));
         const int row1 = static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3));
+        if (untextured && row1 > row0) {
+            TriangleRow t{
+                {(v2.x - v1.x) * (cy - v1.y), (v0.x - v2.x) * (cy - v2.y),
+                 (v1.x - v0.x) * (cy - v0.y)},
+                {v2.y - v1.y, v0.y - v2.y, v1.y - v0.y},
+                {v1.x, v2.x, v0.x},
+                {own0, own1, own2},
+                area,
+                {{v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}}};
+            const int n = row1 - row0;
+            const std::size_t padded = static_cast<std::size_t>(n + 3) / 4 * 4;
+            if (src.size() < padded) src.resize(padded), in.resize(padded);
+            untextured_sources(t, row0, static_cast<int>(padded),
+                               static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF), mode.fog,
+                               src.data(), in.data());
+            std::uint32_t* out = &target.at(row0, py);
+            with_blend(mode.blend,
+                       [&]<BlendMode M>() { untextured_row<M>(out, src.data(), in.data(), n); });
+            continue;
+        }
         for (int px = row0; px < row1; ++px) {
             double cx = px + 0.5;
             double w0 = edge(v1.x, v1.y, v2.x, v2.y, cx, cy);
@@ -1036,6 +1124,19 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
             }
         }
     }
+}
+
+}  // namespace
+
+void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
+                   const Vertex& v1, const Vertex& v2, const Image* tex) {
+    triangle(target, clip, mode, v0, v1, v2, tex, true);
+}
+
+void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,
+                             const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                             const Image* tex) {
+    triangle(target, clip, mode, v0, v1, v2, tex, false);
 }
 
 void scale_nearest(const Image& src, Image& dst, int w, int h) {

@@ -155,6 +155,10 @@ struct Vertex {
 
 void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
                    const Vertex& v1, const Vertex& v2, const Image* tex);
+// fill_triangle without its row paths, pixel by pixel (which they must match exactly).
+void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,
+                             const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                             const Image* tex);
 
 // Scales src to exactly w x h by nearest neighbour (pixel centre sampling).
 void scale_nearest(const Image& src, Image& dst, int w, int h);

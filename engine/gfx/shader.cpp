@@ -480,19 +480,49 @@ struct Kernel : PixelShader {
 // each kept frame remembers the pixels it was made from, of the frame and the palette, and
 // is made again when they or the uniforms differ.
 struct PalSwapper final : Kernel {
-    Rgba4 swap(Rgba4 s) const {
+    // Calls f(pv) for the palette's rows in the order they are searched, until it gives true.
+    template <class F>
+    void each_row(F&& f) const {
         const auto& texel = v(0);
         const auto& uvs = v(1);
-        float index = v(2)[0];
-        if (texel[1] > 0) {
-            int rows = 0;
-            for (float pv = uvs[1]; pv < uvs[3] && rows < 4096; pv += texel[1], ++rows) {
-                Rgba4 key = texture2d(stage1, uvs[0], pv);
-                float dr = s.r - key.r, dg = s.g - key.g, db = s.b - key.b, da = s.a - key.a;
-                if (std::sqrt(dr * dr + dg * dg + db * db + da * da) <= 0.004f) {
-                    return texture2d(stage1, uvs[0] + texel[0] * index, pv);
-                }
-            }
+        if (!(texel[1] > 0)) return;
+        int rows = 0;
+        for (float pv = uvs[1]; pv < uvs[3] && rows < 4096; pv += texel[1], ++rows) {
+            if (f(pv)) return;
+        }
+    }
+    Rgba4 key_at(float pv) const { return texture2d(stage1, v(1)[0], pv); }
+    Rgba4 to_at(float pv) const { return texture2d(stage1, v(1)[0] + v(0)[0] * v(2)[0], pv); }
+    static bool matches(Rgba4 s, Rgba4 key) {
+        float dr = s.r - key.r, dg = s.g - key.g, db = s.b - key.b, da = s.a - key.a;
+        return std::sqrt(dr * dr + dg * dg + db * db + da * da) <= 0.004f;
+    }
+    Rgba4 swap(Rgba4 s) const {
+        Rgba4 out = s;
+        each_row([&](float pv) {
+            if (!matches(s, key_at(pv))) return false;
+            out = to_at(pv);
+            return true;
+        });
+        return out;
+    }
+
+    // One palette row read once for a whole draw: the colour searched for and the colour
+    // that replaces it.
+    struct Entry {
+        Rgba4 key, to;
+    };
+    std::vector<Entry> entries() const {
+        std::vector<Entry> list;
+        each_row([&](float pv) {
+            list.push_back({key_at(pv), to_at(pv)});
+            return false;
+        });
+        return list;
+    }
+    static Rgba4 swap(Rgba4 s, const std::vector<Entry>& list) {
+        for (const Entry& e : list) {
+            if (matches(s, e.key)) return e.to;
         }
         return s;
     }
@@ -503,8 +533,12 @@ struct PalSwapper final : Kernel {
 
     void shade_grid(const BaseTexture& base, std::span<const double> us, std::span<const double> vs,
                     const Rgba4& colour, ShadedRows& out) const override {
-        if (!has_texels(base) || base.linear) {
+        if (!has_texels(base)) {
             PixelShader::shade_grid(base, us, vs, colour, out);
+            return;
+        }
+        if (base.linear) {
+            shade_linear(base, us, vs, colour, out);
             return;
         }
         const Image& img = *base.img;
@@ -537,6 +571,32 @@ struct PalSwapper final : Kernel {
                          out.row(static_cast<std::size_t>(j), gathered.data());
                      }
                  });
+    }
+
+    // Linear reads blend texels before the swap, so no kept frame serves them: each pixel is
+    // read and searched for, with the palette read once and each column's taps worked out
+    // once. Neighbouring pixels often read the same colour (clear or flat parts), which is
+    // searched for once.
+    void shade_linear(const BaseTexture& base, std::span<const double> us,
+                      std::span<const double> vs, const Rgba4& colour, ShadedRows& out) const {
+        const Image& img = *base.img;
+        const std::vector<Entry> list = entries();
+        const std::vector<AxisTap> cols = axis_taps(us, img.width, base);
+        std::vector<std::uint32_t> row(us.size());
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            const AxisTap ty = axis_tap(vs[j], img.height, true, base.repeat);
+            Rgba4 last{-1, -1, -1, -1};
+            std::uint32_t last_pixel = 0;
+            for (std::size_t i = 0; i < us.size(); ++i) {
+                const Rgba4 s = read(img, true, cols[i], ty);
+                if (s.r != last.r || s.g != last.g || s.b != last.b || s.a != last.a) {
+                    last = s;
+                    last_pixel = shaded_pixel(swap(s, list) * colour);
+                }
+                row[i] = last_pixel;
+            }
+            out.row(j, row.data());
+        }
     }
 
     class Frames {
@@ -672,10 +732,11 @@ struct PalSwapper final : Kernel {
             for (Shaded& s : f.shaded) s.made = false;
             // Sprites hold few colours: each is looked up in the palette once.
             std::unordered_map<std::uint32_t, Rgba4> seen;
+            const std::vector<Entry> list = k.entries();
             f.swapped.resize(img.pixels.size());
             for (std::size_t i = 0; i < img.pixels.size(); ++i) {
                 auto [it, added] = seen.try_emplace(img.pixels[i]);
-                if (added) it->second = k.swap(unpack(img.pixels[i]));
+                if (added) it->second = swap(unpack(img.pixels[i]), list);
                 f.swapped[i] = it->second;
             }
         }

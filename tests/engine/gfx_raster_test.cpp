@@ -3,7 +3,9 @@
 // put down the same pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -31,6 +33,14 @@ Image hill_texture(int w, int h, std::uint32_t seed) {
             img.at(x, y) = p;
         }
     }
+    return img;
+}
+
+// A 96 x 40 target of noise from seed.
+Image noise_target(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Image img(96, 40);
+    for (std::uint32_t& p : img.pixels) p = static_cast<std::uint32_t>(rng());
     return img;
 }
 
@@ -147,10 +157,7 @@ TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
         {"vertical fog", {4, 4}, 50, 20, BlendMode::Add, true, 0.7, 0.4, false, true},
     };
     for (const Case& c : cases) {
-        std::mt19937 rng(4);
-        Image fast(96, 40), general(96, 40);
-        for (std::uint32_t& p : fast.pixels) p = static_cast<std::uint32_t>(rng());
-        general.pixels = fast.pixels;
+        Image fast = noise_target(4), general = fast;
         PaintMode mode;
         mode.blend = c.blend;
         mode.fog = c.fog;
@@ -164,6 +171,58 @@ TEST(RasterGradient, AxisAlignedRectanglesMatchTheGeneralPath) {
         fill_quad(fast, clip, mode, c.o, {c.w, 0}, {0, c.h}, nullptr, corners);
         fill_quad(general, clip, mode, c.o, {c.w, 1e-300}, {0, c.h}, nullptr, corners);
         EXPECT_EQ(fast.pixels, general.pixels) << c.what;
+    }
+}
+
+// Untextured triangles row by row against pixel by pixel: circle slices with a bright centre
+// and a dark rim (as lights are drawn), corner colours and alphas that differ, edges through
+// pixel centres (which only the owning triangle draws), slivers, shapes past the clip and
+// the target, NaN corners, in every mode and with fog.
+TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
+    struct Case {
+        const char* what;
+        Vertex v[3];
+        BlendMode blend = BlendMode::Normal;
+        bool fog = false;
+    };
+    const Vertex centre{40.3, 20.7, 223, 223, 223, 1};
+    std::vector<Case> cases;
+    constexpr int kSlices = 7;
+    for (int i = 0; i < kSlices; ++i) {
+        auto rim = [&](int k) {
+            const double a = 2 * 3.141592653589793 * k / kSlices;
+            return Vertex{40.3 + 33.5 * std::cos(a), 20.7 + 33.5 * std::sin(a), 0, 0, 0, 1};
+        };
+        cases.push_back({"light slice", {centre, rim(i), rim(i + 1)}, BlendMode::Subtract});
+        cases.push_back({"glow slice", {centre, rim(i + 1), rim(i)}, BlendMode::Add});
+    }
+    const Case more[] = {
+        {"corner colours",
+         {{2, 3, 255, 0, 10, 1}, {90, 8, 0, 255, 20, 0.5f}, {30, 39, 30, 40, 255, 0}}},
+        {"on centres", {{10.5, 5.5, 200, 100, 50, 1}, {60.5, 5.5}, {10.5, 30.5}}},
+        {"shared edge", {{60.5, 5.5, 50, 100, 200, 0.7f}, {10.5, 30.5}, {60.5, 30.5}}},
+        {"max", {{-5, -5, 255, 128, 0, 0.2f}, {120, 10, 0, 0, 0, 0.9f}, {20, 60}}, BlendMode::Max},
+        {"fog",
+         {{3, 37, 255, 255, 255, 0.6f}, {50, 1}, {93, 30, 9, 9, 9, 0.1f}},
+         BlendMode::Normal,
+         true},
+        {"sliver", {{0.2, 10.1}, {95.7, 10.6}, {40.1, 10.9, 10, 20, 30, 0.5f}}},
+        {"tiny", {{20.4, 20.4}, {21.6, 20.5}, {20.9, 21.7}}, BlendMode::Add},
+        {"past the target", {{-1e6, -50, 1, 2, 3, 1}, {1e6, 0}, {50, 1e6}}},
+        {"nan corner", {{5, 5}, {std::nan(""), 30}, {80, 35}}},
+        {"over one", {{5, 5, 300, -20, 255, 1.5f}, {90, 12}, {40, 38, 0, 0, 0, -0.5f}}},
+    };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    for (const Case& c : cases) {
+        Image rows = noise_target(5), each = rows;
+        PaintMode mode;
+        mode.blend = c.blend;
+        mode.fog = c.fog;
+        mode.fog_colour = 0x405060;
+        const ClipRect clip{1, 2, 93, 39};
+        fill_triangle(rows, clip, mode, c.v[0], c.v[1], c.v[2], nullptr);
+        fill_triangle_per_pixel(each, clip, mode, c.v[0], c.v[1], c.v[2], nullptr);
+        EXPECT_EQ(rows.pixels, each.pixels) << c.what;
     }
 }
 

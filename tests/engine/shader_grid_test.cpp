@@ -728,5 +728,37 @@ TEST(KernelThreads, RadialBlurPassIsTheSameOnAnyNumberOfThreads) {
     EXPECT_NE(one.pixels, Image(1917, 1077).pixels);
 }
 
+TEST_F(PaletteFrames, LinearReadsMatchThePixelKernel) {
+    // Linear reads blend texels before the swap: texel centres (weights 0, so palette
+    // colours are found), fractional offsets, stretched, mirrored and wrapped draws, with
+    // tints, each against the kernel pixel by pixel.
+    Image& pal = assets.sprites[0].frames[0];
+    struct Case {
+        double index;
+        std::vector<double> us, vs;
+        Rgba4 colour;
+        bool repeat;
+    };
+    const Case cases[] = {
+        {1, coords(32, 0, 32, 32), coords(32, 0, 32, 32), {1, 1, 1, 1}, false},
+        {2, coords(32, 0.37, 32, 32), coords(32, 0.5, 32, 32), {1, 1, 1, 1}, false},
+        {1.5, coords(45, 3, 20, 32), coords(19, 2.25, 25, 32), {0.5f, 1, 0.25f, 0.6f}, false},
+        {1, coords(32, 32, -32, 32), coords(32, 0, 32, 32), {1, 1, 1, 0.5f}, true},
+        {3, coords(40, -4.5, 40, 32), coords(9, -3.2, 40, 32), {1, 1, 1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        palette(c.index, &pal);
+        for (const Image& frame : frames) {
+            expect_grid_matches({&frame, true, c.repeat}, {&pal, true, false}, c.us, c.vs,
+                                c.colour);
+        }
+    }
+    // No palette rows to search: every colour stays.
+    sh().set(shd_pal_swapper);
+    uniform(shd_pal_swapper, "texel_size", {0, 0});
+    expect_grid_matches({&frames[0], true, false}, {&pal, true, false}, coords(32, 0.5, 32, 32),
+                        coords(32, 0, 32, 32));
+}
+
 }  // namespace
 }  // namespace engine
