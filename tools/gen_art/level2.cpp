@@ -137,12 +137,7 @@ RoomStart level2_room() {
     put("obj_solid", 2672, 144, 1, 4);
     put("obj_solidtop", 2688, 144, 28, 1);
     put("obj_solid", 3136, 144, 1, 4);
-    put("obj_pockrel", 2752, 192);
-    put("obj_dravon", 2816, 192);
-    put("obj_pockrel", 2880, 192);
-    put("obj_dravon", 2944, 192);
-    put("obj_pockrel", 3008, 192);
-    put("obj_dravon", 3072, 192);
+    for (int k = 0; k < 6; ++k) put(k % 2 ? "obj_dravon" : "obj_pockrel", 2752 + 64 * k, 192);
     put.coins(2720, 176, 6);
     put.coins(2976, 176, 6);
     put.coins(2800, 112, 8, 32);
