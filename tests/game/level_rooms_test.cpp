@@ -718,18 +718,6 @@ const Holds kHolds[] = {
 const std::set<std::pair<std::string, int>> kNotYet = {
     {"rm_level1", ids::obj_platform_solidtop},
     {"rm_level1", ids::obj_brickblock},
-    {"rm_level2", ids::obj_pockrel},
-    {"rm_level2", ids::obj_dravon},
-    {"rm_level2", ids::obj_kravshot},
-    {"rm_level2", ids::obj_gnashelplant},
-    {"rm_level2", ids::obj_flipblock},
-
-    {"rm_level2_c", ids::obj_dravon},
-    {"rm_level2_c", ids::obj_cactorn},
-    {"rm_level2_c", ids::obj_gnashelplant},
-    {"rm_level2_c", ids::obj_gnashelplant_reversed},
-    {"rm_level2_c", ids::obj_brickblock},
-    {"rm_level2_c", ids::obj_flipblock},
 
     {"rm_level2_e", ids::obj_dravon},
     {"rm_level2_e", ids::obj_cactorn},
@@ -739,7 +727,6 @@ const std::set<std::pair<std::string, int>> kNotYet = {
     {"rm_level2_e", ids::obj_platform_solidtop_fall},
     {"rm_level2_e", ids::obj_poleflag},
     {"rm_level2_e", ids::obj_climb2},
-
 };
 
 int placed_count(const engine::RoomDef& room, int object) {
@@ -817,12 +804,12 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
     constexpr double kAnyY = -1e9;
     const At at_list[] = {
         {"rm_level1", ids::obj_portallight, 24, kAnyY, true},
-        {"rm_level2", ids::obj_portallight, 24, kAnyY, true},
+        {"rm_level2", ids::obj_portallight, 24, kAnyY},
         {"rm_level3", ids::obj_portallight, 24, kAnyY},
         {"rm_tblevel1", ids::obj_portallight, 24, kAnyY},
         {"rm_tblevel2", ids::obj_portallight, 24, kAnyY},
         {"rm_level1_c", ids::obj_waterticker, 0, 224},
-        {"rm_level2_c", ids::obj_waterticker, 0, 252, true},
+        {"rm_level2_c", ids::obj_waterticker, 0, 252},
         {"rm_level1", ids::obj_climb2, 7920, 64, true},
         {"rm_level3", ids::obj_climb2, 7456, 304},
         {"rm_level1", ids::obj_poleflag, 7896, 64, true},

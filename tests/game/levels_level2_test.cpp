@@ -249,8 +249,8 @@ TEST(LevelScripts, TheForestLeadsIntoTheCave) {
                                       [] { return engine::room() == rm_level2_c; });
     ASSERT_GT(at, 0);
     expect_placed_player(rm_level2_c, 48, 48);
-    EXPECT_EQ(global().coins, 31);
-    EXPECT_EQ(engine::score(), 310);
+    EXPECT_EQ(global().coins, 30);
+    EXPECT_EQ(engine::score(), 300);
     EXPECT_EQ(global().levelroom, rm_level2);
     EXPECT_EQ(global().checkroom, rm_level2_c);
 }
@@ -276,8 +276,8 @@ TEST(LevelScripts, TheCaveLeadsToTheEndAndADeathThereBackToItsCheckpoint) {
                                       [] { return engine::room() == rm_level2_e; });
     ASSERT_GT(at, 0);
     expect_placed_player(rm_level2_e, 48, 416);
-    EXPECT_EQ(global().coins, 21);
-    EXPECT_EQ(engine::score(), 2210);  // the checkpoint's 2000 with the coins
+    EXPECT_EQ(global().coins, 38);
+    EXPECT_EQ(engine::score(), 3380);  // the checkpoint's 2000, the lake's green star, the coins
     EXPECT_EQ(global().checkpoint, 1);
 
     die_here(g);
