@@ -2,6 +2,8 @@
 // renderer hands it finished pictures; the window scales them (nearest neighbour) to its
 // own size. Key, mouse and gamepad events are read elsewhere through native_handle().
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,26 @@ FitRect fit_rect(int frame_w, int frame_h, int w, int h, bool keep_aspect);
 // What the window shows for a picture: frame scaled to fill (w, h), or, with keep_aspect,
 // the largest centred fit with black bars.
 void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out);
+
+// The parts of a w x h window that a picture placed at `r` leaves uncovered (the black
+// bars): up to four rectangles written to `out`; returns how many.
+int bar_rects(const FitRect& r, int w, int h, FitRect out[4]);
+
+// Whether an X server with these extensions lets GL draw on a graphics card (Mesa's DRI2 or
+// DRI3, NVIDIA's own GLX); without, GL would be drawn by the CPU (Xvfb, remote displays).
+bool x_server_has_hardware_gl(const std::vector<std::string>& extensions);
+
+// A picture pixel (R | G << 8 | B << 16 | A << 24) as opaque 0xFFRRGGBB, the X server's
+// 24-bit layout.
+inline std::uint32_t xrgb_of(std::uint32_t p) {
+    return 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+}
+
+// Scales `frame` (nearest neighbour, sampling at pixel centres) into the r.w x r.h rectangle
+// of `dst` at (r.x, r.y), rows `stride` pixels apart, in the X server's layout with `xrgb`.
+// `cols` is scratch kept by the caller, so a frame allocates nothing.
+void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::size_t stride,
+                bool xrgb, std::vector<int>& cols);
 
 // A window that only records: tests and --headless use it. It reports the sizes a real
 // window would (the display's in full screen) and scales pictures only when asked to keep

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "engine/gfx/raster.h"
 #include "engine/platform/window.h"
 
 namespace engine {
@@ -17,19 +16,62 @@ FitRect fit_rect(int frame_w, int frame_h, int w, int h, bool keep_aspect) {
     return {(w - fw) / 2, (h - fh) / 2, fw, fh};
 }
 
-void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out) {
-    const FitRect r = fit_rect(frame.width, frame.height, w, h, keep_aspect);
-    if (r.w == w && r.h == h) {
-        scale_nearest(frame, out, w, h);
-        return;
-    }
-    Image scaled;
-    scale_nearest(frame, scaled, r.w, r.h);
-    out = Image(std::max(w, 0), std::max(h, 0), 0xFF000000u);
+int bar_rects(const FitRect& r, int w, int h, FitRect out[4]) {
+    int n = 0;
+    auto add = [&](int x, int y, int bw, int bh) {
+        if (bw > 0 && bh > 0) out[n++] = {x, y, bw, bh};
+    };
+    const int top = std::clamp(r.y, 0, h), bottom = std::clamp(r.y + r.h, top, h);
+    add(0, 0, w, top);
+    add(0, bottom, w, h - bottom);
+    const int left = std::clamp(r.x, 0, w), right = std::clamp(r.x + r.w, left, w);
+    add(0, top, left, bottom - top);
+    add(right, top, w - right, bottom - top);
+    return n;
+}
+
+bool x_server_has_hardware_gl(const std::vector<std::string>& extensions) {
+    for (const std::string& e : extensions)
+        if (e == "DRI3" || e == "DRI2" || e == "NV-GLX") return true;
+    return false;
+}
+
+void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::size_t stride,
+                bool xrgb, std::vector<int>& cols) {
+    if (frame.width <= 0 || frame.height <= 0 || r.w <= 0 || r.h <= 0) return;
+    cols.resize(static_cast<std::size_t>(r.w));
+    for (int x = 0; x < r.w; ++x)
+        cols[x] = static_cast<int>((x * 2LL + 1) * frame.width / (2LL * r.w));
+    const std::uint32_t* prev = nullptr;
+    int prev_sy = -1;
     for (int y = 0; y < r.h; ++y) {
-        const std::uint32_t* row = scaled.pixels.data() + static_cast<std::size_t>(y) * r.w;
-        std::copy(row, row + r.w, &out.at(r.x, r.y + y));
+        const int sy = static_cast<int>((y * 2LL + 1) * frame.height / (2LL * r.h));
+        std::uint32_t* out = dst + static_cast<std::size_t>(r.y + y) * stride + r.x;
+        if (sy == prev_sy) {  // a repeated source row: copy the row just made
+            std::copy(prev, prev + r.w, out);
+            continue;
+        }
+        const std::uint32_t* in = frame.pixels.data() + static_cast<std::size_t>(sy) * frame.width;
+        if (xrgb) {
+            for (int x = 0; x < r.w; ++x) out[x] = xrgb_of(in[cols[x]]);
+        } else {
+            for (int x = 0; x < r.w; ++x) out[x] = in[cols[x]];
+        }
+        prev = out, prev_sy = sy;
     }
+}
+
+void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out) {
+    w = std::max(w, 0), h = std::max(h, 0);
+    const FitRect r = fit_rect(frame.width, frame.height, w, h, keep_aspect);
+    if (out.width != w || out.height != h) out = Image(w, h, 0xFF000000u);
+    FitRect bars[4];
+    const int n = bar_rects(r, w, h, bars);
+    for (int i = 0; i < n; ++i)
+        for (int y = bars[i].y; y < bars[i].y + bars[i].h; ++y)
+            std::fill_n(&out.at(bars[i].x, y), bars[i].w, 0xFF000000u);
+    std::vector<int> cols;
+    scale_into(frame, r, out.pixels.data(), static_cast<std::size_t>(w), false, cols);
 }
 
 bool HeadlessWindow::open(int w, int h, const std::string& caption) {

@@ -1,12 +1,17 @@
-// The SDL2 window: each picture is streamed into a texture of its own size and SDL's
-// renderer scales it to the window (nearest neighbour, the same pixel centres as the
-// headless window's fit), so the CPU never touches a window-sized image.
+// The SDL2 window. With GL on a graphics card each picture is streamed into a texture of its
+// own size and SDL's renderer scales it to the window (nearest neighbour, the same pixel
+// centres as the headless window's fit), so the CPU never touches a window-sized image.
+// Where GL would be drawn by the CPU anyway (no graphics card, Xvfb) the picture is scaled
+// once straight into the window's surface instead.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/platform/window.h"
 
@@ -45,6 +50,14 @@ public:
                 x11_get_geometry_ =
                     reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
 #endif
+            // Without GL on a graphics card, pictures go to the window's own surface, which
+            // SDL hands to the X server: GL drawn by the CPU would cost more per frame than
+            // the scaled copy, and loads a JIT compiler of tens of megabytes.
+            if (!hardware_gl()) {
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                direct_ = surface_layout(SDL_GetWindowSurface(window_)) != Layout::Unusable;
+                if (direct_) return true;
+            }
             renderer_ = SDL_CreateRenderer(window_, -1, flags);
             if (renderer_ == nullptr)
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -111,7 +124,13 @@ public:
     }
 
     void present(const Image& frame) override {
-        if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+        if (frame.width <= 0 || frame.height <= 0) return;
+        if (direct_) {
+            cover_display_if_refused();
+            present_direct(frame);
+            return;
+        }
+        if (renderer_ == nullptr) return;
         cover_display_if_refused();
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -129,12 +148,15 @@ public:
 #endif
             tex_w_ = frame.width, tex_h_ = frame.height;
         }
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4);
+        if (SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), frame.width * 4) != 0) return;
         const FitRect r = fit_rect(frame.width, frame.height, ow, oh, fullscreen_);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        if (r.w != ow || r.h != oh) {  // black bars; a picture that fills needs no clearing
+        // Only the black bars are filled: the picture covers the rest.
+        SDL_Rect rects[4];
+        const int nbars = sdl_bars(r, ow, oh, rects);
+        if (nbars > 0) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+            SDL_RenderFillRects(renderer_, rects, nbars);
         }
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         SDL_RenderPresent(renderer_);
@@ -177,6 +199,72 @@ private:
     struct Size {
         int w = 0, h = 0;
     };
+
+    // The black bars around a picture at `r` in a w x h window.
+    static int sdl_bars(const FitRect& r, int w, int h, SDL_Rect out[4]) {
+        FitRect bars[4];
+        const int n = bar_rects(r, w, h, bars);
+        for (int i = 0; i < n; ++i) out[i] = {bars[i].x, bars[i].y, bars[i].w, bars[i].h};
+        return n;
+    }
+
+    enum class Layout { Unusable, Rgba, Xrgb };
+    // The window surfaces a picture is written into as it is: 32-bit, ours or the X server's.
+    static Layout surface_layout(const SDL_Surface* s) {
+        if (s == nullptr || s->format == nullptr) return Layout::Unusable;
+        switch (s->format->format) {
+            case SDL_PIXELFORMAT_RGBA32:
+                return Layout::Rgba;
+            case SDL_PIXELFORMAT_RGB888:
+            case SDL_PIXELFORMAT_ARGB8888:
+                return Layout::Xrgb;
+            default:
+                return Layout::Unusable;
+        }
+    }
+
+    // Scales the picture straight into the window's surface, with the headless window's
+    // pixel centres, and fills the bars around it.
+    void present_direct(const Image& frame) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        const Layout layout = surface_layout(s);
+        if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return;
+        const FitRect r = fit_rect(frame.width, frame.height, s->w, s->h, fullscreen_);
+        SDL_Rect rects[4];
+        const int nbars = sdl_bars(r, s->w, s->h, rects);
+        if (nbars > 0) SDL_FillRects(s, rects, nbars, SDL_MapRGB(s->format, 0, 0, 0));
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        scale_into(frame, r, static_cast<std::uint32_t*>(s->pixels),
+                   static_cast<std::size_t>(s->pitch / 4), layout == Layout::Xrgb, cols_);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    // False when GL would be drawn by the CPU: an X server without DRI or NVIDIA's GLX. A
+    // renderer named in SDL_RENDER_DRIVER is left to SDL.
+    bool hardware_gl() const {
+        if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (x11_ == nullptr || !SDL_GetWindowWMInfo(window_, &info) ||
+            info.subsystem != SDL_SYSWM_X11)
+            return true;
+        using List = char** (*)(Display*, int*);
+        using Free = int (*)(char**);
+        auto list = reinterpret_cast<List>(SDL_LoadFunction(x11_, "XListExtensions"));
+        auto free_list = reinterpret_cast<Free>(SDL_LoadFunction(x11_, "XFreeExtensionList"));
+        if (list == nullptr || free_list == nullptr) return true;
+        int n = 0;
+        char** names = list(info.info.x11.display, &n);
+        if (names == nullptr) return true;
+        std::vector<std::string> extensions(names, names + n);
+        free_list(names);
+        return x_server_has_hardware_gl(extensions);
+#else
+        return true;
+#endif
+    }
 
     // The size the window really has. SDL keeps the size it asked for even when nothing
     // granted it (full screen without a window manager), so under X11 ask the X server;
@@ -239,6 +327,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
+    bool direct_ = false;    // pictures go to the window surface, not through a renderer
+    std::vector<int> cols_;  // scratch of present_direct
     int width_ = 426, height_ = 240;
     bool fullscreen_ = false;
     bool covering_ = false;  // full screen as a borderless window over the display
