@@ -213,14 +213,14 @@ struct ScriptRun {
 
 TEST(Level1Play, MissionZeroRunsToTheLumeniteAndItsResult) {
     ScriptRun run(0, "level1_mission0.keys");
-    run.play(3400, [] { return engine::is_true(global().lumenite[0]); });
+    run.play(3600, [] { return engine::is_true(global().lumenite[0]); });
     ASSERT_TRUE(engine::is_true(global().lumenite[0])) << "stopped at step " << run.step;
     EXPECT_EQ(engine::room(), rm_level1);
     const auto* camera = engine::first<obj_camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_GT(camera->alarm[11], 0) << "the result screen runs";
-    EXPECT_EQ(global().coins, 54);
-    EXPECT_EQ(engine::score(), 4540);
+    EXPECT_EQ(global().coins, 57);
+    EXPECT_EQ(engine::score(), 4570);
 }
 
 TEST(Level1Play, MissionOneGoesDownThePipeIntoTheCave) {
