@@ -716,8 +716,6 @@ const Holds kHolds[] = {
 // anew. Each stays listed until its room meets it; a listed fact that holds is a fault too,
 // so the list only shrinks.
 const std::set<std::pair<std::string, int>> kNotYet = {
-    {"rm_level1", ids::obj_platform_solidtop},
-    {"rm_level1", ids::obj_brickblock},
 
     {"rm_level2_e", ids::obj_dravon},
     {"rm_level2_e", ids::obj_cactorn},
@@ -803,16 +801,16 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
     };
     constexpr double kAnyY = -1e9;
     const At at_list[] = {
-        {"rm_level1", ids::obj_portallight, 24, kAnyY, true},
+        {"rm_level1", ids::obj_portallight, 24, kAnyY},
         {"rm_level2", ids::obj_portallight, 24, kAnyY},
         {"rm_level3", ids::obj_portallight, 24, kAnyY},
         {"rm_tblevel1", ids::obj_portallight, 24, kAnyY},
         {"rm_tblevel2", ids::obj_portallight, 24, kAnyY},
         {"rm_level1_c", ids::obj_waterticker, 0, 224},
         {"rm_level2_c", ids::obj_waterticker, 0, 252},
-        {"rm_level1", ids::obj_climb2, 7920, 64, true},
+        {"rm_level1", ids::obj_climb2, 7920, 64},
         {"rm_level3", ids::obj_climb2, 7456, 304},
-        {"rm_level1", ids::obj_poleflag, 7896, 64, true},
+        {"rm_level1", ids::obj_poleflag, 7896, 64},
         {"rm_level3", ids::obj_poleflag, 7432, 304},
         {"rm_level1", ids::obj_evalator, 3808, 0},
         {"rm_level3", ids::obj_evalator, 3808, 240},

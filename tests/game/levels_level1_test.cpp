@@ -213,14 +213,14 @@ struct ScriptRun {
 
 TEST(Level1Play, MissionZeroRunsToTheLumeniteAndItsResult) {
     ScriptRun run(0, "level1_mission0.keys");
-    run.play(3400, [] { return engine::is_true(global().lumenite[0]); });
+    run.play(3600, [] { return engine::is_true(global().lumenite[0]); });
     ASSERT_TRUE(engine::is_true(global().lumenite[0])) << "stopped at step " << run.step;
     EXPECT_EQ(engine::room(), rm_level1);
     const auto* camera = engine::first<obj_camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_GT(camera->alarm[11], 0) << "the result screen runs";
-    EXPECT_EQ(global().coins, 54);
-    EXPECT_EQ(engine::score(), 4540);
+    EXPECT_EQ(global().coins, 57);
+    EXPECT_EQ(engine::score(), 4570);
 }
 
 TEST(Level1Play, MissionOneGoesDownThePipeIntoTheCave) {
@@ -232,8 +232,8 @@ TEST(Level1Play, MissionOneGoesDownThePipeIntoTheCave) {
     EXPECT_EQ(global().levelroom, rm_level1) << "a death in the cave leads back here";
 }
 
-// The player waits at the goal pole when the rival arrives: it gives the lumenite, which the
-// player jumps for.
+// The player waits on the floor past the goal pole when the rival arrives: it gives the
+// lumenite, which the player jumps for.
 TEST(Level1Play, MissionTwoRaceWonAndTheLumeniteCollected) {
     ScriptRun run(2, "level1_mission2_won.keys");
     run.play(4800, [] { return engine::is_true(global().lumenite[2]); });
@@ -242,8 +242,8 @@ TEST(Level1Play, MissionTwoRaceWonAndTheLumeniteCollected) {
     ASSERT_NE(rival, nullptr);
     EXPECT_EQ(rival->x, 7856);
     EXPECT_EQ(rival->sprite_index, spr_nimbrel_angry);
-    EXPECT_EQ(global().coins, 56);
-    EXPECT_EQ(engine::score(), 1560);
+    EXPECT_EQ(global().coins, 50);
+    EXPECT_EQ(engine::score(), 1500);
 }
 
 // The rival arrives alone: it wins, no lumenite comes out, and the level music plays again.

@@ -65,7 +65,7 @@ RoomStart level1_room() {
     // Start: a flat, safe first screen.
     ground(0, 512, 208);
     rise(512, 208);
-    put("obj_portallight", 48, 192);
+    put("obj_portallight", 24, 192);
     put("obj_talksign", 256, 176, 1, 1, "level1_sign_time");
     flowers({96, 304}, 208);
     birds({176, 384}, 208);
@@ -144,9 +144,8 @@ RoomStart level1_room() {
     ground(2448, 2496, 176);
     fall(2496, 176);
     fall(2560, 192);
-    put("obj_brickblock", 2592, 144);
+    for (int x : {2576, 2592, 2624, 2640}) put("obj_brickblock", x, 144);
     put("obj_qblock", 2608, 144, 1, 1, "brick_look");
-    put("obj_brickblock", 2624, 144);
     ground(2624, 2976, 208);
     put("obj_signkeshl1", 2672, 160);
     flowers({2736, 2880}, 208);
@@ -229,6 +228,10 @@ RoomStart level1_room() {
     put("obj_qblock", 5440, 144);
     put("obj_qblock_item", 5456, 144);
     put("obj_qblock", 5472, 144);
+    // Bricks round the blocks and a second row above them, coins on top.
+    for (int x : {5408, 5424, 5488, 5504}) put("obj_brickblock", x, 144);
+    for (int x = 5408; x <= 5504; x += 16) put("obj_brickblock", x, 80);
+    coin_line(5408, 64, 7);
     put("obj_trudlet", 5616, 192);
     put("obj_trudlet_shell", 5680, 192);
 
@@ -243,10 +246,15 @@ RoomStart level1_room() {
     coin_arc(6144, 112, 5, 32);
     ground(6224, 6288, 128);
     rise(6288, 128);
-    ground(6352, 6480, 112);
+    ground(6352, 6544, 112);
     put("obj_bird", 6400, 96);
-    rise(6480, 112);
-    ground(6544, 6688, 96);
+    // A well before the plateau: jumped across, or ridden up on the lift (out of the well, up
+    // to the item block over it).
+    ground(6544, 6608, 208);
+    put("obj_platform_solidtop", 6560, 176);
+    put("obj_up", 6560, 184);
+    put("obj_down", 6560, 96);
+    ground(6608, 6688, 96);
     put("obj_qblock_item", 6576, 32, 1, 1, "sprout_flower");
     put("obj_talksign", 6640, 64, 1, 1, "level1_sign_stars");
 
@@ -275,6 +283,8 @@ RoomStart level1_room() {
     put("obj_qblock", 7136, 144);
     put("obj_qblock_item", 7152, 144);
     put("obj_qblock", 7168, 144);
+    for (int x = 7120; x <= 7184; x += 16) put("obj_brickblock", x, 80);
+    coin_line(7120, 64, 5);
     put("obj_trudlet", 7232, 192);
     pipe(7344, 176, 208);
     put("obj_gnashelplant", 7360, 192, 1, 1, "missions_0");
@@ -282,6 +292,7 @@ RoomStart level1_room() {
     flowers({7424, 7520}, 208);
     birds({7472, 7568}, 208);
     coin_line(7440, 176, 8);
+    for (int x = 7424; x <= 7552; x += 16) put("obj_brickblock", x, 112);
     put("obj_bird", 7504, 192);
 
     // Stairs to a lookout, the goal pole below it, the lumenite on its pedestal.
@@ -291,9 +302,9 @@ RoomStart level1_room() {
     ground(7744, 7808, 80);
     put("obj_talksign", 7768, 48, 1, 1, "level1_sign_pole");
     ground(7808, 7984, 208);
-    put("obj_poleflag", 7872, 64);
-    put("obj_solid", 7896, 48);
-    put("obj_climb2", 7896, 64, 1, 8);  // ends above the floor: walking past leaves it
+    put("obj_poleflag", 7896, 64);
+    put("obj_solid", 7920, 48);
+    put("obj_climb2", 7920, 64, 1, 7);  // ends above the floor: walking past leaves it
     ground(7984, 8000, 176);
     ground(8000, 8016, 144);
     ground(8016, 8128, 128);
@@ -303,7 +314,7 @@ RoomStart level1_room() {
     for (std::size_t i = 0; i < pipes.size(); ++i)
         upright_pipe_tiles(r, pipes[i].first, pipes[i].second, pipe_rows[i]);
     const int tw = 8128 / 16;
-    for (int row = 4; row < 12; ++row) r.tiles.emplace_back(row * tw + 7896 / 16, 10);  // pole
+    for (int row = 4; row < 13; ++row) r.tiles.emplace_back(row * tw + 7920 / 16, 10);  // pole
     return r;
 }
 
