@@ -716,7 +716,6 @@ const Holds kHolds[] = {
 // anew. Each stays listed until its room meets it; a listed fact that holds is a fault too,
 // so the list only shrinks.
 const std::set<std::pair<std::string, int>> kNotYet = {
-
     {"rm_level2_e", ids::obj_dravon},
     {"rm_level2_e", ids::obj_cactorn},
     {"rm_level2_e", ids::obj_mine},
