@@ -2,13 +2,13 @@
 // many steps, what stays out of the game's own picture, and what the log keeps.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/content/content_loader.h"
 #include "engine/core/value.h"
 #include "engine/gfx/draw.h"
+#include "engine/platform/window.h"
 #include "engine/runner/api.h"
 #include "engine/runner/runner.h"
 #include "gfx_test_util.h"
@@ -79,6 +79,9 @@ protected:
 };
 
 TEST_F(ErrorDisplayTest, GameCodeErrorsShowInThePictureButNotInTheGamesOwn) {
+    auto& window = static_cast<HeadlessWindow&>(r.gfx.window());
+    window.keep_window_image = true;
+    window.set_size(426, 240);
     run_to(3);
     EXPECT_EQ(&r.gfx.shown_frame(), &r.gfx.frame()) << "nothing shown before an error";
     const Image clean = r.gfx.frame();
@@ -92,6 +95,7 @@ TEST_F(ErrorDisplayTest, GameCodeErrorsShowInThePictureButNotInTheGamesOwn) {
     EXPECT_NE(shown.at(200, 20), clean.at(200, 20)) << "the band covers the top";
     EXPECT_EQ(shown.at(200, 120), clean.at(200, 120)) << "the rest of the picture stays";
     gfx_test::expect_golden(shown, "error_display");
+    EXPECT_FALSE(differs(window.window_image, shown)) << "the window presents it";
 
     // Game code reads only its own picture: the application surface, the finished frame
     // and what screen_save and surface_getpixel see stay free of the display.
@@ -139,7 +143,6 @@ TEST_F(ErrorDisplayTest, ALongTextKeepsTheBandSmall) {
     int band = 0;
     while (band < shown.height && shown.at(2, band) != r.gfx.frame().at(2, band)) ++band;
     EXPECT_EQ(band, 4 + 12 + 2 + 4 * 12 + 4 + 2) << "title and four lines of a 12-pixel font";
-    if (std::getenv("TARNWICK_SHOW_ERROR_DISPLAY")) save_png(shown, "error_display_long.png");
 }
 
 // The drawing of the display and of the message picture hands game code's ids to nobody and
