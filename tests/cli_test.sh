@@ -37,6 +37,21 @@ cmp -s "$tmp/plain.json" "$tmp/shots.json" || fail "screenshots change the run's
 for f in s1 s45 s90; do
   head -c 8 "$tmp/$f.png" | od -An -c | grep -q 'P   N   G' || fail "screenshot $f.png is a PNG"
 done
+# A runner error (here a setting out of range) shows over the picture for 300 steps and goes to
+# stderr once; the run's state and the picture after it are those of a run without the error.
+mkdir -p "$tmp/err_bad" "$tmp/err_good"
+printf '[QELT]\nvolume=500\n' > "$tmp/err_bad/qelt.ini"
+printf '[QELT]\nvolume=100\n' > "$tmp/err_good/qelt.ini"
+for v in bad good; do
+  "$bin" --headless --settings-dir "$tmp/err_$v" --steps 320 --screenshot "20:$tmp/err_${v}20.png" \
+    --screenshot "320:$tmp/err_${v}320.png" --dump "$tmp/err_$v.json" 2> "$tmp/err_$v.txt" \
+    || fail "headless run with settings $v"
+done
+[ "$(grep -c 'runner error: qelt.ini: QELT/volume = 500' "$tmp/err_bad.txt")" -eq 1 ] || fail "the error goes to stderr once"
+grep -q 'runner error' "$tmp/err_good.txt" && fail "no error with good settings"
+cmp -s "$tmp/err_bad20.png" "$tmp/err_good20.png" && fail "the error shows in the screenshot"
+cmp -s "$tmp/err_bad320.png" "$tmp/err_good320.png" || fail "the error display is gone after 300 steps"
+cmp -s "$tmp/err_bad.json" "$tmp/err_good.json" || fail "the error display changes the run"
 # Hostile command lines and files: a message naming the problem and a non-zero exit.
 expect() {  # STATUS TEXT WHAT COMMAND...: exits STATUS and says TEXT
   local status=$1 text=$2 what=$3; shift 3

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/errors.h"
 #include "engine/core/instance.h"
@@ -120,7 +121,7 @@ PaintMode Renderer::paint() const {
     m.fog = fog_;
     m.fog_colour = fog_colour_;
     m.linear = interpolate_;
-    if (shaders_->current() >= 0) {
+    if (canvas_ == nullptr && shaders_->current() >= 0) {
         // The kernel reads texture stage 1 with that stage's own filtering and wrapping.
         BaseTexture stage1;
         if (auto it = samplers_.find(1); it != samplers_.end()) {
@@ -138,6 +139,8 @@ Tint Renderer::tint(long long colour, double alpha) const {
 }
 
 Renderer::Target Renderer::target() {
+    if (canvas_ != nullptr)
+        return {canvas_, Affine{}, ClipRect{0, 0, canvas_->width, canvas_->height}};
     while (!targets_.empty()) {
         Image* img = surface(targets_.back());
         if (img != nullptr) return {img, Affine{}, ClipRect{0, 0, img->width, img->height}};
@@ -685,48 +688,145 @@ void Renderer::end_view() {
     view_clip_.reset();
 }
 
-void Renderer::finish_frame() { frame_ = *surfaces_[kApplicationSurface]; }
+void Renderer::finish_frame(const ErrorNotice& notice) {
+    frame_ = *surfaces_[kApplicationSurface];
+    error_shown_ = !notice.text.empty();
+    if (!error_shown_) return;
+    shown_ = frame_;
+    paint_on(shown_, [&](double w, double h) { draw_error_display(notice, w, h); });
+}
 
 }  // namespace engine
 
 namespace engine {
 
-Image Renderer::message_picture(std::string_view text) {
-    Image base = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
-    int id = surface_create(base.width, base.height);
-    if (id < 0) return base;
-    *surface(id) = base;
-    // Draw with a clean state and put the game's state back afterwards.
-    int colour = colour_, font = font_, ha = halign_, va = valign_;
-    double alpha = alpha_;
-    BlendMode blend = blend_;
-    bool fog = fog_;
-    Affine world = world_;
-    colour_ = c_black, alpha_ = 0.5, blend_ = BlendMode::Normal, fog_ = false;
-    world_ = Affine{};
-    surface_set_target(id);
-    double w = base.width, h = base.height;
-    draw_rectangle(0, 0, w - 1, h - 1, false);
-    alpha_ = 1;
-    colour_ = c_navy;
-    draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, false);
-    colour_ = c_white;
-    draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, true);
-    if (!font_data(font_) && assets_ && !assets_->fonts.empty()) font_ = 0;
-    halign_ = fa_center, valign_ = fa_middle;
-    draw_text_ext(w / 2, h / 2, text, -1, w * 0.75);
-    surface_reset_target();
-    Image out = *surface(id);
-    surfaces_[id].reset();
+void Renderer::paint_on(Image& canvas, const std::function<void(double w, double h)>& paint) {
+    const int colour = colour_, font = font_, ha = halign_, va = valign_;
+    const double alpha = alpha_;
+    const BlendMode blend = blend_;
+    const bool fog = fog_, interpolate = interpolate_, repeat = repeat_;
+    const Affine world = world_;
+    Image* const outer = canvas_;
+    colour_ = c_white, alpha_ = 1, blend_ = BlendMode::Normal, fog_ = false;
+    interpolate_ = false, repeat_ = false, world_ = Affine{};
+    halign_ = fa_left, valign_ = fa_top;
+    canvas_ = &canvas;
+    paint(canvas.width, canvas.height);
+    canvas_ = outer;
     colour_ = colour, font_ = font, halign_ = ha, valign_ = va, alpha_ = alpha;
-    blend_ = blend, fog_ = fog, world_ = world;
+    blend_ = blend, fog_ = fog, interpolate_ = interpolate, repeat_ = repeat, world_ = world;
+}
+
+const Renderer::Font* Renderer::first_font() {
+    const FontAsset* fa = assets_ && !assets_->fonts.empty() ? &assets_->fonts[0] : nullptr;
+    const SpriteAsset* spr = fa ? assets_->sprite(fa->sprite) : nullptr;
+    if (spr == nullptr) return nullptr;
+    if (!first_font_ || first_font_sprite_ != spr) {
+        first_font_ = make_font(fa->sprite, fa->first, fa->proportional, fa->separation);
+        first_font_sprite_ = spr;
+    }
+    return &*first_font_;
+}
+
+// A band over the top of the picture: a title, the newest error's text (at most four lines)
+// and how many other errors show. A picture larger than the playfield (the front end draws
+// at the window's size) gets it larger by whole steps, so it reads the same in the window.
+void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h) {
+    const double scale = std::max(1.0, std::floor(std::min(w / 426, h / 240)));
+    world_ = Affine::scale(scale, scale);
+    w = std::floor(w / scale);
+    constexpr double kPad = 4;
+    constexpr std::size_t kMaxLines = 4;
+    const int title = make_colour_rgb(255, 120, 110), body = c_white,
+              border = make_colour_rgb(220, 40, 40);
+    const Font* f = first_font();
+    const double line_h = f ? f->height : 0;
+    std::vector<TextLine> lines;
+    if (f != nullptr) {
+        // A '#' of the message is a character, not a line break.
+        std::string text;
+        for (char c : notice.text) {
+            if (c == '#') text += '\\';
+            text += c;
+        }
+        const double wrap = w - 2 * kPad - 2;
+        auto advance = [&](unsigned char c) -> double {
+            const int i = static_cast<int>(c) - f->first;
+            return i >= 0 && i < static_cast<int>(f->glyphs.size()) ? f->glyphs[i].width
+                                                                    : f->missing_width;
+        };
+        auto fits = [&](const TextLine& l, double more) {
+            return l.chars.empty() || l.width + f->sep + more <= wrap;
+        };
+        auto append = [&](TextLine& l, unsigned char c) {
+            l.width += (l.chars.empty() ? 0 : f->sep) + advance(c);
+            l.chars.push_back(c);
+        };
+        // A word wider than the band (a path) is cut wherever the band ends.
+        for (const TextLine& l : layout(*f, text, wrap)) {
+            TextLine part;
+            for (unsigned char c : l.chars) {
+                if (!fits(part, advance(c))) lines.push_back(std::exchange(part, TextLine{}));
+                append(part, c);
+            }
+            lines.push_back(std::move(part));
+        }
+        if (lines.size() > kMaxLines) {
+            lines.resize(kMaxLines);
+            TextLine& last = lines.back();
+            const double dots = 3 * advance('.') + 2 * f->sep;
+            while (!fits(last, dots)) {
+                last.chars.pop_back();
+                last.width = 0;
+                for (unsigned char c : std::exchange(last.chars, {})) append(last, c);
+            }
+            for (int k = 0; k < 3; ++k) append(last, '.');
+        }
+    }
+    const double band_h = 2 * kPad + 2 + line_h + static_cast<double>(lines.size()) * line_h + 2;
+    colour_ = c_black, alpha_ = 0.78;
+    draw_rectangle(0, 0, w - 1, band_h - 1, false);
+    alpha_ = 1, colour_ = border;
+    draw_rectangle(0, 0, w - 1, band_h - 1, true);
+    draw_rectangle(1, 1, w - 2, band_h - 2, true);
+    if (f == nullptr) return;
+    auto draw = [&](const std::vector<TextLine>& text, double x, double y, int c) {
+        draw_lines(*f, text, x, y, -1, 1, 1, 0, {c, c, c, c}, 1);
+    };
+    auto line = [&](std::string_view s) { return layout(*f, s, -1); };
+    draw(line("runner error"), kPad + 1, kPad, title);
+    if (notice.more > 0) {
+        halign_ = fa_right;
+        draw(line("(+" + std::to_string(notice.more) + " more)"), w - kPad - 2, kPad, c_ltgray);
+        halign_ = fa_left;
+    }
+    draw(lines, kPad + 1, kPad + line_h + 2, body);
+}
+
+Image Renderer::message_picture(std::string_view text) {
+    Image out = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
+    const Font* game_font = font_data(font_);
+    paint_on(out, [&](double w, double h) {
+        colour_ = c_black, alpha_ = 0.5;
+        draw_rectangle(0, 0, w - 1, h - 1, false);
+        alpha_ = 1;
+        colour_ = c_navy;
+        draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, false);
+        colour_ = c_white;
+        draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, true);
+        const Font* f = game_font ? game_font : first_font();
+        if (f == nullptr) return;
+        halign_ = fa_center, valign_ = fa_middle;
+        draw_lines(*f, layout(*f, text, w * 0.75), w / 2, h / 2, -1, 1, 1, 0,
+                   {c_white, c_white, c_white, c_white}, 1);
+    });
     return out;
 }
 
 void Renderer::present() {
     const bool smooth = smooth_present_;
     smooth_present_ = false;
-    const Image& f = frame();
+    const Image& f = shown_frame();
     // Upscaling only pays when the window is larger than the picture and shows it.
     if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {
         upscale_5xbr(f, smooth_frame_, f.width * 3, f.height * 3, {1, 1, 1, 1}, {-1, -1, -1},

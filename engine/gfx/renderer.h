@@ -10,6 +10,7 @@
 // texture interpolation is on, and the blend formulas documented there.
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/content/assets.h"
+#include "engine/core/errors.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
@@ -266,11 +268,16 @@ public:
     // its pixels), limited to clip. end_view() returns to the application surface.
     void begin_view(int surface, const Affine& view, const ClipRect& clip);
     void end_view();
-    // Keeps a copy of the application surface as the finished picture.
-    void finish_frame();
+    // Keeps a copy of the application surface as the finished picture and, while the
+    // notice has a text, the picture with the error display over it.
+    void finish_frame(const ErrorNotice& notice = {});
     // The Draw stage's list, kept so that a frame allocates nothing once it has its size.
     std::vector<DrawItem>& draw_list() { return draw_list_; }
+    // The game's finished picture (what screen_save writes).
     const Image& frame() const { return frame_; }
+    // What the window and headless screenshots show: frame() with the error display over
+    // it. No surface holds it, so game code never reads the error display back.
+    const Image& shown_frame() const { return error_shown_ ? shown_ : frame_; }
     // The last frame with the runner's message box drawn over it (for show_message).
     Image message_picture(std::string_view text);
 
@@ -343,6 +350,17 @@ private:
     const Font* font_data(int font);
     int build_font(int spr, int first, bool proportional, int sep);
     std::vector<TextLine> layout(const Font& f, std::string_view s, double wrap);
+    Font make_font(int spr, int first, bool proportional, int sep) const;
+    // The first loaded font, built apart from the game's fonts so that using it hands out
+    // no font id; nullptr when no font is loaded.
+    const Font* first_font();
+    // Draws with a clean state (identity transform, no shader, normal blending, left and top
+    // aligned) onto an image that is no surface, then puts the game's draw state back.
+    void paint_on(Image& canvas, const std::function<void(double w, double h)>& paint);
+    void draw_error_display(const ErrorNotice& notice, double w, double h);
+    void draw_lines(const Font& f, const std::vector<TextLine>& lines, double x, double y,
+                    double sep, double xscale, double yscale, double angle,
+                    const std::array<int, 4>& cols, double alpha);
     void text_block(double x, double y, std::string_view s, double sep, double wrap, double xscale,
                     double yscale, double angle, const std::array<int, 4>& cols, double alpha);
 
@@ -373,6 +391,11 @@ private:
     Affine view_;
     std::optional<ClipRect> view_clip_;
     Image frame_;
+    Image shown_;  // frame_ with the error display, while one shows
+    bool error_shown_ = false;
+    Image* canvas_ = nullptr;  // paint_on's image: drawing goes there while set
+    std::optional<Font> first_font_;
+    const SpriteAsset* first_font_sprite_ = nullptr;  // what first_font_ was built from
     std::vector<DrawItem> draw_list_;
     Image self_copy_;     // a surface drawn onto itself reads this copy of its old pixels
     Image smooth_frame_;  // the 5xBR upscale of frame_, kept between frames

@@ -176,7 +176,7 @@ void run_draw_stages(Runner& r) {
         if (r.room_change_pending()) break;
     }
     r.end_stage();
-    g.finish_frame();
+    g.finish_frame(r.errors.notice(r.step_count));
     g.present();
 }
 

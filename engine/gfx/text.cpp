@@ -14,7 +14,7 @@
 
 namespace engine {
 
-int Renderer::build_font(int spr, int first, bool proportional, int sep) {
+Renderer::Font Renderer::make_font(int spr, int first, bool proportional, int sep) const {
     const SpriteAsset* s = assets_ ? assets_->sprite(spr) : nullptr;
     Font f;
     f.sprite = spr;
@@ -62,7 +62,11 @@ int Renderer::build_font(int spr, int first, bool proportional, int sep) {
             if (g.frame < 0) g.width = f.missing_width;
         }
     }
-    added_fonts_.push_back(std::move(f));
+    return f;
+}
+
+int Renderer::build_font(int spr, int first, bool proportional, int sep) {
+    added_fonts_.push_back(make_font(spr, first, proportional, sep));
     return kAddedFontBase + static_cast<int>(added_fonts_.size()) - 1;
 }
 
@@ -165,9 +169,15 @@ void Renderer::text_block(double x, double y, std::string_view s, double sep, do
                           const std::array<int, 4>& cols, double alpha) {
     const Font* f = font_data(font_);
     if (f == nullptr) return;
+    draw_lines(*f, layout(*f, s, wrap), x, y, sep, xscale, yscale, angle, cols, alpha);
+}
+
+void Renderer::draw_lines(const Font& font, const std::vector<TextLine>& lines, double x, double y,
+                          double sep, double xscale, double yscale, double angle,
+                          const std::array<int, 4>& cols, double alpha) {
+    const Font* f = &font;
     const SpriteAsset* spr = assets_ ? assets_->sprite(f->sprite) : nullptr;
     if (spr == nullptr) return;
-    std::vector<TextLine> lines = layout(*f, s, wrap);
     double line_h = sep < 0 ? f->height : sep;
     double total_h = (static_cast<double>(lines.size()) - 1) * line_h + f->height;
     double y0 = valign_ == fa_middle   ? -std::floor(total_h / 2)

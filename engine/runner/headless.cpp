@@ -247,7 +247,7 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
         r.step(kStepUs);
         if (after) after(r);
         for (const auto& [at, file] : cl.screenshots) {
-            if (at == s && !save_png(r.gfx.frame(), file)) {
+            if (at == s && !save_png(r.gfx.shown_frame(), file)) {
                 error = "cannot write screenshot " + file;
                 return 1;
             }
