@@ -30,14 +30,21 @@ namespace {
 constexpr int kFirstTileId = 10000000;
 constexpr int kMaxGid = 0x0FFFFFFF;
 
-// Largest manifest or map read: far above any real one.
+// Largest manifest, map or picture read: far above any real one.
 constexpr std::size_t kMaxJsonBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxPngBytes = std::size_t{256} << 20;
 
-json read_json(const fs::path& file) {
-    const FileText f = read_file_capped(file, kMaxJsonBytes);
+std::string read_text(const fs::path& file) {
+    FileText f = read_file_capped(file, kMaxJsonBytes);
     if (!f.whole()) fail(file, f.error);
+    return std::move(f.text);
+}
+
+json parse_json(const fs::path& file, std::string_view text) {
+    if (!json_depth_within(text, kMaxJsonDepth))
+        fail(file, "bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
-        return json::parse(f.text);
+        return json::parse(text);
     } catch (const json::exception& e) {  // also numbers out of range, such as 1e400
         fail(file, std::string("bad JSON: ") + e.what());
     }
@@ -119,18 +126,14 @@ std::string entry_name(const fs::path& file, const json& e, const char* kind, st
     return Fields{file, e, std::string(kind) + " #" + std::to_string(i)}.string("name");
 }
 
-// A PNG's bytes; fails naming the file when it cannot be read.
+// A PNG's bytes; fails naming the file when it cannot be read. Only a regular file is read
+// (a folder or a device named in a manifest is refused, not read as a picture).
 std::shared_ptr<const PngFile> read_png_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, fs::exists(file) ? "cannot open file" : "missing file");
+    FileText f = read_file_capped(file, kMaxPngBytes);
+    if (!f.whole()) fail(file, f.error);
     auto png = std::make_shared<PngFile>();
     png->path = file.string();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size < 0) fail(file, "cannot read file");
-    png->bytes.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(png->bytes.data()), size)) fail(file, "cannot read file");
+    png->bytes.assign(f.text.begin(), f.text.end());
     return png;
 }
 
@@ -145,10 +148,11 @@ std::pair<int, int> png_size(const fs::path& file, const PngFile& png) {
 // Checks that a strip holds `frames` images of w x h side by side.
 void check_strip(const fs::path& file, const PngFile& png, int frames, int w, int h) {
     auto [sw, sh] = png_size(file, png);
-    if (sw != frames * w || sh != h) {
+    const long long strip_w = static_cast<long long>(frames) * w;  // wider than any PNG can be
+    if (sw != strip_w || sh != h) {
         fail(file, "image is " + std::to_string(sw) + " x " + std::to_string(sh) + ", expected " +
                        std::to_string(frames) + " frames of " + std::to_string(w) + " x " +
-                       std::to_string(h) + " (" + std::to_string(frames * w) + " x " +
+                       std::to_string(h) + " (" + std::to_string(strip_w) + " x " +
                        std::to_string(h) + ")");
     }
 }
@@ -302,6 +306,8 @@ json embedded_json(const Fields& f, const char* key) {
     if (!v) return json::array();
     if (v->is_array()) return *v;
     if (!v->is_string()) f.bad(key, "must hold a JSON array");
+    if (!json_depth_within(v->get<std::string>(), kMaxJsonDepth))
+        f.bad(key, "holds JSON nested too deep");
     try {
         json j = json::parse(v->get<std::string>());
         if (!j.is_array()) f.bad(key, "must hold a JSON array");
@@ -616,6 +622,29 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
 
 }  // namespace
 
+bool json_depth_within(std::string_view text, int max_depth) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 Image load_png(const fs::path& file) {
     auto png = read_png_file(file);
     auto [w, h] = png_size(file, *png);
@@ -623,8 +652,12 @@ Image load_png(const fs::path& file) {
 }
 
 void load_sprites(const fs::path& dir, Assets& assets) {
+    load_sprites(dir, read_text(dir / "sprites.json"), assets);
+}
+
+void load_sprites(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
     const fs::path manifest = dir / "sprites.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "sprites");
     std::set<std::string> seen;
     for (const auto& s : assets.sprites) seen.insert(s.name);
@@ -636,8 +669,12 @@ void load_sprites(const fs::path& dir, Assets& assets) {
 }
 
 void load_backgrounds(const fs::path& dir, Assets& assets) {
+    load_backgrounds(dir, read_text(dir / "backgrounds.json"), assets);
+}
+
+void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
     const fs::path manifest = dir / "backgrounds.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "backgrounds");
     std::set<std::string> seen;
     for (const auto& b : assets.backgrounds) seen.insert(b.name);
@@ -656,8 +693,12 @@ void load_backgrounds(const fs::path& dir, Assets& assets) {
 }
 
 void load_fonts(const fs::path& dir, Assets& assets) {
+    load_fonts(dir, read_text(dir / "fonts.json"), assets);
+}
+
+void load_fonts(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
     const fs::path manifest = dir / "fonts.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "fonts");
     std::set<std::string> seen;
     for (const auto& f : assets.fonts) seen.insert(f.name);
@@ -678,8 +719,12 @@ void load_fonts(const fs::path& dir, Assets& assets) {
 }
 
 std::vector<std::string> load_room_list(const fs::path& dir) {
+    return load_room_list(dir, read_text(dir / "rooms.json"));
+}
+
+std::vector<std::string> load_room_list(const fs::path& dir, std::string_view manifest_text) {
     const fs::path manifest = dir / "rooms.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "rooms");
     if (list.empty()) fail(manifest, "lists no rooms");
     std::vector<std::string> names;
@@ -695,7 +740,12 @@ std::vector<std::string> load_room_list(const fs::path& dir) {
 
 RoomDef load_room(const fs::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects) {
-    const json map = read_json(file);
+    return load_room(file, read_text(file), name, assets, objects);
+}
+
+RoomDef load_room(const fs::path& file, std::string_view text, const std::string& name,
+                  const Assets& assets, const ObjectLookup& objects) {
+    const json map = parse_json(file, text);
     if (!map.is_object() || map.value("type", "") != "map") fail(file, "not a Tiled map");
     Fields mf{file, map, "map"};
     const json props = properties(file, map, "map");

@@ -181,6 +181,20 @@ TEST_F(ContentFixture, SpriteManifestErrorsNameFileAndProblem) {
              return s;
          },
          "sprites.json", "'width' is missing"},
+        // 536870913 x 8 wraps to the strip's real width (8) in 32 bits.
+        {"frames times width past int",
+         [](json s) {
+             s["frames"] = 536870913;
+             s["width"] = 8;
+             return s;
+         },
+         "s.png", "expected 536870913 frames of 8 x 3 (4294967304 x 3)"},
+        {"folder as picture",
+         [](json s) {
+             s["file"] = ".";
+             return s;
+         },
+         dir.string(), "a folder, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,6 +408,26 @@ TEST_F(RoomFixture, RoomErrorsNameFileAndProblem) {
                  "bad JSON");
     expect_error([&] { engine::load_room(dir / "gone.tmj", "rm", assets, small_table()); },
                  "gone.tmj", "missing file");
+}
+
+// The JSON library copies nested values recursively: nesting this deep would overflow the
+// stack, so it is refused before anything is copied.
+TEST_F(RoomFixture, JsonNestedTooDeepIsRefused) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const json deep_property = {{"name", "deep"}, {"type", "string"}, {"value", "x"}};
+    std::string room = map(json::array(), json::array({deep_property})).dump();
+    room.replace(room.find("\"x\""), 3, deep);
+    write_text(dir / "r.tmj", room);
+    expect_error([&] { engine::load_room(dir / "r.tmj", "rm", assets, small_table()); }, "r.tmj",
+                 "nested deeper than 64 levels");
+    const json deep_views = {{"name", "views"}, {"type", "string"}, {"value", deep}};
+    expect_error([&] { load(map(json::array(), json::array({deep_views}))); }, "r.tmj",
+                 "'views' holds JSON nested too deep");
+    write_text(dir / "sprites.json", "{\"sprites\": " + deep + "}");
+    expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "nested deeper");
+    // Brackets inside strings are text, not nesting.
+    write_text(dir / "rooms.json", R"({"rooms": [")" + deep + R"("]})");
+    EXPECT_EQ(engine::load_room_list(dir), std::vector<std::string>{deep});
 }
 
 TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {
