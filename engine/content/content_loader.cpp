@@ -99,7 +99,7 @@ struct Fields {
         const json* v = get(key);
         if (!v) return fallback;
         if (v->is_boolean()) return v->get<bool>();
-        if (v->is_number_integer()) return v->get<int>() != 0;
+        if (v->is_number_integer()) return v->get<std::int64_t>() != 0;  // 2^32 is true too
         bad(key, "must be true or false");
     }
     std::string string(const char* key) const {
@@ -711,9 +711,12 @@ void load_fonts(const fs::path& dir, std::string_view manifest_text, Assets& ass
         const std::string spr = f.string("sprite");
         font.sprite = assets.find_sprite(spr);
         if (font.sprite < 0) fail(manifest, f.where + ": unknown sprite '" + spr + "'");
-        font.first = f.integer("first", 32);
+        // Far beyond any font, and small enough that text layout cannot overflow.
+        constexpr int kMaxFontNumber = 1'000'000;
+        font.first = f.get("first") ? f.integer("first", -kMaxFontNumber, kMaxFontNumber) : 32;
         font.proportional = f.boolean("proportional", true);
-        font.separation = f.integer("separation", 1);
+        font.separation =
+            f.get("separation") ? f.integer("separation", -kMaxFontNumber, kMaxFontNumber) : 1;
         assets.fonts.push_back(font);
     }
 }

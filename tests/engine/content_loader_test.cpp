@@ -284,6 +284,24 @@ TEST_F(ContentFixture, FontsNeedAKnownSprite) {
     expect_error([&] { engine::load_fonts(dir, assets); }, "fonts.json", "unknown sprite 'spr_zz'");
 }
 
+// Text layout adds the separation to glyph widths and subtracts the first character from
+// character codes in int: numbers near the int limits would overflow there.
+TEST_F(ContentFixture, FontNumbersOutsideTheirRangeAreRefused) {
+    write_sprites(json::array({two_frame_sprite()}));
+    engine::load_sprites(dir, assets);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("first": -2147483648)", "'first' must be from -1000000 to 1000000"},
+        {R"("separation": 2147483647)", "'separation' must be from -1000000 to 1000000"},
+    };
+    for (const auto& [field, problem] : cases) {
+        SCOPED_TRACE(field);
+        write_text(
+            dir / "fonts.json",
+            std::string(R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", )") + field + "}]}");
+        expect_error([&] { engine::load_fonts(dir, assets); }, "fonts.json", problem);
+    }
+}
+
 class RoomFixture : public ContentFixture {
 protected:
     void SetUp() override {
@@ -428,6 +446,16 @@ TEST_F(RoomFixture, JsonNestedTooDeepIsRefused) {
     // Brackets inside strings are text, not nesting.
     write_text(dir / "rooms.json", R"({"rooms": [")" + deep + R"("]})");
     EXPECT_EQ(engine::load_room_list(dir), std::vector<std::string>{deep});
+}
+
+// A flag given as a number is true when it is not 0, also past 32 bits.
+TEST_F(RoomFixture, NumericFlagsAreTrueUnlessZero) {
+    for (const auto& [value, expected] :
+         {std::pair{json(4294967296), true}, {json(0), false}, {json(-1), true}}) {
+        SCOPED_TRACE(value.dump());
+        const json flag = {{"name", "persistent"}, {"type", "int"}, {"value", value}};
+        EXPECT_EQ(load(map(json::array(), json::array({flag}))).persistent, expected);
+    }
 }
 
 TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {
