@@ -114,6 +114,15 @@ struct Fields {
     }
 };
 
+// An entry's id or name for messages, whatever it holds (the field is checked where read).
+std::string label_of(const json& entry, const char* key, const char* none) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return none;
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return none;
+}
+
 const json& list_of(const fs::path& file, const json& doc, const char* key) {
     if (!doc.is_object() || !doc.contains(key) || !doc[key].is_array())
         fail(file, std::string("expected an object with an array '") + key + "'");
@@ -412,7 +421,7 @@ std::vector<Tileset> read_tilesets(const fs::path& file, const json& map, const 
                 fail(file, f.where + ": a tileset needs an image, or a 'tiles' list of images");
             for (const json& tile : *tiles) {
                 if (!tile.is_object()) fail(file, f.where + ": a tile is not an object");
-                Fields tf{file, tile, f.where + ", tile #" + std::to_string(tile.value("id", -1))};
+                Fields tf{file, tile, f.where + ", tile #" + label_of(tile, "id", "-1")};
                 const int id = tf.integer("id", 0, kMaxGid - ts.firstgid);
                 ObjectTile ot;
                 ot.width = tf.integer("imagewidth", 1, kMaxTileSide);
@@ -565,7 +574,7 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
     if (!objs || !objs->is_array()) fail(file, lf.where + ": object layer has no 'objects' array");
     for (const json& o : *objs) {
         if (!o.is_object()) fail(file, lf.where + ": an object is not an object");
-        Fields of{file, o, lf.where + ", object #" + std::to_string(o.value("id", 0))};
+        Fields of{file, o, lf.where + ", object #" + label_of(o, "id", "0")};
         // Tiled 1.9 calls the type "class"; either names the object.
         std::string type = of.get("type") && (*of.get("type")).is_string()
                                ? o["type"].get<std::string>()
@@ -749,7 +758,8 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
 RoomDef load_room(const fs::path& file, std::string_view text, const std::string& name,
                   const Assets& assets, const ObjectLookup& objects) {
     const json map = parse_json(file, text);
-    if (!map.is_object() || map.value("type", "") != "map") fail(file, "not a Tiled map");
+    if (!map.is_object() || map.find("type") == map.end() || *map.find("type") != "map")
+        fail(file, "not a Tiled map");
     Fields mf{file, map, "map"};
     const json props = properties(file, map, "map");
     Fields mp{file, props, "map property"};
@@ -793,7 +803,7 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
     if (!layers || !layers->is_array()) fail(file, "map has no 'layers' array");
     for (const json& layer : *layers) {
         if (!layer.is_object()) fail(file, "a layer is not an object");
-        Fields lf{file, layer, "layer '" + layer.value("name", std::string("?")) + "'"};
+        Fields lf{file, layer, "layer '" + label_of(layer, "name", "?") + "'"};
         const std::string type = lf.string("type");
         if (type == "tilelayer") {
             read_tile_layer(file, layer, sets, lf, tw, th, room, next_tile_id);

@@ -448,6 +448,34 @@ TEST_F(RoomFixture, JsonNestedTooDeepIsRefused) {
     EXPECT_EQ(engine::load_room_list(dir), std::vector<std::string>{deep});
 }
 
+// Fields only named in messages (ids, layer names, the map's type) may hold anything: the
+// room is refused with a message, never ended by the JSON library's type error.
+TEST_F(RoomFixture, WronglyTypedLabelsGiveAMessage) {
+    json object_id = map(json::array({object("obj_coin", 100001, 0, 0)}));
+    object_id["layers"][1]["objects"][0]["id"] = "one";
+    object_id["layers"][1]["objects"][0]["properties"] = json::array();
+    json layer_name = map(json::array());
+    layer_name["layers"][0]["name"] = 5;
+    layer_name["layers"][0].erase("properties");
+    json tile_id = map(json::array());
+    tile_id["tilesets"].push_back({{"name", "objects"},
+                                   {"firstgid", 10},
+                                   {"tilecount", 1},
+                                   {"tiles", {{{"id", "x"}, {"imagewidth", 16}}}}});
+    json map_type = map(json::array());
+    map_type["type"] = 5;
+    const std::pair<json, const char*> cases[] = {
+        {object_id, "object #one (obj_coin): field 'id' is missing"},
+        {layer_name, "layer '5': tile layer needs a 'depth' property"},
+        {tile_id, "tile #x: field 'id' must be an integer"},
+        {map_type, "not a Tiled map"},
+    };
+    for (const auto& [room, problem] : cases) {
+        SCOPED_TRACE(problem);
+        expect_error([&] { load(room); }, "r.tmj", problem);
+    }
+}
+
 // A flag given as a number is true when it is not 0, also past 32 bits.
 TEST_F(RoomFixture, NumericFlagsAreTrueUnlessZero) {
     for (const auto& [value, expected] :
