@@ -40,7 +40,7 @@ bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<I
         error = std::string("cannot read PNG: ") + stbi_failure_reason();
         return false;
     }
-    if (count < 1 || w < 1 || h < 1 || pw != count * w || ph != h) {
+    if (count < 1 || w < 1 || h < 1 || pw != static_cast<long long>(count) * w || ph != h) {
         error = "image is " + std::to_string(pw) + " x " + std::to_string(ph) + ", expected " +
                 std::to_string(count) + " frames of " + std::to_string(w) + " x " +
                 std::to_string(h);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -30,14 +29,21 @@ namespace {
 constexpr int kFirstTileId = 10000000;
 constexpr int kMaxGid = 0x0FFFFFFF;
 
-// Largest manifest or map read: far above any real one.
+// Largest manifest, map or picture read: far above any real one.
 constexpr std::size_t kMaxJsonBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxPngBytes = std::size_t{256} << 20;
 
-json read_json(const fs::path& file) {
-    const FileText f = read_file_capped(file, kMaxJsonBytes);
+std::string read_text(const fs::path& file) {
+    FileText f = read_file_capped(file, kMaxJsonBytes);
     if (!f.whole()) fail(file, f.error);
+    return std::move(f.text);
+}
+
+json parse_json(const fs::path& file, std::string_view text) {
+    if (!json_depth_within(text, kMaxJsonDepth))
+        fail(file, "bad JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
-        return json::parse(f.text);
+        return json::parse(text);
     } catch (const json::exception& e) {  // also numbers out of range, such as 1e400
         fail(file, std::string("bad JSON: ") + e.what());
     }
@@ -92,7 +98,7 @@ struct Fields {
         const json* v = get(key);
         if (!v) return fallback;
         if (v->is_boolean()) return v->get<bool>();
-        if (v->is_number_integer()) return v->get<int>() != 0;
+        if (v->is_number_integer()) return v->get<std::int64_t>() != 0;  // 2^32 is true too
         bad(key, "must be true or false");
     }
     std::string string(const char* key) const {
@@ -107,6 +113,15 @@ struct Fields {
     }
 };
 
+// An entry's id or name for messages, whatever it holds (the field is checked where read).
+std::string label_of(const json& entry, const char* key, const char* none) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return none;
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return none;
+}
+
 const json& list_of(const fs::path& file, const json& doc, const char* key) {
     if (!doc.is_object() || !doc.contains(key) || !doc[key].is_array())
         fail(file, std::string("expected an object with an array '") + key + "'");
@@ -119,18 +134,14 @@ std::string entry_name(const fs::path& file, const json& e, const char* kind, st
     return Fields{file, e, std::string(kind) + " #" + std::to_string(i)}.string("name");
 }
 
-// A PNG's bytes; fails naming the file when it cannot be read.
+// A PNG's bytes; fails naming the file when it cannot be read. Only a regular file is read
+// (a folder or a device named in a manifest is refused, not read as a picture).
 std::shared_ptr<const PngFile> read_png_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, fs::exists(file) ? "cannot open file" : "missing file");
+    FileText f = read_file_capped(file, kMaxPngBytes);
+    if (!f.whole()) fail(file, f.error);
     auto png = std::make_shared<PngFile>();
     png->path = file.string();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size < 0) fail(file, "cannot read file");
-    png->bytes.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(png->bytes.data()), size)) fail(file, "cannot read file");
+    png->bytes.assign(f.text.begin(), f.text.end());
     return png;
 }
 
@@ -145,10 +156,11 @@ std::pair<int, int> png_size(const fs::path& file, const PngFile& png) {
 // Checks that a strip holds `frames` images of w x h side by side.
 void check_strip(const fs::path& file, const PngFile& png, int frames, int w, int h) {
     auto [sw, sh] = png_size(file, png);
-    if (sw != frames * w || sh != h) {
+    const long long strip_w = static_cast<long long>(frames) * w;  // wider than any PNG can be
+    if (sw != strip_w || sh != h) {
         fail(file, "image is " + std::to_string(sw) + " x " + std::to_string(sh) + ", expected " +
                        std::to_string(frames) + " frames of " + std::to_string(w) + " x " +
-                       std::to_string(h) + " (" + std::to_string(frames * w) + " x " +
+                       std::to_string(h) + " (" + std::to_string(strip_w) + " x " +
                        std::to_string(h) + ")");
     }
 }
@@ -302,6 +314,8 @@ json embedded_json(const Fields& f, const char* key) {
     if (!v) return json::array();
     if (v->is_array()) return *v;
     if (!v->is_string()) f.bad(key, "must hold a JSON array");
+    if (!json_depth_within(v->get<std::string>(), kMaxJsonDepth))
+        f.bad(key, "holds JSON nested too deep");
     try {
         json j = json::parse(v->get<std::string>());
         if (!j.is_array()) f.bad(key, "must hold a JSON array");
@@ -406,7 +420,7 @@ std::vector<Tileset> read_tilesets(const fs::path& file, const json& map, const 
                 fail(file, f.where + ": a tileset needs an image, or a 'tiles' list of images");
             for (const json& tile : *tiles) {
                 if (!tile.is_object()) fail(file, f.where + ": a tile is not an object");
-                Fields tf{file, tile, f.where + ", tile #" + std::to_string(tile.value("id", -1))};
+                Fields tf{file, tile, f.where + ", tile #" + label_of(tile, "id", "-1")};
                 const int id = tf.integer("id", 0, kMaxGid - ts.firstgid);
                 ObjectTile ot;
                 ot.width = tf.integer("imagewidth", 1, kMaxTileSide);
@@ -559,7 +573,7 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
     if (!objs || !objs->is_array()) fail(file, lf.where + ": object layer has no 'objects' array");
     for (const json& o : *objs) {
         if (!o.is_object()) fail(file, lf.where + ": an object is not an object");
-        Fields of{file, o, lf.where + ", object #" + std::to_string(o.value("id", 0))};
+        Fields of{file, o, lf.where + ", object #" + label_of(o, "id", "0")};
         // Tiled 1.9 calls the type "class"; either names the object.
         std::string type = of.get("type") && (*of.get("type")).is_string()
                                ? o["type"].get<std::string>()
@@ -616,6 +630,29 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
 
 }  // namespace
 
+bool json_depth_within(std::string_view text, int max_depth) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 Image load_png(const fs::path& file) {
     auto png = read_png_file(file);
     auto [w, h] = png_size(file, *png);
@@ -623,8 +660,12 @@ Image load_png(const fs::path& file) {
 }
 
 void load_sprites(const fs::path& dir, Assets& assets) {
+    load_sprites(dir, read_text(dir / "sprites.json"), assets);
+}
+
+void load_sprites(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
     const fs::path manifest = dir / "sprites.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "sprites");
     std::set<std::string> seen;
     for (const auto& s : assets.sprites) seen.insert(s.name);
@@ -636,8 +677,12 @@ void load_sprites(const fs::path& dir, Assets& assets) {
 }
 
 void load_backgrounds(const fs::path& dir, Assets& assets) {
+    load_backgrounds(dir, read_text(dir / "backgrounds.json"), assets);
+}
+
+void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
     const fs::path manifest = dir / "backgrounds.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "backgrounds");
     std::set<std::string> seen;
     for (const auto& b : assets.backgrounds) seen.insert(b.name);
@@ -656,8 +701,12 @@ void load_backgrounds(const fs::path& dir, Assets& assets) {
 }
 
 void load_fonts(const fs::path& dir, Assets& assets) {
+    load_fonts(dir, read_text(dir / "fonts.json"), assets);
+}
+
+void load_fonts(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
     const fs::path manifest = dir / "fonts.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "fonts");
     std::set<std::string> seen;
     for (const auto& f : assets.fonts) seen.insert(f.name);
@@ -670,16 +719,23 @@ void load_fonts(const fs::path& dir, Assets& assets) {
         const std::string spr = f.string("sprite");
         font.sprite = assets.find_sprite(spr);
         if (font.sprite < 0) fail(manifest, f.where + ": unknown sprite '" + spr + "'");
-        font.first = f.integer("first", 32);
+        // Far beyond any font, and small enough that text layout cannot overflow.
+        constexpr int kMaxFontNumber = 1'000'000;
+        font.first = f.get("first") ? f.integer("first", -kMaxFontNumber, kMaxFontNumber) : 32;
         font.proportional = f.boolean("proportional", true);
-        font.separation = f.integer("separation", 1);
+        font.separation =
+            f.get("separation") ? f.integer("separation", -kMaxFontNumber, kMaxFontNumber) : 1;
         assets.fonts.push_back(font);
     }
 }
 
 std::vector<std::string> load_room_list(const fs::path& dir) {
+    return load_room_list(dir, read_text(dir / "rooms.json"));
+}
+
+std::vector<std::string> load_room_list(const fs::path& dir, std::string_view manifest_text) {
     const fs::path manifest = dir / "rooms.json";
-    const json doc = read_json(manifest);
+    const json doc = parse_json(manifest, manifest_text);
     const json& list = list_of(manifest, doc, "rooms");
     if (list.empty()) fail(manifest, "lists no rooms");
     std::vector<std::string> names;
@@ -695,8 +751,14 @@ std::vector<std::string> load_room_list(const fs::path& dir) {
 
 RoomDef load_room(const fs::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects) {
-    const json map = read_json(file);
-    if (!map.is_object() || map.value("type", "") != "map") fail(file, "not a Tiled map");
+    return load_room(file, read_text(file), name, assets, objects);
+}
+
+RoomDef load_room(const fs::path& file, std::string_view text, const std::string& name,
+                  const Assets& assets, const ObjectLookup& objects) {
+    const json map = parse_json(file, text);
+    if (!map.is_object() || map.find("type") == map.end() || *map.find("type") != "map")
+        fail(file, "not a Tiled map");
     Fields mf{file, map, "map"};
     const json props = properties(file, map, "map");
     Fields mp{file, props, "map property"};
@@ -740,7 +802,7 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
     if (!layers || !layers->is_array()) fail(file, "map has no 'layers' array");
     for (const json& layer : *layers) {
         if (!layer.is_object()) fail(file, "a layer is not an object");
-        Fields lf{file, layer, "layer '" + layer.value("name", std::string("?")) + "'"};
+        Fields lf{file, layer, "layer '" + label_of(layer, "name", "?") + "'"};
         const std::string type = lf.string("type");
         if (type == "tilelayer") {
             read_tile_layer(file, layer, sets, lf, tw, th, room, next_tile_id);

@@ -40,6 +40,13 @@ inline constexpr double kMaxScale = 100'000;    // |xscale|, |yscale| of a place
 inline constexpr int kMaxTileSide = 4096;       // a tile's width or height, pixels
 inline constexpr int kMaxTileCells = 1 << 26;   // cells of all tile layers of a room
 
+// The deepest nesting of arrays and objects a content file may hold (real ones nest about
+// eight deep): the JSON library copies nested values recursively, so a deeper file would
+// overflow the stack.
+inline constexpr int kMaxJsonDepth = 64;
+// Whether the arrays and objects in JSON text nest at most `max_depth` deep.
+bool json_depth_within(std::string_view text, int max_depth);
+
 // Objects by name for the rooms: the index (-1 when unknown) and, for tile objects, which
 // are placed by their picture, the object's sprite (an index into the assets; -1: none).
 // lookup_in(ObjectTable) fills both; tests can pass a small table of their own, and a bare
@@ -64,13 +71,21 @@ struct ContentError : std::runtime_error {
 // Reads a PNG into an RGBA image; throws ContentError naming the file when it cannot.
 Image load_png(const std::filesystem::path& file);
 
-// Each appends to the matching table of `assets`; names must be unique.
+// Each appends to the matching table of `assets`; names must be unique. The overloads with
+// `manifest_text` read the manifest from that text instead of its file (the files it names
+// are still read from `dir`).
 void load_sprites(const std::filesystem::path& dir, Assets& assets);
+void load_sprites(const std::filesystem::path& dir, std::string_view manifest_text, Assets& assets);
 void load_backgrounds(const std::filesystem::path& dir, Assets& assets);
+void load_backgrounds(const std::filesystem::path& dir, std::string_view manifest_text,
+                      Assets& assets);
 void load_fonts(const std::filesystem::path& dir, Assets& assets);  // after load_sprites
+void load_fonts(const std::filesystem::path& dir, std::string_view manifest_text, Assets& assets);
 
 // The room names of rooms.json in room order.
 std::vector<std::string> load_room_list(const std::filesystem::path& dir);
+std::vector<std::string> load_room_list(const std::filesystem::path& dir,
+                                        std::string_view manifest_text);
 
 // One Tiled map. Objects are looked up by name in `objects` (unknown names are an error);
 // tilesets and background slots name backgrounds of `assets`; a view's follow target names
@@ -80,6 +95,9 @@ std::vector<std::string> load_room_list(const std::filesystem::path& dir);
 // picture's size over the sprite's is the scale, and flip flags make it negative.
 RoomDef load_room(const std::filesystem::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects);
+// The same map from its text; `file` names it in messages.
+RoomDef load_room(const std::filesystem::path& file, std::string_view text, const std::string& name,
+                  const Assets& assets, const ObjectLookup& objects);
 
 // Every room of rooms.json, in order; instance ids must be unique across all rooms.
 std::vector<RoomDef> load_rooms(const std::filesystem::path& dir, const Assets& assets,

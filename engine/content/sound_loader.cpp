@@ -7,6 +7,9 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/content/content_loader.h"
+#include "engine/platform/read_file.h"
+
 namespace engine {
 
 namespace {
@@ -124,12 +127,22 @@ void open_wav_stream(const std::filesystem::path& file, SoundAsset& sound) {
 }
 
 void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsset>& out) {
+    // Far above any real manifest.
+    constexpr std::size_t kMaxManifestBytes = std::size_t{64} << 20;
     const std::filesystem::path manifest_path = content_dir / "sounds.json";
-    std::ifstream in(manifest_path);
-    if (!in) fail(manifest_path, "cannot open file (missing?)");
+    const FileText text = read_file_capped(manifest_path, kMaxManifestBytes);
+    if (!text.whole()) fail(manifest_path, "cannot open file (" + text.error + ")");
+    load_sounds(content_dir, text.text, out);
+}
+
+void load_sounds(const std::filesystem::path& content_dir, std::string_view manifest_text,
+                 std::vector<SoundAsset>& out) {
+    const std::filesystem::path manifest_path = content_dir / "sounds.json";
+    if (!json_depth_within(manifest_text, kMaxJsonDepth))
+        fail(manifest_path, "malformed JSON: nested too deep");
     nlohmann::json manifest;
     try {
-        in >> manifest;
+        manifest = nlohmann::json::parse(manifest_text);
     } catch (const nlohmann::json::exception& e) {
         fail(manifest_path, std::string("malformed JSON: ") + e.what());
     }

@@ -8,6 +8,7 @@
 // "file" is relative to the content folder; "kind" is "effect" or "music".
 #pragma once
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/assets.h"
@@ -19,6 +20,9 @@ namespace engine {
 // duplicate name, index out of order) throws std::runtime_error whose message starts
 // with the offending file's path; `out` is then left unchanged.
 void load_sounds(const std::filesystem::path& content_dir, std::vector<SoundAsset>& out);
+// The same with the manifest's text given; the WAV files are still read from `content_dir`.
+void load_sounds(const std::filesystem::path& content_dir, std::string_view manifest_text,
+                 std::vector<SoundAsset>& out);
 void load_sounds(const std::filesystem::path& content_dir, SoundTable& out);
 
 // Reads one WAV file into `sound`'s sample_rate, channels and samples; throws like

@@ -181,6 +181,20 @@ TEST_F(ContentFixture, SpriteManifestErrorsNameFileAndProblem) {
              return s;
          },
          "sprites.json", "'width' is missing"},
+        // 536870913 x 8 wraps to the strip's real width (8) in 32 bits.
+        {"frames times width past int",
+         [](json s) {
+             s["frames"] = 536870913;
+             s["width"] = 8;
+             return s;
+         },
+         "s.png", "expected 536870913 frames of 8 x 3 (4294967304 x 3)"},
+        {"folder as picture",
+         [](json s) {
+             s["file"] = ".";
+             return s;
+         },
+         dir.string(), "a folder, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +282,24 @@ TEST_F(ContentFixture, FontsNeedAKnownSprite) {
     EXPECT_EQ(assets.fonts[0].separation, -2);
     write_text(dir / "fonts.json", R"({"fonts": [{"name": "fnt_b", "sprite": "spr_zz"}]})");
     expect_error([&] { engine::load_fonts(dir, assets); }, "fonts.json", "unknown sprite 'spr_zz'");
+}
+
+// Text layout adds the separation to glyph widths and subtracts the first character from
+// character codes in int: numbers near the int limits would overflow there.
+TEST_F(ContentFixture, FontNumbersOutsideTheirRangeAreRefused) {
+    write_sprites(json::array({two_frame_sprite()}));
+    engine::load_sprites(dir, assets);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("first": -2147483648)", "'first' must be from -1000000 to 1000000"},
+        {R"("separation": 2147483647)", "'separation' must be from -1000000 to 1000000"},
+    };
+    for (const auto& [field, problem] : cases) {
+        SCOPED_TRACE(field);
+        write_text(
+            dir / "fonts.json",
+            std::string(R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", )") + field + "}]}");
+        expect_error([&] { engine::load_fonts(dir, assets); }, "fonts.json", problem);
+    }
 }
 
 class RoomFixture : public ContentFixture {
@@ -394,6 +426,64 @@ TEST_F(RoomFixture, RoomErrorsNameFileAndProblem) {
                  "bad JSON");
     expect_error([&] { engine::load_room(dir / "gone.tmj", "rm", assets, small_table()); },
                  "gone.tmj", "missing file");
+}
+
+// The JSON library copies nested values recursively: nesting this deep would overflow the
+// stack, so it is refused before anything is copied.
+TEST_F(RoomFixture, JsonNestedTooDeepIsRefused) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const json deep_property = {{"name", "deep"}, {"type", "string"}, {"value", "x"}};
+    std::string room = map(json::array(), json::array({deep_property})).dump();
+    room.replace(room.find("\"x\""), 3, deep);
+    write_text(dir / "r.tmj", room);
+    expect_error([&] { engine::load_room(dir / "r.tmj", "rm", assets, small_table()); }, "r.tmj",
+                 "nested deeper than 64 levels");
+    const json deep_views = {{"name", "views"}, {"type", "string"}, {"value", deep}};
+    expect_error([&] { load(map(json::array(), json::array({deep_views}))); }, "r.tmj",
+                 "'views' holds JSON nested too deep");
+    write_text(dir / "sprites.json", "{\"sprites\": " + deep + "}");
+    expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "nested deeper");
+    // Brackets inside strings are text, not nesting.
+    write_text(dir / "rooms.json", R"({"rooms": [")" + deep + R"("]})");
+    EXPECT_EQ(engine::load_room_list(dir), std::vector<std::string>{deep});
+}
+
+// Fields only named in messages (ids, layer names, the map's type) may hold anything: the
+// room is refused with a message, never ended by the JSON library's type error.
+TEST_F(RoomFixture, WronglyTypedLabelsGiveAMessage) {
+    json object_id = map(json::array({object("obj_coin", 100001, 0, 0)}));
+    object_id["layers"][1]["objects"][0]["id"] = "one";
+    object_id["layers"][1]["objects"][0]["properties"] = json::array();
+    json layer_name = map(json::array());
+    layer_name["layers"][0]["name"] = 5;
+    layer_name["layers"][0].erase("properties");
+    json tile_id = map(json::array());
+    tile_id["tilesets"].push_back({{"name", "objects"},
+                                   {"firstgid", 10},
+                                   {"tilecount", 1},
+                                   {"tiles", {{{"id", "x"}, {"imagewidth", 16}}}}});
+    json map_type = map(json::array());
+    map_type["type"] = 5;
+    const std::pair<json, const char*> cases[] = {
+        {object_id, "object #one (obj_coin): field 'id' is missing"},
+        {layer_name, "layer '5': tile layer needs a 'depth' property"},
+        {tile_id, "tile #x: field 'id' must be an integer"},
+        {map_type, "not a Tiled map"},
+    };
+    for (const auto& [room, problem] : cases) {
+        SCOPED_TRACE(problem);
+        expect_error([&] { load(room); }, "r.tmj", problem);
+    }
+}
+
+// A flag given as a number is true when it is not 0, also past 32 bits.
+TEST_F(RoomFixture, NumericFlagsAreTrueUnlessZero) {
+    for (const auto& [value, expected] :
+         {std::pair{json(4294967296), true}, {json(0), false}, {json(-1), true}}) {
+        SCOPED_TRACE(value.dump());
+        const json flag = {{"name", "persistent"}, {"type", "int"}, {"value", value}};
+        EXPECT_EQ(load(map(json::array(), json::array({flag}))).persistent, expected);
+    }
 }
 
 TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {

@@ -173,6 +173,20 @@ TEST_F(SoundLoaderFixture, RejectsBrokenContentNamingTheFile) {
          "\"sounds\""},
         {"missing manifest", [](auto& f) { fs::remove(f.dir / "sounds.json"); }, "sounds.json",
          "missing"},
+        // Copying so deep a value would overflow the stack.
+        {"nested too deep",
+         [](auto& f) {
+             f.write("sounds.json",
+                     "{\"sounds\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+         },
+         "sounds.json", "nested too deep"},
+        // Last: the folder stays in the way of the good manifest.
+        {"manifest is a folder",
+         [](auto& f) {
+             fs::remove(f.dir / "sounds.json");
+             fs::create_directory(f.dir / "sounds.json");
+         },
+         "sounds.json", "a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

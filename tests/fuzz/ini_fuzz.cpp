@@ -1,9 +1,7 @@
-// Fuzz target for the settings-file reader (libFuzzer; not part of the normal build).
+// Fuzz target for the settings-file reader.
 //
-// Build and run from the source folder:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tests/fuzz/ini_fuzz.cpp engine/platform/ini.cpp -o build/ini_fuzz
-//   ./build/ini_fuzz -max_len=65536 -max_total_time=60 -timeout=5 -rss_limit_mb=512
+// Build with -DTARNWICK_FUZZ=ON (see the README's "Fuzzing"), then:
+//   build-fuzz/ini_fuzz -max_len=65536 build-fuzz/corpus-ini tests/fuzz/corpus/ini
 //
 // Besides no crash, hang or runaway memory, it checks that a value written into any
 // document reads back, and that writing a document out and reading it again is stable.
