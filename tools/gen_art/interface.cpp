@@ -144,8 +144,9 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     v.push_back(glyph_sheet("spr_fnt_debug", mono, 7, 12, 32, 95, 11, 9, pal::white, false));
     v.push_back(glyph_sheet("spr_fnt_disclaimer", sans, 30, 44, 32, 95, 36, 34, pal::white, false));
     v.push_back(glyph_sheet("spr_fnt_ostrel", serif, 26, 40, 32, 95, 32, 30, pal::white, false));
+    // Frame f numbers world f + 1: the star select shows frame 0 for the first world.
     v.push_back(spec("spr_worldnumber", 16, 16, 10, 0, 0, [mono](Canvas& c, int f) {
-        mono->glyph(c, '0' + f, 18, 2, 14, pal::yellow);
+        mono->glyph(c, '0' + (f + 1) % 10, 18, 2, 14, pal::yellow);
         c.outline();
     }));
 
