@@ -113,8 +113,8 @@ struct Played {
 // One run of `replay` as the command line makes it; `drawn` adds a screenshot of the last
 // step. False with a message when the run cannot start or fails.
 bool play(const Replay& replay, bool drawn, Played& out, std::string& error) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("tarnwick_bench_replay_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarnwick_bench_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "settings");
     std::vector<std::string> args{"tarnwick", "--headless", "--settings-dir",

@@ -95,6 +95,7 @@ void Renderer::draw_circle(double x, double y, double r, bool outline) {
 
 void Renderer::draw_circle_colour(double x, double y, double r, long long c_centre, long long c_rim,
                                   bool outline) {
+    if (!target().draws) return;  // no pixels: the rim points would go unused
     Tint centre = tint(c_centre, alpha_), rim = tint(c_rim, alpha_);
     int n = precision_;
     auto rim_point = [&](int i) {

@@ -300,6 +300,7 @@ void Renderer::draw_image_ext(const Image& img, double left, double top, double 
                               double x, double y, double ox, double oy, double xscale,
                               double yscale, double angle, long long colour, double alpha) {
     if (w <= 0 || h <= 0 || xscale == 0 || yscale == 0) return;
+    if (!target().draws) return;  // no pixels: the placement would go unused
     Rotation rot(angle);
     Vec2 o = add({x, y}, rot({-ox * xscale, -oy * yscale}));
     Vec2 e1 = rot({w * xscale, 0});
