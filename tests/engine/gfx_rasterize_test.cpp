@@ -2,13 +2,17 @@
 // surface the game reads back, while the picture stays undrawn.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/colour.h"
+#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
+#include "engine/runner/runner.h"
 #include "error_capture.h"
 #include "gfx_test_util.h"
 
@@ -245,6 +249,32 @@ TEST_F(Twins, FreedAndLostSurfacesForgetWhatWaits) {
     EXPECT_FALSE(off.surface_exists(1));
     EXPECT_FALSE(off.surface_exists(2));
     EXPECT_EQ(off.error_count(), 0);
+}
+
+// With no finished picture the game's screenshot saves nothing and says why, rather than
+// writing a blank file as if it had worked.
+TEST(ScreenSave, NoPictureNoFile) {
+    Runner r;
+    RunnerScope scope{r};
+    r.errors.quiet = true;
+    const std::string file = testing::TempDir() + "no_picture.png";
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+    } cases[] = {
+        {"whole", [&] { return screen_save(file); }},
+        {"part", [&] { return screen_save_part(file, 0, 0, 4, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file.c_str());
+        r.errors.clear();
+        r.gfx.set_rasterize(false);
+        EXPECT_FALSE(c.save());
+        EXPECT_FALSE(std::ifstream(file).good());
+        ASSERT_EQ(r.errors.messages().size(), 1u);
+        EXPECT_NE(r.errors.messages()[0].find("no picture"), std::string::npos);
+    }
 }
 
 }  // namespace
