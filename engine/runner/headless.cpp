@@ -102,7 +102,8 @@ const char* command_line_help() {
            "  --input FILE          input script: lines 'STEP press CODE' / 'STEP release CODE'\n"
            "  --settings-dir DIR    folder of the settings file (default: the save area)\n"
            "  --dump FILE           write a JSON state dump at exit\n"
-           "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable)\n"
+           "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable); only a run\n"
+           "                        with screenshots draws its frames\n"
            "  --help                show this text\n";
 }
 
