@@ -1,5 +1,6 @@
 #include "engine/gfx/draw.h"
 
+#include "engine/core/errors.h"
 #include "engine/gfx/tiles.h"
 #include "engine/runner/runner.h"
 
@@ -283,11 +284,27 @@ void show_message(std::string_view text) {
     g.window().show_message(std::string(text), g.message_picture(text));
 }
 
-bool screen_save(const std::string& path) { return save_png(gfx().frame(), path); }
+namespace {
+// The finished picture, or nullptr (reported): there is none before the first frame is
+// finished, nor while rasterizing is off.
+const Image* finished_picture(const char* fn) {
+    const Image& f = gfx().frame();
+    if (f.width > 0 && f.height > 0) return &f;
+    runner_error(std::string(fn) + ": no picture to save (none drawn yet, or drawing is off)");
+    return nullptr;
+}
+}  // namespace
+
+bool screen_save(const std::string& path) {
+    const Image* f = finished_picture("screen_save");
+    return f != nullptr && save_png(*f, path);
+}
 
 bool screen_save_part(const std::string& path, int x, int y, int w, int h) {
-    const Image& f = gfx().frame();
     if (w <= 0 || h <= 0) return false;
+    const Image* picture = finished_picture("screen_save_part");
+    if (picture == nullptr) return false;
+    const Image& f = *picture;
     Image part(w, h);
     for (int j = 0; j < h; ++j) {
         for (int i = 0; i < w; ++i) {

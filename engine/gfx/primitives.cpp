@@ -31,9 +31,9 @@ void Renderer::fill_world_rect(double x1, double y1, double x2, double y2, const
     double w = x2 >= x1 ? x2 - x1 + 1 : x2 - x1 - 1;
     double h = y2 >= y1 ? y2 - y1 + 1 : y2 - y1 - 1;
     Target t = target();
+    if (!t.draws) return;
     Affine m = t.view * world_;
-    fill_quad(*t.img, t.clip, paint(), m.apply({ox, oy}), m.linear({w, 0}), m.linear({0, h}),
-              nullptr, corners);
+    fill(t, paint(), m.apply({ox, oy}), m.linear({w, 0}), m.linear({0, h}), nullptr, corners);
 }
 
 void Renderer::draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
@@ -71,6 +71,7 @@ void Renderer::draw_rectangle_colour(double x1, double y1, double x2, double y2,
 
 void Renderer::triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex) {
     Target t = target();
+    if (!t.draws) return;
     Affine m = t.view * world_;
     for (Vertex* v : {&a, &b, &c}) {
         Vec2 p = m.apply({v->x, v->y});
@@ -81,10 +82,11 @@ void Renderer::triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex) {
     mode.repeat = repeat_;
     Image copy;
     if (tex == t.img) {
+        settle(t);
         copy = *tex;
         tex = &copy;
     }
-    fill_triangle(*t.img, t.clip, mode, a, b, c, tex);
+    fill(t, mode, a, b, c, tex);
 }
 
 void Renderer::draw_circle(double x, double y, double r, bool outline) {
@@ -93,6 +95,7 @@ void Renderer::draw_circle(double x, double y, double r, bool outline) {
 
 void Renderer::draw_circle_colour(double x, double y, double r, long long c_centre, long long c_rim,
                                   bool outline) {
+    if (!target().draws) return;  // no pixels: the rim points would go unused
     Tint centre = tint(c_centre, alpha_), rim = tint(c_rim, alpha_);
     int n = precision_;
     auto rim_point = [&](int i) {
@@ -118,6 +121,7 @@ void Renderer::draw_circle_colour(double x, double y, double r, long long c_cent
 void Renderer::line_world(double x1, double y1, double x2, double y2, const Tint& c1,
                           const Tint& c2) {
     Target t = target();
+    if (!t.draws) return;
     Affine m = t.view * world_;
     Vec2 a = m.apply({x1, y1}), b = m.apply({x2, y2});
     double dx = b.x - a.x, dy = b.y - a.y;
@@ -137,7 +141,7 @@ void Renderer::line_world(double x1, double y1, double x2, double y2, const Tint
             continue;
         Tint c = lerp(c1, c2, static_cast<float>(f));
         Tint corners[4] = {c, c, c, c};
-        fill_quad(*t.img, t.clip, mode, {double(px), double(py)}, {1, 0}, {0, 1}, nullptr, corners);
+        fill(t, mode, {double(px), double(py)}, {1, 0}, {0, 1}, nullptr, corners);
     }
 }
 
@@ -158,10 +162,10 @@ void Renderer::draw_line_width(double x1, double y1, double x2, double y2, doubl
     Tint c = tint(colour_, alpha_);
     Tint corners[4] = {c, c, c, c};
     Target t = target();
+    if (!t.draws) return;
     Affine m = t.view * world_;
     Vec2 o{x1 - n.x / 2, y1 - n.y / 2};
-    fill_quad(*t.img, t.clip, paint(), m.apply(o), m.linear({dx, dy}), m.linear(n), nullptr,
-              corners);
+    fill(t, paint(), m.apply(o), m.linear({dx, dy}), m.linear(n), nullptr, corners);
 }
 
 void Renderer::draw_point(double x, double y) {

@@ -142,17 +142,89 @@ Renderer::Target Renderer::target() {
     if (canvas_ != nullptr)
         return {canvas_, Affine{}, ClipRect{0, 0, canvas_->width, canvas_->height}};
     while (!targets_.empty()) {
-        Image* img = surface(targets_.back());
-        if (img != nullptr) return {img, Affine{}, ClipRect{0, 0, img->width, img->height}};
+        const int id = targets_.back();
+        Image* img = image(id);
+        if (img != nullptr)
+            return {img, Affine{}, ClipRect{0, 0, img->width, img->height}, true, id};
         // The surface went away while it was the target: fall back to the one below.
         targets_.pop_back();
     }
-    Image* img = surface(view_surface_);
+    // The picture, or the surface a view is drawn into: with rasterizing off, no pixels.
+    Image* img = image(view_surface_);
     if (img == nullptr) {
-        img = surface(kApplicationSurface);
-        return {img, Affine{}, ClipRect{0, 0, img->width, img->height}};
+        img = image(kApplicationSurface);
+        return {img, Affine{}, ClipRect{0, 0, img->width, img->height}, rasterize_};
     }
-    return {img, view_, view_clip_.value_or(ClipRect{0, 0, img->width, img->height})};
+    return {img, view_, view_clip_.value_or(ClipRect{0, 0, img->width, img->height}), rasterize_};
+}
+
+void Renderer::set_rasterize(bool on) {
+    rasterize_ = on;
+    if (on) draw_all_waiting();
+    // No picture is finished while off: a stale one must not pass for the current one.
+    if (!on) frame_ = Image();
+}
+
+namespace {
+// A surface drawn into many times and never cleared nor read draws its queue at this length.
+constexpr std::size_t kMaxWaitingFills = 1 << 14;
+}  // namespace
+
+void Renderer::fill(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
+                    const TexRegion* tex, const Tint corners[4]) {
+    if (rasterize_ || t.surface < 0 || tex != nullptr || mode.shader != nullptr) {
+        settle(t);
+        fill_quad(*t.img, t.clip, mode, o, e1, e2, tex, corners);
+        return;
+    }
+    WaitingFill w{WaitingFill::Quad, t.clip, mode, {o, e1, e2}, {}, {}};
+    std::copy(corners, corners + 4, w.corners);
+    std::vector<WaitingFill>& q = waiting_[t.surface];
+    q.push_back(w);
+    if (q.size() >= kMaxWaitingFills) draw_waiting(t.surface);
+}
+
+void Renderer::fill(const Target& t, const PaintMode& mode, const Vertex& a, const Vertex& b,
+                    const Vertex& c, const Image* tex) {
+    if (rasterize_ || t.surface < 0 || tex != nullptr || mode.shader != nullptr) {
+        settle(t);
+        fill_triangle(*t.img, t.clip, mode, a, b, c, tex);
+        return;
+    }
+    std::vector<WaitingFill>& q = waiting_[t.surface];
+    q.push_back(WaitingFill{WaitingFill::Triangle, t.clip, mode, {}, {a, b, c}, {}});
+    if (q.size() >= kMaxWaitingFills) draw_waiting(t.surface);
+}
+
+void Renderer::settle(const Target& t) {
+    if (!rasterize_ && t.surface >= 0) draw_all_waiting();
+}
+
+void Renderer::draw_waiting(int id) {
+    auto it = waiting_.find(id);
+    if (it == waiting_.end()) return;
+    std::vector<WaitingFill> q = std::move(it->second);
+    waiting_.erase(it);
+    Image* img = image(id);
+    if (img == nullptr) return;
+    for (const WaitingFill& w : q) {
+        switch (w.kind) {
+            case WaitingFill::Quad:
+                fill_quad(*img, w.clip, w.mode, w.quad[0], w.quad[1], w.quad[2], nullptr,
+                          w.corners);
+                break;
+            case WaitingFill::Triangle:
+                fill_triangle(*img, w.clip, w.mode, w.v[0], w.v[1], w.v[2], nullptr);
+                break;
+            case WaitingFill::Clear:
+                std::fill(img->pixels.begin(), img->pixels.end(), w.pixel);
+                break;
+        }
+    }
+}
+
+void Renderer::draw_all_waiting() {
+    while (!waiting_.empty()) draw_waiting(waiting_.begin()->first);
 }
 
 int Renderer::current_target() const {
@@ -216,19 +288,22 @@ double Renderer::texture_get_texel_height(int tex) const {
 void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
                              const Tint corners[4]) {
     Target t = target();
+    if (!t.draws) return;
+    settle(t);
     Affine m = t.view * world_;
     TexRegion region = tex;
     if (region.img == t.img) {  // drawing a surface onto itself reads the old pixels
         self_copy_ = *region.img;
         region.img = &self_copy_;
     }
-    fill_quad(*t.img, t.clip, paint(), m.apply(o), m.linear(e1), m.linear(e2), &region, corners);
+    fill(t, paint(), m.apply(o), m.linear(e1), m.linear(e2), &region, corners);
 }
 
 void Renderer::draw_image_ext(const Image& img, double left, double top, double w, double h,
                               double x, double y, double ox, double oy, double xscale,
                               double yscale, double angle, long long colour, double alpha) {
     if (w <= 0 || h <= 0 || xscale == 0 || yscale == 0) return;
+    if (!target().draws) return;  // no pixels: the placement would go unused
     Rotation rot(angle);
     Vec2 o = add({x, y}, rot({-ox * xscale, -oy * yscale}));
     Vec2 e1 = rot({w * xscale, 0});
@@ -497,17 +572,24 @@ void Renderer::draw_tile_layer(const TileLayer& layer, double vx, double vy, dou
 
 // ---- surfaces ---------------------------------------------------------------------------
 
+Image* Renderer::image(int id) {
+    if (id < 0 || id >= static_cast<int>(surfaces_.size()) || !surfaces_[id]) return nullptr;
+    return &*surfaces_[id];
+}
+
+const Image* Renderer::image(int id) const {
+    if (id < 0 || id >= static_cast<int>(surfaces_.size()) || !surfaces_[id]) return nullptr;
+    return &*surfaces_[id];
+}
+
 Image* Renderer::surface(int id) {
-    if (id < 0 || id >= static_cast<int>(surfaces_.size()) || !surfaces_[id]) return nullptr;
-    return &*surfaces_[id];
+    draw_waiting(id);
+    return image(id);
 }
 
-const Image* Renderer::surface(int id) const {
-    if (id < 0 || id >= static_cast<int>(surfaces_.size()) || !surfaces_[id]) return nullptr;
-    return &*surfaces_[id];
-}
+const Image* Renderer::surface(int id) const { return image(id); }
 
-bool Renderer::surface_exists(int id) const { return surface(id) != nullptr; }
+bool Renderer::surface_exists(int id) const { return image(id) != nullptr; }
 
 int Renderer::surface_create(double w, double h) {
     int iw = static_cast<int>(std::floor(w)), ih = static_cast<int>(std::floor(h));
@@ -530,6 +612,7 @@ void Renderer::surface_free(int id) {
         return;
     }
     surfaces_[id].reset();
+    waiting_.erase(id);
 }
 
 bool Renderer::surface_set_target(int id) {
@@ -562,7 +645,7 @@ int Renderer::surface_get_height(int id) const {
     return s ? s->height : 0;
 }
 
-int Renderer::surface_getpixel(int id, double x, double y) const {
+int Renderer::surface_getpixel(int id, double x, double y) {
     const Image* s = surface(id);
     if (s == nullptr) {
         report("surface_getpixel: surface " + std::to_string(id) + " does not exist");
@@ -587,7 +670,7 @@ void Renderer::draw_surface(int id, double x, double y) {
 
 void Renderer::draw_surface_ext(int id, double x, double y, double xscale, double yscale,
                                 double angle, long long colour, double alpha) {
-    const Image* s = surface(id);
+    const Image* s = image(id);
     if (s == nullptr) {
         report("draw_surface: surface " + std::to_string(id) + " does not exist");
         return;
@@ -601,7 +684,7 @@ void Renderer::draw_surface_stretched(int id, double x, double y, double w, doub
 
 void Renderer::draw_surface_stretched_ext(int id, double x, double y, double w, double h,
                                           long long colour, double alpha) {
-    const Image* s = surface(id);
+    const Image* s = image(id);
     if (s == nullptr) {
         report("draw_surface_stretched: surface " + std::to_string(id) + " does not exist");
         return;
@@ -612,7 +695,7 @@ void Renderer::draw_surface_stretched_ext(int id, double x, double y, double w, 
 
 void Renderer::draw_surface_part(int id, double left, double top, double w, double h, double x,
                                  double y) {
-    const Image* s = surface(id);
+    const Image* s = image(id);
     if (s == nullptr) {
         report("draw_surface_part: surface " + std::to_string(id) + " does not exist");
         return;
@@ -624,9 +707,17 @@ void Renderer::draw_clear(long long colour) { draw_clear_alpha(colour, 1); }
 
 void Renderer::draw_clear_alpha(long long colour, double alpha) {
     Target t = target();
+    if (!t.draws) return;
     double a = std::clamp(std::isnan(alpha) ? 0.0 : alpha, 0.0, 1.0);
     std::uint32_t p = colour_to_pixel(static_cast<int>(colour_bits(colour)),
                                       static_cast<int>(std::lround(a * 255)));
+    if (!rasterize_ && t.surface >= 0) {
+        // A game surface is its own clip: the clear covers it, and what waited is gone.
+        std::vector<WaitingFill>& q = waiting_[t.surface];
+        q.clear();
+        q.push_back(WaitingFill{WaitingFill::Clear, t.clip, {}, {}, {}, {}, p});
+        return;
+    }
     int x0 = std::max(t.clip.x0, 0), x1 = std::min(t.clip.x1, t.img->width);
     int y0 = std::max(t.clip.y0, 0), y1 = std::min(t.clip.y1, t.img->height);
     for (int y = y0; y < y1; ++y) std::fill(&t.img->at(x0, y), &t.img->at(x0, y) + (x1 - x0), p);
@@ -634,6 +725,7 @@ void Renderer::draw_clear_alpha(long long colour, double alpha) {
 
 void Renderer::lose_surfaces() {
     for (std::size_t i = 1; i < surfaces_.size(); ++i) surfaces_[i].reset();
+    waiting_.clear();
 }
 
 void Renderer::reset_game_state() {
@@ -689,6 +781,8 @@ void Renderer::end_view() {
 }
 
 void Renderer::finish_frame(const ErrorNotice& notice) {
+    error_shown_ = false;
+    if (!rasterize_) return;
     frame_ = *surfaces_[kApplicationSurface];
     error_shown_ = !notice.text.empty();
     if (!error_shown_) return;
@@ -826,6 +920,7 @@ Image Renderer::message_picture(std::string_view text) {
 void Renderer::present() {
     const bool smooth = smooth_present_;
     smooth_present_ = false;
+    if (!rasterize_) return;
     const Image& f = shown_frame();
     // Upscaling only pays when the window is larger than the picture and shows it.
     if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {

@@ -229,9 +229,10 @@ public:
     bool surface_reset_target();
     int surface_get_width(int id) const;
     int surface_get_height(int id) const;
-    int surface_getpixel(int id, double x, double y) const;
+    int surface_getpixel(int id, double x, double y);
     int surface_get_texture(int id);
-    // The surface's pixels, or nullptr when it does not exist.
+    // The surface's pixels, or nullptr when it does not exist. With rasterizing off the
+    // non-const one first draws the plain fills still waiting for it (see set_rasterize).
     Image* surface(int id);
     const Image* surface(int id) const;
     void draw_surface(int id, double x, double y);
@@ -293,6 +294,19 @@ public:
     // Errors reported by this renderer (also sent to runner_error).
     int error_count() const { return errors_; }
 
+    // Rasterizing off (on by default): every drawing call still runs and keeps the draw state,
+    // surfaces and their sizes, texture handles and text metrics as always, but pixels go
+    // only into surfaces the game set as target itself, since game code may read those back.
+    // The picture, views drawn into surfaces, the finished frame and presenting it are
+    // skipped, and there is no finished frame. For headless runs that take no pictures.
+    // Plain fills (no texture, no shader) into a game surface wait until its pixels are read
+    // (surface(), surface_getpixel), anything else draws into a game surface, the queue grows
+    // long or rasterizing comes back on; a clear of the whole surface drops what waits under
+    // it. So a light map drawn and cleared each frame and never read costs nothing, and what
+    // is read back is exactly what drawing at once would have given.
+    void set_rasterize(bool on);
+    bool rasterize() const { return rasterize_; }
+
     // Threads that whole-picture shader kernels and the 5xBR upscale share (0: one per
     // core). The pictures are the same for any number.
     void set_threads(int n) { pool_.set_threads(n); }
@@ -300,6 +314,7 @@ public:
 
 private:
     bool smooth_present_ = false;
+    bool rasterize_ = true;
     struct Glyph {
         int frame = -1;  // -1: nothing drawn
         int offset = 0;  // first drawn column of the frame
@@ -327,10 +342,35 @@ private:
         Image* img;
         Affine view;
         ClipRect clip;
+        bool draws = true;  // false: rasterizing is off and nothing may be written here
+        int surface = -1;   // the game surface set as target, if that is where drawing goes
+    };
+    // A plain fill into a game surface kept while rasterizing is off.
+    struct WaitingFill {
+        enum Kind { Quad, Triangle, Clear } kind;
+        ClipRect clip;
+        PaintMode mode;
+        Vec2 quad[3];  // origin, e1, e2
+        Vertex v[3];   // a triangle's corners
+        Tint corners[4];
+        std::uint32_t pixel = 0;  // Clear
     };
 
     void report(const std::string& msg) const;
     Target target();
+    // The surface's pixels as they stand, waiting fills not drawn.
+    Image* image(int id);
+    const Image* image(int id) const;
+    // Fills a parallelogram or triangle into the target now, or keeps it (see set_rasterize).
+    void fill(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
+              const TexRegion* tex, const Tint corners[4]);
+    void fill(const Target& t, const PaintMode& mode, const Vertex& a, const Vertex& b,
+              const Vertex& c, const Image* tex);
+    // Before anything but a plain fill is drawn into a game surface with rasterizing off:
+    // draws every waiting fill, since textures, shaders and surfaces read each other.
+    void settle(const Target& t);
+    void draw_waiting(int id);
+    void draw_all_waiting();
     PaintMode paint() const;
     const SpriteAsset* sprite_or_report(int spr, const char* fn) const;
     const BackgroundAsset* background_or_report(int bg, const char* fn) const;
@@ -385,7 +425,8 @@ private:
     bool prim_open_ = false;
     std::vector<Vertex> prim_;
 
-    std::vector<std::optional<Image>> surfaces_;  // [0] is the application surface
+    std::vector<std::optional<Image>> surfaces_;       // [0] is the application surface
+    std::map<int, std::vector<WaitingFill>> waiting_;  // by surface id
     std::vector<int> targets_;
     int view_surface_ = kApplicationSurface;
     Affine view_;

@@ -102,7 +102,8 @@ const char* command_line_help() {
            "  --input FILE          input script: lines 'STEP press CODE' / 'STEP release CODE'\n"
            "  --settings-dir DIR    folder of the settings file (default: the save area)\n"
            "  --dump FILE           write a JSON state dump at exit\n"
-           "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable)\n"
+           "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable); only a run\n"
+           "                        with screenshots draws its frames\n"
            "  --help                show this text\n";
 }
 
@@ -240,6 +241,9 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
                  const std::function<void(Runner&)>& after, std::string& error) {
     constexpr double kStepUs = 1e6 / 60;
     InputScript script(std::move(keys));
+    // Pictures are drawn only for screenshots, then every frame as the window draws them;
+    // without, nothing the game keeps depends on them and drawing would cost most of a step.
+    r.gfx.set_rasterize(!cl.screenshots.empty());
     const long steps = cl.steps.value_or(kDefaultHeadlessSteps);
     long s = 1;
     for (; s <= steps && r.running(); ++s) {

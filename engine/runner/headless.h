@@ -60,7 +60,8 @@ std::string json_number(double v);
 bool read_input_script(const std::string& file, std::vector<ScriptedKey>& out, std::string& error);
 
 // The steps of a headless run of a started runner: the keys of each step, the step, then
-// `after` and the screenshots of that step. 0 when done or ended; 1 with a message when a
+// `after` and the screenshots of that step. The renderer rasterizes only when there are
+// screenshots. 0 when done or ended; 1 with a message when a
 // screenshot cannot be written or the run ended before a screenshot's step.
 int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys,
                  const std::function<void(Runner&)>& after, std::string& error);

@@ -1,0 +1,79 @@
+#include "app/headless_game.h"
+
+#include <fstream>
+
+#include "app/game.h"
+#include "common/globals.h"
+#include "engine/content/content_loader.h"
+
+namespace game {
+
+int load_game(engine::Runner& r, const engine::CommandLine& cl,
+              const std::filesystem::path& content_dir, std::optional<engine::Assets> assets,
+              Launch& out, std::string& error) {
+    try {
+        if (assets) {
+            install(r, content_dir, std::move(*assets));
+        } else {
+            install(r, content_dir);
+        }
+    } catch (const std::exception& e) {
+        error = std::string("cannot start: ") + e.what();
+        return 1;
+    }
+    if (!cl.input_file.empty() && !engine::read_input_script(cl.input_file, out.keys, error)) {
+        return 2;
+    }
+    out.first_room = 0;
+    if (!cl.room.empty()) {
+        out.first_room = r.find_room(cl.room);
+        if (out.first_room < 0) {
+            error = "no room named " + cl.room;
+            return 2;
+        }
+    }
+    // Each room file becomes a room named after the file; the first is where play starts.
+    for (const std::string& name : cl.room_files) {
+        try {
+            std::filesystem::path file(name);
+            r.rooms.push_back(engine::load_room(file, file.stem().string(), r.assets,
+                                                engine::lookup_in(r.objects)));
+            if (&name == &cl.room_files.front()) {
+                out.first_room = static_cast<int>(r.rooms.size()) - 1;
+            }
+        } catch (const std::exception& e) {
+            error = e.what();
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void start_game(engine::Runner& r, const engine::CommandLine& cl, int first_room) {
+    // Game Start seeds the generator from the clock unless a seed is fixed; a headless run
+    // always fixes one so that it repeats exactly.
+    if (cl.seed || cl.headless) r.rng.set_fixed_seed(cl.seed.value_or(0));
+    // The first room always runs first (it holds the persistent controller); --room and
+    // --room-file then move on, with the mission set before that room is built.
+    r.start(0);
+    if (cl.selection) global().selection = *cl.selection;
+    if (first_room != 0) r.room_goto(first_room);
+}
+
+int play_headless(engine::Runner& r, const engine::CommandLine& cl,
+                  std::vector<engine::ScriptedKey> keys, std::string& error) {
+    // Headless sounds end at their real length: each step mixes its share.
+    const auto mix = [](engine::Runner& run) { run.audio.mix(nullptr, 735); };
+    if (engine::run_headless(r, cl, std::move(keys), mix, error) != 0) return 1;
+    if (!cl.dump_file.empty()) {
+        std::ofstream file(cl.dump_file, std::ios::binary);
+        file << engine::state_dump(r);
+        if (!file) {
+            error = "cannot write " + cl.dump_file;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace game
