@@ -67,6 +67,8 @@ struct Options {
     bool list = false;
     bool draw = true;
     std::string keys_out;
+    std::string dump;
+    std::size_t bound = 0;  // 0: the bound from the room's placed instances
 };
 
 // ---- random keys ------------------------------------------------------------------------
@@ -206,7 +208,8 @@ std::string room_name(const engine::Runner& r) {
     return i >= 0 && i < static_cast<int>(r.rooms.size()) ? r.rooms[i].name : "(no room)";
 }
 
-std::size_t count_bound(const engine::Runner& r) {
+std::size_t count_bound(const engine::Runner& r, std::size_t fixed) {
+    if (fixed > 0) return fixed;
     const int i = r.room.index;
     const std::size_t placed =
         i >= 0 && i < static_cast<int>(r.rooms.size()) ? r.rooms[i].instances.size() : 0;
@@ -214,7 +217,7 @@ std::size_t count_bound(const engine::Runner& r) {
 }
 
 // What went wrong after a step, or nothing.
-std::optional<std::string> check(const engine::Runner& r) {
+std::optional<std::string> check(const engine::Runner& r, std::size_t fixed_bound) {
     if (!r.errors.messages().empty()) return "runner error: " + r.errors.messages().front();
     std::size_t live = 0;
     for (const auto& inst : r.instance_list()) {
@@ -236,9 +239,9 @@ std::optional<std::string> check(const engine::Runner& r) {
                    c.what();
         }
     }
-    if (live > count_bound(r)) {
-        return std::to_string(live) + " instances, over the bound of " +
-               std::to_string(count_bound(r)) + " (4 x the room's placed instances + 2000)";
+    if (const std::size_t bound = count_bound(r, fixed_bound); live > bound) {
+        return std::to_string(live) + " instances, over the bound of " + std::to_string(bound) +
+               (fixed_bound > 0 ? "" : " (4 x the room's placed instances + 2000)");
     }
     return std::nullopt;
 }
@@ -285,6 +288,13 @@ struct Soak {
     std::string room;  // where each run starts
     int selection;
 
+    void write_dump(const engine::Runner& r) const {
+        if (opt.dump.empty()) return;
+        std::ofstream out(opt.dump, std::ios::binary);
+        out << engine::state_dump(r);
+        if (!out) std::cerr << "soak: cannot write " << opt.dump << '\n';
+    }
+
     // Runs the steps: 0 when every step passed, 1 on a failure, 2 for a room of no such name.
     int run() {
         RandomKeys random(opt.seed);
@@ -314,6 +324,7 @@ struct Soak {
                           << ", mission " << selection << ", seed " << opt.seed << "): " << what
                           << "\nreplay: " << replay << '\n';
                 if (!opt.keys_out.empty()) write_keys(opt.keys_out, fed, replay);
+                write_dump(r);
                 return 1;
             };
             try {
@@ -346,17 +357,21 @@ struct Soak {
                 } catch (const std::exception& e) {
                     return fail(std::string("the step threw: ") + e.what());
                 }
-                if (auto bad = check(r)) return fail(*bad);
+                if (auto bad = check(r, opt.bound)) return fail(*bad);
                 visited.insert(room_name(r));
                 peak = std::max(peak, r.instance_list().size());
             }
-            if (!opt.keys_out.empty() && done >= opt.steps) write_keys(opt.keys_out, fed, "");
+            if (done >= opt.steps) {
+                if (!opt.keys_out.empty()) write_keys(opt.keys_out, fed, "");
+                if (!opt.dump.empty())
+                    std::ofstream(opt.dump, std::ios::binary) << engine::state_dump(r);
+            }
         }
         std::cout << "soak: " << room << " mission " << selection << ", seed " << opt.seed << ": "
                   << done << " steps passed in " << runs << (runs == 1 ? " run" : " runs")
                   << ", peak " << peak << " instances; rooms:";
         for (const std::string& v : visited) std::cout << ' ' << v;
-        std::cout << '\n';
+        std::cout << std::endl;
         return 0;
     }
 };
@@ -371,7 +386,7 @@ bool parse_number(std::string_view s, T& out) {
 
 constexpr const char* kUsage =
     "usage: soak [--room NAME] [--selection N] [--seed N] [--steps N] [--keys-out FILE] "
-    "[--no-draw]\n"
+    "[--dump FILE] [--bound N] [--no-draw]\n"
     "       soak --all [--seed N] [--steps N] [--no-draw]\n"
     "       soak --list\n"
     "  --room NAME      start in that room (after the first room, as the game does)\n"
@@ -380,6 +395,8 @@ constexpr const char* kUsage =
     "  --steps N        steps per room (default 10000)\n"
     "  --all            soak every reachable room and mission in turn\n"
     "  --keys-out FILE  write the keys fed to the last run as an input script\n"
+    "  --dump FILE      write the game's state dump after the last step (or the failure)\n"
+    "  --bound N        fail above N instances (default: 4 x the room's placed + 2000)\n"
     "  --no-draw        skip drawing (faster; a replay with the game program draws)\n"
     "  --list           print the reachable rooms and missions\n";
 
@@ -403,10 +420,14 @@ int parse(int argc, char** argv, Options& o) {
             o.room = v, ++i;
         } else if (a == "--keys-out" && has_value) {
             o.keys_out = v, ++i;
+        } else if (a == "--dump" && has_value) {
+            o.dump = v, ++i;
         } else if (a == "--selection" && has_value) {
             ok = parse_number(v, o.selection) && o.selection >= 0 && o.selection <= 2, ++i;
         } else if (a == "--seed" && has_value) {
             ok = parse_number(v, o.seed), ++i;
+        } else if (a == "--bound" && has_value) {
+            ok = parse_number(v, o.bound) && o.bound > 0, ++i;
         } else if (a == "--steps" && has_value) {
             ok = parse_number(v, o.steps) && o.steps >= 0, ++i;
         } else {
