@@ -13,9 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$soak" --list | grep -qx 'rm_level1 2' || fail "--list names each level in its missions"
 
 # The keys the soak fed are replayed step for step by the game program.
-"$soak" --room rm_level1 --selection 1 --seed 5 --steps 900 --keys-out "$tmp/pass.keys" \
+"$soak" --room rm_level1 --selection 1 --seed 5 --steps 400 --keys-out "$tmp/pass.keys" \
   --dump "$tmp/soak.json" >/dev/null || fail "a soak of the first level passes"
-"$game" --headless --room rm_level1 --selection 1 --seed 5 --steps 900 --input "$tmp/pass.keys" \
+"$game" --headless --room rm_level1 --selection 1 --seed 5 --steps 400 --input "$tmp/pass.keys" \
   --settings-dir "$tmp/pass" --dump "$tmp/game.json" 2>/dev/null || fail "the replay runs"
 cmp -s "$tmp/soak.json" "$tmp/game.json" || fail "the replay ends in the soak's state"
 

@@ -313,12 +313,14 @@ struct Soak {
             r.platform.set_settings_dir(scratch.path());
             std::vector<engine::ScriptedKey> fed;
             long step = 0;  // of this run, as the game program counts them
+            const auto replay_command = [&] {
+                return "tarnwick --headless --room " + room + " --selection " +
+                       std::to_string(selection) + " --seed " + std::to_string(opt.seed) +
+                       " --steps " + std::to_string(step) + " --settings-dir \"$(mktemp -d)\"" +
+                       " --input " + (opt.keys_out.empty() ? "KEYS" : opt.keys_out);
+            };
             const auto fail = [&](const std::string& what) {
-                const std::string replay =
-                    "tarnwick --headless --room " + room + " --selection " +
-                    std::to_string(selection) + " --seed " + std::to_string(opt.seed) +
-                    " --steps " + std::to_string(step) + " --settings-dir \"$(mktemp -d)\"" +
-                    " --input " + (opt.keys_out.empty() ? "KEYS" : opt.keys_out);
+                const std::string replay = replay_command();
                 std::cout << "soak: FAILED in " << room_name(r) << " at step " << step << " of run "
                           << runs << " (soak step " << done << ", started in " << room
                           << ", mission " << selection << ", seed " << opt.seed << "): " << what
@@ -362,9 +364,8 @@ struct Soak {
                 peak = std::max(peak, r.instance_list().size());
             }
             if (done >= opt.steps) {
-                if (!opt.keys_out.empty()) write_keys(opt.keys_out, fed, "");
-                if (!opt.dump.empty())
-                    std::ofstream(opt.dump, std::ios::binary) << engine::state_dump(r);
+                if (!opt.keys_out.empty()) write_keys(opt.keys_out, fed, replay_command());
+                write_dump(r);
             }
         }
         std::cout << "soak: " << room << " mission " << selection << ", seed " << opt.seed << ": "
