@@ -33,13 +33,14 @@ constexpr Entry kEntries[] = {
 };
 
 // Arriving: an entry closes an eighth of its distance per step, once the one above is more
-// than halfway in.
-void arrive(double& off, bool may_start) {
+// than halfway in; within an eighth of a pixel it is put in place. True when in place.
+bool arrive(double& off, bool may_start) {
     if (off < -0.125) {
         if (may_start) off += std::abs(off) * 0.125;
-    } else {
-        off = 0;
+        return false;
     }
+    off = 0;
+    return true;
 }
 }  // namespace
 
@@ -84,8 +85,9 @@ void obj_menu::slide() {
     arrive(thex, true);
     arrive(thex2, w * 0.5 + thex > 0);
     arrive(thex3, w * 0.5 + thex2 > 0);
-    arrive(thex4, w * 0.5 + thex3 > 0);
-    if (thex4 >= -0.125) ready = 1;
+    // Ready only with the last entry in place: leaving moves only entries at 0 or beyond, so
+    // one a fraction short of 0 would never leave and the menu would slide for ever.
+    if (arrive(thex4, w * 0.5 + thex3 > 0)) ready = 1;
 }
 
 void obj_menu::choose() {

@@ -1,5 +1,7 @@
 #include "levelobj/levelobj.h"
 
+#include "engine/collision/collision.h"
+#include "engine/runner/builtins.h"
 #include "levelobj/obj_checkpoint.h"
 #include "levelobj/obj_evalator.h"
 #include "levelobj/obj_movingpipe.h"
@@ -17,6 +19,10 @@
 #include "levelobj/obj_spike_hidden.h"
 
 namespace game {
+
+bool below_room(const engine::Instance& self) {
+    return engine::bbox_top(self) >= engine::room_height();
+}
 
 void register_levelobj_objects(engine::ObjectTable& t) {
     t.define<obj_portallight>();

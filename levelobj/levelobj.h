@@ -10,6 +10,11 @@ namespace game {
 // After the terrain: the platforms and the moving pipe are children of its floors.
 void register_levelobj_objects(engine::ObjectTable& t);
 
+// True when the collision box lies wholly below the room's bottom edge. The box stands at the
+// rounded position, so an Outside Room event can fire with y still up to half a pixel above
+// the edge: a test of y alone would let such an object sink for ever.
+bool below_room(const engine::Instance& self);
+
 // Room and instance creation code of tests/rooms/test_pipe_a.tmj and test_pipe_b.tmj. Their
 // pipes lead to each other when both files are loaded (--room-file twice); with one of them
 // alone the pipe has no destination and cannot be entered.

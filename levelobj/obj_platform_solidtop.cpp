@@ -5,6 +5,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
+#include "levelobj/levelobj.h"
 #include "levelobj/platform_ride.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"
@@ -61,7 +62,7 @@ void obj_platform_solidtop::end_step() {
 
 void obj_platform_solidtop::outside_room() {
     // Only the bottom edge ends it: the elevator's platforms start above the top one.
-    if (engine::rgt(y, engine::room_height())) engine::instance_destroy();
+    if (below_room(*this)) engine::instance_destroy();
 }
 
 void obj_platform_solidtop::destroy() { remove_floor_marker(mystone); }

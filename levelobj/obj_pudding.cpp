@@ -6,6 +6,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
+#include "levelobj/levelobj.h"
 #include "player/obj_player.h"
 #include "player/player_scripts.h"
 
@@ -38,7 +39,7 @@ void obj_pudding::collide_terrain() {
 
 // A block stomped over a pit would fall for ever: once below the room it is gone.
 void obj_pudding::outside_room() {
-    if (engine::rgt(y, engine::room_height())) engine::instance_destroy();
+    if (below_room(*this)) engine::instance_destroy();
 }
 
 void obj_pudding::draw() { engine::draw_self(); }

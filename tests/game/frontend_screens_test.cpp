@@ -249,6 +249,42 @@ TEST(FrontMenu, HighlightWrapsAndEachEntryActs) {
     }
 }
 
+// The menu takes a choice only with the last entry in place: Start or Quit chosen in the very
+// step it becomes ready slides every entry out, and the run goes on to the loading screen or
+// ends (with the last entry a fraction short of 0 it never left and the others slid for ever).
+TEST(FrontMenu, ChoiceInTheFirstReadyStepLeaves) {
+    const auto menu_in = [](FrontWorld& w) {
+        w.enter(rm_menu);
+        engine::with<obj_title>([](obj_title& t) { t.ready = 3; });
+        return engine::create<obj_menu>(0, 0);
+    };
+    int ready_step = 0;
+    {
+        FrontWorld w;
+        obj_menu* m = menu_in(w);
+        for (int i = 1; i <= 90 && ready_step == 0; ++i) {
+            w.r.step();
+            if (engine::is_true(m->ready)) ready_step = i;
+        }
+        ASSERT_GT(ready_step, 0);
+        EXPECT_EQ(m->thex4, 0);
+    }
+    for (const bool quit : {false, true}) {
+        FrontWorld w;
+        obj_menu* m = menu_in(w);
+        for (int i = 1; i < ready_step; ++i) w.r.step();
+        if (quit) m->selection = 3;
+        w.press(kJump);
+        EXPECT_TRUE(engine::is_true(m->go)) << quit;
+        EXPECT_GT(w.steps_until_room_changes(200), 0) << quit;
+        if (quit) {
+            EXPECT_FALSE(w.r.running());
+        } else {
+            EXPECT_EQ(engine::room(), rm_loading);
+        }
+    }
+}
+
 // A choice while the entries still arrive does nothing.
 TEST(FrontMenu, ChoosingWaitsForTheLastEntry) {
     FrontWorld w;

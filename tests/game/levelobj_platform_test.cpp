@@ -3,6 +3,8 @@
 // player, leaving the room, the falling platforms' times, the spikes' cycles and the drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/asset_ids.h"
 #include "levelobj/obj_evalator.h"
 #include "levelobj/obj_movingpipe.h"
@@ -123,6 +125,30 @@ TEST(Elevator, PeriodByMissionReadAtEverySpawn) {
     }
 }
 
+// Every platform the elevator makes is gone once its box has sunk below the room, whatever
+// fraction of a pixel its y has then: from a spawner at the top edge each platform's y is
+// 239.5 in the step its box (at the rounded position) leaves a 240-pixel room.
+TEST(Elevator, PlatformsSinkingOutOfTheRoomAreGone) {
+    struct Case {
+        int height;
+        double spawner_y;
+    };
+    for (const Case c : {Case{240, 0}, Case{240, 8}, Case{480, 240}, Case{240, 100.25}}) {
+        Room w(1200, c.height);
+        w.make<obj_evalator>(200, c.spawner_y);
+        w.steps(1000);
+        // One lives (height - spawner_y + 16) / 0.875 steps; a new one comes every 160.
+        const double lifetime = (c.height - c.spawner_y + 16) / 0.875;
+        EXPECT_LE(engine::instance_number(ids::obj_platform_solidtop), lifetime / 160 + 1)
+            << c.height << " " << c.spawner_y;
+        double lowest = 0;
+        engine::with<obj_platform_solidtop>(
+            [&](obj_platform_solidtop& p) { lowest = std::max(lowest, p.y); });
+        EXPECT_LE(lowest, c.height) << c.height << " " << c.spawner_y;
+        EXPECT_LE(markers(), lifetime / 160 + 1);
+    }
+}
+
 // Steps until `done` holds (at most `limit`); -1 when it never does.
 template <class F>
 int steps_until(LevelWorld& w, F&& done, int limit = 1000) {
@@ -205,15 +231,23 @@ TEST(Pudding, StompBouncesFallsAndLands) {
     EXPECT_EQ(block.vspeed, 0);
 }
 
+// Also from just above the bottom edge: its box is at its rounded position, so at y 239.6 the
+// box has left the room while y has not passed the edge.
 TEST(Pudding, StompedOverAPitIsGoneBelowTheRoom) {
-    Room w;
-    engine::instance_destroy(400000);  // no floor
-    auto& block = w.make<obj_pudding>(300, 100);
-    const int id = block.id;
-    block.image_index = 1;
-    block.gravity = 0.125;
-    w.steps(120);
-    EXPECT_FALSE(engine::instance_exists(id));
+    struct Case {
+        double y;
+        int steps;
+    };
+    for (const Case c : {Case{100, 120}, Case{239.6, 2}}) {
+        Room w;
+        engine::instance_destroy(400000);  // no floor
+        auto& block = w.make<obj_pudding>(300, c.y);
+        const int id = block.id;
+        block.image_index = 1;
+        block.gravity = 0.125;
+        w.steps(c.steps);
+        EXPECT_FALSE(engine::instance_exists(id)) << c.y;
+    }
 }
 
 // The spikes read the first player: 70 to the right of a spike makes it shake, 10 drops it
