@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/headless_game.h"
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
 #include "engine/input/input.h"
@@ -330,16 +331,19 @@ struct Soak {
                 return 1;
             };
             try {
-                game::install(r, content);
-                const int index = r.find_room(room);
-                if (index < 0) {
-                    std::cerr << "soak: no room named " << room << '\n';
-                    return 2;
+                // Started as the game program starts a headless run.
+                engine::CommandLine cl;
+                cl.headless = true;
+                cl.room = room;
+                cl.selection = selection;
+                cl.seed = opt.seed;
+                game::Launch launch;
+                std::string error;
+                if (int status = game::load_game(r, cl, content, std::nullopt, launch, error)) {
+                    std::cerr << "soak: " << error << '\n';
+                    return status;
                 }
-                r.rng.set_fixed_seed(opt.seed);
-                r.start(0);
-                game::global().selection = selection;
-                if (index != 0) r.room_goto(index);
+                game::start_game(r, cl, launch.first_room);
             } catch (const std::exception& e) {
                 return fail(std::string("the start threw: ") + e.what());
             }
