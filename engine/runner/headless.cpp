@@ -273,6 +273,7 @@ void InputScript::apply(Runner& r, long step) {
         r.input.post_key(k.code, k.down);
         if (k.code == vk_shift) shift_ = k.down;
         if (!k.down) continue;
+        if (k.code == vk_backspace) r.input.post_backspace();
         const bool letter = k.code >= 'A' && k.code <= 'Z';
         if (letter || (k.code >= '0' && k.code <= '9') || k.code == vk_space) {
             const char ch = static_cast<char>(letter && !shift_ ? k.code - 'A' + 'a' : k.code);

@@ -71,8 +71,8 @@ class InputScript {
 public:
     explicit InputScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
     // Posts the keys of `step` (call just before running that step). A press of a letter,
-    // digit or space also types its character, as the window's text input does; letters are
-    // capitals while Shift is held.
+    // digit or space also types its character, and Backspace takes the last one away, as the
+    // window's text input does; letters are capitals while Shift is held.
     void apply(Runner& r, long step);
 
 private:

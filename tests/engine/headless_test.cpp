@@ -118,7 +118,8 @@ TEST(StateDump, EqualRunsGiveEqualDumps) {
 }
 
 // Presses of letters, digits and space type as the window's text input does (capitals while
-// Shift is held); other keys and releases type nothing, and the key state is kept as well.
+// Shift is held) and Backspace takes the last character away; other keys and releases type
+// nothing, and the key state is kept as well.
 TEST(InputScript, LetterDigitAndSpacePressesType) {
     Runner r;
     RunnerScope scope(r);
@@ -132,16 +133,16 @@ TEST(InputScript, LetterDigitAndSpacePressesType) {
     ASSERT_TRUE(
         parse_input_script("1 press 16\n1 press 65\n2 release 16\n2 release 65\n"
                            "3 press 66\n3 press 55\n3 press 32\n4 press 37\n"
-                           "4 press 13\n4 press 186\n5 release 66\n",
+                           "4 press 13\n4 press 186\n5 release 66\n6 press 8\n",
                            keys, err))
         << err;
     InputScript in(keys);
     std::vector<std::string> typed;
-    for (long step = 1; step <= 5; ++step) {
+    for (long step = 1; step <= 6; ++step) {
         in.apply(r, step);
         r.step();
         typed.push_back(r.input.keyboard_string);
     }
-    EXPECT_EQ(typed, (std::vector<std::string>{"A", "A", "Ab7 ", "Ab7 ", "Ab7 "}));
+    EXPECT_EQ(typed, (std::vector<std::string>{"A", "A", "Ab7 ", "Ab7 ", "Ab7 ", "Ab7"}));
     EXPECT_TRUE(r.input.check(55));
 }
