@@ -85,7 +85,6 @@ private:
     };
     std::vector<KeyEvent> queue_;
     std::string text_queue_;
-    int backspaces_ = 0;
     std::array<bool, 256> down_{};  // physical state as events arrive
     std::array<bool, 256> held_{};  // latched
     std::array<bool, 256> pressed_{};
