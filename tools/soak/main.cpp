@@ -105,9 +105,9 @@ struct KeyKind {
 };
 
 // The game's bound keys (arrows, jump, spin jump, run, pause), the star select's Y, Escape,
-// the window-size and screenshot keys, and letters and digits for the name entry. Alt is
-// left out: Alt+F4 ends the game. Right weighs most in levels so that the player gets
-// somewhere; pause presses are rare there, or the soak would spend its steps in the menu.
+// the window-size and screenshot keys, and letters, a digit and Backspace for the name entry. Alt
+// is left out: Alt+F4 ends the game. Right weighs most in levels so that the player gets somewhere;
+// pause presses are rare there, or the soak would spend its steps in the menu.
 constexpr KeyKind kKeys[] = {
     {engine::vk_right, 40, 8, 10, 240},
     {engine::vk_left, 8, 8, 1, 40},
@@ -125,6 +125,7 @@ constexpr KeyKind kKeys[] = {
     {'K', 0, 2, 1, 3},
     {'T', 0, 2, 1, 3},
     {'7', 0, 1, 1, 3},
+    {engine::vk_backspace, 0, 1, 1, 3},
 };
 
 class RandomKeys {
