@@ -345,6 +345,9 @@ struct Soak {
                     return status;
                 }
                 game::start_game(r, cl, launch.first_room);
+                // Undrawn as the game program's headless run without screenshots: every Draw
+                // event still runs, only no pixel is put, so the run replays exactly.
+                r.gfx.set_rasterize(opt.draw);
             } catch (const std::exception& e) {
                 return fail(std::string("the start threw: ") + e.what());
             }
@@ -355,11 +358,7 @@ struct Soak {
                 fed.insert(fed.end(), keys.begin(), keys.end());
                 try {
                     engine::InputScript(std::move(keys)).apply(r, step);
-                    if (opt.draw) {
-                        r.step();
-                    } else {
-                        r.step_logic();  // a pending room change is entered by the next step
-                    }
+                    r.step();
                     r.audio.mix(nullptr, kSamplesPerStep);
                 } catch (const std::exception& e) {
                     return fail(std::string("the step threw: ") + e.what());
@@ -403,7 +402,7 @@ constexpr const char* kUsage =
     "  --keys-out FILE  write the keys fed to the last run as an input script\n"
     "  --dump FILE      write the game's state dump after the last step (or the failure)\n"
     "  --bound N        fail above N instances (default: 4 x the room's placed + 2000)\n"
-    "  --no-draw        skip drawing (faster; a replay with the game program draws)\n"
+    "  --no-draw        put no pixels (faster; Draw events still run)\n"
     "  --list           print the reachable rooms and missions\n";
 
 // 0 when parsed; otherwise the exit status (2 for a bad option, 0 for --help).
