@@ -26,15 +26,14 @@ template <class V, class T>
     std::memcpy(p, &v, sizeof v);
 }
 
-// Lane l of the result is lane d[l] of the sixteen lanes a, b.
+// Lane l of `out` is lane d[l] of the sixteen lanes a, b. (References: vector arguments and
+// results by value would change the calling convention without AVX.)
 template <class V>
-[[gnu::always_inline]] inline V pick16(V a, V b, V d) {
+[[gnu::always_inline]] inline void pick16(const V& a, const V& b, const V& d, V& out) {
 #if defined(__clang__)
-    V out;  // clang has no shuffle with a run-time mask
-    for (int l = 0; l < 8; ++l) out[l] = d[l] < 8 ? a[d[l]] : b[d[l] - 8];
-    return out;
+    for (int l = 0; l < 8; ++l) out[l] = d[l] < 8 ? a[d[l]] : b[d[l] - 8];  // no run-time shuffle
 #else
-    return __builtin_shuffle(a, b, d);
+    out = __builtin_shuffle(a, b, d);
 #endif
 }
 
@@ -57,8 +56,8 @@ TARNWICK_VECTOR_CLONES void blend_all(const std::uint32_t* __restrict texels, in
         U8 lo, hi;
         if (near) {
             const U8 run0 = load8<U8>(texels + first), run1 = load8<U8>(texels + first + 8);
-            lo = pick16(run0, run1, d0);
-            hi = pick16(run0, run1, d1);
+            pick16(run0, run1, d0, lo);
+            pick16(run0, run1, d1, hi);
         } else {
             for (int l = 0; l < 8; ++l) lo[l] = texels[i0[l]], hi[l] = texels[i1[l]];
         }
