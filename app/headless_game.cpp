@@ -60,11 +60,11 @@ void start_game(engine::Runner& r, const engine::CommandLine& cl, int first_room
     if (first_room != 0) r.room_goto(first_room);
 }
 
+void mix_step(engine::Runner& r) { r.audio.mix(nullptr, 735); }  // 44,100 Hz / 60
+
 int play_headless(engine::Runner& r, const engine::CommandLine& cl,
                   std::vector<engine::ScriptedKey> keys, std::string& error) {
-    // Headless sounds end at their real length: each step mixes its share.
-    const auto mix = [](engine::Runner& run) { run.audio.mix(nullptr, 735); };
-    if (engine::run_headless(r, cl, std::move(keys), mix, error) != 0) return 1;
+    if (engine::run_headless(r, cl, std::move(keys), mix_step, error) != 0) return 1;
     if (!cl.dump_file.empty()) {
         std::ofstream file(cl.dump_file, std::ios::binary);
         file << engine::state_dump(r);

@@ -27,6 +27,10 @@ int load_game(engine::Runner& r, const engine::CommandLine& cl,
 // room with the mission set.
 void start_game(engine::Runner& r, const engine::CommandLine& cl, int first_room);
 
+// Mixes one step's share of the playing sounds (and drops it): headless sounds end at their
+// real length.
+void mix_step(engine::Runner& r);
+
 // The steps of a started headless run, sounds mixed in real length, then the dump. 0, or 1
 // with a message.
 int play_headless(engine::Runner& r, const engine::CommandLine& cl,

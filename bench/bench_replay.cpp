@@ -15,14 +15,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
 #include "app/headless_game.h"
 #include "engine/content/content_loader.h"
+#include "tests/replay_args.h"
 
 namespace {
 
@@ -52,26 +51,6 @@ constexpr LevelScript kLevelScripts[] = {
     {"level2_end.keys", "--room rm_level2_e --selection 0 --steps 900"},
 };
 
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-// The options of a replay's "# args:" line among its leading comment lines, or none.
-bool replay_args(const fs::path& file, std::vector<std::string>& args) {
-    std::ifstream in(file);
-    const std::string tag = "# args:";
-    for (std::string line; std::getline(in, line) && line.rfind('#', 0) == 0;) {
-        if (line.rfind(tag, 0) == 0) {
-            args = words(line.substr(tag.size()));
-            return true;
-        }
-    }
-    return false;
-}
-
 std::vector<Replay> find_replays() {
     std::vector<Replay> out;
     std::vector<fs::path> files;
@@ -80,14 +59,15 @@ std::vector<Replay> find_replays() {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
-        Replay r{f.stem().string(), {}};
-        if (!replay_args(f, r.args)) continue;
+        auto args = test_support::replay_args(f);
+        if (!args) continue;
+        Replay r{f.stem().string(), std::move(*args)};
         r.args.insert(r.args.end(), {"--input", f.string()});
         out.push_back(std::move(r));
     }
     for (const LevelScript& l : kLevelScripts) {
         const fs::path f = kSource / "tests/levels" / l.file;
-        Replay r{f.stem().string(), words(l.args)};
+        Replay r{f.stem().string(), test_support::words(l.args)};
         r.args.insert(r.args.end(), {"--input", f.string()});
         out.push_back(std::move(r));
     }

@@ -9,18 +9,14 @@
 namespace engine {
 
 void ErrorLog::report(const std::string& message, std::uint64_t step) {
+    if (total_ == 0 || step > latest_) latest_ = step;
     ++total_;
     messages_.push_back(message);
     if (messages_.size() > kKeptMessages) messages_.pop_front();
-    if (!any_ || step > latest_) latest_ = step;
-    any_ = true;
     if (auto it = index_.find(message); it != index_.end()) {
         Text& t = *it->second;
         // A text that had gone from the picture comes back on top.
-        if (!pending(t, step)) {
-            t.shown_from = step;
-            texts_.splice(texts_.begin(), texts_, it->second);
-        }
+        if (!pending(t, step)) texts_.splice(texts_.begin(), texts_, it->second);
         ++t.count;
         t.last = step;
     } else {
@@ -34,7 +30,7 @@ void ErrorLog::report(const std::string& message, std::uint64_t step) {
             index_.erase(oldest->text);
             texts_.erase(oldest);
         }
-        texts_.push_front(Text{message, 1, step, step});
+        texts_.push_front(Text{message, 1, step});
         index_.emplace(texts_.front().text, texts_.begin());
         if (!quiet) std::cerr << "runner error: " << message << '\n';
     }
@@ -67,7 +63,6 @@ void ErrorLog::clear() {
     index_.clear();
     texts_.clear();
     total_ = 0;
-    any_ = false;
     latest_ = 0;
 }
 

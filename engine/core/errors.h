@@ -43,7 +43,7 @@ public:
     // What the picture of `step` shows; nothing when no text was reported within
     // kErrorShowSteps steps.
     bool showing(std::uint64_t step) const {
-        return any_ && step >= latest_ && step - latest_ < kErrorShowSteps;
+        return total_ > 0 && step >= latest_ && step - latest_ < kErrorShowSteps;
     }
     ErrorNotice notice(std::uint64_t step) const;
     void clear();
@@ -55,8 +55,7 @@ private:
     struct Text {
         std::string text;
         std::uint64_t count = 0;
-        std::uint64_t shown_from = 0;  // start of the text's current showing
-        std::uint64_t last = 0;        // step of its last report
+        std::uint64_t last = 0;  // step of its last report
     };
     bool pending(const Text& t, std::uint64_t step) const {
         return step >= t.last && step - t.last < kErrorShowSteps;
@@ -67,7 +66,6 @@ private:
     // Newest showing first; the index finds a text's entry.
     std::list<Text> texts_;
     std::unordered_map<std::string_view, std::list<Text>::iterator> index_;
-    bool any_ = false;
     std::uint64_t latest_ = 0;  // step of the last report of any text
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/headless_game.h"
 #include "common/globals.h"
 #include "core/obj_persistent.h"
 #include "core/settings.h"
@@ -19,6 +20,7 @@
 #include "engine/settings/ini.h"
 #include "player/obj_player.h"
 #include "tests/game/game_fixture.h"
+#include "tests/replay_args.h"
 #include "tests/temp_dir.h"
 
 namespace game::testing {
@@ -28,28 +30,15 @@ std::filesystem::path replay_file(const std::string& name) {
     return std::filesystem::path(TARNWICK_SOURCE_DIR) / "tests/replays" / name;
 }
 
-// The options of the replay's "# args:" line.
-std::vector<std::string> replay_args(const std::filesystem::path& keys) {
-    std::ifstream in(keys);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("# args:", 0) != 0) continue;
-        std::istringstream words(line.substr(7));
-        std::vector<std::string> out;
-        for (std::string w; words >> w;) out.push_back(w);
-        return out;
-    }
-    ADD_FAILURE() << keys << " has no '# args:' line";
-    return {};
-}
-
 // Plays tests/replays/`name` with a settings folder `settings` as the headless program does;
 // `watch` sees the runner after each step. Fails the test on a runner error.
 void play_replay(engine::Runner& r, const std::string& name, const std::filesystem::path& settings,
                  const std::function<void(engine::Runner&)>& watch) {
     const auto keys_file = replay_file(name);
+    const auto replay = test_support::replay_args(keys_file);
+    ASSERT_TRUE(replay) << keys_file << " has no '# args:' line";
     std::vector<std::string> args = {"tarnwick", "--headless"};
-    for (const std::string& a : replay_args(keys_file)) args.push_back(a);
+    args.insert(args.end(), replay->begin(), replay->end());
     for (const char* a : {"--settings-dir", settings.c_str(), "--input", keys_file.c_str()}) {
         args.emplace_back(a);
     }
@@ -61,18 +50,14 @@ void play_replay(engine::Runner& r, const std::string& name, const std::filesyst
         << error;
     engine::apply_platform_options(r, cl, static_cast<int>(argv.size()), argv.data());
     r.errors.quiet = true;
-    install(r, content_dir(), shared_assets());
-    std::vector<engine::ScriptedKey> keys;
-    ASSERT_TRUE(engine::read_input_script(cl.input_file, keys, error)) << error;
-    r.rng.set_fixed_seed(cl.seed.value_or(0));
-    r.start(0);
-    if (cl.selection) global().selection = *cl.selection;
-    if (!cl.room.empty()) r.room_goto(r.find_room(cl.room));
+    Launch launch;
+    ASSERT_EQ(load_game(r, cl, content_dir(), shared_assets(), launch, error), 0) << error;
+    start_game(r, cl, launch.first_room);
     const auto each_step = [&watch](engine::Runner& run) {
-        run.audio.mix(nullptr, 735);
+        mix_step(run);
         watch(run);
     };
-    ASSERT_EQ(engine::run_headless(r, cl, std::move(keys), each_step, error), 0) << error;
+    ASSERT_EQ(engine::run_headless(r, cl, std::move(launch.keys), each_step, error), 0) << error;
     EXPECT_TRUE(r.errors.messages().empty()) << r.errors.messages().front();
 }
 

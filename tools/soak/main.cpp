@@ -56,9 +56,6 @@ constexpr Target kReachable[] = {
 constexpr std::size_t kPlacedFactor = 4;
 constexpr std::size_t kCountMargin = 2000;
 
-// Headless sounds end at their real length, as in the game program: each step mixes its share.
-constexpr int kSamplesPerStep = 735;
-
 struct Options {
     std::string room;  // empty: the first room
     int selection = 0;
@@ -359,7 +356,7 @@ struct Soak {
                 try {
                     engine::InputScript(std::move(keys)).apply(r, step);
                     r.step();
-                    r.audio.mix(nullptr, kSamplesPerStep);
+                    game::mix_step(r);  // as the game program's headless run
                 } catch (const std::exception& e) {
                     return fail(std::string("the step threw: ") + e.what());
                 }
