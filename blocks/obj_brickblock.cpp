@@ -15,7 +15,7 @@
 namespace game {
 
 bool break_by_player(par_block& block, double& brolt, int shard_sprite) {
-    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, block);
+    const engine::PixelBox box = engine::instance_box(block);
     if (!player_near(box)) {
         brolt = engine::noone;
         return false;
@@ -53,7 +53,7 @@ void obj_brickblock::create() {
 void obj_brickblock::step() {
     update_vars(*this, 0);
     if (break_by_player(*this, brolt)) return;
-    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, *this);
+    const engine::PixelBox box = engine::instance_box(*this);
     if (player_near(box) && player_in(box.left, box.bottom, box.right, box.bottom + 1)) {
         // Shown 4 pixels up for one step; it breaks in the next step's alarms.
         yspeed = -2;

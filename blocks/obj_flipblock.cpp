@@ -41,7 +41,7 @@ void obj_flipblock::step() {
     update_vars(*this, 0);
     const bool at_rest = engine::req(image_speed, 0);
     if (at_rest && break_by_player(*this, brolt, spr_shard_y)) return;
-    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, *this);
+    const engine::PixelBox box = engine::instance_box(*this);
     if (at_rest && player_near(box) && player_in(box.left, box.bottom, box.right, box.bottom + 1)) {
         bump();
     }

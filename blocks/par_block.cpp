@@ -71,7 +71,7 @@ bool player_near(const engine::PixelBox& box) {
 }
 
 bool par_block::player_hit() {
-    const engine::PixelBox box = engine::bounding_box(engine::runner().assets, *this);
+    const engine::PixelBox box = engine::instance_box(*this);
     if (!player_near(box)) return false;
     const int l = box.left, t = box.top, r = box.right, b = box.bottom;
     const obj_player* first = engine::first<obj_player>();

@@ -4,7 +4,7 @@
 
 namespace game {
 
-Globals& global() { return static_cast<Globals&>(*engine::runner().game); }
+Globals& global() { return static_cast<Globals&>(engine::game_state()); }
 
 void Globals::reset_game_state() {
     player = 0;

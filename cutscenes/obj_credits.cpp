@@ -39,7 +39,7 @@ constexpr Line kLines[kCreditLines] = {
     {"Thanks for playing!", 65535},
 };
 
-void scroll_layer(int slot, double by) { engine::runner().room.backgrounds[slot].x += by; }
+void scroll_layer(int slot, double by) { engine::background_x(slot) += by; }
 
 }  // namespace
 

@@ -50,7 +50,7 @@ void obj_ostrel::draw() {
     if (copy > kHold) fade -= kFade;
     if (fade < -1) {
         // The last room has no next one: the game starts over instead.
-        if (engine::room_next(engine::runner().room.index) < 0) {
+        if (engine::room_next(engine::room()) < 0) {
             engine::game_restart();
         } else {
             engine::room_goto_next();

@@ -19,7 +19,7 @@ struct ShellPieceType : engine::ExtensionState {
 };
 
 int shell_piece_type() {
-    int& pt = engine::runner().extension<ShellPieceType>().pt;
+    int& pt = engine::extension<ShellPieceType>().pt;
     if (pt < 0 || !engine::part_type_exists(pt)) {
         pt = engine::part_type_create();
         engine::part_type_size(pt, 1, 1, 0, 0);

@@ -99,7 +99,7 @@ void obj_savepipe::alarm0() {
         engine::room_goto_next();
     }
     if (engine::req(screenalpha, 1)) engine::audio_stop_all();
-    engine::runner().room.backgrounds[kScanlines].alpha = 1 - std::min(screenalpha, 1.0);
+    engine::background_alpha(kScanlines) = 1 - std::min(screenalpha, 1.0);
 }
 
 void obj_savepipe::draw() {

@@ -23,21 +23,17 @@ struct View {
 
 // Runs inst's Draw event with its position moved into surface coordinates.
 void draw_moved(engine::Instance& inst, const View& v) {
-    engine::Runner& r = engine::runner();
     const double x = inst.x, y = inst.y;
     inst.x = x - v.x;
     inst.y = y - v.y;
     const double moved_x = inst.x, moved_y = inst.y;
-    r.perform(inst, engine::EventId{engine::EventType::Draw, 0}, r.self());
+    engine::perform_event(inst, engine::EventId{engine::EventType::Draw, 0});
     // Put back exactly what was there: x - xv + xv need not give x again in doubles.
     inst.x = inst.x == moved_x ? x : inst.x + v.x;
     inst.y = inst.y == moved_y ? y : inst.y + v.y;
-    r.lend(&inst);
+    engine::lend(&inst);
 }
 
-bool has_background(int b) {
-    return b >= 0 && static_cast<std::size_t>(b) < engine::runner().assets.backgrounds.size();
-}
 
 // Each size class probes its own grid one pixel inside every cell's corner: a tile of that
 // size holds exactly one probe point, so it is drawn once, where it stands. Later classes
@@ -57,7 +53,7 @@ void draw_tiles(const View& v) {
                         const int t = engine::tile_layer_find(depth, i * tw + 1, j * th + 1);
                         if (t < 0 || !engine::tile_exists(t)) continue;
                         const int b = engine::tile_get_background(t);
-                        if (!has_background(b) || engine::tile_get_width(t) != tw ||
+                        if (!engine::background_exists(b) || engine::tile_get_width(t) != tw ||
                             engine::tile_get_height(t) != th) {
                             continue;
                         }
@@ -71,6 +67,10 @@ void draw_tiles(const View& v) {
     }
 }
 
+bool is_a(int object, int parent) {
+    return object == parent || engine::object_is_ancestor(object, parent);
+}
+
 bool left_out(int object) {
     return object == ids::obj_parallax || object == ids::obj_gnashelplant ||
            object == ids::obj_camera;
@@ -80,30 +80,29 @@ bool left_out(int object) {
 
 std::vector<int> pause_level_instances(const engine::Instance& self) {
     std::vector<int> ids;
-    for (const auto& i : engine::runner().instance_list()) {
-        if (i.get() != &self && i->active() && !i->destroyed()) ids.push_back(i->id);
+    for (const engine::Instance* i : engine::resolve(engine::all)) {
+        if (i != &self) ids.push_back(i->id);
     }
     return ids;
 }
 
 void pause_snapshot(int surf, const std::vector<int>& level, bool redraw) {
-    engine::Runner& r = engine::runner();
     const View v{engine::view_xview(0), engine::view_yview(0), engine::view_wview(0),
                  engine::view_hview(0)};
     std::vector<engine::Instance*> drawn, woken;
     for (int id : level) {
-        engine::Instance* i = r.find_id(id);
+        engine::Instance* i = engine::find_id(id);
         if (i == nullptr) continue;
         drawn.push_back(i);
         if (!i->active()) woken.push_back(i);
     }
     // Woken for their Draw events only: no stage runs before they sleep again, so no alarm
     // or step of the level moves under the pause.
-    for (engine::Instance* i : woken) r.set_active(*i, true);
+    for (engine::Instance* i : woken) engine::instance_activate_object(i->id);
     if (engine::surface_set_target(surf)) {
         engine::draw_clear_alpha(engine::c_black, 0);
         for (engine::Instance* i : drawn) {
-            if (i->destroyed() || !r.objects.is_a(i->object_index, ids::obj_gnashelplant)) continue;
+            if (i->destroyed() || !is_a(i->object_index, ids::obj_gnashelplant)) continue;
             if (!redraw || i->visible) draw_moved(*i, v);
         }
         draw_tiles(v);
@@ -112,7 +111,7 @@ void pause_snapshot(int surf, const std::vector<int>& level, bool redraw) {
         }
         engine::surface_reset_target();
     }
-    for (engine::Instance* i : woken) r.set_active(*i, false);
+    for (engine::Instance* i : woken) engine::instance_deactivate_object(i->id);
     // A lightning flash drawn into the picture leaves fog on; the menus draw without it.
     engine::d3d_set_fog(false, 0, 0, 0);
     engine::shader_reset();

@@ -8,7 +8,7 @@
 #include "engine/gfx/colour.h"
 #include "engine/gfx/draw.h"
 #include "engine/gfx/particles.h"
-#include "engine/gfx/renderer.h"
+#include "engine/api/state.h"
 #include "engine/runner/api.h"
 
 namespace game {
@@ -32,7 +32,7 @@ struct ItemParticleTypes : engine::ExtensionState {
 
 template <class Setup>
 int type_of(int kind, Setup&& setup) {
-    int& pt = engine::runner().extension<ItemParticleTypes>().types[kind];
+    int& pt = engine::extension<ItemParticleTypes>().types[kind];
     if (pt < 0 || !engine::part_type_exists(pt)) {
         pt = engine::part_type_create();
         setup(pt);

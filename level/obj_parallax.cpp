@@ -212,8 +212,9 @@ void obj_parallax::alarm0() {
 void obj_parallax::end_step() {
     move -= kDrift;
     if (engine::room() != rm_fileselect) return;
-    auto& slots = engine::runner().room.backgrounds;
-    for (std::size_t i = 0; i < std::size(kSlotFall); ++i) slots[i].y += kSlotFall[i];
+    for (std::size_t i = 0; i < std::size(kSlotFall); ++i) {
+        engine::background_y(static_cast<int>(i)) += kSlotFall[i];
+    }
     if (auto* p = engine::first<obj_player>()) {
         engine::view_xview(0) = std::floor(p->x / kScreen) * kScreen;
     }

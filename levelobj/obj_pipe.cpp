@@ -45,8 +45,7 @@ engine::FieldList<obj_pipe> obj_pipe::fields() {
 // there would start the game over inside a level. A room that does not exist is no way out
 // either; such a pipe is never entered.
 bool obj_pipe::has_destination() const {
-    const double rooms = static_cast<double>(engine::runner().rooms.size());
-    return myroom >= 1 && myroom < rooms && myroom == std::floor(myroom);
+    return myroom >= 1 && myroom <= engine::room_last() && myroom == std::floor(myroom);
 }
 
 void obj_pipe::create() {

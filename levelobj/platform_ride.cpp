@@ -50,7 +50,7 @@ std::vector<obj_player*> players_on_top(const engine::Instance& self, double ysp
     const double top = engine::bbox_top(self) - yspeed;
     const int left = engine::bbox_left(self), right = engine::bbox_right(self);
     std::vector<obj_player*> out;
-    for (engine::Instance* i : engine::runner().resolve(ids::obj_player)) {
+    for (engine::Instance* i : engine::resolve(ids::obj_player)) {
         auto* p = dynamic_cast<obj_player*>(i);
         if (p != nullptr && engine::collision_rectangle(left, top - rows, right, top, p->id, false,
                                                         false) == p->id) {

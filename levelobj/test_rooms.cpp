@@ -14,7 +14,7 @@ namespace {
 // Where the side room's pipe leads back to: standing on top of the start room's pipe.
 constexpr double kReturnX = 1280, kReturnY = 144;
 
-double room_named(const char* name) { return engine::runner().find_room(name); }
+double room_named(const char* name) { return engine::room_find(name); }
 
 obj_pipe* as_pipe(engine::Instance& i) { return dynamic_cast<obj_pipe*>(&i); }
 

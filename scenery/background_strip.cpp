@@ -13,7 +13,7 @@ struct CurrentView {
     double x, w;
 };
 CurrentView current_view() {
-    const int v = engine::runner().room.view_current;
+    const int v = engine::view_current();
     return {engine::view_xview(v), engine::view_wview(v)};
 }
 

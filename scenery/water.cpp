@@ -194,10 +194,10 @@ void obj_waterbg::create() {
 
 void obj_waterbg::draw() {
     // The plane has no sprite of its own: its frame wraps over the picture's frames.
-    const engine::SpriteAsset* pic = engine::runner().assets.sprite(spr_waterbg);
-    const double frames = pic != nullptr ? static_cast<double>(pic->frames.size()) : 1;
+    const double frames =
+        engine::sprite_exists(spr_waterbg) ? engine::sprite_get_number(spr_waterbg) : 1;
     if (engine::rgt(image_index, frames - 1)) image_index -= frames - 1;
-    const int v = engine::runner().room.view_current;
+    const int v = engine::view_current();
     const double height = engine::sprite_get_height(spr_waterbg);
     const double width = engine::sprite_get_width(spr_waterbg);
     y = std::floor(engine::view_yview(v) * RatioY) + Height;

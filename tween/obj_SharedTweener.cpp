@@ -216,16 +216,15 @@ void obj_SharedTweener::TWL_Tweener_Step() {
 }
 
 void obj_SharedTweener::update_pass() {
-    engine::Runner& r = engine::runner();
     const std::size_t n = tweens.size();  // tweens added during the pass wait for the next
     for (std::size_t i = 0; i < n && i < tweens.size(); ++i) {
         TweenPtr t = tweens[i];  // keeps the record alive whatever its scripts do
         int target = target_of(t->state);
         if (!engine::instance_exists(target)) continue;
-        for (engine::Instance* inst : r.resolve(target)) {
+        for (engine::Instance* inst : engine::resolve(target)) {
             if (inst->destroyed() || !inst->active()) continue;
             bool ended = false;
-            r.with_instance(*inst, [&](engine::Instance&) { ended = update(*t); });
+            engine::with_instance(*inst, [&](engine::Instance&) { ended = update(*t); });
             if (ended) break;
         }
     }

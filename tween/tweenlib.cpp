@@ -17,7 +17,7 @@ using engine::rlt;
 using engine::Value;
 
 // The library's globals live in the runner, as its extension state.
-TweenLibState& tween_state() { return engine::runner().extension<TweenLibState>(); }
+TweenLibState& tween_state() { return engine::extension<TweenLibState>(); }
 
 void register_tween_library(engine::Runner& r) {
     r.objects.define<obj_SharedTweener>();
@@ -104,7 +104,7 @@ void unregister(TweenRecord& t) {
     auto it = s.MAP_TWEEN.find(t.tweenId);
     if (it != s.MAP_TWEEN.end() && it->second.get() == &t) s.MAP_TWEEN.erase(it);
     if (!req(t.simpleKey, -1)) {
-        engine::Instance* tw = engine::runner().find_id(target_of(s.SharedTweener));
+        engine::Instance* tw = engine::find_id(target_of(s.SharedTweener));
         if (auto* st = dynamic_cast<obj_SharedTweener*>(tw)) st->simpleTweens.erase(t.simpleKey);
     }
     t.state = kTweenDestroyed;
@@ -187,7 +187,7 @@ double SharedTweener() {
 }
 
 obj_SharedTweener* shared_tweener() {
-    return dynamic_cast<obj_SharedTweener*>(engine::runner().find_id(target_of(SharedTweener())));
+    return dynamic_cast<obj_SharedTweener*>(engine::find_id(target_of(SharedTweener())));
 }
 
 void SharedTweenerActivate() { engine::instance_activate_object(obj_SharedTweener::index); }

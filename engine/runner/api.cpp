@@ -2,11 +2,40 @@
 
 #include <iostream>
 
+#include "engine/runner/runner.h"
+
 namespace engine {
 
 namespace {
 Instance* current_self() { return runner().self(); }
 }  // namespace
+
+Instance* self_instance() { return runner().self(); }
+Instance* other_instance() { return runner().other(); }
+int other_id() {
+    Instance* o = runner().other();
+    return o != nullptr ? o->id : noone;
+}
+Instance* create(double x, double y, int obj) { return runner().create(x, y, obj); }
+std::vector<Instance*> resolve(int target) { return runner().resolve(target); }
+Instance* find_id(int id) { return runner().find_id(id); }
+void lend(Instance* inst) { runner().lend(inst); }
+void with_instance(Instance& inst, const std::function<void(Instance&)>& fn) {
+    runner().with_instance(inst, fn);
+}
+bool perform_event(Instance& inst, EventId ev) {
+    Runner& r = runner();
+    return r.perform(inst, ev, r.self());
+}
+GameState& game_state() { return *runner().game; }
+ExtensionState& extension_state(std::type_index type, std::unique_ptr<ExtensionState> (*make)()) {
+    return runner().extension(type, make);
+}
+bool room_persistent() { return runner().room.persistent; }
+int& keyboard_lastkey() { return runner().input.lastkey; }
+std::string& keyboard_string() { return runner().input.keyboard_string; }
+double mouse_x() { return runner().input.mouse_x; }
+double mouse_y() { return runner().input.mouse_y; }
 
 int instance_create(double x, double y, int obj) {
     Instance* i = runner().create(x, y, obj);

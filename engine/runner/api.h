@@ -14,29 +14,29 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/runner/runner.h"
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/instance.h"
 
 namespace engine {
 
 // ---- self and other ----------------------------------------------------------------------------
-inline Instance* self_instance() { return runner().self(); }
-inline Instance* other_instance() { return runner().other(); }
-inline int other_id() {
-    Instance* o = runner().other();
-    return o != nullptr ? o->id : noone;
-}
+Instance* self_instance();
+Instance* other_instance();
+int other_id();  // noone when there is no other
 
 // ---- instances ---------------------------------------------------------------------------------
 // Runs Create before returning; gives the new id, or noone when the object does not exist.
 int instance_create(double x, double y, int obj);
 // Typed creation for objects whose C++ type declares `static constexpr int index`.
-template <class T>
-T* create(double x, double y) {
-    return static_cast<T*>(runner().create(x, y, T::index));
-}
 // For code that sets only built-in variables of the new instance (nullptr when the object
 // does not exist).
-inline Instance* create(double x, double y, int obj) { return runner().create(x, y, obj); }
+Instance* create(double x, double y, int obj);
+template <class T>
+T* create(double x, double y) {
+    return static_cast<T*>(create(x, y, T::index));
+}
 void instance_destroy();  // the current self
 void instance_destroy(int target);
 bool instance_exists(int target);  // not destroyed, whatever the target kind
@@ -49,13 +49,29 @@ void instance_change(int obj, bool perform);
 // The first active instance a target names (nullptr for none).
 Instance* instance_get(int target);
 
+// The active instances a target names, in instance-list order (an id, `self` or `other` also
+// reaches an instance destroyed earlier in the running stage).
+std::vector<Instance*> resolve(int target);
+// The live instance with this id (nullptr when gone or destroyed).
+Instance* find_id(int id);
+// Code that hands an instance pointer on lends it: the collision grid then follows that
+// instance's moves until the running handler returns.
+void lend(Instance* inst);
+// Runs fn with `self` = inst and `other` = the current self (the `with` statement on one
+// instance).
+void with_instance(Instance& inst, const std::function<void(Instance&)>& fn);
+
+// Runs inst's handler of the event (own or inherited) with `other` the caller; false when it
+// has none.
+bool perform_event(Instance& inst, EventId ev);
+
 // Typed lookup: the first active instance of T (or the instance with that id, when it is
 // a T), nullptr when there is none.
 template <class T>
 T* first(int target = T::index) {
-    for (Instance* i : runner().resolve(target)) {
+    for (Instance* i : resolve(target)) {
         if (auto* t = dynamic_cast<T*>(i)) {
-            runner().lend(i);
+            lend(i);
             return t;
         }
     }
@@ -86,10 +102,10 @@ V get(int target, V T::*member) {
 // Writes a variable through a target: every instance of type T it names.
 template <class T, class V, class W>
 void set(int target, V T::*member, W value) {
-    for (Instance* i : runner().resolve(target)) {
+    for (Instance* i : resolve(target)) {
         if (auto* t = dynamic_cast<T*>(i)) {
             t->*member = static_cast<V>(value);
-            runner().lend(i);  // the write may have moved it
+            lend(i);  // the write may have moved it
         }
     }
 }
@@ -117,7 +133,7 @@ void game_restart();
 int room_next(int index);      // -1 when none
 int room_previous(int index);  // -1 when none
 const char* room_get_name(int index);
-inline bool room_persistent() { return runner().room.persistent; }
+bool room_persistent();
 
 // The runner's debug console: a line on stderr (kept quiet in tests).
 void show_debug_message(const std::string& text);
@@ -131,10 +147,10 @@ void keyboard_key_press(int code);
 void keyboard_key_release(int code);
 void io_clear();
 // The runner's keyboard variables, readable and writable.
-inline int& keyboard_lastkey() { return runner().input.lastkey; }
-inline std::string& keyboard_string() { return runner().input.keyboard_string; }
-inline double mouse_x() { return runner().input.mouse_x; }
-inline double mouse_y() { return runner().input.mouse_y; }
+int& keyboard_lastkey();
+std::string& keyboard_string();
+double mouse_x();
+double mouse_y();
 double gamepad_is_connected(int device);
 double gamepad_button_check(int device, int button);
 double gamepad_button_check_pressed(int device, int button);

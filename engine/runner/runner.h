@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/api/state.h"
 #include "engine/audio/mixer.h"
 #include "engine/content/assets.h"
 #include "engine/core/ds.h"
@@ -29,18 +30,6 @@
 namespace engine {
 
 class CollisionWorld;
-
-// The game's own global variables live in a type the game derives from this.
-struct GameState {
-    virtual ~GameState() = default;
-    virtual void describe(VarSink&) const {}
-};
-
-// State of a runner extension (a library the game adds, such as the tweening library).
-// Runner::extension<T>() makes one T per runner on first use.
-struct ExtensionState {
-    virtual ~ExtensionState() = default;
-};
 
 // What the game plugs into the runner.
 struct GameHooks {
@@ -90,11 +79,16 @@ public:
     // Collision checking mode: every grid query is compared with the full scan and a
     // difference is a fatal error. Set from TARNWICK_COLLISION_CHECK (1) at construction.
     bool collision_check = false;
+    // One state of each extension type per runner, made on first use.
+    ExtensionState& extension(std::type_index type, std::unique_ptr<ExtensionState> (*make)()) {
+        auto& slot = extensions_[type];
+        if (!slot) slot = make();
+        return *slot;
+    }
     template <class T>
     T& extension() {
-        auto& slot = extensions_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_unique<T>();
-        return static_cast<T&>(*slot);
+        return static_cast<T&>(
+            extension(typeid(T), [] { return std::unique_ptr<ExtensionState>(new T()); }));
     }
 
     // ---- built-in globals --------------------------------------------------------------
