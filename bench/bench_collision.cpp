@@ -14,8 +14,9 @@
 
 #include <chrono>
 
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/collision/collision.h"
-#include "engine/runner/api.h"
 
 using namespace engine;
 

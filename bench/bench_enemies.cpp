@@ -18,12 +18,11 @@
 // "base_frame_us" for the room without enemies; "enemies_logic_us" is the difference.
 #include <benchmark/benchmark.h>
 
-
 #include "bench/baseline.h"
 #include "bench/step_split.h"
 #include "common/globals.h"
 #include "enemies/obj_shell.h"
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 #include "tests/game/enemies_fixture.h"
 
 namespace {

@@ -24,11 +24,11 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/baseline.h"
+#include "engine/api/particles.h"
+#include "engine/api/random.h"
 #include "engine/core/random.h"
 #include "engine/gfx/particles.h"
 #include "engine/gfx/renderer.h"

@@ -18,8 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/collision/collision.h"
-#include "engine/runner/api.h"
 
 using namespace engine;
 

@@ -21,8 +21,9 @@
 #include <random>
 
 #include "bench/baseline.h"
+#include "engine/api/draw.h"
+#include "engine/api/shader.h"
 #include "engine/content/content_loader.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
 #include "tests/game/player_fixture.h"

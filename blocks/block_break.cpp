@@ -5,9 +5,9 @@
 #include "common/sound.h"
 #include "effects/obj_shard.h"
 #include "effects/obj_smoke.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
-#include "engine/runner/api.h"
 #include "player/obj_player.h"
 #include "player/player_scripts.h"
 

@@ -4,11 +4,11 @@
 
 #include "blocks/block_break.h"
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/builtins.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"
 

@@ -4,9 +4,9 @@
 
 #include "blocks/obj_brickblock.h"
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

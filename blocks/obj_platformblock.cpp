@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

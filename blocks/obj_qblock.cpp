@@ -1,8 +1,8 @@
 #include "blocks/obj_qblock.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "items/obj_jumpcoin.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include "blocks/par_block.h"
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
-#include "engine/runner/api.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "blocks/obj_qblock.h"
 #include "common/asset_ids.h"
+#include "engine/api/draw.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include "blocks/obj_switchblock.h"
 #include "common/asset_ids.h"
 #include "common/sound.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

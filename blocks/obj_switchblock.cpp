@@ -4,11 +4,11 @@
 
 #include "blocks/par_block.h"
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 // here.
 #pragma once
 #include "common/object_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 #include "physics/par_physics.h"

@@ -1,7 +1,7 @@
 #include "common/sound.h"
 
 #include "common/globals.h"
-#include "engine/audio/mixer.h"
+#include "engine/api/audio.h"
 #include "engine/core/maths.h"
 
 namespace game {

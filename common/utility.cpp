@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/core/ds.h"
+#include "engine/api/draw.h"
+#include "engine/api/ds.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/core/strings.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "core/filesys.h"
 #include "core/obj_persistent.h"
-#include "engine/runner/fs.h"
+#include "engine/api/fs.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/api/draw.h"
+#include "engine/api/fs.h"
+#include "engine/api/system.h"
 #include "engine/core/maths.h"
 #include "engine/core/scripts.h"
 #include "engine/core/strings.h"
-#include "engine/gfx/draw.h"
 #include "engine/platform/save_area.h"
-#include "engine/runner/fs.h"
-#include "engine/runner/system.h"
 
 namespace game {
 

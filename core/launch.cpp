@@ -1,8 +1,8 @@
 #include "core/launch.h"
 
+#include "engine/api/fs.h"
+#include "engine/api/system.h"
 #include "engine/core/errors.h"
-#include "engine/runner/fs.h"
-#include "engine/runner/system.h"
 
 namespace game {
 

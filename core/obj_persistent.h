@@ -9,7 +9,7 @@
 
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
-#include "engine/input/input.h"
+#include "engine/input/keys.h"
 
 namespace game {
 

@@ -1,8 +1,9 @@
 #include "core/screen_pass.h"
 
-#include "engine/gfx/draw.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/shader.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/api/fs.h"
 #include "engine/core/errors.h"
-#include "engine/runner/fs.h"
 #include "engine/settings/ini.h"
 
 namespace game {

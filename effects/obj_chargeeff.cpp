@@ -1,10 +1,10 @@
 #include "effects/obj_chargeeff.h"
 
 #include "common/globals.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "effects/obj_shard.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "effects/obj_shelltrail.h"
 
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

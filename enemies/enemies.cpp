@@ -31,8 +31,8 @@
 #include "enemies/obj_voltrin.h"
 #include "enemies/obj_voltrinpliv.h"
 #include "enemies/obj_wispen.h"
+#include "engine/api/builtins.h"
 #include "engine/core/maths.h"
-#include "engine/runner/builtins.h"
 #include "engine/runner/runner.h"
 
 namespace game {

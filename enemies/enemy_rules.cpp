@@ -4,11 +4,11 @@
 #include "common/sound.h"
 #include "effects/obj_smoke.h"
 #include "effects/obj_spinsmoke.h"
-#include "engine/collision/collision.h"
+#include "engine/api/builtins.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 #include "enemies/enemy_rules.h"
 #include "enemies/obj_enemydead.h"
 #include "enemies/obj_holdable.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "player/obj_player.h"
 
 namespace game {

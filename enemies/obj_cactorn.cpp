@@ -2,10 +2,10 @@
 
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

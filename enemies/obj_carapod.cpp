@@ -2,9 +2,9 @@
 
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

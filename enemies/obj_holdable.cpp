@@ -8,9 +8,9 @@
 #include "effects/obj_smoke.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/obj_enemydead.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

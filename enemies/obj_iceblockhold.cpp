@@ -5,8 +5,8 @@
 #include "effects/obj_smoke.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/obj_iceblock.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/foe_rules.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -3,10 +3,10 @@
 #include "common/asset_ids.h"
 #include "common/sound.h"
 #include "enemies/foe_rules.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 #include "player/par_player.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/obj_pockrel_reversed.h"
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "common/globals.h"
 #include "common/sound.h"
 #include "enemies/enemy_rules.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

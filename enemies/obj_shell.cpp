@@ -6,10 +6,10 @@
 #include "effects/obj_shelltrail.h"
 #include "effects/obj_spinsmoke.h"
 #include "enemies/enemy_rules.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

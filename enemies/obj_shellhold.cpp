@@ -1,8 +1,8 @@
 #include "enemies/obj_shellhold.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

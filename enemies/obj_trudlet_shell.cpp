@@ -2,9 +2,9 @@
 
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
+#include "engine/api/instances.h"
+#include "engine/api/particles.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/particles.h"
-#include "engine/runner/api.h"
 #include "engine/runner/runner.h"
 #include "physics/npcstep.h"
 

@@ -3,8 +3,8 @@
 #include "common/asset_ids.h"
 #include "common/sound.h"
 #include "enemies/enemy_rules.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "enemies/obj_voltrin.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include "common/asset_ids.h"
 #include "effects/pliv.h"
 #include "enemies/enemy_rules.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "enemies/obj_wispen.h"
 
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
 #include "engine/runner/runner.h"
 #include "physics/npcstep.h"
 

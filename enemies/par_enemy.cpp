@@ -8,10 +8,10 @@
 #include "enemies/foe_rules.h"
 #include "enemies/obj_enemydead.h"
 #include "enemies/obj_holdable.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"
 

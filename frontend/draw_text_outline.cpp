@@ -1,7 +1,7 @@
 #include "frontend/draw_text_outline.h"
 
+#include "engine/api/draw.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
 
 namespace game {
 

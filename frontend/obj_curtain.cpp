@@ -2,11 +2,11 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "engine/audio/mixer.h"
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 

@@ -1,11 +1,12 @@
 #include "frontend/obj_effectstar.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 

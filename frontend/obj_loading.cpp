@@ -4,12 +4,13 @@
 
 #include "common/asset_ids.h"
 #include "effects/obj_smoke.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "frontend/run_shader.h"
 
 namespace game {

@@ -2,11 +2,11 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/fs.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
-#include "engine/runner/fs.h"
 #include "tween/ease.h"
 #include "tween/tweenlib.h"
 

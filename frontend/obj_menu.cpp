@@ -8,12 +8,12 @@
 #include "common/globals.h"
 #include "common/sound.h"
 #include "core/obj_persistent.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/system.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
-#include "engine/runner/system.h"
 
 namespace game {
 

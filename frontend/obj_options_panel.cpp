@@ -6,13 +6,14 @@
 #include "common/globals.h"
 #include "common/sound.h"
 #include "core/obj_persistent.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/event.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 

@@ -6,13 +6,13 @@
 #include "common/globals.h"
 #include "common/sound.h"
 #include "effects/obj_smoke.h"
-#include "engine/audio/mixer.h"
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/input/input.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
+#include "engine/input/keys.h"
 #include "player/obj_player.h"
 
 namespace game {

@@ -3,12 +3,13 @@
 #include <array>
 
 #include "common/object_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/event.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 
@@ -33,7 +34,6 @@ void draw_moved(engine::Instance& inst, const View& v) {
     inst.y = inst.y == moved_y ? y : inst.y + v.y;
     engine::lend(&inst);
 }
-
 
 // Each size class probes its own grid one pixel inside every cell's corner: a tile of that
 // size holds exactly one probe point, so it is drawn once, where it stands. Later classes

@@ -2,9 +2,9 @@
 
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
-#include "engine/runner/api.h"
 #include "items/item_effects.h"
 #include "physics/npcstep.h"
 

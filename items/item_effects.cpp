@@ -4,12 +4,12 @@
 
 #include "common/asset_ids.h"
 #include "effects/obj_smoke.h"
-#include "engine/core/random.h"
-#include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/gfx/particles.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/particles.h"
+#include "engine/api/random.h"
 #include "engine/api/state.h"
-#include "engine/runner/api.h"
+#include "engine/gfx/colour.h"
 
 namespace game {
 

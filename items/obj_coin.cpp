@@ -2,11 +2,11 @@
 
 #include "blocks/par_block.h"
 #include "common/asset_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "items/item_effects.h"
 #include "items/obj_jumpcoin.h"
 

@@ -2,11 +2,11 @@
 
 #include "common/asset_ids.h"
 #include "effects/obj_smoke.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "level/obj_camera.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "items/obj_diamond.h"
 
 #include "common/asset_ids.h"
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "items/obj_coin.h"
 
 namespace game {

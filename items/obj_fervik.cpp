@@ -3,9 +3,9 @@
 #include "common/asset_ids.h"
 #include "common/sound.h"
 #include "core/obj_persistent.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/gfx/colour.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "player/obj_player.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/sound.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/runner/api.h"
 #include "items/item_effects.h"
 #include "items/obj_jumpgreenstar.h"
 

@@ -3,8 +3,8 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/sound.h"
+#include "engine/api/builtins.h"
 #include "engine/gfx/colour.h"
-#include "engine/runner/builtins.h"
 #include "items/item_effects.h"
 
 namespace game {

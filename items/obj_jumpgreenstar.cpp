@@ -1,7 +1,7 @@
 #include "items/obj_jumpgreenstar.h"
 
 #include "common/asset_ids.h"
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 #include "items/item_effects.h"
 #include "items/obj_greenstar.h"
 

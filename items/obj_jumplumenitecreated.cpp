@@ -1,7 +1,7 @@
 #include "items/obj_jumplumenitecreated.h"
 
 #include "common/asset_ids.h"
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "items/obj_jumpgreenstar.h"
 #include "items/obj_lumenite.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 #include "items/obj_jumpgreenstar.h"
 #include "items/obj_silverstar.h"
 

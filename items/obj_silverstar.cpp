@@ -1,8 +1,8 @@
 #include "items/obj_silverstar.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/instances.h"
 #include "engine/gfx/colour.h"
-#include "engine/runner/api.h"
 #include "items/item_effects.h"
 #include "items/obj_jumpsilverstar.h"
 

@@ -1,8 +1,8 @@
 #include "items/obj_twinplum.h"
 
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
-#include "engine/runner/api.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "items/obj_flower.h"
 #include "player/obj_player.h"
 

@@ -2,10 +2,10 @@
 // the sun glow, and the darkness of the dark rooms with its light map.
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "level/obj_camera.h"
 #include "level/obj_parallax.h"
 

@@ -3,10 +3,10 @@
 // far-away scenery.
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "engine/collision/collision.h"
+#include "engine/api/builtins.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "level/obj_camera.h"
 #include "player/obj_player.h"
 #include "player/player_scripts.h"

@@ -1,9 +1,9 @@
 #include "levelobj/falling_platform.h"
 
 #include "common/object_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "levelobj/platform_ride.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/api/draw.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "levelobj/obj_evalator.h"
 
 #include "common/globals.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "levelobj/obj_platform_solidtop.h"
 
 namespace game {

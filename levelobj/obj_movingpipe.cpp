@@ -1,10 +1,10 @@
 #include "levelobj/obj_movingpipe.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "levelobj/platform_ride.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"

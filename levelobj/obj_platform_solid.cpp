@@ -1,9 +1,9 @@
 #include "levelobj/obj_platform_solid.h"
 
 #include "common/asset_ids.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 #include "levelobj/platform_ride.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"

@@ -1,7 +1,7 @@
 #include "levelobj/obj_platform_solid_fall.h"
 
 #include "common/asset_ids.h"
-#include "engine/gfx/draw.h"
+#include "engine/api/draw.h"
 #include "levelobj/platform_ride.h"
 
 namespace game {

@@ -4,11 +4,11 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
-#include "engine/runner/api.h"
 #include "player/obj_player.h"
 
 namespace game {

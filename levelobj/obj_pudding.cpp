@@ -2,10 +2,10 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "levelobj/levelobj.h"
 #include "player/obj_player.h"
 #include "player/player_scripts.h"

@@ -1,10 +1,10 @@
 #include "levelobj/obj_spike.h"
 
 #include "common/asset_ids.h"
-#include "engine/collision/collision.h"
+#include "engine/api/builtins.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "levelobj/spike_touch.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "levelobj/spike_touch.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "levelobj/platform_ride.h"
 
 #include "common/object_ids.h"
-#include "engine/collision/collision.h"
-#include "engine/runner/api.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "player/obj_player.h"
 
 namespace game {

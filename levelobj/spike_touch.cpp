@@ -1,8 +1,8 @@
 #include "levelobj/spike_touch.h"
 
 #include "common/object_ids.h"
-#include "engine/collision/collision.h"
-#include "engine/runner/api.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 
 namespace game {
 

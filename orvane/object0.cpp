@@ -1,12 +1,12 @@
 #include "orvane/object0.h"
 
+#include "engine/api/draw.h"
+#include "engine/api/fs.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/input/input.h"
-#include "engine/runner/api.h"
-#include "engine/runner/fs.h"
+#include "engine/input/keys.h"
 
 namespace orvane {
 

@@ -6,8 +6,8 @@
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
 #include "common/sound.h"
-#include "engine/audio/mixer.h"
-#include "engine/collision/collision.h"
+#include "engine/api/audio.h"
+#include "engine/api/collision.h"
 #include "engine/core/maths.h"
 #include "physics/probe.h"
 

@@ -4,13 +4,12 @@
 #include <array>
 
 #include "common/object_ids.h"
+#include "engine/api/collision.h"
 #include "engine/core/maths.h"
-#include "engine/runner/runner.h"
 
 namespace game {
 
-Probe::Probe(engine::Instance& self)
-    : r_(engine::runner()), world_(engine::collision_world(r_)), self_(self) {}
+Probe::Probe(engine::Instance& self) : self_(self) {}
 
 Probe::Placed Probe::placed() const {
     const engine::Instance& i = self_;
@@ -21,7 +20,7 @@ Probe::Placed Probe::placed() const {
 engine::PixelBox Probe::box() const {
     const Placed now = placed();
     if (!boxed_ || !(now == box_at_)) {
-        box_ = world_.box_of(r_, self_);
+        box_ = engine::instance_box(self_);
         box_at_ = now;
         boxed_ = true;
     }
@@ -30,11 +29,12 @@ engine::PixelBox Probe::box() const {
 
 engine::Instance* Probe::rect(double x1, double y1, double x2, double y2, int obj, bool precise,
                               bool notme) const {
-    return world_.rectangle(r_, x1, y1, x2, y2, obj, precise, notme ? &self_ : nullptr);
+    return engine::collision_rectangle_except(x1, y1, x2, y2, obj, precise,
+                                              notme ? &self_ : nullptr);
 }
 
 bool Probe::place(double x, double y, int obj) const {
-    return world_.place(r_, self_, x, y, obj) != nullptr;
+    return engine::instance_place_of(self_, x, y, obj) != nullptr;
 }
 
 engine::Instance* Probe::zone(int obj) const {
@@ -44,7 +44,7 @@ engine::Instance* Probe::zone(int obj) const {
 
 void Probe::rects(double x1, double y1, double x2, double y2, std::span<const int> objs,
                   std::span<engine::Instance*> out, bool notme) const {
-    world_.rectangles(r_, x1, y1, x2, y2, objs, true, notme ? &self_ : nullptr, out);
+    engine::collision_rectangles_except(x1, y1, x2, y2, objs, true, notme ? &self_ : nullptr, out);
 }
 
 bool Probe::any(const Rect& q, std::span<const int> objs) const {

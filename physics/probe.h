@@ -7,12 +7,8 @@
 #pragma once
 #include <span>
 
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
 #include "engine/core/instance.h"
-
-namespace engine {
-class Runner;
-}
 
 namespace game {
 
@@ -86,8 +82,6 @@ private:
     }
     bool any(const Rect& q, std::span<const int> objs) const;
 
-    engine::Runner& r_;
-    engine::CollisionWorld& world_;
     engine::Instance& self_;
     // The box worked out last and what placed it: probes ask for it many times a step, and
     // it changes only when the mover does.

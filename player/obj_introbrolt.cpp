@@ -1,7 +1,7 @@
 #include "player/obj_introbrolt.h"
 
 #include "common/asset_ids.h"
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 
 namespace game {
 

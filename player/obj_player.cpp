@@ -6,10 +6,11 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/sound.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -7,10 +7,10 @@
 #include "common/sound.h"
 #include "core/obj_persistent.h"
 #include "effects/pliv.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
 #include "player/obj_player.h"
 #include "player/player_scripts.h"
 

@@ -3,13 +3,14 @@
 #include <array>
 
 #include "common/globals.h"
-#include "engine/core/ds.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/ds.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/strings.h"
 #include "engine/core/value.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -4,11 +4,12 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/shader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/shader.h"
-#include "engine/runner/api.h"
 #include "items/obj_fireball.h"
 #include "player/player_scripts.h"
 

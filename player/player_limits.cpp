@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "common/asset_ids.h"
-#include "engine/audio/mixer.h"
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "player/obj_playerdead.h"
 #include "player/player_scripts.h"
 

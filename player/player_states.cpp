@@ -1,5 +1,5 @@
 // The speed pads keep their drive flag in `pmeter`.
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "player/player_scripts.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 // rolling).
 #include <algorithm>
 
+#include "engine/api/draw.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
 #include "player/player_scripts.h"
 
 namespace game {

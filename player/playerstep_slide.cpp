@@ -3,9 +3,9 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/sound.h"
-#include "engine/collision/collision.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
 #include "physics/probe.h"
 #include "player/player_scripts.h"
 

@@ -5,13 +5,13 @@
 
 #include "common/asset_ids.h"
 #include "common/utility.h"
-#include "engine/collision/collision.h"
+#include "engine/api/builtins.h"
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
-#include "engine/core/random.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "physics/par_physics.h"
 
 namespace game {

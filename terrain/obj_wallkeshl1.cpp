@@ -2,9 +2,9 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/core/object_table.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 

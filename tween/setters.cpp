@@ -3,10 +3,11 @@
 #include <span>
 #include <string>
 
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
+#include "engine/core/errors.h"
 #include "engine/core/maths.h"
 #include "engine/core/scripts.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/core/scripts.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "tween/obj_SharedTweener.h"
 
 namespace game {

@@ -24,22 +24,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/collision/pixel_box.h"
 #include "engine/content/assets.h"
 #include "engine/core/instance.h"
 
 namespace engine {
 
 class Runner;
-
-struct PixelBox {
-    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
-    bool empty() const { return right < left || bottom < top; }
-    bool operator==(const PixelBox&) const = default;
-    bool meets(const PixelBox& o) const {
-        return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom &&
-               o.top <= bottom;
-    }
-};
 
 // An instance's mask placed at a position.
 struct Shape {
@@ -64,13 +55,6 @@ bool shapes_overlap(const Shape& a, const Shape& b);
 // The instance's bounding box now (whole pixels, inclusive). Without a mask: its rounded
 // position as a 1 x 1 box.
 PixelBox bounding_box(const Assets& assets, const Instance& inst);
-// bounding_box() for an instance of the running runner, from the collision world's cached
-// mask while its placement is the one the mask was made for.
-PixelBox instance_box(const Instance& inst);
-int bbox_left(const Instance& inst);
-int bbox_top(const Instance& inst);
-int bbox_right(const Instance& inst);
-int bbox_bottom(const Instance& inst);
 
 // Collision queries over one runner. Instances destroyed earlier in the current stage are
 // still found; deactivated ones never. A target is an object index (children included), an
@@ -267,22 +251,9 @@ private:
 // The collision world of a runner.
 CollisionWorld& collision_world(Runner& r);
 
-// ---- the runner's built-in names, acting on runner() -------------------------------------
-int collision_rectangle(double x1, double y1, double x2, double y2, int obj, bool precise,
-                        bool notme);
-int collision_point(double x, double y, int obj, bool precise, bool notme);
-int collision_line(double x1, double y1, double x2, double y2, int obj, bool precise, bool notme);
-int collision_circle(double x, double y, double radius, int obj, bool precise, bool notme);
-bool place_meeting(double x, double y, int obj);
-bool place_free(double x, double y);   // no solid instance at the caller's mask there
-bool place_empty(double x, double y);  // no instance at all there
-int instance_place(double x, double y, int obj);
-bool position_meeting(double x, double y, int obj);
-int instance_position(double x, double y, int obj);
-// Activates deactivated instances wholly inside (inside = true) or wholly outside
-// (inside = false) the region, by bounding box (by x, y without a mask).
-void instance_activate_region(double left, double top, double width, double height, bool inside);
-
+// instance_activate_region on runner r: activates deactivated instances wholly inside (inside =
+// true) or wholly outside (inside = false) the region, by bounding box.
+void activate_region(Runner& r, double left, double top, double width, double height, bool inside);
 // Outside Room and Intersect Boundary events (after built-in motion).
 void run_boundary_events(Runner& r);
 // Collision events between overlapping instances.

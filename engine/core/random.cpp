@@ -85,22 +85,14 @@ double Random::irandom_range(double a, double b) {
     return lo + static_cast<double>(below(static_cast<std::uint64_t>(hi - lo) + 1));
 }
 
+void Random::seed_from_real(double s) {
+    const double t = std::isfinite(s) ? std::clamp(std::trunc(s), -kMaxWhole, kMaxWhole) : 0;
+    seed(static_cast<std::uint64_t>(static_cast<std::int64_t>(t)));
+}
+
 Value Random::choose(std::span<const Value> options) {
     if (options.empty()) return undefined;
     return options[below(options.size())];
 }
-
-double random(double n) { return runner().rng.random(n); }
-double random_range(double a, double b) { return runner().rng.random_range(a, b); }
-double irandom(double n) { return runner().rng.irandom(n); }
-double irandom_range(double a, double b) { return runner().rng.irandom_range(a, b); }
-void randomize() { runner().rng.randomize(); }
-void random_set_seed(double s) {
-    double t = std::isfinite(s) ? std::clamp(std::trunc(s), -kMaxWhole, kMaxWhole) : 0;
-    runner().rng.seed(static_cast<std::uint64_t>(static_cast<std::int64_t>(t)));
-}
-double random_get_seed() { return static_cast<double>(runner().rng.get_seed()); }
-Value choose_from(std::span<const Value> options) { return runner().rng.choose(options); }
-std::size_t choose_index(std::size_t count) { return runner().rng.below(count); }
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "engine/content/assets.h"
 #include "engine/core/errors.h"
 #include "engine/gfx/colour.h"
+#include "engine/gfx/draw_kinds.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
 #include "engine/gfx/stages.h"
@@ -35,25 +36,6 @@ class ShaderState;
 struct RoomState;
 struct TileLayer;
 struct View;
-
-inline constexpr int bm_normal = 0;
-inline constexpr int bm_add = 1;
-inline constexpr int bm_max = 2;
-inline constexpr int bm_subtract = 3;
-
-inline constexpr int fa_left = 0;
-inline constexpr int fa_center = 1;
-inline constexpr int fa_right = 2;
-inline constexpr int fa_top = 0;
-inline constexpr int fa_middle = 1;
-inline constexpr int fa_bottom = 2;
-
-inline constexpr int pr_pointlist = 1;
-inline constexpr int pr_linelist = 2;
-inline constexpr int pr_linestrip = 3;
-inline constexpr int pr_trianglelist = 4;
-inline constexpr int pr_trianglestrip = 5;
-inline constexpr int pr_trianglefan = 6;
 
 // The application surface's id; game surfaces get ids from 1.
 inline constexpr int kApplicationSurface = 0;

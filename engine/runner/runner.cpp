@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "engine/api/collision.h"
+#include "engine/api/particles.h"
 #include "engine/collision/collision.h"
 #include "engine/gfx/particles.h"
 #include "engine/gfx/stages.h"

@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/api/audio.h"
+#include "engine/api/ds.h"
+#include "engine/api/random.h"
 #include "engine/api/state.h"
 #include "engine/audio/mixer.h"
 #include "engine/content/assets.h"
@@ -25,6 +28,7 @@
 #include "engine/core/scripts.h"
 #include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
@@ -359,5 +363,8 @@ public:
 private:
     Runner* previous_;
 };
+
+// The current runner's renderer, drawing from the runner's assets.
+Renderer& gfx();
 
 }  // namespace engine

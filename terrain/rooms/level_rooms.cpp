@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "common/globals.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/core/maths.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "engine/runner/runner.h"
 
 namespace game {

@@ -1,3 +1,5 @@
+#include "engine/api/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

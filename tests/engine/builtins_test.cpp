@@ -1,5 +1,5 @@
 // The built-in variables facade: each name reaches its own field of the current runner.
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 
 #include <gtest/gtest.h>
 

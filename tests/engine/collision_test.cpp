@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/api.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 
 using namespace engine;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/ds.h"
 #include "engine/core/strings.h"
 #include "error_capture.h"
 

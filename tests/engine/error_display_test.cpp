@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/value.h"
-#include "engine/gfx/draw.h"
 #include "engine/platform/window.h"
-#include "engine/runner/api.h"
 #include "engine/runner/runner.h"
 #include "gfx_test_util.h"
 

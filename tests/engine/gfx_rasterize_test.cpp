@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/draw.h"
+#include "engine/api/shader.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
 #include "engine/runner/runner.h"

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/gfx/draw.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/gfx/draw_order.h"
-#include "engine/runner/api.h"
 #include "engine/runner/runner.h"
 #include "gfx_test_util.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 
 using namespace engine;
 

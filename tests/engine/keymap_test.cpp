@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 
 namespace {
 

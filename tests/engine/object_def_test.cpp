@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 
 using namespace engine;
 

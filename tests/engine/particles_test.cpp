@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api/particles.h"
+#include "engine/api/random.h"
 #include "engine/core/random.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/renderer.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
 
 namespace {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/collision.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
+#include "engine/api/particles.h"
 #include "engine/collision/collision.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/particles.h"
-#include "engine/runner/api.h"
 
 using namespace engine;
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "engine/api/shader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sampling.h"
 #include "engine/gfx/shader.h"

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "engine/api/shader.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/renderer.h"
 #include "gfx_test_util.h"

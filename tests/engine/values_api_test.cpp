@@ -1,6 +1,8 @@
 // The runner's free functions (ds_*, random, choose, script_execute) on a current runner.
 #include <gtest/gtest.h>
 
+#include "engine/api/ds.h"
+#include "engine/api/random.h"
 #include "engine/core/ds.h"
 #include "engine/core/random.h"
 #include "engine/core/scripts.h"

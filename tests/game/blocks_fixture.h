@@ -16,6 +16,7 @@
 #include "common/object_ids.h"
 #include "effects/effects.h"
 #include "enemies/enemies.h"
+#include "engine/api/collision.h"
 #include "engine/collision/collision.h"
 #include "frontend/obj_messagebox.h"
 #include "items/items.h"

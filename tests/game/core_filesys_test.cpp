@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "core/filesys.h"
+#include "engine/api/audio.h"
+#include "engine/api/draw.h"
+#include "engine/api/fs.h"
 #include "engine/audio/mixer.h"
 #include "engine/content/content_loader.h"
-#include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
-#include "engine/runner/fs.h"
 #include "tests/engine/wav_file.h"
 #include "tests/game/test_world.h"
 #include "tests/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/obj_persistent.h"
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "engine/settings/ini.h"
 #include "tests/game/game_fixture.h"
 #include "tests/temp_dir.h"

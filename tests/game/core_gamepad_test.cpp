@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/platform/gamepad.h"
 #include "tests/game/core_small_runner.h"
 

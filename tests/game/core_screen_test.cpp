@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 
-#include "engine/gfx/draw.h"
+#include "engine/api/draw.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "tests/game/core_small_runner.h"
 
 namespace game {

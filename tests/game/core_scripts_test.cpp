@@ -9,6 +9,7 @@
 #include "common/utility.h"
 #include "core/filesys.h"
 #include "core/launch.h"
+#include "engine/api/ds.h"
 #include "engine/core/ds.h"
 #include "engine/runner/runner.h"
 #include "tests/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "common/globals.h"
 #include "common/neighbours.h"
 #include "core/obj_persistent.h"
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "tests/game/test_world.h"
 #include "tests/temp_dir.h"
 

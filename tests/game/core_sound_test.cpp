@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/sound.h"
+#include "engine/api/audio.h"
 #include "engine/audio/mixer.h"
 #include "tests/game/core_small_runner.h"
 

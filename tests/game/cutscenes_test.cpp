@@ -10,10 +10,12 @@
 #include "cutscenes/obj_credits.h"
 #include "cutscenes/obj_ostrel.h"
 #include "cutscenes/obj_tuskbuckintro.h"
+#include "engine/api/builtins.h"
+#include "engine/api/particles.h"
 #include "engine/core/strings.h"
 #include "engine/gfx/particles.h"
 #include "engine/input/input.h"
-#include "engine/runner/builtins.h"
+#include "engine/input/keys.h"
 #include "tests/game/test_world.h"
 
 namespace game::testing {

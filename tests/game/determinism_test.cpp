@@ -2,6 +2,7 @@
 // a fixed seed must survive that.
 #include <gtest/gtest.h>
 
+#include "engine/api/random.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/random.h"
 #include "engine/runner/headless.h"

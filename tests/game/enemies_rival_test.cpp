@@ -9,9 +9,10 @@
 
 #include "common/globals.h"
 #include "enemies/obj_nimbrel.h"
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
+#include "engine/api/instances.h"
 #include "engine/audio/mixer.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "frontend/obj_messagebox.h"
 #include "items/obj_jumplumenitecreated.h"
 #include "level/obj_camera.h"

@@ -18,8 +18,8 @@
 #include "enemies/obj_shellhold.h"
 #include "enemies/obj_trudlet.h"
 #include "enemies/obj_trudlet_tower.h"
+#include "engine/api/draw.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/draw.h"
 #include "tests/engine/gfx_test_util.h"
 #include "tests/game/enemies_fixture.h"
 

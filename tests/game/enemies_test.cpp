@@ -19,6 +19,7 @@
 #include "enemies/obj_trudlet_shell.h"
 #include "enemies/obj_trudlet_spike.h"
 #include "enemies/obj_trudlet_tower.h"
+#include "engine/api/particles.h"
 #include "engine/gfx/particles.h"
 #include "tests/game/enemies_fixture.h"
 

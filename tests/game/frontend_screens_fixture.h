@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
+#include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/audio/mixer.h"
-#include "engine/gfx/draw.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "tests/game/game_fixture.h"
 #include "tests/temp_dir.h"
 

@@ -9,10 +9,11 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/builtins.h"
+#include "engine/api/fs.h"
+#include "engine/api/particles.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/particles.h"
-#include "engine/runner/builtins.h"
-#include "engine/runner/fs.h"
 #include "engine/runner/headless.h"
 #include "frontend/obj_disclaimer.h"
 #include "frontend/obj_effectstar.h"

@@ -9,8 +9,8 @@
 
 #include "app/game.h"
 #include "common/globals.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
-#include "engine/runner/api.h"
 
 namespace game::testing {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "common/object_ids.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
-#include "engine/runner/api.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {

@@ -7,7 +7,8 @@
 
 #include "blocks/obj_qblock.h"
 #include "common/globals.h"
-#include "engine/gfx/draw.h"
+#include "engine/api/draw.h"
+#include "engine/api/particles.h"
 #include "engine/gfx/particles.h"
 #include "items/obj_coin_stack.h"
 #include "items/obj_dropcoin.h"

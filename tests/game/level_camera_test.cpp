@@ -5,8 +5,9 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
 #include "engine/audio/mixer.h"
-#include "engine/runner/builtins.h"
 #include "frontend/obj_curtain.h"
 #include "items/obj_coin.h"
 #include "player/obj_playerdead.h"
@@ -125,8 +126,8 @@ TEST(CameraView, ClampedAtRoomEdges) {
         int height;
         double vx, vy;  // -1: centred on the controller
     };
-    for (Case c : {Case{20, 240, 0, 0}, Case{1990, 280, 2000 - 426, 280 - 240},
-                   Case{1000, 600, -1, -1}}) {
+    for (Case c :
+         {Case{20, 240, 0, 0}, Case{1990, 280, 2000 - 426, 280 - 240}, Case{1000, 600, -1, -1}}) {
         CameraWorld w;
         w.enter(w.level(2000, c.height, c.px));
         w.steps(2);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/gfx/draw.h"
+#include "engine/api/draw.h"
 #include "level/obj_camera.h"
 #include "tests/game/levelobj_fixture.h"
 

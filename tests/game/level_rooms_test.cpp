@@ -16,10 +16,11 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
+#include "engine/api/builtins.h"
+#include "engine/api/collision.h"
+#include "engine/api/instances.h"
 #include "engine/collision/collision.h"
 #include "engine/core/strings.h"
-#include "engine/runner/api.h"
-#include "engine/runner/builtins.h"
 #include "levelobj/obj_pipe.h"
 #include "tests/game/game_fixture.h"
 

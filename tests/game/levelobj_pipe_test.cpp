@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/asset_ids.h"
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 #include "frontend/obj_messagebox.h"
 #include "levelobj/obj_checkpoint.h"
 #include "levelobj/obj_pipe.h"

@@ -9,7 +9,7 @@
 #include "blocks/obj_qblock_item.h"
 #include "common/asset_ids.h"
 #include "enemies/obj_nimbrel.h"
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 #include "frontend/signs.h"
 #include "level/obj_camera.h"
 #include "levelobj/obj_pipe.h"

@@ -9,6 +9,7 @@
 
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
+#include "engine/api/collision.h"
 #include "engine/collision/collision.h"
 #include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"

@@ -7,8 +7,9 @@
 #include <set>
 #include <string>
 
+#include "engine/api/draw.h"
+#include "engine/api/ds.h"
 #include "engine/core/ds.h"
-#include "engine/gfx/draw.h"
 #include "player_fixture.h"
 
 namespace game {

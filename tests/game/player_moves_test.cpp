@@ -6,9 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/api/audio.h"
+#include "engine/api/builtins.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/maths.h"
-#include "engine/runner/builtins.h"
 #include "player/obj_introbrolt.h"
 #include "player_fixture.h"
 

@@ -6,6 +6,7 @@
 
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
+#include "engine/api/collision.h"
 #include "engine/collision/collision.h"
 #include "physics/npcstep.h"
 #include "physics/par_physics.h"

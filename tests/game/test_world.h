@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/globals.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
-#include "engine/runner/api.h"
 #include "tests/game/game_fixture.h"
 
 namespace game::testing {

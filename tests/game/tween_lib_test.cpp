@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "tween/obj_SharedTweener.h"
 #include "tween/tweenlib.h"
 

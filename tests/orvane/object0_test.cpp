@@ -8,10 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/api/fs.h"
+#include "engine/api/instances.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/platform/save_area.h"
-#include "engine/runner/api.h"
-#include "engine/runner/fs.h"
 #include "tests/temp_dir.h"
 
 namespace {

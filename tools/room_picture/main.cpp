@@ -20,10 +20,10 @@
 #include "common/globals.h"
 #include "common/object_ids.h"
 #include "core/obj_persistent.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
-#include "engine/runner/api.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/runner.h"
 

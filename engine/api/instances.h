@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <type_traits>
-
 #include <vector>
 
 #include "engine/core/event.h"

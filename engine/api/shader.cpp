@@ -1,9 +1,12 @@
 // The runner's shader functions, on the current runner's renderer.
+#include "engine/gfx/shader.h"
+
 #include <string>
 
+#include "engine/api/draw.h"
+#include "engine/api/shader.h"
 #include "engine/core/errors.h"
-#include "engine/gfx/draw.h"
-#include "engine/gfx/shader.h"
+#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/runner/fs.h"
+#include "engine/api/fs.h"
 
 #include <algorithm>
 #include <cmath>

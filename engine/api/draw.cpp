@@ -1,10 +1,12 @@
-#include "engine/gfx/draw.h"
+#include "engine/api/draw.h"
 
 #include "engine/core/errors.h"
 #include "engine/gfx/tiles.h"
 #include "engine/runner/runner.h"
 
 namespace engine {
+
+static_assert(application_surface == kApplicationSurface);
 
 Renderer& gfx() {
     Runner& r = runner();

@@ -1,4 +1,4 @@
-#include "engine/runner/system.h"
+#include "engine/api/system.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@ int room();  // index of the current room (`room`)
 int room_width();
 int room_height();
 int room_speed();
-int room_last();      // index of the last room in the room order
+int room_last();                         // index of the last room in the room order
 int room_find(const std::string& name);  // index of the room with that name, -1 for none
 bool room_exists(int index);
 

@@ -1,4 +1,4 @@
-#include "engine/runner/builtins.h"
+#include "engine/api/builtins.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 #include "engine/runner/runner.h"
 
 namespace engine {

@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "engine/gfx/colour.h"
-#include "engine/gfx/renderer.h"
+#include "engine/gfx/draw_kinds.h"
 
 namespace engine {
 
-inline constexpr int application_surface = kApplicationSurface;
-
-// The current runner's renderer, drawing from the runner's assets.
-Renderer& gfx();
+inline constexpr int application_surface = 0;  // the surface id of the application surface
 
 // ---- draw state ---------------------------------------------------------------------------
 void draw_set_colour(long long c);

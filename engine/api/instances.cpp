@@ -1,4 +1,4 @@
-#include "engine/runner/api.h"
+#include "engine/api/instances.h"
 
 #include <iostream>
 
