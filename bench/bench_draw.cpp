@@ -44,6 +44,7 @@
 #include "scenery/water.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/player_fixture.h"
+#include "tests/game/real_path.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ struct Level {
             r.rooms.push_back(room);
         }
         r.start(0);
+        game::testing::pass_title(r);
         r.room_goto(index);
         r.step();
         if (wet) {
@@ -296,12 +298,7 @@ struct Front {
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, game::testing::content_dir(), game::testing::shared_assets());
         r.start(0);
-        if (room != game::rm_menu) {
-            // The way the game comes to these rooms: through the title, whose drawing
-            // leaves texture interpolation off (the disclaimer turns it on).
-            r.room_goto(game::rm_menu);
-            for (int i = 0; i < 2; ++i) r.step();
-        }
+        if (room != game::rm_menu) game::testing::pass_title(r);
         r.room_goto(room);
         for (int i = 0; i < steps; ++i) {
             if (i == 440) r.input.post_key(65, true);  // past the title's prompt

@@ -1,5 +1,6 @@
 // The level rooms as the game runs them: each room from the real content in mission 0, built
-// the way the star select enters it (the game's first room first, then the room change),
+// the way the star select enters it (the game's first room and the title first, then the
+// room change),
 // the player standing at its start and the level controller its Room Start makes. Each
 // benchmark runs for every level room a player reaches (rm_level1, its cave rm_level1_c, and
 // rm_level2, rm_level2_c, rm_level2_e), each entered by a room change as a pipe or the star
@@ -29,6 +30,7 @@
 #include "engine/gfx/stages.h"
 #include "engine/runner/api.h"
 #include "engine/runner/builtins.h"
+#include "tests/game/real_path.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ struct Level1 {
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, engine::find_content_dir(engine::current_executable_path()));
         r.start(0);
+        game::testing::pass_title(r);
         game::global().selection = 0;
         r.room_goto(room);
         // The player drops onto its start and the controller's view settles.
