@@ -22,6 +22,7 @@
 
 #include "app/game.h"
 #include "bench/baseline.h"
+#include "bench/frame_copy.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
@@ -124,23 +125,9 @@ BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel2, game::rm_tblevel2)
 
 void BM_Level1Frame(benchmark::State& state, int room) {
     Level1 l(room);
-    // Baseline: a plain full-screen copy of the picture (nearest, one tint), which the
-    // frame's own drawing paths do not share, so the ratio tracks them on a busy machine.
-    engine::Renderer& g = l.r.gfx;
-    const engine::Image& frame = g.frame();
-    const int src = g.surface_create(frame.width, frame.height);
-    const int dst = g.surface_create(frame.width, frame.height);
-    *g.surface(src) = frame;
+    bench::FrameCopy copy(l.r.gfx);
     bench::paired(
-        state, [&] { engine::run_draw_stages(l.r); },
-        [&] {
-            const bool smooth = g.interpolation();
-            g.set_interpolation(false);
-            g.surface_set_target(dst);
-            g.draw_surface(src, 0, 0);
-            g.surface_reset_target();
-            g.set_interpolation(smooth);
-        });
+        state, [&] { engine::run_draw_stages(l.r); }, [&] { copy.run(); });
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "bench/baseline.h"
+#include "bench/frame_copy.h"
 #include "common/asset_ids.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
@@ -60,22 +61,9 @@ void BM_RealPathFrame(benchmark::State& state, const Screen& screen) {
         state.SkipWithError("the replay is not in this screen at its step");
         return;
     }
-    engine::Renderer& g = p.r.gfx;
-    const engine::Image& frame = g.frame();
-    const int src = g.surface_create(frame.width, frame.height);
-    const int dst = g.surface_create(frame.width, frame.height);
-    *g.surface(src) = frame;
+    bench::FrameCopy copy(p.r.gfx);
     bench::paired(
-        state, [&] { engine::run_draw_stages(p.r); },
-        [&] {
-            // The copy never smooths, whatever the game left interpolation at.
-            const bool smooth = g.interpolation();
-            g.set_interpolation(false);
-            g.surface_set_target(dst);
-            g.draw_surface(src, 0, 0);
-            g.surface_reset_target();
-            g.set_interpolation(smooth);
-        },
+        state, [&] { engine::run_draw_stages(p.r); }, [&] { copy.run(); },
         bench::Clock::thread_cpu);
     constexpr long kDrawnSteps = 120;
     const double t0 = bench::now_us(bench::Clock::thread_cpu);
