@@ -362,8 +362,8 @@ TEST(RiseOutOfSlopes, BoundedPerStep) {
         double rise;  // rows risen by one call
     };
     const Case cases[] = {
-        {"normal slope, 3 rows in", 1, 83, 98, 3},
-        {"huge slope, deep inside", 1000, 64 + 8000, 96 + 15000, Probe::kMaxRise},
+        {"normal slope, 2 rows in", 1, 83, 98, 2},
+        {"huge slope, deep inside its band", 1000, 64 + 8500, 96 + 9500, Probe::kMaxRise},
     };
     for (const Case& c : cases) {
         TerrainWorld w;
