@@ -31,4 +31,11 @@ echo "$msg" | grep -q "replay: tarnwick --headless --room rm_level1 --selection 
 "$game" --headless --room rm_level1 --selection 0 --seed 3 --steps "$step" --input "$tmp/fail.keys" \
   --settings-dir "$tmp/fail" --dump "$tmp/replayed.json" 2>/dev/null || fail "the failure's replay runs"
 cmp -s "$tmp/failed.json" "$tmp/replayed.json" || fail "the replay ends in the failed state"
+# Undrawn, F9 finds no picture and the game says so, as its undrawn headless run does: the soak
+# expects that report (this seed presses F9 in the front end) and fails on nothing else.
+"$soak" --room rm_menu --no-draw --seed 2 --steps 1500 --keys-out "$tmp/nodraw.keys" >/dev/null ||
+  fail "an undrawn soak passes F9's no-picture report"
+grep -q ' press 120$' "$tmp/nodraw.keys" || fail "the undrawn soak pressed F9"
+"$game" --headless --room rm_menu --selection 0 --seed 2 --steps 1500 --input "$tmp/nodraw.keys" \
+  --settings-dir "$tmp/nodraw" 2>&1 | grep -q 'no picture to save' || fail "the game reports the missing picture"
 echo "ok"

@@ -603,7 +603,7 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
         Fields pf{file, props, of.where + " (" + type + ")"};
         PlacedInstance pi;
         pi.object = need_object(pf, objects, type);
-        pi.id = pf.integer("id");
+        pi.id = pf.integer("id", std::numeric_limits<int>::min(), kMaxPlacedInstanceId);
         if (!ids.insert(pi.id).second)
             fail(file, pf.where + ": duplicate instance id " + std::to_string(pi.id));
         if (picture) {
@@ -749,6 +749,100 @@ std::vector<std::string> load_room_list(const fs::path& dir, std::string_view ma
     return names;
 }
 
+namespace {
+
+// Counts tile cells while streaming through a map's text, before anything is built from it:
+// every object holding a "data" array counts the larger of its declared width x height and
+// the array's length. Parsing stops at the first cell over the cap, so an oversized layer
+// costs neither its memory nor the time to read all of it.
+class TileCellCount : public nlohmann::json_sax<json> {
+public:
+    long long total = 0;
+    bool over = false;
+    std::string size;  // "W x H" of the layer whose declared size went over, if one did
+
+    bool null() override { return value(0); }
+    bool boolean(bool) override { return value(0); }
+    bool number_integer(number_integer_t v) override { return value(static_cast<double>(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(static_cast<double>(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t&) override { return value(0); }
+    bool binary(binary_t&) override { return value(0); }
+    bool start_object(std::size_t) override {
+        stack_.push_back({});
+        key_.clear();
+        return true;
+    }
+    bool key(string_t& k) override {
+        key_ = k;
+        return true;
+    }
+    bool end_object() override {
+        const Level l = stack_.back();
+        stack_.pop_back();
+        key_.clear();
+        if (l.data < 0) return true;
+        // A side out of range is told by the layer's own check, with its field's name.
+        const auto side = [](double v) { return v >= 0 && v <= kMaxTileCells ? v : 0.0; };
+        const auto declared = static_cast<long long>(side(l.width) * side(l.height));
+        total += std::max(declared, l.data);
+        if (total <= kMaxTileCells) return true;
+        if (declared >= l.data) {
+            size = std::to_string(static_cast<long long>(side(l.width))) + " x " +
+                   std::to_string(static_cast<long long>(side(l.height)));
+        }
+        over = true;
+        return false;
+    }
+    bool start_array(std::size_t) override {
+        in_data_ =
+            in_data_ == 0 && key_ == "data" && !stack_.empty() ? 1 : in_data_ + (in_data_ > 0);
+        if (in_data_ == 1) stack_.back().data = 0;
+        key_.clear();
+        return true;
+    }
+    bool end_array() override {
+        if (in_data_ > 0) --in_data_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;  // the real parse reports it
+    }
+
+private:
+    struct Level {
+        double width = 0, height = 0;
+        long long data = -1;  // cells in its "data" array; -1 without one
+    };
+    bool value(double v) {
+        if (in_data_ == 1) {
+            ++stack_.back().data;
+            return total + stack_.back().data <= kMaxTileCells || !(over = true);
+        }
+        if (in_data_ == 0 && !stack_.empty()) {
+            if (key_ == "width") stack_.back().width = v;
+            if (key_ == "height") stack_.back().height = v;
+        }
+        key_.clear();
+        return true;
+    }
+    std::vector<Level> stack_;
+    std::string key_;
+    int in_data_ = 0;  // depth inside a "data" array; 1 for its own elements
+};
+
+void check_tile_cells(const fs::path& file, std::string_view text) {
+    TileCellCount count;
+    json::sax_parse(text, &count, json::input_format_t::json, false);
+    if (count.over)
+        fail(file, (count.size.empty() ? "tile data of more than " + limit_text(kMaxTileCells)
+                                       : "a tile layer of " + count.size) +
+                       " cells; the tile layers of a room hold at most " +
+                       limit_text(kMaxTileCells) + " cells together");
+}
+
+}  // namespace
+
 RoomDef load_room(const fs::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects) {
     return load_room(file, read_text(file), name, assets, objects);
@@ -756,6 +850,7 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
 
 RoomDef load_room(const fs::path& file, std::string_view text, const std::string& name,
                   const Assets& assets, const ObjectLookup& objects) {
+    if (json_depth_within(text, kMaxJsonDepth)) check_tile_cells(file, text);
     const json map = parse_json(file, text);
     if (!map.is_object() || map.find("type") == map.end() || *map.find("type") != "map")
         fail(file, "not a Tiled map");

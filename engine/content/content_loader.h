@@ -39,6 +39,9 @@ inline constexpr double kMaxPosition = 1e7;     // |x|, |y| of instances, views,
 inline constexpr double kMaxScale = 100'000;    // |xscale|, |yscale| of a placed instance
 inline constexpr int kMaxTileSide = 4096;       // a tile's width or height, pixels
 inline constexpr int kMaxTileCells = 1 << 26;   // cells of all tile layers of a room
+// The highest id a room file may give an instance: the ids above it are left to the
+// instances made during play, so the runner's counter never runs past what an int holds.
+inline constexpr int kMaxPlacedInstanceId = 1'000'000'000;
 
 // The deepest nesting of arrays and objects a content file may hold (real ones nest about
 // eight deep): the JSON library copies nested values recursively, so a deeper file would

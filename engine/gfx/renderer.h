@@ -455,6 +455,9 @@ private:
     mutable int errors_ = 0;
 };
 
+// Writes `img` as a PNG file (write_file_atomic). False, with `error` set, when the picture is
+// empty or the file could not be written; an old file is then left whole.
 bool save_png(const Image& img, const std::string& path);
+bool save_png(const Image& img, const std::string& path, std::string* error);
 
 }  // namespace engine

@@ -156,6 +156,11 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             if (!value(i, out.input_file)) return false;
         } else if (a == "--settings-dir") {
             if (!value(i, out.settings_dir)) return false;
+            // An unset shell variable: taking it as no option would write the real save area.
+            if (out.settings_dir.empty()) {
+                error = "--settings-dir needs a folder, not an empty text";
+                return false;
+            }
         } else if (a == "--dump") {
             if (!value(i, out.dump_file)) return false;
         } else if (a == "--screenshot") {
@@ -197,6 +202,10 @@ void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const ch
 
 bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
                         std::string& error) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        error = "line 1: starts with a byte-order mark; save the script as plain text without one";
+        return false;
+    }
     std::istringstream in(text);
     std::string line;
     int line_no = 0;
@@ -251,8 +260,8 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
         r.step(kStepUs);
         if (after) after(r);
         for (const auto& [at, file] : cl.screenshots) {
-            if (at == s && !save_png(r.gfx.shown_frame(), file)) {
-                error = "cannot write screenshot " + file;
+            if (std::string why; at == s && !save_png(r.gfx.shown_frame(), file, &why)) {
+                error = "cannot write screenshot " + why;
                 return 1;
             }
         }

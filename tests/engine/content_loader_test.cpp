@@ -428,6 +428,31 @@ TEST_F(RoomFixture, RoomErrorsNameFileAndProblem) {
                  "gone.tmj", "missing file");
 }
 
+// Ids past what the runner can count on are refused: the ids above them are the ones the
+// runner gives instances made during play.
+TEST_F(RoomFixture, InstanceIdsAboveTheLimitAreRefused) {
+    for (const int id : {engine::kMaxPlacedInstanceId + 1, 2147483646, 2147483647}) {
+        expect_error([&] { load(map(json::array({object("obj_coin", id, 0, 0)}))); }, "r.tmj",
+                     "'id' must be from");
+    }
+    const engine::RoomDef r =
+        load(map(json::array({object("obj_coin", engine::kMaxPlacedInstanceId, 0, 0)})));
+    EXPECT_EQ(r.instances.at(0).id, engine::kMaxPlacedInstanceId);
+}
+
+// A tile layer's declared size is checked before the map is read into memory: the refusal
+// comes even where the rest of the file would not parse, so nothing was built from it.
+TEST_F(RoomFixture, OversizedTileLayersAreRefusedBeforeTheMapIsRead) {
+    json m = map(json::array());
+    m["layers"][0]["width"] = 11000;
+    m["layers"][0]["height"] = 12000;
+    std::string text = m.dump();
+    text.insert(text.rfind('}'), ", \"cut\": ");  // no value: the JSON is broken after the layers
+    write_text(dir / "r.tmj", text);
+    expect_error([&] { engine::load_room(dir / "r.tmj", "rm", assets, small_table()); }, "r.tmj",
+                 "a tile layer of 11000 x 12000 cells; the tile layers of a room hold at most");
+}
+
 // The JSON library copies nested values recursively: nesting this deep would overflow the
 // stack, so it is refused before anything is copied.
 TEST_F(RoomFixture, JsonNestedTooDeepIsRefused) {

@@ -27,7 +27,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     const std::vector<std::vector<const char*>> bad = {
         {"t", "--steps"},          {"t", "--steps", "-1"},       {"t", "--steps", "12x"},
         {"t", "--selection", "3"}, {"t", "--screenshot", "abc"}, {"t", "--screenshot", "5:"},
-        {"t", "--frobnicate"},     {"t", "--seed", "-4"}};
+        {"t", "--frobnicate"},     {"t", "--seed", "-4"},        {"t", "--settings-dir", ""}};
     for (const auto& args : bad) {
         CommandLine c;
         std::string e;
@@ -57,6 +57,14 @@ TEST(InputScript, ParsesLinesAndNamesTheBadLine) {
         EXPECT_FALSE(parse_input_script(script, k, e)) << text;
         EXPECT_NE(e.find("line 2"), std::string::npos) << e;
     }
+
+    // A script saved with a byte-order mark is told as that, not as a bad first line.
+    std::vector<ScriptedKey> k;
+    EXPECT_FALSE(
+        parse_input_script("\xEF\xBB\xBF"
+                           "1 press 32\n",
+                           k, err));
+    EXPECT_NE(err.find("byte-order mark"), std::string::npos) << err;
 }
 
 TEST(StateDump, NumbersAreExactAndKeysStable) {
