@@ -205,10 +205,17 @@ TEST(PlayerWall, NoSlideWhileRisingOrBesideALowWallPiece) {
     w.r.create(1952, 16, ids::obj_solid)->image_yscale = 10;
     obj_player& p = w.spawn(2010, 120);
     w.hold(kRight);
-    for (int i = 0; i < 40 && p.state == 2; ++i) {
+    // Falling against the low piece until it lands on it: no slide on the way.
+    int falling = 0;
+    for (int i = 0; i < 60; ++i) {
         w.steps();
-        EXPECT_EQ(p.iswalljumpslide, 0);
+        EXPECT_EQ(p.iswalljumpslide, 0) << i;
+        if (falling > 0 && p.state < 2) break;
+        falling += p.state == 2;
     }
+    EXPECT_LT(p.state, 2) << "landed";
+    EXPECT_GE(falling, 20);
+    EXPECT_EQ(p.y, 160) << "on top of the piece, not slid down its side";
     // Rising beside the tall wall: the slide waits for the top of the jump.
     obj_player& q = w.spawn(1974, 120);
     q.yspeed = -3;
