@@ -200,12 +200,11 @@ TEST(LevelScripts, TheCaveInTheFirstMissionLeadsBackToTheLevel) {
     const long at = play_level_script(g, "level1c_mission0.keys", 600,
                                       [&] { return engine::room() == rm_level1; });
     ASSERT_GT(at, 0);
-    if (auto* p = engine::first<obj_player>()) {
-        EXPECT_EQ(p->x, 2944);
-        EXPECT_EQ(p->y, 128);
-    } else {
-        EXPECT_EQ(global().piped, (std::array<double, 3>{1, 2944, 128}));
-    }
+    // The level's player stands on the pipe it came out of.
+    auto* p = engine::first<obj_player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->x, 2944);
+    EXPECT_EQ(p->y, 128);
     EXPECT_EQ(global().coins, 3);
     EXPECT_EQ(engine::score(), 30);
 }
