@@ -381,7 +381,7 @@ RoomStart level1_cave_room() {
     put("obj_solid", 720, 176, 2, 2);
     put("obj_gnashelplant", 736, 192);
     put("obj_solid", 752, 160, 4, 3);
-    put("obj_lumenite", 776, 132, 1, 1, "missions_1");
+    put("obj_lumenite", 776, 132);  // walled off by the rock but in the second mission
     // The brick roof, open under the light rays.
     for (auto [x0, x1] :
          {std::pair{16, 64}, {96, 128}, {208, 240}, {448, 512}, {544, 640}, {672, 720}, {752, 832}})
