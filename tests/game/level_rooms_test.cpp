@@ -788,7 +788,7 @@ TEST(LevelRoomFacts, OnlyTheNamedInstancesCarryCreationCode) {
     const struct {
         const char* room;
         int placed, with_code;
-    } rooms[] = {{"rm_level1", kAny, 71},
+    } rooms[] = {{"rm_level1", 401, 71},
                  {"rm_level1_c", kAny, 11},
                  {"rm_level2", kAny, 3},
                  {"rm_level2_c", kAny, 14},

@@ -310,6 +310,16 @@ RoomStart level1_room() {
     ground(8016, 8128, 128);
     put("obj_lumenite", 8024, 96, 1, 1, "missions_0");
 
+    // More to collect on the way, placed last so that the ids before them stay: coins on the
+    // flat before the rolling hills and at the walkers' feet before the checkpoint, a few in
+    // the air over both, and a row on the breather's bricks.
+    coin_line(4736, 176, 4);
+    coin_line(3920, 176, 4);
+    coin_line(5568, 176, 3);
+    coin_line(3952, 128, 3);
+    coin_line(4752, 128, 2);
+    coin_line(7424, 96, 9);
+
     ground_tiles(r);
     for (std::size_t i = 0; i < pipes.size(); ++i)
         upright_pipe_tiles(r, pipes[i].first, pipes[i].second, pipe_rows[i]);
