@@ -860,6 +860,10 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
         {"rm_level1", ids::obj_evalator, 3808, 0},
         {"rm_level3", ids::obj_evalator, 3808, 240},
         {"rm_level1", ids::obj_nimbrel, 560, 48},
+        // The swinging platform on its marker, and the opposite marker where it turns.
+        {"rm_level1", ids::obj_platform_solidtop, 2304, 176},
+        {"rm_level1", ids::obj_right, 2304, 184},
+        {"rm_level1", ids::obj_left, 2416, 184},
     };
     Game g;
     for (const At& a : at_list) {

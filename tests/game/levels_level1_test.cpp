@@ -219,8 +219,8 @@ TEST(Level1Play, MissionZeroRunsToTheLumeniteAndItsResult) {
     const auto* camera = engine::first<obj_camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_GT(camera->alarm[11], 0) << "the result screen runs";
-    EXPECT_EQ(global().coins, 67);
-    EXPECT_EQ(engine::score(), 4670);
+    EXPECT_EQ(global().coins, 64);
+    EXPECT_EQ(engine::score(), 4640);
 }
 
 TEST(Level1Play, MissionOneGoesDownThePipeIntoTheCave) {

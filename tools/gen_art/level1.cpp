@@ -134,7 +134,7 @@ RoomStart level1_room() {
     // that mission; two falling platforms in the race).
     put("obj_platform_solidtop", 2304, 176, 1, 1, "level1_lower_in_1");
     put("obj_right", 2304, 184);
-    put("obj_left", 2400, 184);
+    put("obj_left", 2416, 184);
     for (int x = 2320; x <= 2400; x += 16) put("obj_coin", x, 160, 1, 1, "level1_lower_in_1");
     put("obj_platform_solidtop_fall", 2288, 176, 1, 1, "missions_2");
     put("obj_platform_solidtop_fall", 2400, 176, 1, 1, "missions_2");
