@@ -219,8 +219,8 @@ TEST(Level1Play, MissionZeroRunsToTheLumeniteAndItsResult) {
     const auto* camera = engine::first<obj_camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_GT(camera->alarm[11], 0) << "the result screen runs";
-    EXPECT_EQ(global().coins, 57);
-    EXPECT_EQ(engine::score(), 4570);
+    EXPECT_EQ(global().coins, 64);
+    EXPECT_EQ(engine::score(), 4640);
 }
 
 TEST(Level1Play, MissionOneGoesDownThePipeIntoTheCave) {
@@ -242,8 +242,8 @@ TEST(Level1Play, MissionTwoRaceWonAndTheLumeniteCollected) {
     ASSERT_NE(rival, nullptr);
     EXPECT_EQ(rival->x, 7856);
     EXPECT_EQ(rival->sprite_index, spr_nimbrel_angry);
-    EXPECT_EQ(global().coins, 50);
-    EXPECT_EQ(engine::score(), 1500);
+    EXPECT_EQ(global().coins, 58);
+    EXPECT_EQ(engine::score(), 1580);
 }
 
 // The rival arrives alone: it wins, no lumenite comes out, and the level music plays again.

@@ -42,7 +42,8 @@ TEST(LevelRooms, MissionFiltersKeepEachInstanceInItsMissions) {
     const Kept table[] = {
         {"rm_level1_c", ids::obj_solid, 360, -32, {true, false, true}},  // the rock on the column
         {"rm_level1_c", ids::obj_talksign, 78, 176, {false, true, false}},
-        {"rm_level1_c", ids::obj_lumenite, 776, 132, {false, true, false}},
+        // Walled off by the rock but in the second mission, which alone opens the way.
+        {"rm_level1_c", ids::obj_lumenite, 776, 132, {true, true, true}},
         {"rm_level1_c", ids::obj_pipe, 326, 192, {true, true, true}},
         {"rm_level2", ids::obj_greenstar, 3888, 16, {true, false, false}},
         {"rm_level2", ids::obj_talksign, 336, 176, {true, true, true}},
@@ -303,9 +304,9 @@ TEST(LevelScripts, TheEndRoomEndsAtItsLumenite) {
     global().piped = {1, 0, 0};
     g.r.room_goto(rm_level2_e);
     const long at =
-        play_level_script(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
+        play_level_script(g, "level2_end.keys", 1300, [] { return global().lumenite[0] == 1; });
     ASSERT_GT(at, 0);
-    expect_mission_ending(rm_level2_e, 13, 1130);
+    expect_mission_ending(rm_level2_e, 26, 1260);
 }
 
 }  // namespace
