@@ -252,7 +252,11 @@ std::vector<SpriteSpec> terrain_sprites() {
     auto wall = spec("spr_wallkeshl1", 16, 16, 1, [](Canvas& c, int) { brick(c, pal::purple); });
     wall.precise = true;
     v.push_back(wall);
-    v.push_back(spec("spr_movingpipe", 32, 16, 2, pipe_upright));
+    // The moving pipe and the speed pad act by their whole rectangle, not by their drawn
+    // pixels: a pad's launching row is the one above its top edge.
+    auto mp = spec("spr_movingpipe", 32, 16, 2, pipe_upright);
+    mp.bbox = {0, 0, 31, 15};
+    v.push_back(mp);
     auto pst = spec("spr_platform_solidtop", 48, 16, 1,
                     [](Canvas& c, int) { platform(c, pal::grey, pal::dark, false); });
     pst.bbox = {0, 0, 47, 4};
@@ -265,14 +269,16 @@ std::vector<SpriteSpec> terrain_sprites() {
                    [](Canvas& c, int) { platform(c, pal::grey, pal::dark, true); });
     ps.bbox = {0, 0, 47, 15};
     v.push_back(ps);
-    v.push_back(spec("spr_speedpad", 32, 16, 10, [](Canvas& c, int f) {
+    auto pad = spec("spr_speedpad", 32, 16, 10, [](Canvas& c, int f) {
         c.fill_rect(0, 10, 31, 15, pal::dark);
         for (int i = -1; i < 4; ++i) {
             const double x = i * 10 + f;
             c.fill_poly({{x, 11}, {x + 5, 13}, {x, 15}}, pal::yellow);
         }
         c.rect(0, 10, 31, 15, pal::ink);
-    }));
+    });
+    pad.bbox = {0, 0, 31, 15};
+    v.push_back(pad);
     auto spike = spec("spr_spike", 18, 16, 5, [](Canvas& c, int f) {
         const int shake = (f % 2) ? 1 : 0;
         c.fill_rect(1, 0, 16, 3, pal::dark);
