@@ -519,8 +519,10 @@ std::vector<SpriteSpec> creature_sprites() {
                               "spr_mushroom", "spr_flower", "spr_fervik"}) {
             if (sp.name == n) sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
         }
-        // The upside-down pockrel stands and is carried by its whole frame.
-        if (sp.name == "spr_pockrel_reversed") sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
+        // The upside-down pockrel and a carried shell stand and are carried by their whole
+        // frame.
+        if (sp.name == "spr_pockrel_reversed" || sp.name == "spr_shell_green")
+            sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
     }
     return v;
 }

@@ -289,13 +289,16 @@ std::vector<SpriteSpec> terrain_sprites() {
         c.shade();
     });
     spike.xo = 1;
+    spike.bbox = {1, 0, 16, 15};  // x to x + 15, the shaking column aside
     v.push_back(spike);
-    v.push_back(spec("spr_spike2", 16, 16, 1, [](Canvas& c, int) {
+    auto spike2 = spec("spr_spike2", 16, 16, 1, [](Canvas& c, int) {
         c.fill_rect(0, 12, 15, 15, pal::dark);
         for (int i = 0; i < 4; ++i)
             c.fill_poly({{i * 4.0, 12}, {i * 4 + 4.0, 12}, {i * 4 + 2.0, 1}}, pal::grey);
         c.shade();
-    }));
+    });
+    spike2.bbox = {0, 0, 15, 15};
+    v.push_back(spike2);
     v.push_back(spec("spr_spike3", 16, 16, 1, [](Canvas& c, int) {
         // A spiked ball hanging in the air.
         for (int i = 0; i < 8; ++i) {
@@ -359,6 +362,7 @@ std::vector<SpriteSpec> terrain_sprites() {
     });
     cpf.xo = -1, cpf.yo = -8;
     cpf.precise = true;
+    cpf.bbox = {0, 0, 26, 17};  // from x + 1, y + 8 to x + 27, y + 25
     v.push_back(cpf);
     v.push_back(spec("spr_poleflag", 32, 24, 1, [](Canvas& c, int) {
         c.fill_poly({{2, 2}, {30, 10}, {2, 21}}, pal::green);
