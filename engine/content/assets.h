@@ -196,11 +196,19 @@ private:
     Slots items_;
 };
 
-// A font asset is drawn from a sprite whose frames are its glyphs.
+// Characters lo to hi (Unicode code points), both included.
+struct CharRange {
+    int lo = 0, hi = 0;
+    bool operator==(const CharRange&) const = default;
+};
+
+// A font asset is drawn from a sprite whose frames are its glyphs: the characters from
+// `first` on, or, when `ranges` is given, the characters of each range in turn.
 struct FontAsset {
     std::string name;
     int sprite = -1;
     int first = 32;
+    std::vector<CharRange> ranges;
     bool proportional = true;
     int separation = 1;
 };

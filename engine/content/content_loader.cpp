@@ -700,6 +700,31 @@ void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Asset
     }
 }
 
+namespace {
+
+// A font's "ranges": [[lo, hi], ...], Unicode characters in rising order, none twice.
+std::vector<CharRange> char_ranges(const Fields& f, const json& list) {
+    constexpr int kLastChar = 0x10FFFF;
+    auto is_char = [](const json& v) {
+        return v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+               v.get<std::int64_t>() <= kLastChar;
+    };
+    if (!list.is_array() || list.empty())
+        f.bad("ranges", "must be a non-empty list of [first, last] characters");
+    std::vector<CharRange> out;
+    for (const json& r : list) {
+        if (!r.is_array() || r.size() != 2 || !is_char(r[0]) || !is_char(r[1]))
+            f.bad("ranges", "must hold [first, last] pairs of characters 0 to 1114111");
+        const CharRange range{r[0].get<int>(), r[1].get<int>()};
+        if (range.lo > range.hi || (!out.empty() && range.lo <= out.back().hi))
+            f.bad("ranges", "must rise: each range after the one before, first <= last");
+        out.push_back(range);
+    }
+    return out;
+}
+
+}  // namespace
+
 void load_fonts(const fs::path& dir, Assets& assets) {
     load_fonts(dir, read_text(dir / "fonts.json"), assets);
 }
@@ -722,6 +747,8 @@ void load_fonts(const fs::path& dir, std::string_view manifest_text, Assets& ass
         // Far beyond any font, and small enough that text layout cannot overflow.
         constexpr int kMaxFontNumber = 1'000'000;
         font.first = f.get("first") ? f.integer("first", -kMaxFontNumber, kMaxFontNumber) : 32;
+        if (const json* ranges = f.get("ranges")) font.ranges = char_ranges(f, *ranges);
+        if (!font.ranges.empty()) font.first = font.ranges.front().lo;
         font.proportional = f.boolean("proportional", true);
         font.separation =
             f.get("separation") ? f.integer("separation", -kMaxFontNumber, kMaxFontNumber) : 1;

@@ -302,6 +302,41 @@ TEST_F(ContentFixture, FontNumbersOutsideTheirRangeAreRefused) {
     }
 }
 
+// A font's characters may come in several runs ("ranges"): typographic quotes after the
+// plain characters. The runs must rise and hold Unicode characters only.
+TEST_F(ContentFixture, FontRangesRiseAndHoldCharacters) {
+    write_sprites(json::array({two_frame_sprite()}));
+    engine::load_sprites(dir, assets);
+    write_text(
+        dir / "fonts.json",
+        R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", "ranges": [[32, 126], [8220, 8221]]}]})");
+    engine::load_fonts(dir, assets);
+    ASSERT_EQ(assets.fonts.size(), 1u);
+    const std::vector<engine::CharRange> want{{32, 126}, {8220, 8221}};
+    EXPECT_EQ(assets.fonts[0].ranges, want);
+    EXPECT_EQ(assets.fonts[0].first, 32);
+    const std::pair<const char*, const char*> cases[] = {
+        {"[]", "'ranges' must be a non-empty list"},
+        {R"("32-126")", "'ranges' must be a non-empty list"},
+        {"[[32]]", "must hold [first, last] pairs"},
+        {"[[32, 1114112]]", "must hold [first, last] pairs"},
+        {"[[-1, 5]]", "must hold [first, last] pairs"},
+        {"[[32.5, 40]]", "must hold [first, last] pairs"},
+        {"[[40, 32]]", "'ranges' must rise"},
+        {"[[32, 40], [40, 50]]", "'ranges' must rise"},
+        {"[[60, 70], [32, 40]]", "'ranges' must rise"},
+    };
+    for (const auto& [ranges, problem] : cases) {
+        SCOPED_TRACE(ranges);
+        engine::Assets fresh = assets;
+        fresh.fonts.clear();
+        write_text(dir / "fonts.json",
+                   std::string(R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", "ranges": )") +
+                       ranges + "}]}");
+        expect_error([&] { engine::load_fonts(dir, fresh); }, "fonts.json", problem);
+    }
+}
+
 class RoomFixture : public ContentFixture {
 protected:
     void SetUp() override {

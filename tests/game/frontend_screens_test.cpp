@@ -352,6 +352,21 @@ TEST(FrontFileSelect, NameEntryTakesThreeToEightCharacters) {
     }
 }
 
+// The five layers scroll down for as long as the screen stays; tiled both ways they cover
+// the view wherever they have got to, so no black band opens above them.
+TEST(FrontFileSelect, BackgroundLayersCoverTheViewWhereverTheyScrolled) {
+    for (const double y : {0.0, 60.0, 239.5, 1000.25}) {
+        FrontWorld w;
+        engine::draw_enable_drawevent(true);
+        w.enter(rm_fileselect);
+        for (int k = 0; k < 5; ++k) w.r.room.backgrounds[static_cast<std::size_t>(k)].y = y;
+        w.r.step();
+        int black = 0;
+        for (const std::uint32_t px : w.r.gfx.frame().pixels) black += (px & 0xFFFFFF) == 0;
+        EXPECT_EQ(black, 0) << "layers scrolled down by " << y;
+    }
+}
+
 // Down while in the air does not enter a pipe.
 TEST(FrontFileSelect, NoEntryInTheAir) {
     FrontWorld w;
