@@ -38,6 +38,7 @@
 #include "engine/gfx/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
+#include "engine/platform/window.h"
 #include "engine/runner/builtins.h"
 #include "frontend/pause_snapshot.h"
 #include "player/obj_player.h"
@@ -106,10 +107,14 @@ void BM_PlayerDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Arg: 1 with the high-quality pass's 5xBR request.
+// Arg: 1 with the high-quality pass's 5xBR request. The headless window keeps what it is
+// shown, as a real window does (one that shows nothing is handed the picture unscaled);
+// `presented_w` is the width of the picture it was handed.
 void BM_Present(benchmark::State& state) {
     Room room;
     engine::Renderer& g = room.w.r.gfx;
+    auto& window = dynamic_cast<engine::HeadlessWindow&>(g.window());
+    window.keep_window_image = true;
     const bool smooth = state.range(0) == 1;
     paired(
         state,
@@ -118,6 +123,7 @@ void BM_Present(benchmark::State& state) {
             g.present();
         },
         [&] { room.copy(); });
+    state.counters["presented_w"] = window.last_frame_width;
 }
 BENCHMARK(BM_Present)
     ->Arg(0)
