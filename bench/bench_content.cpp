@@ -121,7 +121,8 @@ void BM_FirstUse(benchmark::State& state) {
     }
     state.counters["longest_ms"] = longest;
 }
-BENCHMARK(BM_FirstUse)->Unit(benchmark::kMillisecond);
+// Each iteration loads the content outside the timing: a few are enough.
+BENCHMARK(BM_FirstUse)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
