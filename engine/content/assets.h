@@ -38,9 +38,10 @@ struct PngFile {
 bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
                       std::string& error);
 
-// A sprite's frames; reads like a std::vector<Image>. Loaded sprites keep their PNG strip
-// and decode all frames the first time any frame's pixels are used (the count is known
-// without decoding). Not for use from several threads at once.
+// A sprite's frames; reads like a std::vector<Image>. Frames made from a PNG strip decode
+// all of them the first time any frame's pixels are used (the count is known without
+// decoding); the content loader gives decoded frames. Not for use from several threads at
+// once.
 class SpriteFrames {
 public:
     SpriteFrames() = default;
@@ -92,9 +93,9 @@ struct SpriteAsset {
 
 struct BackgroundAsset {
     std::string name;
-    Image image;  // pixels made in memory; a loaded background keeps `png` instead
+    Image image;  // the pixels (the content loader decodes them), unless `png` is set
     bool interpolate = false;
-    // A loaded background's file and size, decoded on the first pixels() call.
+    // A file and its size, decoded on the first pixels() call instead.
     std::shared_ptr<const PngFile> png;
     int png_width = 0, png_height = 0;
 

@@ -1,9 +1,8 @@
 // Loads the game's content folder: sprites, backgrounds and fonts (manifests plus PNG strips)
 // and rooms (Tiled JSON maps listed in rooms.json). Every loader checks what it reads and throws
 // ContentError with the file and the problem, so the game refuses to start with broken content.
-// Art stays encoded in memory until first drawn (see SpriteFrames, BackgroundAsset::pixels):
-// loading reads each PNG's size from its header, and decodes it only where masks or an
-// automatic bounding box need its alpha.
+// Sprites and backgrounds are decoded while loading, on all cores, so that nothing decodes
+// while the game plays; a picture that does not decode is refused like any other problem.
 //
 // Layout of a content folder:
 //   sprites.json      {"sprites": [{name, file, frames, width, height, xorigin, yorigin,
