@@ -365,7 +365,7 @@ TEST(FrontLoading, LeavesForTheFileSelectAfterTwoPasses) {
 }
 
 // The name entry: the player sinks 64 steps; Enter needs 3 to 8 characters, typing beyond
-// the eighth is dropped, and only what the font can draw is taken.
+// the eighth is dropped, and only what the font can draw is taken (and the dump shows).
 TEST(FrontFileSelect, NameEntryTakesThreeToEightCharacters) {
     struct Case {
         std::string typed, kept;
@@ -402,6 +402,10 @@ TEST(FrontFileSelect, NameEntryTakesThreeToEightCharacters) {
         w.r.input.post_text(c.typed);
         w.r.step();
         EXPECT_EQ(pipe->typedtext, c.kept) << c.typed;
+        // The state dump shows the name as the pipe holds it.
+        EXPECT_NE(engine::state_dump(w.r).find("\"typedtext\":\"" + c.kept + "\""),
+                  std::string::npos)
+            << c.typed;
         w.press(kEnter);
         EXPECT_EQ(w.played(snd_wrong), c.accepted ? 0 : 1) << c.typed;
         if (!c.accepted) continue;
