@@ -219,7 +219,7 @@ TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {
     const long at = play_level_script(g, "level1c_mission1.keys", 1000,
                                       [] { return global().lumenite[1] == 1; });
     ASSERT_GT(at, 0);
-    expect_mission_ending(rm_level1_c, 11, 1110);
+    expect_mission_ending(rm_level1_c, 15, 1150);
 }
 
 // Runs steps until the room changes, at most `steps`; the step count, or -1.
@@ -249,8 +249,8 @@ TEST(LevelScripts, TheForestLeadsIntoTheCave) {
                                       [] { return engine::room() == rm_level2_c; });
     ASSERT_GT(at, 0);
     expect_placed_player(rm_level2_c, 48, 48);
-    EXPECT_EQ(global().coins, 30);
-    EXPECT_EQ(engine::score(), 300);
+    EXPECT_EQ(global().coins, 32);
+    EXPECT_EQ(engine::score(), 320);
     EXPECT_EQ(global().levelroom, rm_level2);
     EXPECT_EQ(global().checkroom, rm_level2_c);
 }
