@@ -800,8 +800,9 @@ TEST(LevelRoomFacts, OnlyTheNamedInstancesCarryCreationCode) {
             std::count_if(room.instances.begin(), room.instances.end(),
                           [](const engine::PlacedInstance& p) { return !p.creation_code.empty(); });
         EXPECT_EQ(with_code, c.with_code) << c.room;
-        if (c.placed != kAny)
+        if (c.placed != kAny) {
             EXPECT_EQ(static_cast<int>(room.instances.size()), c.placed) << c.room;
+        }
     }
 }
 

@@ -315,8 +315,8 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
 
 std::vector<FontSpec> font_assets() {
     // Drawn fonts of the runner are sprite fonts here; the glyph sheets come from DejaVu.
-    return {{"fnt_debug", "spr_fnt_debug", 32, false, 0},
-            {"fnt_disclaimer", "spr_fnt_disclaimer", 32, true, 2},
+    return {{"fnt_debug", "spr_fnt_debug", 32, false, 0, {}},
+            {"fnt_disclaimer", "spr_fnt_disclaimer", 32, true, 2, {}},
             {"fnt_ostrel", "spr_fnt_ostrel", 32, true, 1, kQuotedText}};
 }
 
