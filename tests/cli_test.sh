@@ -108,8 +108,10 @@ fi
 if command -v xvfb-run >/dev/null; then
   # The real window and event path, a few frames under a virtual display. The system's
   # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.
+  # The display is 16:9: on another shape the game starts with a message box that waits for
+  # a click.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   # Full screen on a display without a window manager: the window must really cover the
