@@ -1,10 +1,9 @@
 #include "app/headless_game.h"
 
-#include <fstream>
-
 #include "app/game.h"
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
+#include "engine/platform/write_file.h"
 
 namespace game {
 
@@ -66,10 +65,9 @@ int play_headless(engine::Runner& r, const engine::CommandLine& cl,
                   std::vector<engine::ScriptedKey> keys, std::string& error) {
     if (engine::run_headless(r, cl, std::move(keys), mix_step, error) != 0) return 1;
     if (!cl.dump_file.empty()) {
-        std::ofstream file(cl.dump_file, std::ios::binary);
-        file << engine::state_dump(r);
-        if (!file) {
-            error = "cannot write " + cl.dump_file;
+        std::string why;
+        if (!engine::write_file_atomic(cl.dump_file, engine::state_dump(r), &why)) {
+            error = "cannot write the dump " + why;
             return 1;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,15 +53,29 @@ inline void report_against(benchmark::State& state, const std::string& baseline,
     state.counters["x_" + baseline] = baseline_s > 0 ? subject_s / baseline_s : 0;
 }
 
+// What paired() times with: the wall clock, or this thread's CPU time (for figures drawn on
+// one thread, which then hold on a machine busy with other work).
+enum class Clock { wall, thread_cpu };
+
+inline double now_us(Clock clock) {
+    if (clock == Clock::thread_cpu) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+    }
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Runs `figure` and `baseline` alternately, the benchmark timing only the figure; reports the
 // medians ("us", "base_us") and their ratio ("x_base").
 inline void paired(benchmark::State& state, const std::function<void()>& figure,
-                   const std::function<void()>& baseline) {
-    auto time_us = [](const std::function<void()>& f) {
-        const auto t0 = std::chrono::steady_clock::now();
+                   const std::function<void()>& baseline, Clock clock = Clock::wall) {
+    auto time_us = [clock](const std::function<void()>& f) {
+        const double t0 = now_us(clock);
         f();
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-            .count();
+        return now_us(clock) - t0;
     };
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

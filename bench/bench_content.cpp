@@ -1,12 +1,21 @@
 // Start-up cost of the content folder: sprites, backgrounds, fonts, sounds and rooms, each
 // next to reading every file of the content folder into memory (the part no loader can
-// avoid), timed in the same run.
+// avoid), timed in the same run; loading decodes on every core, so these count wall time.
+//
+// BM_StartUp: the game's start as `tarnwick --headless` makes it, to its first frame drawn:
+//   content, code, rooms, the first room and its first step (target: 300 ms on 4 cores).
+// BM_FirstUse: what the game pays when it first draws each sprite and background after
+//   loading, as the pixels are first asked for ("longest_ms": the worst single one, which
+//   would be a step's hitch; target: nothing near 16.7 ms). Runs on one core.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/game.h"
 #include "bench/baseline.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
@@ -67,6 +76,53 @@ void BM_LoadSounds(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LoadSounds)->Unit(benchmark::kMillisecond);
+
+void BM_StartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::Runner r;
+        engine::RunnerScope scope(r);
+        r.errors.quiet = true;
+        game::install(r, kContent);
+        r.rng.set_fixed_seed(1);
+        r.start(0);
+        r.step();
+        benchmark::DoNotOptimize(r.step_count);
+    }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void BM_FirstUse(benchmark::State& state) {
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto assets = std::make_unique<engine::Assets>(game::load_assets(kContent));
+        state.ResumeTiming();
+        std::size_t bytes = 0;
+        for (const engine::SpriteAsset& s : assets->sprites) {
+            const double t0 = cpu_ms();
+            bytes += s.frames[0].pixels.size();
+            longest = std::max(longest, cpu_ms() - t0);
+        }
+        for (const engine::BackgroundAsset& b : assets->backgrounds) {
+            const double t0 = cpu_ms();
+            bytes += b.pixels().pixels.size();
+            longest = std::max(longest, cpu_ms() - t0);
+        }
+        benchmark::DoNotOptimize(bytes);
+        state.PauseTiming();
+        assets.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+}
+// Each iteration loads the content outside the timing: a few are enough.
+BENCHMARK(BM_FirstUse)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

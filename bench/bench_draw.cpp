@@ -39,11 +39,13 @@
 #include "engine/api/draw.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
+#include "engine/platform/window.h"
 #include "frontend/pause_snapshot.h"
 #include "player/obj_player.h"
 #include "scenery/water.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/player_fixture.h"
+#include "tests/game/real_path.h"
 
 namespace {
 
@@ -105,10 +107,14 @@ void BM_PlayerDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Arg: 1 with the high-quality pass's 5xBR request.
+// Arg: 1 with the high-quality pass's 5xBR request. The headless window keeps what it is
+// shown, as a real window does (one that shows nothing is handed the picture unscaled);
+// `presented_w` is the width of the picture it was handed.
 void BM_Present(benchmark::State& state) {
     Room room;
     engine::Renderer& g = room.w.r.gfx;
+    auto& window = dynamic_cast<engine::HeadlessWindow&>(g.window());
+    window.keep_window_image = true;
     const bool smooth = state.range(0) == 1;
     paired(
         state,
@@ -117,6 +123,7 @@ void BM_Present(benchmark::State& state) {
             g.present();
         },
         [&] { room.copy(); });
+    state.counters["presented_w"] = window.last_frame_width;
 }
 BENCHMARK(BM_Present)
     ->Arg(0)
@@ -177,6 +184,7 @@ struct Level {
             r.rooms.push_back(room);
         }
         r.start(0);
+        game::testing::pass_title(r);
         r.room_goto(index);
         r.step();
         if (wet) {
@@ -296,12 +304,7 @@ struct Front {
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, game::testing::content_dir(), game::testing::shared_assets());
         r.start(0);
-        if (room != game::rm_menu) {
-            // The way the game comes to these rooms: through the title, whose drawing
-            // leaves texture interpolation off (the disclaimer turns it on).
-            r.room_goto(game::rm_menu);
-            for (int i = 0; i < 2; ++i) r.step();
-        }
+        if (room != game::rm_menu) game::testing::pass_title(r);
         r.room_goto(room);
         for (int i = 0; i < steps; ++i) {
             if (i == 440) r.input.post_key(65, true);  // past the title's prompt

@@ -1,5 +1,6 @@
 // The level rooms as the game runs them: each room from the real content in mission 0, built
-// the way the star select enters it (the game's first room first, then the room change),
+// the way the star select enters it (the game's first room and the title first, then the
+// room change),
 // the player standing at its start and the level controller its Room Start makes. Each
 // benchmark runs for every level room a player reaches (rm_level1, its cave rm_level1_c, and
 // rm_level2, rm_level2_c, rm_level2_e), each entered by a room change as a pipe or the star
@@ -21,6 +22,7 @@
 
 #include "app/game.h"
 #include "bench/baseline.h"
+#include "bench/frame_copy.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
@@ -29,6 +31,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
+#include "tests/game/real_path.h"
 
 namespace {
 
@@ -43,6 +46,7 @@ struct Level1 {
         r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_bench");
         game::install(r, engine::find_content_dir(engine::current_executable_path()));
         r.start(0);
+        game::testing::pass_title(r);
         game::global().selection = 0;
         r.room_goto(room);
         // The player drops onto its start and the controller's view settles.
@@ -121,23 +125,9 @@ BENCHMARK_CAPTURE(BM_Level1StepAllActive, rm_tblevel2, game::rm_tblevel2)
 
 void BM_Level1Frame(benchmark::State& state, int room) {
     Level1 l(room);
-    // Baseline: a plain full-screen copy of the picture (nearest, one tint), which the
-    // frame's own drawing paths do not share, so the ratio tracks them on a busy machine.
-    engine::Renderer& g = l.r.gfx;
-    const engine::Image& frame = g.frame();
-    const int src = g.surface_create(frame.width, frame.height);
-    const int dst = g.surface_create(frame.width, frame.height);
-    *g.surface(src) = frame;
+    bench::FrameCopy copy(l.r.gfx);
     bench::paired(
-        state, [&] { engine::run_draw_stages(l.r); },
-        [&] {
-            const bool smooth = g.interpolation();
-            g.set_interpolation(false);
-            g.surface_set_target(dst);
-            g.draw_surface(src, 0, 0);
-            g.surface_reset_target();
-            g.set_interpolation(smooth);
-        });
+        state, [&] { engine::run_draw_stages(l.r); }, [&] { copy.run(); });
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);

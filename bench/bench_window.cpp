@@ -2,13 +2,14 @@
 // test-room run (bench/test_room_run.h) for 600 frames in real time, after one untimed run
 // for start-up: CPU per frame (the whole process, and the game's own thread), frames that
 // overran their slot and resident memory, next to the frame's time budget; and the same
-// figures for each screen that runs the radial blur pass, playing from the game's first
-// room to the first level (BM_WindowedScreens). Needs a
+// figures for every screen met playing from the game's first room to the first level
+// (BM_WindowedScreens). Needs a
 // display, e.g.
 //   xvfb-run -s "-screen 0 1920x1080x24" build-rel/bench_window
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "common/asset_ids.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
 #include "engine/platform/events_sdl.h"
@@ -136,9 +138,11 @@ void BM_WindowedFrames(benchmark::State& state) {
 BENCHMARK(BM_WindowedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The game from its first room along tests/replays/front_to_level1.keys (disclaimer, title,
-// file select, star select, the first level), in the same window and settings: CPU per
-// frame and frames that overran their slot on each screen that runs the radial blur pass
-// (the title, the file select, the first level from its entry), and resident memory.
+// loading screen, file select, star select, the first level), in the same window and
+// settings: for every screen it passes, CPU per frame (the whole process), next to a plain
+// copy of the same picture to the window's size timed in the same run (`x_copy_`), frames
+// that overran their slot, those after the screen's first second (`late_`), and resident
+// memory. The level's figures stop after 600 frames.
 void BM_WindowedScreens(benchmark::State& state) {
     if (!has_display(state)) return;
     std::vector<engine::ScriptedKey> keys;
@@ -155,16 +159,27 @@ void BM_WindowedScreens(benchmark::State& state) {
     if (!open_window(state, r, sound)) return;
     r.start(0);
 
-    // Per screen: frames, CPU seconds and overrun frames; a step's figures go to the room
-    // it ran in. The level's figures stop after 600 frames.
+    // A step's figures go to the room it ran in, in the order the rooms are first met.
     struct Screen {
         int room;
-        const char* name;
-        long frames = 0, missed = 0;
+        long frames = 0, missed = 0, late = 0;
         double cpu = 0;
-    } screens[] = {
-        {game::rm_menu, "title"}, {game::rm_fileselect, "fileselect"}, {game::rm_level1, "level"}};
-    constexpr long kSteps = 2700;
+        std::vector<double> copies{};  // seconds of thread CPU per copy
+    };
+    std::vector<Screen> screens;
+    constexpr long kSteps = 2700, kLevelFrames = 600, kFirstSecond = 60;
+    engine::Image window_copy;
+    std::vector<int> cols;
+    // The baseline: the shown picture scaled plainly to the window, as presenting it costs
+    // without the filter.
+    auto time_copy = [&] {
+        const engine::Image& frame = r.gfx.shown_frame();
+        const engine::Window& w = r.gfx.window();
+        const double t0 = thread_cpu_seconds();
+        engine::fit_picture(frame, w.get_width(), w.get_height(), w.get_fullscreen(), window_copy);
+        benchmark::DoNotOptimize(window_copy.pixels.data());
+        return thread_cpu_seconds() - t0;
+    };
     engine::FrameStats stats;
     for (auto _ : state) {
         engine::InputScript input(keys);
@@ -176,25 +191,39 @@ void BM_WindowedScreens(benchmark::State& state) {
         options.stats = &stats;
         options.before_step = [&](engine::Runner& runner, long step) {
             const std::clock_t now = std::clock();
-            for (Screen& s : screens) {
-                if (s.room != room || (s.room == game::rm_level1 && s.frames >= 600)) continue;
-                ++s.frames;
-                s.cpu += static_cast<double>(now - c0) / CLOCKS_PER_SEC;
-                s.missed += stats.missed - missed;
+            if (room >= 0) {
+                auto it = std::find_if(screens.begin(), screens.end(),
+                                       [&](const Screen& s) { return s.room == room; });
+                if (it == screens.end()) it = screens.insert(screens.end(), Screen{room});
+                Screen& s = *it;
+                if (s.room != game::rm_level1 || s.frames < kLevelFrames) {
+                    ++s.frames;
+                    s.cpu += static_cast<double>(now - c0) / CLOCKS_PER_SEC;
+                    s.missed += stats.missed - missed;
+                    if (s.frames > kFirstSecond) s.late += stats.missed - missed;
+                    // A copy now and then, outside the frames' own time.
+                    if (s.frames % 20 == 1 && r.gfx.shown_frame().width > 0)
+                        s.copies.push_back(time_copy());
+                }
             }
             missed = stats.missed;
-            c0 = now;
             room = engine::room();
             input.apply(runner, step);
+            c0 = std::clock();
         };
         engine::play(r, options);
     }
-    for (const Screen& s : screens) {
-        const std::string n = s.name;
+    for (Screen& s : screens) {
+        const std::string n = engine::room_get_name(s.room);
+        const double cpu_ms = s.frames > 0 ? s.cpu * 1000 / static_cast<double>(s.frames) : 0;
+        std::sort(s.copies.begin(), s.copies.end());
+        const double copy_ms = s.copies.empty() ? 0 : s.copies[s.copies.size() / 2] * 1000;
         state.counters["frames_" + n] = static_cast<double>(s.frames);
         state.counters["missed_" + n] = static_cast<double>(s.missed);
-        state.counters["cpu_ms_" + n] =
-            s.frames > 0 ? s.cpu * 1000 / static_cast<double>(s.frames) : 0;
+        state.counters["late_" + n] = static_cast<double>(s.late);
+        state.counters["cpu_ms_" + n] = cpu_ms;
+        state.counters["copy_ms_" + n] = copy_ms;
+        state.counters["x_copy_" + n] = copy_ms > 0 ? cpu_ms / copy_ms : 0;
     }
     state.counters["frame_budget_ms"] = 1000.0 / 60;
     state.counters["rss_MB"] = status_mb("VmRSS");

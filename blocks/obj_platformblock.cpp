@@ -36,7 +36,12 @@ void obj_platformblock::step() {
     const int b = engine::bbox_bottom(*this);
     // Pieces (frames 1 and 2) are never bumped.
     if (!is_true(ready) && player_in(l, b, r, b + 1) && !is_true(image_index)) ready = 1;
-    if (engine::req(ready, 1)) start_bump(2);
+    // Always upwards: here `reverse` sends the row left, it is no pound from above.
+    if (engine::req(ready, 1)) {
+        yspeed = -2;
+        alarm[0] = 8;
+        ready = 2;
+    }
     // Pieces follow the blink frame of the first platform block.
     const double shown = engine::get(index, &engine::Instance::image_index);
     if (std::trunc(image_index) > 0 && std::trunc(shown) > 0) image_index = shown;
@@ -50,6 +55,13 @@ void obj_platformblock::alarm0() {
     ready = 0;
     i += 1;
     if (engine::rle(i, number)) add_piece();
+}
+
+// The end of a bump. `reverse` is the block's configuration and stays for every bump, or
+// only the first sideways piece would go left.
+void obj_platformblock::alarm1() {
+    y = ystart;
+    yspeed = 0;
 }
 
 void obj_platformblock::add_piece() {
@@ -83,6 +95,8 @@ void obj_platformblock::alarm2() {
         });
         i = 0;
         flash = 0;
+        // A row without a turn piece starts again beside the block in the next cycle.
+        turnx = 0;
     } else {
         alarm[2] = 8;
     }
@@ -102,6 +116,7 @@ void obj_platformblock::define(engine::ObjectDef& d) {
         .on(E::Create, &obj_platformblock::create)
         .alarm(2, &obj_platformblock::alarm2)
         .alarm(0, &obj_platformblock::alarm0)
+        .alarm(1, &obj_platformblock::alarm1)
         .on(E::Step, &obj_platformblock::step)
         .on(E::Draw, &obj_platformblock::draw);
 }

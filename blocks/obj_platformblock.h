@@ -1,7 +1,8 @@
 // The unfolding platform block: each head bump adds one solid piece, up to `number`, in a
 // column, a row, or a column that turns into a row at piece `turn`. 512 steps after the first
 // piece of a cycle every piece blinks and vanishes, and the block can be used again. Pieces
-// are platform blocks themselves, marked `created`.
+// are platform blocks themselves, marked `created`. The block always bumps upwards; `reverse`
+// (set by the room) builds the sideways pieces to the left.
 #pragma once
 #include "blocks/par_block.h"
 
@@ -24,6 +25,7 @@ struct obj_platformblock : par_block {
     static engine::FieldList<obj_platformblock> fields();
     void create();
     void alarm0();
+    void alarm1();
     void alarm2();
     void step();
     void draw();

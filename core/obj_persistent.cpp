@@ -345,7 +345,7 @@ void obj_persistent::key_f9() {
     // The screenshot goes to the save area, like every file the game names by itself.
     const std::string file = engine::working_file("screenie.png", "screen_save");
     if (file.empty()) return;
-    if (!engine::screen_save(file)) engine::runner_error("screen_save: cannot write " + file);
+    engine::screen_save(file);  // a failure is reported by screen_save itself
 }
 
 void obj_persistent::key_f1_press() { info = 1; }

@@ -110,6 +110,7 @@ void obj_credits::define(engine::ObjectDef& d) {
 engine::FieldList<obj_text> obj_text::fields() {
     static constexpr engine::Field<obj_text> list[] = {
         {"color", &obj_text::color},
+        {"text", &obj_text::text},
     };
     return list;
 }

@@ -27,6 +27,7 @@ engine::FieldList<obj_ostrel> obj_ostrel::fields() {
     static constexpr engine::Field<obj_ostrel> list[] = {
         {"copy", &obj_ostrel::copy},
         {"fade", &obj_ostrel::fade},
+        {"text", &obj_ostrel::text},
     };
     return list;
 }

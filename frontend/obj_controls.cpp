@@ -91,8 +91,8 @@ void obj_controls::step() {
     }
 }
 
-// The tool's window must be seen: full screen gives way to the smallest window first, and
-// that size is stored as any other change of it is.
+// The tool's window must be seen: full screen gives way to the smallest window first. The
+// stored size stays, so the next start comes up in full screen again.
 void obj_controls::key_configuration() {
     if (!engine::is_true(FS_file_exists(kOrvaneName))) {
         sound_ps(snd_wrong, 0);
@@ -104,7 +104,6 @@ void obj_controls::key_configuration() {
         p.windowsize = 0;
         engine::window_set_size(426, 240);
         engine::window_set_fullscreen(false);
-        save_setting(kResolution, 0);
     });
     alarm[2] = 1;
 }

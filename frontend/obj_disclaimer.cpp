@@ -6,6 +6,7 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/sound.h"
+#include "engine/api/audio.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
@@ -65,9 +66,8 @@ void obj_disclaimer::create() {
     alarm[0] = 180;
     alarm[2] = 720;
     alarm[3] = 120;
-    // Only full-screen play depends on the display's shape; in a window the modal message
-    // would only stop the game (and a run without anyone to dismiss it).
-    if (!engine::window_get_fullscreen()) return;
+    // Checked at every start, in a window too: full screen is only ever offered on a display
+    // that passes, so this is where a player learns what to change.
     const double w = engine::display_get_width(), h = engine::display_get_height();
     const std::string message = display_message(w, h);
     if (message.empty()) return;
@@ -77,11 +77,12 @@ void obj_disclaimer::create() {
 
 void obj_disclaimer::alarm3() {
     TweenFire(id, scale__, 0, EaseOutElastic, 0, 1, 90);
-    sound_ps(snd_disclaimer, 0);
+    // The notice's two sounds play at their own gain, not at the sound volume.
+    engine::audio_play_sound(snd_disclaimer, 1, false);
 }
 
 void obj_disclaimer::close() {
-    sound_ps(snd_disclaimer2, 0);
+    engine::audio_play_sound(snd_disclaimer2, 1, false);
     closing = 1;
     TweenFire(id, scale__, 0, EaseInBack, scale, 0, 30);
 }

@@ -37,14 +37,12 @@ engine::FieldList<obj_savepipe> obj_savepipe::fields() {
         {"daty", &obj_savepipe::daty, engine::reset},
         {"thekey", &obj_savepipe::thekey, engine::reset},
         {"screenalpha", &obj_savepipe::screenalpha, engine::reset},
+        {"typedtext", &obj_savepipe::typedtext, engine::reset},
     };
     return list;
 }
 
-void obj_savepipe::create() {
-    engine::reset_fields(*this);
-    typedtext.clear();
-}
+void obj_savepipe::create() { engine::reset_fields(*this); }
 
 void obj_savepipe::touch_player() {
     thekey = global().downkey;

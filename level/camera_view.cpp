@@ -28,11 +28,13 @@ constexpr double kFrame = 0.0166666666666667;  // one step of level time
 constexpr int kInsetKey = 83;                  // S
 constexpr int kBarsKey = 68;                   // D
 
-// Kinds kept inactive away from the view (children included).
+// Kinds kept inactive away from the view (children included). A collected coin's animation
+// (obj_jumpcoin) is not among them: held inactive out of view it would never pay the coin,
+// as happens to a stomped enemy's coin that appears where the player has already left.
 constexpr int kCulled[] = {
-    ids::obj_coin,         ids::obj_jumpcoin,     ids::obj_slippery,    ids::obj_stone,
-    ids::obj_bridge,       ids::obj_metal,        ids::obj_pipe,        ids::obj_spike,
-    ids::obj_gnashelplant, ids::obj_spike_hidden, ids::obj_landgnashel,
+    ids::obj_coin,         ids::obj_slippery,    ids::obj_stone, ids::obj_bridge,
+    ids::obj_metal,        ids::obj_pipe,        ids::obj_spike, ids::obj_gnashelplant,
+    ids::obj_spike_hidden, ids::obj_landgnashel,
 };
 
 // The two screens of the first level's cave: the view centre pans between them.

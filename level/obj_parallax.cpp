@@ -221,8 +221,9 @@ void obj_parallax::end_step() {
 }
 
 void obj_parallax::draw() {
-    // Everything here lies behind a lightning flash, so a flash's fog never reaches it.
-    engine::d3d_set_fog(false, 0, 0, 0);
+    // Under a flash the fog left on by the frame before turns the sky black too. Fog that
+    // outlived its flash (the room changed during it) is switched off here.
+    if (!engine::instance_exists(ids::obj_thunder_sheet)) engine::d3d_set_fog(false, 0, 0, 0);
     xview = engine::view_xview(0);
     yview = engine::view_yview(0);
     const Frame f{xview, yview, engine::view_wview(0), engine::view_hview(0), move};

@@ -1,5 +1,7 @@
 #include "orvane/object0.h"
 
+#include <vector>
+
 #include "engine/api/draw.h"
 #include "engine/api/fs.h"
 #include "engine/api/instances.h"
@@ -26,6 +28,8 @@ const char* const kPressEnter = "Press Enter to exit.";
 const char* const kRefused = "That key cannot be used. Press another key.";
 const char* const kNotSaved = "The key could not be saved to qelt.ini.#Press a key to try again.";
 const char* const kDefaultsNotSaved = "The default keys could not be saved to qelt.ini.";
+const char* const kKeysLost =
+    "qelt.ini no longer holds these keys and cannot be written.#Press Enter to try again.";
 
 }  // namespace
 
@@ -94,7 +98,22 @@ void object0::step_event() {
 }
 
 void object0::key_enter() {
-    if (engine::req(step, kKeyCount)) engine::game_end();
+    if (!engine::req(step, kKeyCount)) return;
+    // "Saved" holds for what the file holds as the tool ends: a key another program put
+    // back since it was bound is written again, and the tool stays while it cannot be.
+    std::vector<Binding> lost;
+    engine::FS_ini_open(kSettingsFile);
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (engine::FS_ini_read_real(kSection, kPrompts[i].inikey, -1) != bound[i]) {
+            lost.push_back({kPrompts[i].inikey, bound[i]});
+        }
+    }
+    engine::FS_ini_close();
+    if (!lost.empty() && !write_settings(lost.data(), lost.size())) {
+        note = kKeysLost;
+        return;
+    }
+    engine::game_end();
 }
 
 void object0::key_any() {

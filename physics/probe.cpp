@@ -105,7 +105,7 @@ engine::Instance* Probe::ceiling(const engine::PixelBox& b, int inset, int obj) 
 }
 
 void Probe::rise_out_of_slopes() const {
-    for (;;) {
+    for (int rows = 0; rows < kMaxRise; ++rows) {
         const engine::PixelBox b = box();
         if (!meets(b.left + 1, b.bottom - 12, b.right - 1, b.bottom - 1, ids::par_slope)) return;
         self_.y -= 1;

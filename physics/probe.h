@@ -61,7 +61,10 @@ public:
     engine::Instance* ceiling(const engine::PixelBox& b, int inset, int obj) const;
 
     // Raises the mover one row at a time until no slope pixel lies in its lowest twelve
-    // rows (outermost columns left out).
+    // rows (outermost columns left out), by at most kMaxRise rows a step: play rises a few
+    // rows, and a mover buried deep in a huge slope climbs out over several steps instead
+    // of stalling the game in one.
+    static constexpr int kMaxRise = 64;
     void rise_out_of_slopes() const;
     // Keeps a mover on a slope it walks down: unless it rises or a floor lies at head
     // height 2 * xspeed ahead, it sinks for each slope pair in turn that lies 4 rows

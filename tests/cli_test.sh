@@ -71,6 +71,23 @@ expect 2 "outside the run" "screenshot of step 0" "$bin" --headless --steps 10 -
 if [ -w /dev/full ]; then
   expect 1 "cannot write screenshot /dev/full" "screenshot on a full disk" "$bin" --headless --steps 2 --screenshot 2:/dev/full
 fi
+expect 2 "--settings-dir needs a folder" "an empty settings folder (an unset variable)" "$bin" --headless --steps 1 --settings-dir ""
+# A dump that cannot be written says so and exits 1: a full disk (a small dump, written at the
+# end), and a file-size limit hit half-way, which leaves the old dump whole.
+if [ -w /dev/full ]; then
+  expect 1 "cannot write the dump /dev/full" "a dump on a full disk" "$bin" --headless --settings-dir "$tmp/full_dump" \
+    --seed 1 --steps 3000 --input "$(dirname "$0")/replays/pause_options.keys" --dump /dev/full
+fi
+printf 'old dump\n' > "$tmp/old.json"
+expect 1 "cannot write the dump" "a dump cut short by a size limit" \
+  bash -c "trap '' XFSZ; ulimit -f 1; exec \"\$0\" --headless --steps 20 --settings-dir \"$tmp/limit\" --dump \"$tmp/old.json\"" "$bin"
+[ "$(cat "$tmp/old.json")" = "old dump" ] || fail "a failed dump leaves the old file whole"
+ls -a "$tmp" | grep -q '^\.old\.json\.' && fail "a failed dump leaves no temporary file"
+# A dump through a symbolic link replaces the linked file and keeps the link.
+mkdir -p "$tmp/kept"
+ln -s kept/real.json "$tmp/linked.json"
+"$bin" --headless --steps 2 --settings-dir "$tmp/link_run" --dump "$tmp/linked.json" || fail "dump through a link"
+[ -L "$tmp/linked.json" ] && grep -q '"step":2' "$tmp/kept/real.json" || fail "the dump goes through the link"
 "$bin" --headless --steps 2 --screenshot "2:$tmp/shot.png" 2>/dev/null || fail "screenshot run"
 [ -s "$tmp/shot.png" ] || fail "screenshot written"
 sed 's/"x": 0\(\.0\)\{0,1\},/"x": 1e400,/' "$room" > "$tmp/big_number.tmj"
@@ -91,8 +108,10 @@ fi
 if command -v xvfb-run >/dev/null; then
   # The real window and event path, a few frames under a virtual display. The system's
   # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.
+  # The display is 16:9: on another shape the game starts with a message box that waits for
+  # a click.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a "$bin" --steps 30 || fail "windowed run under Xvfb"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   # Full screen on a display without a window manager: the window must really cover the

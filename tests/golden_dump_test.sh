@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays a key script headless and compares the final state dump byte for byte with its
-# committed golden dump. Any difference means the game now plays differently.
+# committed golden dump, and the hash of the whole state every 30 steps with the trace beside
+# it (GOLDEN with .trace for .json). Any difference means the game now plays differently.
 #   tests/golden_dump_test.sh BIN KEYS GOLDEN                compare
-#   tests/golden_dump_test.sh BIN KEYS GOLDEN --regenerate   write the golden dump anew
+#   tests/golden_dump_test.sh BIN KEYS GOLDEN --regenerate   write the golden dump and trace anew
 # The run's options (room, seed, steps, ...) are the keys file's "# args:" line; paths in it
 # are relative to the source folder. Each run gets a fresh settings folder, so the player's own
 # settings never reach the dump and a run without --room starts as a first start.
@@ -21,7 +22,10 @@ abs() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac }
 bin=$(abs "$1")
 keys=$(abs "$2")
 golden=$(abs "$3")
+trace=${golden%.json}.trace
 src=$(cd "$(dirname "$0")/.." && pwd)
+# Half a second of play: a change shows within it, and hashing costs little beside the steps.
+every=30
 
 [ -f "$keys" ] || { echo "FAIL: no key script $keys"; exit 1; }
 args_line=$(grep -m1 '^# args:' "$keys") || {
@@ -31,7 +35,7 @@ args_line=$(grep -m1 '^# args:' "$keys") || {
 read -r -a args <<<"${args_line#\# args:}"
 for a in "${args[@]}"; do
   case $a in
-  --headless | --input | --dump | --settings-dir)
+  --headless | --input | --dump | --trace | --settings-dir)
     echo "FAIL: the '# args:' line of $keys gives $a; this script sets it"
     exit 1
     ;;
@@ -40,41 +44,162 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# From the source folder, so the paths of the "# args:" line hold wherever ctest runs.
-(cd "$src" && "$bin" --headless "${args[@]}" --settings-dir "$tmp/settings" --input "$keys" \
-  --dump "$tmp/dump.json" >/dev/null 2>"$tmp/stderr") || {
+# play NAME OPTIONS...: the run with its own fresh settings folder, from the source folder so
+# the paths of the "# args:" line hold wherever ctest runs. Later options win (--steps).
+play() {
+  local name=$1
+  shift
+  (cd "$src" && "$bin" --headless "${args[@]}" "$@" --settings-dir "$tmp/settings_$name" \
+    --input "$keys" --dump "$tmp/$name.json" >/dev/null 2>"$tmp/$name.stderr")
+}
+play run --trace "$every:$tmp/run.trace" || {
   echo "FAIL: the headless run failed:"
-  cat "$tmp/stderr"
+  cat "$tmp/run.stderr"
   exit 1
 }
 # A runner error is a fault of the game even when play goes on.
-if grep -q 'runner error' "$tmp/stderr"; then
+if grep -q 'runner error' "$tmp/run.stderr"; then
   echo "FAIL: the run reported runner errors:"
-  grep 'runner error' "$tmp/stderr" | head -20
+  grep 'runner error' "$tmp/run.stderr" | head -20
   exit 1
 fi
 
 if [ $regenerate = 1 ]; then
-  cp "$tmp/dump.json" "$golden"
-  echo "wrote $golden; read 'git diff' before committing it, and say in the commit why it changed"
+  cp "$tmp/run.json" "$golden"
+  cp "$tmp/run.trace" "$trace"
+  echo "wrote $golden and $trace; read 'git diff' before committing them, and say in the commit why they changed"
   exit 0
 fi
 
 [ -f "$golden" ] || { echo "FAIL: no golden dump $golden (write it with --regenerate)"; exit 1; }
-cmp -s "$golden" "$tmp/dump.json" && { echo "golden dump: identical"; exit 0; }
+[ -f "$trace" ] || { echo "FAIL: no trace $trace (write it with --regenerate)"; exit 1; }
+dump_same=0
+cmp -s "$golden" "$tmp/run.json" && dump_same=1
+if [ $dump_same = 1 ] && cmp -s "$trace" "$tmp/run.trace"; then
+  echo "golden dump and trace: identical"
+  exit 0
+fi
 
-# One value a line, so the difference shows which instance and variable changed.
-lines() { sed 's/,"/\n"/g' "$1"; }
-echo "FAIL: the state dump of the run of $keys differs from $golden"
-echo "(- golden, + this build; each hunk is headed by the object it is in):"
-diff -U2 -F '^"object":' --label golden --label "this build" <(lines "$golden") <(lines "$tmp/dump.json") | head -80
-cat <<MSG
+# One "NAME<tab>VALUE" line per value of a dump: "step", "room", "score", "global NAME" and
+# "OBJECT ID NAME" for an instance's own and built-in variables ("OBJECT ID" alone heads it).
+flatten() {
+  awk '
+    { t = t $0 }
+    function out(v, name) {
+      if (ctx == "globals") name = "global " key
+      else if (ctx == "inst" || ctx == "vars") name = obj " " id " " key
+      else name = key
+      print name "\t" v
+    }
+    END {
+      n = length(t); i = 1; want_key = 0; sp = 0; ctx = ""
+      while (i <= n) {
+        c = substr(t, i, 1)
+        if (c == "\"") {
+          s = ""
+          for (j = i + 1; j <= n; j++) {
+            d = substr(t, j, 1)
+            if (d == "\\") { s = s d substr(t, j + 1, 1); j++; continue }
+            if (d == "\"") break
+            s = s d
+          }
+          i = j + 1
+          if (want_key) { key = s; want_key = 0; continue }
+          if (ctx == "inst" && key == "object") { obj = s; print obj " " id "\t"; continue }
+          out("\"" s "\"")
+        } else if (c == "{" || c == "[") {
+          stack[++sp] = ctx
+          if (c == "[") ctx = (key == "instances") ? "list" : "array"
+          else if (ctx == "list") ctx = "inst"
+          else if (key == "globals") ctx = "globals"
+          else if (ctx == "inst" && key == "vars") ctx = "vars"
+          else if (sp > 1) ctx = "object"
+          want_key = (c == "{")
+          i++
+        } else if (c == "}" || c == "]") {
+          ctx = stack[sp--]
+          i++
+        } else if (c == ",") {
+          want_key = (ctx != "list" && ctx != "array")
+          i++
+        } else if (c == ":" || c == " " || c == "\n") {
+          i++
+        } else {
+          for (j = i; j <= n && index(",}] \n", substr(t, j, 1)) == 0; j++) {}
+          v = substr(t, i, j - i)
+          i = j
+          if (ctx == "inst" && key == "id") { id = v; continue }
+          out(v)
+        }
+      }
+    }' "$1"
+}
+# changes A B: the values that differ from dump A to dump B, one a line; an instance that
+# appears or goes is one line.
+changes() {
+  awk -F '\t' '
+    FNR == NR { a[$1] = $2; if ($2 == "") had[++n] = $1; next }
+    { seen[$1] = 1 }
+    $2 == "" { if (!($1 in a)) { print "  " $1 ": new instance"; born[$1] = 1 }; next }
+    $1 == "step" { next }
+    {
+      split($1, w, " "); inst = w[1] " " w[2]
+      if (inst in born) next
+      if (!($1 in a)) print "  " $1 ": " $2 " (new)"
+      else if (a[$1] != $2) print "  " $1 ": " a[$1] " -> " $2
+    }
+    END { for (k = 1; k <= n; k++) if (!(had[k] in seen)) print "  " had[k] ": gone" }' \
+    <(flatten "$1") <(flatten "$2")
+}
+at_most() {
+  awk -v max="$1" 'NR <= max { print } END { if (NR > max) print "  ... and " NR - max " more" }'
+}
 
-The golden dump changes only on review. If this change was not meant to change play, the
-difference above is a fault: find it. If it was meant to (a new rule, a mended fault, a new
-variable in a dump), check that every changed value follows from that change, then write
-the new dump with
+cat_review() {
+  cat <<MSG
+
+The golden dump and its trace change only on review. If this change was not meant to change
+play, the difference above is a fault: find it. If it was meant to (a new rule, a mended fault,
+a new variable in a dump), check that every changed value follows from that change, then write
+the new dump and trace with
   $0 $1 $2 $3 --regenerate
-and commit it with a message that says why each value changed.
+and commit them with a message that says why the values changed.
 MSG
+}
+
+# The first trace line that differs: its step, and the step before it that still matches.
+mapfile -t want <"$trace"
+mapfile -t got <"$tmp/run.trace"
+k=0
+while [ $k -lt ${#want[@]} ] && [ $k -lt ${#got[@]} ] && [ "${want[$k]}" = "${got[$k]}" ]; do
+  k=$((k + 1))
+done
+if [ $k -lt ${#want[@]} ] || [ $k -lt ${#got[@]} ]; then
+  good=0
+  [ $k -gt 0 ] && good=${want[$((k - 1))]%% *}
+  if [ $k -ge ${#got[@]} ]; then
+    echo "FAIL: the run of $keys ended at step $(sed -n 's/^{"step":\([0-9]*\).*/\1/p' "$tmp/run.json"); its trace $trace goes on to step ${want[-1]%% *}"
+  elif [ $k -ge ${#want[@]} ]; then
+    echo "FAIL: the run of $keys goes on past step ${want[-1]%% *}, where the run of its trace $trace ended"
+  else
+    bad=${got[$k]%% *}
+    echo "FAIL: the run of $keys leaves its trace $trace at step $bad:"
+    echo "the whole state's hash differs there; at step $good it was still the same."
+    if play good --steps "$good" && play bad --steps "$bad"; then
+      echo "What this build changed from step $good to step $bad (at least one of these changes is new):"
+      changes "$tmp/good.json" "$tmp/bad.json" | at_most 60
+    else
+      echo "(the runs to steps $good and $bad failed: $(cat "$tmp/good.stderr" "$tmp/bad.stderr"))"
+    fi
+  fi
+  [ $dump_same = 1 ] || echo "The dump of the last step differs from $golden too."
+  cat_review "$@"
+  exit 1
+fi
+
+# The trace holds, so the difference lies after its last step: the final dumps show it.
+echo "FAIL: the state dump of the run of $keys differs from $golden"
+echo "(golden -> this build):"
+changes "$golden" "$tmp/run.json" | at_most 80
+cat_review "$@"
 exit 1

@@ -11,6 +11,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$orvane" --help | grep -q -- '--settings-dir' || fail "--help lists the options"
 "$orvane" --frobnicate 2>/dev/null; [ $? -eq 2 ] || fail "a bad option exits 2"
 "$orvane" --headless --room rm_logo 2>/dev/null; [ $? -eq 2 ] || fail "a game-only option exits 2"
+msg=$("$orvane" --headless --steps 1 --settings-dir "" 2>&1); [ $? -eq 2 ] || fail "an empty settings folder exits 2"
+echo "$msg" | grep -q -- '--settings-dir needs a folder' || fail "an empty settings folder is named: $msg"
 
 # Eight keys (A D W S J K L P), then Enter ends the program.
 printf '%s\n' '1 press 65' '2 release 65' '3 press 68' '4 release 68' '5 press 87' '6 release 87' \

@@ -21,9 +21,9 @@ cmp -s "$tmp/soak.json" "$tmp/game.json" || fail "the replay ends in the soak's 
 
 # A bound the first level passes after its start: the failure names the count, the bound and
 # the step, exits 1, and its keys replay to the state the soak failed in.
-msg=$("$soak" --room rm_level1 --seed 3 --steps 2000 --bound 580 --keys-out "$tmp/fail.keys" \
+msg=$("$soak" --room rm_level1 --seed 3 --steps 2000 --bound 605 --keys-out "$tmp/fail.keys" \
   --dump "$tmp/failed.json"); [ $? -eq 1 ] || fail "a soak over its bound exits 1"
-echo "$msg" | grep -q 'instances, over the bound of 580' || fail "the failure names the bound: $msg"
+echo "$msg" | grep -q 'instances, over the bound of 605' || fail "the failure names the bound: $msg"
 step=$(echo "$msg" | sed -n 's/.* at step \([0-9]*\) of run 1 .*/\1/p')
 [ -n "$step" ] && [ "$step" -gt 1 ] || fail "the failure names its step: $msg"
 echo "$msg" | grep -q "replay: tarnwick --headless --room rm_level1 --selection 0 --seed 3 --steps $step" ||
@@ -31,4 +31,11 @@ echo "$msg" | grep -q "replay: tarnwick --headless --room rm_level1 --selection 
 "$game" --headless --room rm_level1 --selection 0 --seed 3 --steps "$step" --input "$tmp/fail.keys" \
   --settings-dir "$tmp/fail" --dump "$tmp/replayed.json" 2>/dev/null || fail "the failure's replay runs"
 cmp -s "$tmp/failed.json" "$tmp/replayed.json" || fail "the replay ends in the failed state"
+# Undrawn, F9 finds no picture and the game says so, as its undrawn headless run does: the soak
+# expects that report (this seed presses F9 in the front end) and fails on nothing else.
+"$soak" --room rm_menu --no-draw --seed 2 --steps 1500 --keys-out "$tmp/nodraw.keys" >/dev/null ||
+  fail "an undrawn soak passes F9's no-picture report"
+grep -q ' press 120$' "$tmp/nodraw.keys" || fail "the undrawn soak pressed F9"
+"$game" --headless --room rm_menu --selection 0 --seed 2 --steps 1500 --input "$tmp/nodraw.keys" \
+  --settings-dir "$tmp/nodraw" 2>&1 | grep -q 'no picture to save' || fail "the game reports the missing picture"
 echo "ok"

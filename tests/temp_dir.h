@@ -2,8 +2,10 @@
 // the sharded and collision-checking runs of one test program execute the same tests at once.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,6 +25,22 @@ inline std::filesystem::path fresh_test_dir(std::string_view prefix) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return dir;
+}
+
+// Runs `write` with the file-size limit at `bytes` and SIGXFSZ ignored: a write then fails
+// half-way as on a full disk, also for root, whom permissions do not stop.
+template <class F>
+auto with_file_size_limit(rlim_t bytes, F write) {
+    rlimit saved{};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    auto result = write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return result;
 }
 
 }  // namespace test_support

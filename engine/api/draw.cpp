@@ -1,6 +1,7 @@
 #include "engine/api/draw.h"
 
 #include "engine/core/errors.h"
+#include "engine/gfx/screen_save.h"
 #include "engine/gfx/tiles.h"
 #include "engine/runner/runner.h"
 
@@ -292,14 +293,21 @@ namespace {
 const Image* finished_picture(const char* fn) {
     const Image& f = gfx().frame();
     if (f.width > 0 && f.height > 0) return &f;
-    runner_error(std::string(fn) + ": no picture to save (none drawn yet, or drawing is off)");
+    runner_error(std::string(fn) + ": " + std::string(kNoPictureToSave));
     return nullptr;
+}
+
+bool save_reported(const Image& img, const std::string& path, const char* fn) {
+    std::string error;
+    if (save_png(img, path, &error)) return true;
+    runner_error(std::string(fn) + ": " + error);
+    return false;
 }
 }  // namespace
 
 bool screen_save(const std::string& path) {
     const Image* f = finished_picture("screen_save");
-    return f != nullptr && save_png(*f, path);
+    return f != nullptr && save_reported(*f, path, "screen_save");
 }
 
 bool screen_save_part(const std::string& path, int x, int y, int w, int h) {
@@ -314,7 +322,7 @@ bool screen_save_part(const std::string& path, int x, int y, int w, int h) {
             if (sx >= 0 && sy >= 0 && sx < f.width && sy < f.height) part.at(i, j) = f.at(sx, sy);
         }
     }
-    return save_png(part, path);
+    return save_reported(part, path, "screen_save_part");
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/platform/read_file.h"
 #include "engine/platform/save_area.h"
+#include "engine/platform/write_file.h"
 #include "engine/runner/models.h"
 #include "engine/runner/runner.h"
 
@@ -83,9 +84,7 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, const c
 bool write_whole(const std::filesystem::path& path, std::string_view bytes, const char* caller) {
     ensure_private_folder(path.parent_path());
     std::string error;
-    if (!write_file_atomic(path, bytes, &error)) {
-        return fail(std::string(caller) + ": cannot write " + path.string() + ": " + error);
-    }
+    if (!write_file_atomic(path, bytes, &error)) return fail(std::string(caller) + ": " + error);
     return true;
 }
 
@@ -120,16 +119,8 @@ double export_image(const std::string& temporary, const std::string& target, con
     const std::optional<Image> img = read_image(from, caller);
     if (!img) return 0;
     ensure_private_folder(to.parent_path());
-    const std::filesystem::path part = to.string() + ".part";
-    if (!save_png(*img, part.string()))
-        return fail(std::string(caller) + ": cannot write " + to.string());
-    std::error_code ec;
-    std::filesystem::rename(part, to, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        return fail(std::string(caller) + ": cannot write " + to.string());
-    }
-    return 1;
+    std::string error;
+    return save_png(*img, to.string(), &error) ? 1 : fail(std::string(caller) + ": " + error);
 }
 
 double unsupported(const char* name) {
@@ -175,7 +166,7 @@ double FS_ini_close() {
     if (!ini.is_open()) return 0;
     ensure_private_folder(ini.path().parent_path());
     std::string error;
-    if (!ini.close(&error)) runner_error("FS_ini_close: " + error);
+    if (!ini.close(&error) && !error.empty()) runner_error("FS_ini_close: " + error);
     return 0;
 }
 
@@ -236,8 +227,8 @@ std::string FS_import_image(const std::string& name) {
     if (!img) return {};
     std::string to = FS_unique_fname("", ".png");
     if (to.empty()) return {};
-    if (!save_png(*img, to)) {
-        runner_error("FS_import_image: cannot write " + to);
+    if (std::string error; !save_png(*img, to, &error)) {
+        runner_error("FS_import_image: " + error);
         return {};
     }
     return to;
@@ -373,9 +364,8 @@ bool save_image(const Image& img, const std::string& name, const char* caller) {
     if (path.empty()) return false;
     if (img.width <= 0 || img.height <= 0) return fail(std::string(caller) + ": an empty picture");
     ensure_private_folder(path.parent_path());
-    if (!save_png(img, path.string()))
-        return fail(std::string(caller) + ": cannot write " + path.string());
-    return true;
+    std::string error;
+    return save_png(img, path.string(), &error) || fail(std::string(caller) + ": " + error);
 }
 
 Image crop(const Image& from, int x, int y, int w, int h) {
@@ -531,12 +521,11 @@ namespace {
 std::optional<SoundAsset> sound_file(const std::string& name, double kind, const char* caller) {
     const std::filesystem::path path = file_path(name, caller);
     if (path.empty()) return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        runner_error(std::string(caller) + ": cannot read " + path.string() +
-                     ": missing or not a regular file");
+    if (const std::string problem = unreadable_file(path); !problem.empty()) {
+        runner_error(std::string(caller) + ": cannot read " + path.string() + ": " + problem);
         return std::nullopt;
     }
+    std::error_code ec;
     if (std::filesystem::file_size(path, ec) > kMaxFileBytes) {
         runner_error(std::string(caller) + ": " + path.string() + " is larger than 64 MiB");
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "engine/api/draw.h"
 #include "engine/api/shader.h"
 #include "engine/core/errors.h"
+#include "engine/gfx/renderer.h"
 #include "engine/runner/runner.h"
 
 namespace engine {
@@ -21,7 +22,14 @@ void shader_set(int shader) {
     if (!gfx().shaders().set(shader))
         runner_error("shader_set: unknown shader " + std::to_string(shader));
 }
-void shader_reset() { gfx().shaders().reset(); }
+void shader_reset() {
+    Renderer& g = gfx();
+    g.shaders().reset();
+    // A shader's sampler (always stage 1, see shader_get_sampler_index) belongs to it: its
+    // texture, filtering and wrapping go back to none, nearest and clamped, so what one object
+    // set up for its own shader never changes how a later one draws.
+    g.sampler(1) = {};
+}
 int shader_current() { return gfx().shaders().current(); }
 int shader_get_uniform(int shader, std::string_view name) {
     return gfx().shaders().uniform(shader, name);

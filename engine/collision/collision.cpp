@@ -231,6 +231,35 @@ void erase_item(std::vector<Item>& v, int s) {
     if (it != v.end() && it->slot == s) v.erase(it);
 }
 
+// A cell keeps its items by object, then by slot: a query passes over the run of an object
+// it does not look for as a whole, so a crowd of one object (coins packed into a screen)
+// costs only the queries that look for that object.
+template <class Item>
+bool cell_order(const Item& a, const Item& b) {
+    return a.obj != b.obj ? a.obj < b.obj : a.slot < b.slot;
+}
+
+template <class Item>
+void cell_insert(std::vector<Item>& v, Item item) {
+    if (v.empty() || cell_order(v.back(), item)) {
+        v.push_back(item);
+    } else {
+        v.insert(std::lower_bound(v.begin(), v.end(), item, cell_order<Item>), item);
+    }
+}
+
+template <class Item>
+void cell_erase(std::vector<Item>& v, Item item) {
+    const auto it = std::lower_bound(v.begin(), v.end(), item, cell_order<Item>);
+    if (it != v.end() && it->slot == item.slot && it->obj == item.obj) v.erase(it);
+}
+
+// Past the last item of `it`'s object.
+template <class It>
+It run_end(It it, It end) {
+    return std::upper_bound(it, end, it->obj, [](int obj, const auto& c) { return obj < c.obj; });
+}
+
 }  // namespace
 
 const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
@@ -273,7 +302,7 @@ void CollisionWorld::file(const Assets& assets, int slot) {
     e.where = Where::Cells;
     for (int cy = e.r0; cy <= e.r1; ++cy) {
         for (int cx = e.c0; cx <= e.c1; ++cx) {
-            insert_item(cells_[static_cast<std::size_t>(cy) * cols_ + cx], CellItem{slot, e.obj});
+            cell_insert(cells_[static_cast<std::size_t>(cy) * cols_ + cx], CellItem{slot, e.obj});
         }
     }
 }
@@ -283,7 +312,9 @@ void CollisionWorld::unfile(int slot) {
     if (e.where == Where::Cells) {
         for (int cy = e.r0; cy <= e.r1; ++cy) {
             for (int cx = e.c0; cx <= e.c1; ++cx) {
-                erase_item(cells_[static_cast<std::size_t>(cy) * cols_ + cx], slot);
+                // Filed under e.obj: an entry's object changes only while it is unfiled.
+                cell_erase(cells_[static_cast<std::size_t>(cy) * cols_ + cx],
+                           CellItem{slot, e.obj});
             }
         }
     } else if (e.where == Where::Direct) {
@@ -572,13 +603,17 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
         }
     }
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
-        for (const CellItem& c : cell) {
-            if (c.slot >= best) break;
-            if (target != all && !r.objects.is_a(c.obj, target)) continue;
-            if (test(entries_[c.slot])) {
-                best = c.slot;
-                break;
+        for (auto it = cell.begin(); it != cell.end();) {
+            const auto end = run_end(it, cell.end());
+            if (target == all || r.objects.is_a(it->obj, target)) {
+                for (; it != end && it->slot < best; ++it) {
+                    if (test(entries_[it->slot])) {
+                        best = it->slot;
+                        break;
+                    }
+                }
             }
+            it = end;
         }
     });
     return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
@@ -595,8 +630,8 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
         return s < best[k] && (targets[k] == all || r.objects.is_a(obj, targets[k]));
     };
     // One candidate of object `obj`: its shape is tested once, for every target still
-    // looking that it is. The cells carry the object, so most candidates are turned away
-    // without reading their entry.
+    // looking that it is. The cells keep their items in runs by object: the runs of objects
+    // no target looks for are passed over whole.
     auto visit = [&](int s, int obj) {
         bool wanted = false;
         for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, obj);
@@ -616,9 +651,13 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
         if (d.box.meets(area)) visit(d.slot, d.obj);
     }
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
-        for (const CellItem& c : cell) {
-            if (c.slot >= reach) break;
-            visit(c.slot, c.obj);
+        for (auto it = cell.begin(); it != cell.end();) {
+            const auto end = run_end(it, cell.end());
+            bool any = false;
+            for (std::size_t k = 0; k < targets.size() && !any; ++k)
+                any = targets[k] == all || r.objects.is_a(it->obj, targets[k]);
+            for (; any && it != end && it->slot < reach; ++it) visit(it->slot, it->obj);
+            it = end;
         }
     });
 }
@@ -658,7 +697,7 @@ void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::span<const
     }
     refresh(r);
     // Slots, gathered from the same sources a query walks, then put in list order. The
-    // cells carry each entry's object, so most are turned away before the sort.
+    // cells keep their items in runs by object: runs of other objects are passed over whole.
     scratch_.clear();
     auto add = [&](int s, int obj) {
         if (wanted(obj)) scratch_.push_back(s);
@@ -671,7 +710,13 @@ void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::span<const
         if (d.box.meets(area)) add(d.slot, d.obj);
     }
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
-        for (const CellItem& c : cell) add(c.slot, c.obj);
+        for (auto it = cell.begin(); it != cell.end();) {
+            const auto end = run_end(it, cell.end());
+            if (wanted(it->obj)) {
+                for (; it != end; ++it) scratch_.push_back(it->slot);
+            }
+            it = end;
+        }
     });
     std::sort(scratch_.begin(), scratch_.end());
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());

@@ -237,7 +237,7 @@ private:
         int slot;
         int obj;  // the entry's object, so that a query filters without reading the entry
     };
-    std::vector<std::vector<CellItem>> cells_;  // by slot, ascending
+    std::vector<std::vector<CellItem>> cells_;  // by object, then by slot, ascending
     std::vector<DirectItem> direct_;            // checked by every query, ascending slots
     // direct_ filtered by target object (index count() = all), made on first use.
     std::vector<std::vector<DirectItem>> direct_for_;

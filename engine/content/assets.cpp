@@ -2,6 +2,9 @@
 
 #include <stb/stb_image.h>
 
+#include <bit>
+#include <cstring>
+
 #include "engine/core/errors.h"
 
 namespace engine {
@@ -52,10 +55,14 @@ bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<I
         Image img(w, h);
         for (int y = 0; y < h; ++y) {
             const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * pw + f * w) * 4;
-            for (int x = 0; x < w; ++x, p += 4) {
-                img.pixels[static_cast<std::size_t>(y) * w + x] =
-                    std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                    std::uint32_t(p[3]) << 24;
+            std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * w;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(row, p, static_cast<std::size_t>(w) * 4);  // R, G, B, A: the packing
+            } else {
+                for (int x = 0; x < w; ++x, p += 4) {
+                    row[x] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                             std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+                }
             }
         }
         out.push_back(std::move(img));

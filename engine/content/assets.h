@@ -38,9 +38,10 @@ struct PngFile {
 bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
                       std::string& error);
 
-// A sprite's frames; reads like a std::vector<Image>. Loaded sprites keep their PNG strip
-// and decode all frames the first time any frame's pixels are used (the count is known
-// without decoding). Not for use from several threads at once.
+// A sprite's frames; reads like a std::vector<Image>. Frames made from a PNG strip decode
+// all of them the first time any frame's pixels are used (the count is known without
+// decoding); the content loader gives decoded frames. Not for use from several threads at
+// once.
 class SpriteFrames {
 public:
     SpriteFrames() = default;
@@ -92,9 +93,9 @@ struct SpriteAsset {
 
 struct BackgroundAsset {
     std::string name;
-    Image image;  // pixels made in memory; a loaded background keeps `png` instead
+    Image image;  // the pixels (the content loader decodes them), unless `png` is set
     bool interpolate = false;
-    // A loaded background's file and size, decoded on the first pixels() call.
+    // A file and its size, decoded on the first pixels() call instead.
     std::shared_ptr<const PngFile> png;
     int png_width = 0, png_height = 0;
 
@@ -196,11 +197,19 @@ private:
     Slots items_;
 };
 
-// A font asset is drawn from a sprite whose frames are its glyphs.
+// Characters lo to hi (Unicode code points), both included.
+struct CharRange {
+    int lo = 0, hi = 0;
+    bool operator==(const CharRange&) const = default;
+};
+
+// A font asset is drawn from a sprite whose frames are its glyphs: the characters from
+// `first` on, or, when `ranges` is given, the characters of each range in turn.
 struct FontAsset {
     std::string name;
     int sprite = -1;
     int first = 32;
+    std::vector<CharRange> ranges;
     bool proportional = true;
     int separation = 1;
 };

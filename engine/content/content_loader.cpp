@@ -3,13 +3,20 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -136,42 +143,62 @@ std::string entry_name(const fs::path& file, const json& e, const char* kind, st
 
 // A PNG's bytes; fails naming the file when it cannot be read. Only a regular file is read
 // (a folder or a device named in a manifest is refused, not read as a picture).
-std::shared_ptr<const PngFile> read_png_file(const fs::path& file) {
+PngFile read_png_file(const fs::path& file) {
     FileText f = read_file_capped(file, kMaxPngBytes);
     if (!f.whole()) fail(file, f.error);
-    auto png = std::make_shared<PngFile>();
-    png->path = file.string();
-    png->bytes.assign(f.text.begin(), f.text.end());
-    return png;
+    return {file.string(), std::vector<unsigned char>(f.text.begin(), f.text.end())};
 }
 
 // The PNG's size from its header, without decoding the pixels.
-std::pair<int, int> png_size(const fs::path& file, const PngFile& png) {
+std::pair<int, int> png_size(const PngFile& png) {
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(png.bytes.data(), static_cast<int>(png.bytes.size()), &w, &h, &n))
-        fail(file, std::string("cannot read PNG: ") + stbi_failure_reason());
+        fail(png.path, std::string("cannot read PNG: ") + stbi_failure_reason());
     return {w, h};
 }
 
 // Checks that a strip holds `frames` images of w x h side by side.
-void check_strip(const fs::path& file, const PngFile& png, int frames, int w, int h) {
-    auto [sw, sh] = png_size(file, png);
+void check_strip(const PngFile& png, int frames, int w, int h) {
+    auto [sw, sh] = png_size(png);
     const long long strip_w = static_cast<long long>(frames) * w;  // wider than any PNG can be
     if (sw != strip_w || sh != h) {
-        fail(file, "image is " + std::to_string(sw) + " x " + std::to_string(sh) + ", expected " +
-                       std::to_string(frames) + " frames of " + std::to_string(w) + " x " +
-                       std::to_string(h) + " (" + std::to_string(strip_w) + " x " +
-                       std::to_string(h) + ")");
+        fail(png.path, "image is " + std::to_string(sw) + " x " + std::to_string(sh) +
+                           ", expected " + std::to_string(frames) + " frames of " +
+                           std::to_string(w) + " x " + std::to_string(h) + " (" +
+                           std::to_string(strip_w) + " x " + std::to_string(h) + ")");
     }
 }
 
-// Every frame of a checked strip, decoded now (for masks and boxes, which need the alpha).
-std::vector<Image> decode_strip(const fs::path& file, const PngFile& png, int frames, int w,
-                                int h) {
-    std::vector<Image> out;
-    std::string error;
-    if (!decode_png_strip(png, frames, w, h, out, error)) fail(file, error);
-    return out;
+// Runs job(k) for every k of `order` on up to one thread per core, this one among them;
+// each thread takes the next k as it finishes one, so list the longest jobs first. What a
+// job makes must not depend on which thread runs it or when. job must not throw.
+template <class Job>
+void run_jobs(const std::vector<std::size_t>& order, Job&& job) {
+    constexpr unsigned kMaxThreads = 8;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next++; k < order.size(); k = next++) job(order[k]);
+    };
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < cores && t < order.size(); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: fewer do the work
+        }
+    }
+    work();
+}  // the helpers join here
+
+// Job indices by falling cost.
+template <class Cost>
+std::vector<std::size_t> longest_first(std::size_t n, Cost&& cost) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    return order;
 }
 
 // Precise mask from alpha: non-zero alpha is solid.
@@ -187,15 +214,35 @@ void check_unique(const fs::path& file, std::set<std::string>& seen, const std::
         fail(file, std::string("duplicate ") + kind + " name '" + name + "'");
 }
 
-SpriteAsset read_sprite(const fs::path& dir, const fs::path& manifest, const json& e,
-                        const std::string& name) {
-    Fields f{manifest, e, "sprite '" + name + "'"};
+// A sprite as its manifest entry and files were read, then what decoding its strips gave.
+struct SpriteLoad {
     SpriteAsset s;
+    const json* entry = nullptr;
+    int frames = 0;
+    bool auto_box = false;
+    PngFile art;
+    std::optional<PngFile> mask;  // a separate mask strip
+    std::vector<Image> images;    // the art's frames
+    // Decoding: a file that did not decode and why, or what went wrong otherwise.
+    std::string bad;
+    std::string error;
+    std::exception_ptr failure;
+    std::vector<std::vector<std::uint8_t>> per_frame;  // precise masks, one per frame
+    int l = 0, t = 0, r = -1, b = -1;                  // an automatic box
+};
+
+// The entry's checks up to its files: everything but what needs the pixels.
+SpriteLoad read_sprite(const fs::path& dir, const fs::path& manifest, const json& e,
+                       const std::string& name) {
+    Fields f{manifest, e, "sprite '" + name + "'"};
+    SpriteLoad p;
+    p.entry = &e;
+    SpriteAsset& s = p.s;
     s.name = name;
-    const int frames = f.integer("frames");
+    p.frames = f.integer("frames");
     s.width = f.integer("width");
     s.height = f.integer("height");
-    if (frames < 1) f.bad("frames", "must be at least 1");
+    if (p.frames < 1) f.bad("frames", "must be at least 1");
     if (s.width < 1) f.bad("width", "must be at least 1");
     if (s.height < 1) f.bad("height", "must be at least 1");
     s.xorigin = f.integer("xorigin", 0);
@@ -210,40 +257,66 @@ SpriteAsset read_sprite(const fs::path& dir, const fs::path& manifest, const jso
     } else {
         f.bad("mask", "must be \"box\" or \"precise\"");
     }
-
-    // The art stays encoded until drawn; the masks and an automatic box are made now, from
-    // a separate mask strip when named, else from the art's alpha.
-    const fs::path png = dir / f.string("file");
-    auto art = read_png_file(png);
-    check_strip(png, *art, frames, s.width, s.height);
+    p.art = read_png_file(dir / f.string("file"));
+    check_strip(p.art, p.frames, s.width, s.height);
     const json* bbox = f.get("bbox");
-    const bool auto_box = !bbox || (bbox->is_string() && bbox->get<std::string>() == "auto");
-    std::vector<std::vector<std::uint8_t>> per_frame;
+    p.auto_box = !bbox || (bbox->is_string() && bbox->get<std::string>() == "auto");
     if (f.get("mask_file")) {
-        const fs::path mpng = dir / f.string("mask_file");
-        auto mask = read_png_file(mpng);
-        check_strip(mpng, *mask, frames, s.width, s.height);
-        for (const Image& img : decode_strip(mpng, *mask, frames, s.width, s.height))
-            per_frame.push_back(alpha_mask(img));
-    } else if (auto_box || s.mask_kind == MaskKind::Precise) {
-        for (const Image& img : decode_strip(png, *art, frames, s.width, s.height))
-            per_frame.push_back(alpha_mask(img));
+        p.mask = read_png_file(dir / f.string("mask_file"));
+        check_strip(*p.mask, p.frames, s.width, s.height);
     }
-    s.frames = SpriteFrames(std::move(art), frames, s.width, s.height);
+    return p;
+}
 
-    // Bounding box: given, or the box of the solid pixels over all frames.
-    if (auto_box) {
-        int l = s.width, t = s.height, r = -1, b = -1;
-        for (const auto& m : per_frame)
-            for (int y = 0; y < s.height; ++y)
-                for (int x = 0; x < s.width; ++x)
-                    if (m[static_cast<std::size_t>(y) * s.width + x]) {
-                        l = std::min(l, x), t = std::min(t, y);
-                        r = std::max(r, x), b = std::max(b, y);
-                    }
-        if (r < 0) l = 0, t = 0, r = s.width - 1, b = s.height - 1;  // empty: the whole image
-        s.bbox_left = l, s.bbox_top = t, s.bbox_right = r, s.bbox_bottom = b;
+// Decodes the art, and the mask strip when there is one; makes the precise masks and an
+// automatic box from the mask strip, else from the art's alpha.
+void decode_sprite(SpriteLoad& p) {
+    try {
+        SpriteAsset& s = p.s;
+        std::vector<Image> mask_frames;
+        if (p.mask &&
+            !decode_png_strip(*p.mask, p.frames, s.width, s.height, mask_frames, p.error)) {
+            p.bad = p.mask->path;
+            return;
+        }
+        if (!decode_png_strip(p.art, p.frames, s.width, s.height, p.images, p.error)) {
+            p.bad = p.art.path;
+            return;
+        }
+        const std::vector<Image>& solid = p.mask ? mask_frames : p.images;
+        if (p.auto_box) {
+            // The box of the solid pixels over all frames.
+            p.l = s.width, p.t = s.height, p.r = -1, p.b = -1;
+            for (const Image& img : solid)
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x)
+                        if ((img.at(x, y) >> 24) != 0) {
+                            p.l = std::min(p.l, x), p.t = std::min(p.t, y);
+                            p.r = std::max(p.r, x), p.b = std::max(p.b, y);
+                        }
+        }
+        if (s.mask_kind == MaskKind::Precise) {
+            for (const Image& img : solid) p.per_frame.push_back(alpha_mask(img));
+        }
+    } catch (...) {
+        p.failure = std::current_exception();
+    }
+}
+
+// The decoded sprite, with the checks that come after decoding.
+SpriteAsset finish_sprite(const fs::path& manifest, SpriteLoad& p) {
+    if (p.failure) std::rethrow_exception(p.failure);
+    if (!p.bad.empty()) fail(p.bad, p.error);
+    SpriteAsset& s = p.s;
+    for (Image& img : p.images) s.frames.push_back(std::move(img));
+    Fields f{manifest, *p.entry, "sprite '" + s.name + "'"};
+    if (p.auto_box) {
+        if (p.r < 0) {
+            p.l = 0, p.t = 0, p.r = s.width - 1, p.b = s.height - 1;  // empty: the whole image
+        }
+        s.bbox_left = p.l, s.bbox_top = p.t, s.bbox_right = p.r, s.bbox_bottom = p.b;
     } else {
+        const json* bbox = f.get("bbox");
         if (!bbox->is_array() || bbox->size() != 4 ||
             !std::all_of(bbox->begin(), bbox->end(),
                          [](const json& v) { return v.is_number_integer(); }))
@@ -264,16 +337,16 @@ SpriteAsset read_sprite(const fs::path& dir, const fs::path& manifest, const jso
                         m[static_cast<std::size_t>(y) * s.width + x] = 0;
         };
         if (s.separate_masks) {
-            s.masks = std::move(per_frame);
+            s.masks = std::move(p.per_frame);
         } else {
-            std::vector<std::uint8_t> all(per_frame[0].size(), 0);
-            for (const auto& m : per_frame)
+            std::vector<std::uint8_t> all(p.per_frame[0].size(), 0);
+            for (const auto& m : p.per_frame)
                 for (std::size_t i = 0; i < m.size(); ++i) all[i] |= m[i];
             s.masks.push_back(std::move(all));
         }
         for (auto& m : s.masks) clip(m);
     }
-    return s;
+    return std::move(s);
 }
 
 // Tiled writes colours as "#RRGGBB" or "#AARRGGBB"; rooms also accept the runner's integer
@@ -603,7 +676,7 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
         Fields pf{file, props, of.where + " (" + type + ")"};
         PlacedInstance pi;
         pi.object = need_object(pf, objects, type);
-        pi.id = pf.integer("id");
+        pi.id = pf.integer("id", std::numeric_limits<int>::min(), kMaxPlacedInstanceId);
         if (!ids.insert(pi.id).second)
             fail(file, pf.where + ": duplicate instance id " + std::to_string(pi.id));
         if (picture) {
@@ -654,11 +727,17 @@ bool json_depth_within(std::string_view text, int max_depth) {
 }
 
 Image load_png(const fs::path& file) {
-    auto png = read_png_file(file);
-    auto [w, h] = png_size(file, *png);
-    return std::move(decode_strip(file, *png, 1, w, h)[0]);
+    const PngFile png = read_png_file(file);
+    auto [w, h] = png_size(png);
+    std::vector<Image> out;
+    std::string error;
+    if (!decode_png_strip(png, 1, w, h, out, error)) fail(file, error);
+    return std::move(out[0]);
 }
 
+// Entries are read and checked in manifest order, their pictures decoded on all cores, then
+// finished in order again: the first problem in manifest order is the one reported, and the
+// assets are the same whatever thread decoded what.
 void load_sprites(const fs::path& dir, Assets& assets) {
     load_sprites(dir, read_text(dir / "sprites.json"), assets);
 }
@@ -669,11 +748,26 @@ void load_sprites(const fs::path& dir, std::string_view manifest_text, Assets& a
     const json& list = list_of(manifest, doc, "sprites");
     std::set<std::string> seen;
     for (const auto& s : assets.sprites) seen.insert(s.name);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string name = entry_name(manifest, list[i], "sprite", i);
-        check_unique(manifest, seen, name, "sprite");
-        assets.sprites.push_back(read_sprite(dir, manifest, list[i], name));
+    std::vector<SpriteLoad> loads;
+    loads.reserve(list.size());
+    std::exception_ptr stopped;  // the first entry that could not be read, if any
+    try {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string name = entry_name(manifest, list[i], "sprite", i);
+            check_unique(manifest, seen, name, "sprite");
+            loads.push_back(read_sprite(dir, manifest, list[i], name));
+        }
+    } catch (const ContentError&) {
+        stopped = std::current_exception();  // after what the entries before it show
     }
+    run_jobs(longest_first(loads.size(),
+                           [&](std::size_t k) {
+                               const SpriteLoad& p = loads[k];
+                               return static_cast<long long>(p.frames) * p.s.width * p.s.height;
+                           }),
+             [&](std::size_t k) { decode_sprite(loads[k]); });
+    for (SpriteLoad& p : loads) assets.sprites.push_back(finish_sprite(manifest, p));
+    if (stopped) std::rethrow_exception(stopped);
 }
 
 void load_backgrounds(const fs::path& dir, Assets& assets) {
@@ -686,19 +780,78 @@ void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Asset
     const json& list = list_of(manifest, doc, "backgrounds");
     std::set<std::string> seen;
     for (const auto& b : assets.backgrounds) seen.insert(b.name);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string name = entry_name(manifest, list[i], "background", i);
-        check_unique(manifest, seen, name, "background");
-        Fields f{manifest, list[i], "background '" + name + "'"};
+    // As the sprites: read in order, decoded on all cores, finished in order.
+    struct Load {
         BackgroundAsset b;
-        b.name = name;
-        b.interpolate = f.boolean("interpolate", false);
-        const fs::path file = dir / f.string("file");
-        b.png = read_png_file(file);
-        std::tie(b.png_width, b.png_height) = png_size(file, *b.png);
-        assets.backgrounds.push_back(std::move(b));
+        PngFile png;
+        int w = 0, h = 0;
+        bool bad = false;
+        std::string error;
+        std::exception_ptr failure;
+    };
+    std::vector<Load> loads;
+    loads.reserve(list.size());
+    std::exception_ptr stopped;
+    try {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string name = entry_name(manifest, list[i], "background", i);
+            check_unique(manifest, seen, name, "background");
+            Fields f{manifest, list[i], "background '" + name + "'"};
+            Load l;
+            l.b.name = name;
+            l.b.interpolate = f.boolean("interpolate", false);
+            l.png = read_png_file(dir / f.string("file"));
+            std::tie(l.w, l.h) = png_size(l.png);
+            loads.push_back(std::move(l));
+        }
+    } catch (const ContentError&) {
+        stopped = std::current_exception();
     }
+    run_jobs(longest_first(
+                 loads.size(),
+                 [&](std::size_t k) { return static_cast<long long>(loads[k].w) * loads[k].h; }),
+             [&](std::size_t k) {
+                 Load& l = loads[k];
+                 try {
+                     std::vector<Image> out;
+                     l.bad = !decode_png_strip(l.png, 1, l.w, l.h, out, l.error);
+                     if (!l.bad) l.b.image = std::move(out[0]);
+                 } catch (...) {
+                     l.failure = std::current_exception();
+                 }
+             });
+    for (Load& l : loads) {
+        if (l.failure) std::rethrow_exception(l.failure);
+        if (l.bad) fail(l.png.path, l.error);
+        assets.backgrounds.push_back(std::move(l.b));
+    }
+    if (stopped) std::rethrow_exception(stopped);
 }
+
+namespace {
+
+// A font's "ranges": [[lo, hi], ...], Unicode characters in rising order, none twice.
+std::vector<CharRange> char_ranges(const Fields& f, const json& list) {
+    constexpr int kLastChar = 0x10FFFF;
+    auto is_char = [](const json& v) {
+        return v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+               v.get<std::int64_t>() <= kLastChar;
+    };
+    if (!list.is_array() || list.empty())
+        f.bad("ranges", "must be a non-empty list of [first, last] characters");
+    std::vector<CharRange> out;
+    for (const json& r : list) {
+        if (!r.is_array() || r.size() != 2 || !is_char(r[0]) || !is_char(r[1]))
+            f.bad("ranges", "must hold [first, last] pairs of characters 0 to 1114111");
+        const CharRange range{r[0].get<int>(), r[1].get<int>()};
+        if (range.lo > range.hi || (!out.empty() && range.lo <= out.back().hi))
+            f.bad("ranges", "must rise: each range after the one before, first <= last");
+        out.push_back(range);
+    }
+    return out;
+}
+
+}  // namespace
 
 void load_fonts(const fs::path& dir, Assets& assets) {
     load_fonts(dir, read_text(dir / "fonts.json"), assets);
@@ -722,6 +875,8 @@ void load_fonts(const fs::path& dir, std::string_view manifest_text, Assets& ass
         // Far beyond any font, and small enough that text layout cannot overflow.
         constexpr int kMaxFontNumber = 1'000'000;
         font.first = f.get("first") ? f.integer("first", -kMaxFontNumber, kMaxFontNumber) : 32;
+        if (const json* ranges = f.get("ranges")) font.ranges = char_ranges(f, *ranges);
+        if (!font.ranges.empty()) font.first = font.ranges.front().lo;
         font.proportional = f.boolean("proportional", true);
         font.separation =
             f.get("separation") ? f.integer("separation", -kMaxFontNumber, kMaxFontNumber) : 1;
@@ -749,6 +904,100 @@ std::vector<std::string> load_room_list(const fs::path& dir, std::string_view ma
     return names;
 }
 
+namespace {
+
+// Counts tile cells while streaming through a map's text, before anything is built from it:
+// every object holding a "data" array counts the larger of its declared width x height and
+// the array's length. Parsing stops at the first cell over the cap, so an oversized layer
+// costs neither its memory nor the time to read all of it.
+class TileCellCount : public nlohmann::json_sax<json> {
+public:
+    long long total = 0;
+    bool over = false;
+    std::string size;  // "W x H" of the layer whose declared size went over, if one did
+
+    bool null() override { return value(0); }
+    bool boolean(bool) override { return value(0); }
+    bool number_integer(number_integer_t v) override { return value(static_cast<double>(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(static_cast<double>(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t&) override { return value(0); }
+    bool binary(binary_t&) override { return value(0); }
+    bool start_object(std::size_t) override {
+        stack_.push_back({});
+        key_.clear();
+        return true;
+    }
+    bool key(string_t& k) override {
+        key_ = k;
+        return true;
+    }
+    bool end_object() override {
+        const Level l = stack_.back();
+        stack_.pop_back();
+        key_.clear();
+        if (l.data < 0) return true;
+        // A side out of range is told by the layer's own check, with its field's name.
+        const auto side = [](double v) { return v >= 0 && v <= kMaxTileCells ? v : 0.0; };
+        const auto declared = static_cast<long long>(side(l.width) * side(l.height));
+        total += std::max(declared, l.data);
+        if (total <= kMaxTileCells) return true;
+        if (declared >= l.data) {
+            size = std::to_string(static_cast<long long>(side(l.width))) + " x " +
+                   std::to_string(static_cast<long long>(side(l.height)));
+        }
+        over = true;
+        return false;
+    }
+    bool start_array(std::size_t) override {
+        in_data_ =
+            in_data_ == 0 && key_ == "data" && !stack_.empty() ? 1 : in_data_ + (in_data_ > 0);
+        if (in_data_ == 1) stack_.back().data = 0;
+        key_.clear();
+        return true;
+    }
+    bool end_array() override {
+        if (in_data_ > 0) --in_data_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;  // the real parse reports it
+    }
+
+private:
+    struct Level {
+        double width = 0, height = 0;
+        long long data = -1;  // cells in its "data" array; -1 without one
+    };
+    bool value(double v) {
+        if (in_data_ == 1) {
+            ++stack_.back().data;
+            return total + stack_.back().data <= kMaxTileCells || !(over = true);
+        }
+        if (in_data_ == 0 && !stack_.empty()) {
+            if (key_ == "width") stack_.back().width = v;
+            if (key_ == "height") stack_.back().height = v;
+        }
+        key_.clear();
+        return true;
+    }
+    std::vector<Level> stack_;
+    std::string key_;
+    int in_data_ = 0;  // depth inside a "data" array; 1 for its own elements
+};
+
+void check_tile_cells(const fs::path& file, std::string_view text) {
+    TileCellCount count;
+    json::sax_parse(text, &count, json::input_format_t::json, false);
+    if (count.over)
+        fail(file, (count.size.empty() ? "tile data of more than " + limit_text(kMaxTileCells)
+                                       : "a tile layer of " + count.size) +
+                       " cells; the tile layers of a room hold at most " +
+                       limit_text(kMaxTileCells) + " cells together");
+}
+
+}  // namespace
+
 RoomDef load_room(const fs::path& file, const std::string& name, const Assets& assets,
                   const ObjectLookup& objects) {
     return load_room(file, read_text(file), name, assets, objects);
@@ -756,6 +1005,7 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
 
 RoomDef load_room(const fs::path& file, std::string_view text, const std::string& name,
                   const Assets& assets, const ObjectLookup& objects) {
+    if (json_depth_within(text, kMaxJsonDepth)) check_tile_cells(file, text);
     const json map = parse_json(file, text);
     if (!map.is_object() || map.find("type") == map.end() || *map.find("type") != "map")
         fail(file, "not a Tiled map");

@@ -1,9 +1,8 @@
 // Loads the game's content folder: sprites, backgrounds and fonts (manifests plus PNG strips)
 // and rooms (Tiled JSON maps listed in rooms.json). Every loader checks what it reads and throws
 // ContentError with the file and the problem, so the game refuses to start with broken content.
-// Art stays encoded in memory until first drawn (see SpriteFrames, BackgroundAsset::pixels):
-// loading reads each PNG's size from its header, and decodes it only where masks or an
-// automatic bounding box need its alpha.
+// Sprites and backgrounds are decoded while loading, on all cores, so that nothing decodes
+// while the game plays; a picture that does not decode is refused like any other problem.
 //
 // Layout of a content folder:
 //   sprites.json      {"sprites": [{name, file, frames, width, height, xorigin, yorigin,
@@ -39,6 +38,9 @@ inline constexpr double kMaxPosition = 1e7;     // |x|, |y| of instances, views,
 inline constexpr double kMaxScale = 100'000;    // |xscale|, |yscale| of a placed instance
 inline constexpr int kMaxTileSide = 4096;       // a tile's width or height, pixels
 inline constexpr int kMaxTileCells = 1 << 26;   // cells of all tile layers of a room
+// The highest id a room file may give an instance: the ids above it are left to the
+// instances made during play, so the runner's counter never runs past what an int holds.
+inline constexpr int kMaxPlacedInstanceId = 1'000'000'000;
 
 // The deepest nesting of arrays and objects a content file may hold (real ones nest about
 // eight deep): the JSON library copies nested values recursively, so a deeper file would

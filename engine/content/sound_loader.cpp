@@ -92,8 +92,11 @@ WavLayout read_layout(std::ifstream& in, const std::filesystem::path& file) {
 }
 
 std::ifstream open_wav(const std::filesystem::path& file) {
+    // Checked first: opening a pipe would wait for a writer, and "missing" would be wrong
+    // for a folder or a file without read permission.
+    if (const std::string problem = unreadable_file(file); !problem.empty()) fail(file, problem);
     std::ifstream in(file, std::ios::binary);
-    if (!in) fail(file, "cannot open file (missing?)");
+    if (!in) fail(file, "cannot read file");
     return in;
 }
 
@@ -186,8 +189,8 @@ void load_sounds(const std::filesystem::path& content_dir, std::string_view mani
                                     "\" (expected \"effect\" or \"music\")");
         }
         const std::filesystem::path wav = content_dir / text("file");
-        if (!std::filesystem::is_regular_file(wav)) {
-            fail(wav, "missing file (sound " + sound.name + ")");
+        if (const std::string problem = unreadable_file(wav); !problem.empty()) {
+            fail(wav, problem + " (sound " + sound.name + ")");
         }
         // Music is long and plays one track at a time: it stays in its file.
         if (sound.kind == SoundKind::Music) {

@@ -54,7 +54,9 @@ class VariableCopy : public VarSink {
 public:
     explicit VariableCopy(Instance& to) : to_(to) {}
     void number(std::string_view name, double value) override { to_.set_variable(name, value); }
-    void text(std::string_view, std::string_view) override {}
+    void text(std::string_view name, std::string_view value) override {
+        to_.set_text_variable(name, value);
+    }
 
 private:
     Instance& to_;

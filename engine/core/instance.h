@@ -44,6 +44,8 @@ public:
     virtual void describe(VarSink&) const {}
     // Sets one of the object's own variables by name; false when it has none of that name.
     virtual bool set_variable(std::string_view, double) { return false; }
+    // The same for a text variable.
+    virtual bool set_text_variable(std::string_view, std::string_view) { return false; }
 
     int id = 0;
     int object_index = -1;

@@ -23,6 +23,7 @@
 #include <concepts>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -41,21 +42,32 @@ struct no_parent {
 struct ResetTag {};
 inline constexpr ResetTag reset{};
 
-// One variable of an object: a number member, or a value worked out for the dump only
-// (never written, never carried over).
+// One variable of an object: a number or text member, or a number worked out for the dump
+// only (never written, never carried over).
 template <class T>
 struct Field {
     constexpr Field(std::string_view n, double T::*m) : name(n), member(m) {}
     constexpr Field(std::string_view n, double T::*m, ResetTag)
         : name(n), member(m), resets(true) {}
+    constexpr Field(std::string_view n, std::string T::*m) : name(n), text(m) {}
+    constexpr Field(std::string_view n, std::string T::*m, ResetTag)
+        : name(n), text(m), resets(true) {}
     constexpr Field(std::string_view n, double (T::*worked_out)() const)
         : name(n), derived(worked_out) {}
     double read(const T& self) const {
         return member != nullptr ? self.*member : (self.*derived)();
     }
+    void describe(const T& self, VarSink& out) const {
+        if (text != nullptr) {
+            out.text(name, self.*text);
+        } else {
+            out.number(name, read(self));
+        }
+    }
 
     std::string_view name;
     double T::*member = nullptr;
+    std::string T::*text = nullptr;
     bool resets = false;
     double (T::*derived)() const = nullptr;
 };
@@ -146,7 +158,7 @@ void describe_fields(const T& self, VarSink& out) {
         using Owner = object_detail::field_owner<T>;
         using P = typename Owner::parent;
         if constexpr (!std::is_same_v<P, no_parent>) describe_fields<P>(self, out);
-        for (const Field<Owner>& f : Owner::fields()) out.number(f.name, f.read(self));
+        for (const Field<Owner>& f : Owner::fields()) f.describe(self, out);
     }
 }
 
@@ -168,13 +180,35 @@ bool assign_field(T& self, std::string_view name, double value) {
     return false;
 }
 
+// Writes the text field of that name; false when T and its ancestors list none by that name.
+template <class T>
+bool assign_text_field(T& self, std::string_view name, std::string_view value) {
+    if constexpr (object_detail::HasFields<T>) {
+        using Owner = object_detail::field_owner<T>;
+        for (const Field<Owner>& f : Owner::fields()) {
+            if (f.name == name && f.text != nullptr) {
+                self.*f.text = value;
+                return true;
+            }
+        }
+        using P = typename Owner::parent;
+        if constexpr (!std::is_same_v<P, no_parent>) return assign_text_field<P>(self, name, value);
+    }
+    return false;
+}
+
 // Gives T's own fields marked `reset` the values they are declared with.
 template <class T>
 void reset_fields(T& self) {
     static_assert(lists_own_fields<T>(), "reset_fields needs the object's own field list");
     static const T declared{};
     for (const Field<T>& f : T::fields()) {
-        if (f.resets) self.*f.member = declared.*f.member;
+        if (!f.resets) continue;
+        if (f.text != nullptr) {
+            self.*f.text = declared.*f.text;
+        } else {
+            self.*f.member = declared.*f.member;
+        }
     }
 }
 
@@ -187,6 +221,9 @@ public:
     void describe(VarSink& out) const override { describe_fields<T>(*this, out); }
     bool set_variable(std::string_view name, double value) override {
         return assign_field<T>(*this, name, value);
+    }
+    bool set_text_variable(std::string_view name, std::string_view value) override {
+        return assign_text_field<T>(*this, name, value);
     }
 };
 

@@ -1,14 +1,17 @@
 #include <stb/stb_image_write.h>
 
-#include <fstream>
 #include <string>
 
 #include "engine/gfx/renderer.h"
+#include "engine/platform/write_file.h"
 
 namespace engine {
 
-bool save_png(const Image& img, const std::string& path) {
-    if (img.width <= 0 || img.height <= 0) return false;
+bool save_png(const Image& img, const std::string& path, std::string* error) {
+    if (img.width <= 0 || img.height <= 0) {
+        if (error) *error = path + ": an empty picture";
+        return false;
+    }
     // Pixels are R, G, B, A bytes in memory on a little-endian machine; write them portably.
     std::vector<unsigned char> bytes(img.pixels.size() * 4);
     for (std::size_t i = 0; i < img.pixels.size(); ++i) {
@@ -19,7 +22,7 @@ bool save_png(const Image& img, const std::string& path) {
         bytes[i * 4 + 3] = static_cast<unsigned char>(p >> 24);
     }
     // Encoded in memory, then written with every error checked: stb's own file writer does
-    // not notice a full disk.
+    // not notice a full disk, and would cut the old file before writing.
     std::string png;
     auto append = [](void* to, void* data, int size) {
         static_cast<std::string*>(to)->append(static_cast<const char*>(data),
@@ -27,12 +30,12 @@ bool save_png(const Image& img, const std::string& path) {
     };
     if (stbi_write_png_to_func(append, &png, img.width, img.height, 4, bytes.data(),
                                img.width * 4) == 0) {
+        if (error) *error = path + ": the picture could not be encoded";
         return false;
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    out.close();
-    return !out.fail();
+    return write_file_atomic(path, png, error);
 }
+
+bool save_png(const Image& img, const std::string& path) { return save_png(img, path, nullptr); }
 
 }  // namespace engine

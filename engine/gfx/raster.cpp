@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/gfx/colour.h"
@@ -614,6 +615,28 @@ void narrow(double f0, double k, double& lo, double& hi) {
     hi = std::min(hi, b + slack);
 }
 
+// Smooth sampling at one texel per pixel, texel centres on pixel centres, reads every texel
+// whole (its neighbours weigh nothing), so it puts down the nearest draw's pixels wherever the
+// tint's alpha is whole and clear texels leave the target alike (every mode but max): texture
+// interpolation left on costs such draws nothing.
+bool reads_whole_texels(const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2, const TexRegion* tex,
+                        const Tint corners[4]) {
+    if (tex == nullptr || mode.repeat || mode.shader != nullptr || mode.blend == BlendMode::Max)
+        return false;
+    auto whole = [](double v) { return std::floor(v) == v; };
+    const bool one_to_one = e1.y == 0 && e2.x == 0 && e1.x == tex->u1 - tex->u0 &&
+                            e2.y == tex->v1 - tex->v0 && e1.x > 0 && e2.y > 0;
+    if (!one_to_one || !whole(o.x) || !whole(o.y) || !whole(tex->u0) || !whole(tex->v0))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const Tint& c = corners[i];
+        if (c.a != 1 || c.r != corners[0].r || c.g != corners[0].g || c.b != corners[0].b ||
+            !whole(c.r) || !whole(c.g) || !whole(c.b))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
@@ -633,8 +656,10 @@ void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMod
            alpha_to_255(alpha), mode);
 }
 
-void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
-               const TexRegion* tex, const Tint corners[4]) {
+void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode, Vec2 o, Vec2 e1,
+               Vec2 e2, const TexRegion* tex, const Tint corners[4]) {
+    PaintMode mode = paint_mode;
+    if (mode.linear && reads_whole_texels(mode, o, e1, e2, tex, corners)) mode.linear = false;
     double det = e1.x * e2.y - e1.y * e2.x;
     if (!(std::abs(det) > 1e-12)) return;
     if (tex != nullptr && (tex->img == nullptr || tex->img->width <= 0 || tex->img->height <= 0))
@@ -955,11 +980,82 @@ namespace {
 // An untextured triangle's pixels along one row: the per-pixel loop of triangle() four
 // pixels at a time, with the same operations in the same order (so the same colours), and
 // what is the same for the whole row worked out once.
+// What the corner blend of an untextured triangle needs per channel (r, g, b, alpha), worked
+// out once per triangle. A corner value of zero adds exactly nothing to the blend, so its term
+// is left out (a gradient to black blends one term, not three); a channel equal at all three
+// corners comes out as one 8-bit value wherever the blend's rounding error (bounded by the
+// triangle's size against its area) cannot reach the next 8-bit step; under fog the colour
+// is not read at all.
+struct ChannelPlan {
+    int terms[4] = {7, 7, 7, 7};      // bit j: corner j's term is added
+    int fixed[4] = {-1, -1, -1, -1};  // the channel's 8-bit value, or -1: blended per pixel
+    int weights = 7;                  // bit j: some channel reads corner j's weight
+};
+
+// The 8-bit colour and alpha that untextured_sources makes of a blended value.
+inline int colour8_of(double v) {
+    float c = static_cast<float>(v);
+    c = c > 0.0f ? c : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
+    return static_cast<int>(c + 0.5f);
+}
+inline int alpha8_of(double v) {
+    double al = static_cast<float>(v);
+    al = al > 0.0 ? al : 0.0;
+    al = al < 1.0 ? al : 1.0;
+    const double x = al * 255.0;
+    const int i = static_cast<int>(x);
+    return i + (x - i >= 0.5 ? 1 : 0);
+}
+
+ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, double area,
+                          bool fog) {
+    ChannelPlan p;
+    const double xs[3] = {v0.x, v1.x, v2.x}, ys[3] = {v0.y, v1.y, v2.y};
+    for (int j = 0; j < 3; ++j) {
+        // Weights of NaN or infinite corners stay as they are: every term, as pixel by pixel.
+        if (!std::isfinite(xs[j]) || !std::isfinite(ys[j])) return p;
+    }
+    // Each edge function of a pixel in the triangle's box is off by at most a few ulps of
+    // d * d, and so is the area: the weights sum to 1 within eta.
+    const double d = std::max(std::max({xs[0], xs[1], xs[2]}) - std::min({xs[0], xs[1], xs[2]}),
+                              std::max({ys[0], ys[1], ys[2]}) - std::min({ys[0], ys[1], ys[2]})) +
+                     2;
+    constexpr double u = std::numeric_limits<double>::epsilon() / 2;
+    const double eta = 64 * u * d * d / area + 16 * u;
+    const double c[4][3] = {
+        {v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}};
+    p.weights = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (k < 3 && fog) {
+            p.terms[k] = 0;
+            p.fixed[k] = 0;
+            continue;
+        }
+        if (c[k][0] == c[k][1] && c[k][1] == c[k][2] && eta < 1e-6) {
+            // Both 8-bit conversions only grow with the value: equal at both ends of the
+            // error bound, equal for every value between.
+            const double v = c[k][0], lo = v - std::abs(v) * eta, hi = v + std::abs(v) * eta;
+            const int at_lo = k < 3 ? colour8_of(lo) : alpha8_of(lo);
+            const int at_hi = k < 3 ? colour8_of(hi) : alpha8_of(hi);
+            if (at_lo == at_hi) {
+                p.terms[k] = 0;
+                p.fixed[k] = at_lo;
+                continue;
+            }
+        }
+        p.terms[k] = (c[k][0] != 0 ? 1 : 0) | (c[k][1] != 0 ? 2 : 0) | (c[k][2] != 0 ? 4 : 0);
+        p.weights |= p.terms[k];
+    }
+    return p;
+}
+
 struct TriangleRow {
     double a[3], b[3], x[3];  // edge k at column centre cx: a[k] - b[k] * (cx - x[k])
     bool own[3];
     double area;
     double c[4][3];  // channel, vertex
+    const ChannelPlan* plan;
 };
 
 // The source pixels (as blend_source takes them) of pixels [row0, row0 + n) of a row, and
@@ -979,24 +1075,47 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
             covered &= __builtin_convertvector(~(w[e] < 0.0), I4);
             if (!t.own[e]) covered &= __builtin_convertvector(~(w[e] == 0.0), I4);
         }
-        const D4 l0 = w[0] / t.area, l1 = w[1] / t.area, l2 = w[2] / t.area;
-        F4 ch[4];
-        for (int k = 0; k < 4; ++k) {
-            ch[k] = __builtin_convertvector(t.c[k][0] * l0 + t.c[k][1] * l1 + t.c[k][2] * l2, F4);
+        const ChannelPlan& plan = *t.plan;
+        D4 l[3] = {};
+        for (int j = 0; j < 3; ++j) {
+            if (plan.weights >> j & 1) l[j] = w[j] / t.area;
         }
-        // alpha8 of the alpha in double, and to8 of each colour channel.
-        D4 al = __builtin_convertvector(ch[3], D4);
-        al = al > 0.0 ? al : 0.0;
-        al = al < 1.0 ? al : 1.0;
-        const D4 x = al * 255.0;
-        const I4 whole = __builtin_convertvector(x, I4);
-        const D4 up = x - __builtin_convertvector(whole, D4) >= 0.5 ? 1.0 : 0.0;
-        I4 px = (whole + __builtin_convertvector(up, I4)) << 24;
+        // The terms in the order c0 * l0 + c1 * l1 + c2 * l2 adds them; a left-out term is an
+        // exact zero, which changes no sum.
+        auto blend = [&](int k) {
+            D4 sum{};
+            bool any = false;
+            for (int j = 0; j < 3; ++j) {
+                if (!(plan.terms[k] >> j & 1)) continue;
+                const D4 term = t.c[k][j] * l[j];
+                sum = any ? sum + term : term;
+                any = true;
+            }
+            return __builtin_convertvector(sum, F4);
+        };
+        I4 px;
+        if (plan.fixed[3] >= 0) {
+            px = I4{} + static_cast<std::int32_t>(static_cast<std::uint32_t>(plan.fixed[3]) << 24);
+        } else {
+            // alpha8 of the alpha in double, and to8 of each colour channel.
+            D4 al = __builtin_convertvector(blend(3), D4);
+            al = al > 0.0 ? al : 0.0;
+            al = al < 1.0 ? al : 1.0;
+            const D4 x = al * 255.0;
+            const I4 whole = __builtin_convertvector(x, I4);
+            const D4 up = x - __builtin_convertvector(whole, D4) >= 0.5 ? 1.0 : 0.0;
+            px = (whole + __builtin_convertvector(up, I4)) << 24;
+        }
         if (fog) {
             px |= static_cast<std::int32_t>(fog_rgb);
         } else {
             for (int k = 0; k < 3; ++k) {
-                F4 c = ch[k] > 0.0f ? ch[k] : 0.0f;
+                if (plan.fixed[k] >= 0) {
+                    px |= plan.fixed[k] << (8 * k);
+                    continue;
+                }
+                F4 c = blend(k);
+                c = c > 0.0f ? c : 0.0f;
                 c = c < 255.0f ? c : 255.0f;
                 px |= __builtin_convertvector(c + 0.5f, I4) << (8 * k);
             }
@@ -1045,6 +1164,7 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
     };
     bool own0 = owns(v1, v2), own1 = owns(v2, v0), own2 = owns(v0, v1);
     const bool untextured = rows && tex == nullptr && mode.shader == nullptr;
+    const ChannelPlan plan = untextured ? plan_channels(v0, v1, v2, area, mode.fog) : ChannelPlan{};
     std::vector<std::uint32_t> src;
     std::vector<std::int32_t> in;
     int lox = 0, loy = 0, hix = 0, hiy = 0;
@@ -1086,7 +1206,8 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
                 {v1.x, v2.x, v0.x},
                 {own0, own1, own2},
                 area,
-                {{v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}}};
+                {{v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}},
+                &plan};
             const int n = row1 - row0;
             const std::size_t padded = static_cast<std::size_t>(n + 3) / 4 * 4;
             if (src.size() < padded) src.resize(padded), in.resize(padded);

@@ -844,22 +844,18 @@ void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h)
             text += c;
         }
         const double wrap = w - 2 * kPad - 2;
-        auto advance = [&](unsigned char c) -> double {
-            const int i = static_cast<int>(c) - f->first;
-            return i >= 0 && i < static_cast<int>(f->glyphs.size()) ? f->glyphs[i].width
-                                                                    : f->missing_width;
-        };
+        auto advance = [&](int c) -> double { return f->advance(c); };
         auto fits = [&](const TextLine& l, double more) {
             return l.chars.empty() || l.width + f->sep + more <= wrap;
         };
-        auto append = [&](TextLine& l, unsigned char c) {
+        auto append = [&](TextLine& l, int c) {
             l.width += (l.chars.empty() ? 0 : f->sep) + advance(c);
             l.chars.push_back(c);
         };
         // A word wider than the band (a path) is cut wherever the band ends.
         for (const TextLine& l : layout(*f, text, wrap)) {
             TextLine part;
-            for (unsigned char c : l.chars) {
+            for (int c : l.chars) {
                 if (!fits(part, advance(c))) lines.push_back(std::exchange(part, TextLine{}));
                 append(part, c);
             }
@@ -872,7 +868,7 @@ void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h)
             while (!fits(last, dots)) {
                 last.chars.pop_back();
                 last.width = 0;
-                for (unsigned char c : std::exchange(last.chars, {})) append(last, c);
+                for (int c : std::exchange(last.chars, {})) append(last, c);
             }
             for (int k = 0; k < 3; ++k) append(last, '.');
         }

@@ -308,11 +308,16 @@ private:
         bool proportional = false;
         int sep = 0;
         int height = 0;
-        std::vector<Glyph> glyphs;  // index: character - first
+        std::vector<Glyph> glyphs;  // one per frame
+        // The characters of the frames, run after run; none: from `first` on.
+        std::vector<CharRange> ranges;
         int missing_width = 0;
+        // The glyph of character `c`, or null when the font lacks it.
+        const Glyph* glyph(int c) const;
+        int advance(int c) const;
     };
     struct TextLine {
-        std::vector<unsigned char> chars;
+        std::vector<int> chars;  // characters (Unicode code points)
         double width = 0;
     };
     struct TexRef {
@@ -372,7 +377,8 @@ private:
     const Font* font_data(int font);
     int build_font(int spr, int first, bool proportional, int sep);
     std::vector<TextLine> layout(const Font& f, std::string_view s, double wrap);
-    Font make_font(int spr, int first, bool proportional, int sep) const;
+    Font make_font(int spr, int first, bool proportional, int sep,
+                   std::vector<CharRange> ranges = {}) const;
     // The first loaded font, built apart from the game's fonts so that using it hands out
     // no font id; nullptr when no font is loaded.
     const Font* first_font();
@@ -437,6 +443,9 @@ private:
     mutable int errors_ = 0;
 };
 
+// Writes `img` as a PNG file (write_file_atomic). False, with `error` set, when the picture is
+// empty or the file could not be written; an old file is then left whole.
 bool save_png(const Image& img, const std::string& path);
+bool save_png(const Image& img, const std::string& path, std::string* error);
 
 }  // namespace engine

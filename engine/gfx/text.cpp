@@ -6,6 +6,7 @@
 // the separation after its last glyph. A character the font lacks, or a blank frame, draws
 // nothing and advances by the frame width (monospaced) or the width of "0", else of the
 // first glyph (proportional). Lines are one frame high; "#" breaks a line, "\#" is "#".
+// Text is UTF-8: a character of several bytes is one glyph (broken sequences draw nothing).
 // Alignment offsets are whole pixels (a centred line moves left by floor(width / 2)).
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,65 @@
 
 namespace engine {
 
-Renderer::Font Renderer::make_font(int spr, int first, bool proportional, int sep) const {
+namespace {
+
+// The characters of UTF-8 text. Bytes split into characters as the string functions split
+// them (a continuation byte belongs to the character before it); a malformed character
+// becomes -1, which no font holds.
+std::vector<int> decode_utf8(std::string_view s) {
+    std::vector<int> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::size_t n = 1;
+        while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+        const std::size_t want = b < 0x80 ? 1 : b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : 2;
+        int c = -1;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b < 0xF5 && n == want) {
+            c = b & (0x7F >> want);
+            for (std::size_t k = 1; k < n; ++k) c = c << 6 | (s[i + k] & 0x3F);
+            const int least = want == 2 ? 0x80 : want == 3 ? 0x800 : 0x10000;
+            if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) c = -1;
+        }
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+const Renderer::Glyph* Renderer::Font::glyph(int c) const {
+    long long i = -1;
+    if (ranges.empty()) {
+        i = static_cast<long long>(c) - first;
+    } else {
+        long long before = 0;
+        for (const CharRange& r : ranges) {
+            if (c >= r.lo && c <= r.hi) {
+                i = before + (c - r.lo);
+                break;
+            }
+            before += static_cast<long long>(r.hi) - r.lo + 1;
+        }
+    }
+    return i >= 0 && i < static_cast<long long>(glyphs.size()) ? &glyphs[i] : nullptr;
+}
+
+int Renderer::Font::advance(int c) const {
+    const Glyph* g = glyph(c);
+    return g ? g->width : missing_width;
+}
+
+Renderer::Font Renderer::make_font(int spr, int first, bool proportional, int sep,
+                                   std::vector<CharRange> ranges) const {
     const SpriteAsset* s = assets_ ? assets_->sprite(spr) : nullptr;
     Font f;
     f.sprite = spr;
     f.first = first;
+    f.ranges = std::move(ranges);
     f.proportional = proportional;
     f.sep = sep;
     if (s != nullptr) {
@@ -48,14 +103,13 @@ Renderer::Font Renderer::make_font(int spr, int first, bool proportional, int se
         }
         f.missing_width = s->width;
         if (proportional) {
-            auto usable = [&](int c) {
-                int i = c - first;
-                return i >= 0 && i < static_cast<int>(f.glyphs.size()) && f.glyphs[i].frame >= 0;
-            };
-            if (usable('0')) {
-                f.missing_width = f.glyphs['0' - first].width;
-            } else if (usable(first)) {
-                f.missing_width = f.glyphs[0].width;
+            const int lead = f.ranges.empty() ? first : f.ranges.front().lo;
+            for (int c : {int('0'), lead}) {
+                const Glyph* g = f.glyph(c);
+                if (g && g->frame >= 0) {
+                    f.missing_width = g->width;
+                    break;
+                }
             }
         }
         for (Glyph& g : f.glyphs) {
@@ -100,33 +154,33 @@ const Renderer::Font* Renderer::font_data(int font) {
         const FontAsset& fa = assets_->fonts[font];
         int id = font_add_sprite(fa.sprite, fa.first, fa.proportional, fa.separation);
         if (id < 0) return nullptr;
-        it = asset_fonts_.emplace(font, added_fonts_[id - kAddedFontBase]).first;
+        it = asset_fonts_
+                 .emplace(font, fa.ranges.empty() ? added_fonts_[id - kAddedFontBase]
+                                                  : make_font(fa.sprite, fa.first, fa.proportional,
+                                                              fa.separation, fa.ranges))
+                 .first;
     }
     return &it->second;
 }
 
 std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view s, double wrap) {
-    auto advance = [&](unsigned char c) {
-        int i = static_cast<int>(c) - f.first;
-        return i >= 0 && i < static_cast<int>(f.glyphs.size()) ? f.glyphs[i].width
-                                                               : f.missing_width;
-    };
-    auto width_of = [&](const std::vector<unsigned char>& chars) {
+    auto width_of = [&](const std::vector<int>& chars) {
         double w = 0;
-        for (unsigned char c : chars) w += advance(c) + f.sep;
+        for (int c : chars) w += f.advance(c) + f.sep;
         return chars.empty() ? 0.0 : w - f.sep;
     };
     // Split at "#" (not "\#") and newlines.
-    std::vector<std::vector<unsigned char>> raw(1);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '\\' && i + 1 < s.size() && s[i + 1] == '#') {
+    const std::vector<int> text = decode_utf8(s);
+    std::vector<std::vector<int>> raw(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '#') {
             raw.back().push_back('#');
             ++i;
         } else if (c == '#' || c == '\n') {
             raw.emplace_back();
         } else if (c != '\r') {
-            raw.back().push_back(static_cast<unsigned char>(c));
+            raw.back().push_back(c);
         }
     }
     std::vector<TextLine> lines;
@@ -137,17 +191,17 @@ std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view
         }
         // Greedy wrap at spaces; the space at a break is dropped, and a word wider than
         // the limit keeps a line of its own.
-        std::vector<std::vector<unsigned char>> words(1);
-        for (unsigned char c : chars) {
+        std::vector<std::vector<int>> words(1);
+        for (int c : chars) {
             if (c == ' ') {
                 words.emplace_back();
             } else {
                 words.back().push_back(c);
             }
         }
-        std::vector<unsigned char> line = words[0];
+        std::vector<int> line = words[0];
         for (std::size_t k = 1; k < words.size(); ++k) {
-            std::vector<unsigned char> joined = line;
+            std::vector<int> joined = line;
             joined.push_back(' ');
             joined.insert(joined.end(), words[k].begin(), words[k].end());
             if (width_of(joined) <= wrap) {
@@ -204,10 +258,8 @@ void Renderer::draw_lines(const Font& font, const std::vector<TextLine>& lines, 
                                           : 0;
         double ly = y0 + static_cast<double>(li) * line_h;
         double pen = 0;
-        for (unsigned char ch : line.chars) {
-            int gi = static_cast<int>(ch) - f->first;
-            bool have = gi >= 0 && gi < static_cast<int>(f->glyphs.size());
-            const Glyph* g = have ? &f->glyphs[gi] : nullptr;
+        for (int ch : line.chars) {
+            const Glyph* g = f->glyph(ch);
             int adv = g ? g->width : f->missing_width;
             if (g && g->frame >= 0 && g->frame < static_cast<int>(spr->frames.size())) {
                 const Image& img = spr->frames[g->frame];

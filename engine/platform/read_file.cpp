@@ -10,26 +10,39 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
-    FileText out;
+namespace {
+
+// The file's type, or why it is no regular file (then `status` says Missing or Unreadable).
+std::string type_problem(const fs::path& path, FileText::Status& status) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     if (st.type() == fs::file_type::not_found) {
         // A link to nowhere is there but cannot be read; a plain absent name is missing.
         const bool dangling = fs::is_symlink(fs::symlink_status(path, ec));
-        out.status = dangling ? FileText::Status::Unreadable : FileText::Status::Missing;
-        out.error = dangling ? "a link to a missing file" : "missing file";
-        return out;
+        status = dangling ? FileText::Status::Unreadable : FileText::Status::Missing;
+        return dangling ? "a link to a missing file" : "missing file";
     }
-    out.status = FileText::Status::Unreadable;
-    if (ec) {
-        out.error = "cannot read: " + ec.message();
-        return out;
-    }
+    status = FileText::Status::Unreadable;
+    if (ec) return "cannot read: " + ec.message();
     if (!fs::is_regular_file(st)) {
-        out.error = fs::is_directory(st) ? "a folder, not a file" : "not a regular file";
-        return out;
+        return fs::is_directory(st) ? "a folder, not a file" : "not a regular file";
     }
+    return {};
+}
+
+}  // namespace
+
+std::string unreadable_file(const fs::path& path) {
+    FileText::Status status{};
+    if (std::string problem = type_problem(path, status); !problem.empty()) return problem;
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string() : std::string("cannot read: ") + std::strerror(errno);
+}
+
+FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
+    FileText out;
+    out.error = type_problem(path, out.status);
+    if (!out.error.empty()) return out;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         out.error = std::string("cannot read: ") + std::strerror(errno);

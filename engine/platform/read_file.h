@@ -17,6 +17,10 @@ struct FileText {
 
 FileText read_file_capped(const std::filesystem::path& path, std::size_t max_bytes);
 
+// Why `path` cannot be read as a file ("missing file", "a folder, not a file", "not a regular
+// file", "cannot read: Permission denied", ...); empty when it can.
+std::string unreadable_file(const std::filesystem::path& path);
+
 // The message for a file that was not read whole, e.g. "/x/keys.txt: not a regular file".
 std::string file_problem(const std::filesystem::path& path, const FileText& f);
 

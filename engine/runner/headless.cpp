@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -21,6 +23,17 @@ bool parse_long(const std::string& s, long& out) {
 bool parse_u64(const std::string& s, std::uint64_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+// "STEP:FILE" with a step of at least `least` and a file name.
+bool parse_step_file(const std::string& v, long least, long& step, std::string& file) {
+    const auto colon = v.find(':');
+    if (colon == std::string::npos || !parse_long(v.substr(0, colon), step) || step < least ||
+        colon + 1 >= v.size()) {
+        return false;
+    }
+    file = v.substr(colon + 1);
+    return true;
 }
 
 std::string json_string(std::string_view s) {
@@ -104,6 +117,7 @@ const char* command_line_help() {
            "  --dump FILE           write a JSON state dump at exit\n"
            "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable); only a run\n"
            "                        with screenshots draws its frames\n"
+           "  --trace EVERY:FILE    write a hash of the state dump every EVERY steps\n"
            "  --help                show this text\n";
 }
 
@@ -156,26 +170,37 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             if (!value(i, out.input_file)) return false;
         } else if (a == "--settings-dir") {
             if (!value(i, out.settings_dir)) return false;
+            // An unset shell variable: taking it as no option would write the real save area.
+            if (out.settings_dir.empty()) {
+                error = "--settings-dir needs a folder, not an empty text";
+                return false;
+            }
         } else if (a == "--dump") {
             if (!value(i, out.dump_file)) return false;
         } else if (a == "--screenshot") {
             if (!value(i, v)) return false;
-            auto colon = v.find(':');
             long step = 0;
-            if (colon == std::string::npos || !parse_long(v.substr(0, colon), step) || step < 0 ||
-                colon + 1 >= v.size()) {
+            std::string file;
+            if (!parse_step_file(v, 0, step, file)) {
                 error = "--screenshot takes STEP:FILE, not '" + v + "'";
                 return false;
             }
-            out.screenshots.emplace_back(step, v.substr(colon + 1));
+            out.screenshots.emplace_back(step, file);
+        } else if (a == "--trace") {
+            if (!value(i, v)) return false;
+            if (!parse_step_file(v, 1, out.trace_every, out.trace_file)) {
+                error = "--trace takes EVERY:FILE with EVERY at least 1, not '" + v + "'";
+                return false;
+            }
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;
         }
     }
     if (!out.headless && !out.help &&
-        (!out.input_file.empty() || !out.dump_file.empty() || !out.screenshots.empty())) {
-        error = "--input, --dump and --screenshot need --headless";
+        (!out.input_file.empty() || !out.dump_file.empty() || !out.trace_file.empty() ||
+         !out.screenshots.empty())) {
+        error = "--input, --dump, --trace and --screenshot need --headless";
         return false;
     }
     const long steps = out.steps.value_or(kDefaultHeadlessSteps);
@@ -197,6 +222,10 @@ void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const ch
 
 bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
                         std::string& error) {
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        error = "line 1: starts with a byte-order mark; save the script as plain text without one";
+        return false;
+    }
     std::istringstream in(text);
     std::string line;
     int line_no = 0;
@@ -245,16 +274,28 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
     // without, nothing the game keeps depends on them and drawing would cost most of a step.
     r.gfx.set_rasterize(!cl.screenshots.empty());
     const long steps = cl.steps.value_or(kDefaultHeadlessSteps);
+    std::string trace;
     long s = 1;
     for (; s <= steps && r.running(); ++s) {
         script.apply(r, s);
         r.step(kStepUs);
         if (after) after(r);
         for (const auto& [at, file] : cl.screenshots) {
-            if (at == s && !save_png(r.gfx.shown_frame(), file)) {
-                error = "cannot write screenshot " + file;
+            if (std::string why; at == s && !save_png(r.gfx.shown_frame(), file, &why)) {
+                error = "cannot write screenshot " + why;
                 return 1;
             }
+        }
+        if (cl.trace_every > 0 && s % cl.trace_every == 0) {
+            trace += std::to_string(s) + " " + state_hash(r) + "\n";
+        }
+    }
+    if (!cl.trace_file.empty()) {
+        std::ofstream file(cl.trace_file, std::ios::binary);
+        file << trace;
+        if (!file) {
+            error = "cannot write trace " + cl.trace_file;
+            return 1;
         }
     }
     for (const auto& [at, file] : cl.screenshots) {
@@ -308,6 +349,16 @@ std::string state_dump(const Runner& r) {
         out += ",\"vars\":" + vars.str() + "}";
     }
     return out + "]}\n";
+}
+
+std::string state_hash(const Runner& r) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : state_dump(r)) {
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
 }
 
 }  // namespace engine

@@ -28,10 +28,14 @@ struct CommandLine {
     std::string settings_dir;
     std::string dump_file;
     std::vector<std::pair<long, std::string>> screenshots;  // step, PNG file
+    // --trace EVERY:FILE: the state_hash of every EVERY-th step, one "STEP HASH" line each.
+    long trace_every = 0;
+    std::string trace_file;
 };
 
 // Parses argv (argv[0] is the program). On a bad option returns false with a message: also
-// for --input, --dump or --screenshot without --headless, and a screenshot step outside the run.
+// for --input, --dump, --trace or --screenshot without --headless, and a screenshot step
+// outside the run.
 bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error);
 const char* command_line_help();
 
@@ -54,15 +58,17 @@ bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out, 
 // and numbers printed exactly (shortest text that reads back to the same double).
 std::string state_dump(const Runner& r);
 std::string json_number(double v);
+// FNV-1a (64 bits) of the state dump as 16 hex digits: equal dumps, equal hashes.
+std::string state_hash(const Runner& r);
 
 // Reads and parses the --input file (a regular file of at most 16 MiB). False with a
 // message naming the file on a problem.
 bool read_input_script(const std::string& file, std::vector<ScriptedKey>& out, std::string& error);
 
 // The steps of a headless run of a started runner: the keys of each step, the step, then
-// `after` and the screenshots of that step. The renderer rasterizes only when there are
-// screenshots. 0 when done or ended; 1 with a message when a
-// screenshot cannot be written or the run ended before a screenshot's step.
+// `after`, the screenshots and the trace line of that step. The renderer rasterizes only when
+// there are screenshots. 0 when done or ended; 1 with a message when a screenshot or the trace
+// cannot be written or the run ended before a screenshot's step.
 int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys,
                  const std::function<void(Runner&)>& after, std::string& error);
 

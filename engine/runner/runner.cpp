@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string_view>
 
 #include "engine/api/collision.h"
@@ -14,6 +15,12 @@
 #include "engine/gfx/tiles.h"
 
 namespace engine {
+
+namespace {
+// The first run-time id above a placed one; the largest int stays itself (and create
+// refuses to go past it).
+int id_after(int id) { return id < std::numeric_limits<int>::max() ? id + 1 : id; }
+}  // namespace
 
 namespace {
 
@@ -68,7 +75,7 @@ void Runner::start(int first) {
     first_room_ = first;
     // Run-time ids go above every placed id of every room.
     for (const RoomDef& rd : rooms) {
-        for (const PlacedInstance& p : rd.instances) next_id_ = std::max(next_id_, p.id + 1);
+        for (const PlacedInstance& p : rd.instances) next_id_ = std::max(next_id_, id_after(p.id));
     }
     running_ = true;
     game = hooks.make_state ? hooks.make_state() : std::make_unique<GameState>();
@@ -353,6 +360,10 @@ Instance* Runner::create(double x, double y, int obj) {
         runner_error("instance_create: object " + std::to_string(obj) + " does not exist");
         return nullptr;
     }
+    if (next_id_ == std::numeric_limits<int>::max()) {
+        runner_error("instance_create: no instance ids left");
+        return nullptr;
+    }
     std::unique_ptr<Instance> inst = objects.get(obj).make();
     init_instance(*inst, obj, x, y);
     inst->id = next_id_++;
@@ -399,7 +410,7 @@ Instance* Runner::create_placed(const PlacedInstance& p) {
     inst->image_angle = p.angle;
     inst->image_blend = p.blend;
     inst->image_alpha = p.alpha;
-    next_id_ = std::max(next_id_, p.id + 1);
+    next_id_ = std::max(next_id_, id_after(p.id));
     Instance* raw = inst.get();
     insert(std::move(inst));
     perform(*raw, EventId{EventType::Create, 0});

@@ -1,17 +1,12 @@
 #include "engine/settings/ini.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <utility>
 
 #include "engine/platform/read_file.h"
+#include "engine/platform/write_file.h"
 
 namespace engine {
 
@@ -219,47 +214,6 @@ bool may_replace(const FileText& f) { return f.whole() || f.status == FileText::
 
 std::string read_text_capped(const std::filesystem::path& path) { return read_settings(path).text; }
 
-bool write_file_atomic(const std::filesystem::path& path, std::string_view text,
-                       std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + " (" + path.string() + "): " + std::strerror(errno);
-        return false;
-    };
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string tmp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return fail("cannot create a temporary file");
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int saved = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            errno = saved;
-            return fail("cannot write the settings file");
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-        return fail("cannot write the settings file");
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
-        return fail("cannot replace the settings file");
-    }
-    return true;
-}
-
 // ---- IniFile ---------------------------------------------------------------------------
 
 void IniFile::open(const std::filesystem::path& path) {
@@ -290,8 +244,13 @@ double IniFile::read_real(std::string_view section, std::string_view key, double
 void IniFile::write_real(std::string_view section, std::string_view key, double value) {
     if (!open_) return;
     std::string text = ini_format_real(value);
+    // The key as this access found it, to tell later whether someone else changed it since.
+    std::optional<std::string> before = doc_.get(section, key);
+    for (const Write& w : writes_) {
+        if (same_name(w.section, section) && same_name(w.key, key)) before = w.before;
+    }
     doc_.set(section, key, text);
-    writes_.push_back({std::string(section), std::string(key), std::move(text)});
+    writes_.push_back({std::string(section), std::string(key), std::move(text), std::move(before)});
 }
 
 bool IniFile::section_exists(std::string_view section) const {
@@ -301,25 +260,31 @@ bool IniFile::section_exists(std::string_view section) const {
 bool IniFile::close(std::string* error) {
     if (!open_) return true;
     open_ = false;
-    if (writes_.empty()) return true;
-    if (!writable_) {
-        writes_.clear();
-        return true;  // told at open()
-    }
-    // Another program may have written since open(): apply our writes to what is there now.
-    FileText now = read_settings(path_);
-    if (!may_replace(now)) {
-        writes_.clear();
-        tell(file_problem(path_, now) + "; the file is left as it is");
-        std::string problem = take_warning();
-        if (problem.empty()) return true;  // told before
-        if (error) *error = std::move(problem);
-        return false;
-    }
-    IniDocument fresh(now.text);
-    for (const Write& w : writes_) fresh.set(w.section, w.key, w.value);
-    writes_.clear();
-    return write_file_atomic(path_, fresh.serialize(), error);
+    std::vector<Write> writes = std::exchange(writes_, {});
+    if (writes.empty()) return true;
+    if (!writable_) return true;  // told at open()
+    // Under the folder's lock, apply this access's writes to the file as it is now: another
+    // program's keys survive, and a key it changed since open() keeps its change.
+    std::string problem;
+    const bool ok = update_file_atomic(
+        path_, kIniMaxBytes,
+        [&](const FileText& now, std::string& why) -> std::optional<std::string> {
+            if (!may_replace(now)) {
+                why = file_problem(path_, now) + "; the file is left as it is";
+                return std::nullopt;
+            }
+            IniDocument fresh(now.text);
+            for (const Write& w : writes) {
+                if (fresh.get(w.section, w.key) == w.before) fresh.set(w.section, w.key, w.value);
+            }
+            return fresh.serialize();
+        },
+        &problem);
+    if (ok) return true;
+    // The same trouble (a read-only file, a full disk) is told once, not at every write.
+    tell(problem);
+    if (error) *error = take_warning();
+    return false;
 }
 
 }  // namespace engine

@@ -58,9 +58,10 @@ private:
 };
 
 // One open-use-close access to a settings file. open() reads the file fresh; close()
-// re-reads it, applies this access's writes on top and replaces the file atomically
-// (temporary file in the same folder, then rename), so a concurrent writer's keys survive
-// and a failed write leaves the old file as it was.
+// re-reads it under the folder's lock, applies this access's writes on top and replaces the
+// file atomically (write_file_atomic), so a concurrent writer's keys survive, a key another
+// program changed since open() keeps that change, and a failed write leaves the old file as
+// it was. A read-only file or a failed write is told once.
 // A file that exists but cannot be read whole (unreadable, not a regular file, over the
 // cap) is never replaced: its writes are dropped, and the problem is told once.
 class IniFile {
@@ -78,13 +79,15 @@ public:
     bool section_exists(std::string_view section) const;
     const IniDocument& document() const { return doc_; }
 
-    // Ends the access, writing when something was written. False (with `error` set) when
-    // the file could not be replaced; the old file is then untouched.
+    // Ends the access, writing when something was written. False when the file could not be
+    // replaced (the old file is then untouched), with `error` set the first time that
+    // problem occurs and empty after.
     bool close(std::string* error = nullptr);
 
 private:
     struct Write {
         std::string section, key, value;
+        std::optional<std::string> before;  // the key's value at open()
     };
     std::filesystem::path path_;
     IniDocument doc_;
@@ -99,8 +102,4 @@ private:
 
 // Reads at most kIniMaxBytes of a file; empty when it is missing or unreadable.
 std::string read_text_capped(const std::filesystem::path& path);
-// Writes `text` to a temporary file next to `path` and renames it over `path`.
-bool write_file_atomic(const std::filesystem::path& path, std::string_view text,
-                       std::string* error = nullptr);
-
 }  // namespace engine

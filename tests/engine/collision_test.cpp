@@ -603,7 +603,7 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
         const auto& list = r.instance_list();
         for (int m = 0; m < 6; ++m) {
             Instance& i = *list[next(static_cast<int>(list.size()))];
-            switch (next(6)) {
+            switch (next(7)) {
                 case 0:
                     i.x += next(200) - 100;
                     break;
@@ -619,6 +619,13 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
                 case 4:
                     i.image_angle = next(4) * 30;
                     break;
+                case 5: {
+                    // Another object in its place: the grid files entries by object.
+                    const int objs[] = {obj_solid, obj_slope, obj_walker, obj_zone};
+                    const int to = objs[next(4)];
+                    if (!i.rt.destroyed) r.change(i, to, false);
+                    break;
+                }
                 default:
                     i.y = next(300) - 30;
                     break;

@@ -211,61 +211,107 @@ TEST_F(ContentFixture, SpriteManifestErrorsNameFileAndProblem) {
     expect_error([&] { engine::load_sprites(dir, assets); }, "sprites.json", "missing file");
 }
 
-// Loading keeps the art encoded: frames and backgrounds decode on first use, to the same
-// pixels an eager load gave.
-TEST_F(ContentFixture, ArtDecodesOnFirstUse) {
-    write_sprites(json::array({two_frame_sprite()}));
-    write_png(dir / "bg.png", 3, 2, [](int x, int y) { return 0xFF000000u | (x + 10 * y); });
-    write_text(dir / "backgrounds.json",
-               R"({"backgrounds": [{"name": "bgr_a", "file": "bg.png"}]})");
+// Many pictures decode at once: each sprite and background gets the pixels of its own file,
+// whatever thread decoded it, in manifest order; nothing is left to decode in play.
+TEST_F(ContentFixture, EveryPictureDecodesAtLoadIntoItsOwnAsset) {
+    constexpr int kSprites = 40, kBackgrounds = 12;
+    json sprites = json::array(), backgrounds = json::array();
+    // Sizes vary, so that decoding finishes out of order; pixel (0, 0) names the file.
+    for (int k = 0; k < kSprites; ++k) {
+        const int w = 2 + k % 7 * 9, frames = 1 + k % 3;
+        write_png(dir / ("s" + std::to_string(k) + ".png"), w * frames, 5,
+                  [&](int x, int y) { return 0xFF000000u | (x == 0 && y == 0 ? k : 7); });
+        sprites.push_back({{"name", "spr_" + std::to_string(k)},
+                           {"file", "s" + std::to_string(k) + ".png"},
+                           {"frames", frames},
+                           {"width", w},
+                           {"height", 5},
+                           {"bbox", k % 2 ? json("auto") : json::array({0, 0, 1, 1})}});
+    }
+    for (int k = 0; k < kBackgrounds; ++k) {
+        write_png(dir / ("b" + std::to_string(k) + ".png"), 3 + k * 11, 2 + k,
+                  [&](int x, int y) { return 0xFF000000u | (x + 1000 * y + 100000 * k); });
+        backgrounds.push_back(
+            {{"name", "bgr_" + std::to_string(k)}, {"file", "b" + std::to_string(k) + ".png"}});
+    }
+    write_sprites(sprites);
+    write_text(dir / "backgrounds.json", json{{"backgrounds", backgrounds}}.dump());
     engine::load_sprites(dir, assets);
     engine::load_backgrounds(dir, assets);
-    const engine::SpriteAsset& a = assets.sprites[0];
-    EXPECT_EQ(a.frames.size(), 2u);
-    EXPECT_FALSE(a.frames.decoded());
-    const engine::Assets copy = assets;  // copies share the encoded file
-    EXPECT_EQ(a.frames[0].at(1, 0), 0xFF0000FFu);
-    EXPECT_TRUE(a.frames.decoded());
-    EXPECT_EQ(copy.sprites[0].frames[1].at(2, 2), 0xFF0000FFu);
-    EXPECT_EQ(copy.sprites[0].frames[1].at(1, 2), 0u);
-
-    const engine::BackgroundAsset& b = assets.backgrounds[0];
-    EXPECT_EQ(b.width(), 3);
-    EXPECT_EQ(b.height(), 2);
-    EXPECT_TRUE(b.image.pixels.empty());
-    ASSERT_EQ(b.pixels().width, 3);
-    EXPECT_EQ(b.pixels().at(2, 1), 0xFF000000u | 12);
-    EXPECT_EQ(&b.pixels(), &b.pixels()) << "decoded once";
+    ASSERT_EQ(assets.sprites.size(), static_cast<std::size_t>(kSprites));
+    for (int k = 0; k < kSprites; ++k) {
+        const engine::SpriteAsset& s = assets.sprites[static_cast<std::size_t>(k)];
+        EXPECT_EQ(s.name, "spr_" + std::to_string(k));
+        ASSERT_EQ(s.frames.size(), static_cast<std::size_t>(1 + k % 3)) << s.name;
+        EXPECT_EQ(s.frames[0].at(0, 0), 0xFF000000u | k) << s.name;
+        EXPECT_EQ(s.frames[s.frames.size() - 1].at(s.width - 1, 4), 0xFF000007u) << s.name;
+        EXPECT_EQ(s.bbox_right, k % 2 ? s.width - 1 : 1) << s.name;
+    }
+    ASSERT_EQ(assets.backgrounds.size(), static_cast<std::size_t>(kBackgrounds));
+    for (int k = 0; k < kBackgrounds; ++k) {
+        const engine::BackgroundAsset& b = assets.backgrounds[static_cast<std::size_t>(k)];
+        EXPECT_EQ(b.name, "bgr_" + std::to_string(k));
+        ASSERT_EQ(b.width(), 3 + k * 11);
+        ASSERT_EQ(b.height(), 2 + k);
+        EXPECT_EQ(b.pixels().at(b.width() - 1, b.height() - 1),
+                  0xFF000000u | (b.width() - 1 + 1000 * (b.height() - 1) + 100000 * k));
+    }
 }
 
-// A PNG whose header reads but whose pixels do not: art that loading only measures draws
-// transparent with a message naming the file; art whose alpha loading needs refuses to load.
-TEST_F(ContentFixture, UnreadablePixelsAreFoundAtLoadOrReportedAtFirstUse) {
+// A PNG whose header reads but whose pixels do not is refused at load, naming the file. With
+// several problems, the first in manifest order is the one reported, whichever picture
+// decoded first, and a problem in an entry counts in its place among the pictures.
+TEST_F(ContentFixture, UndecodablePixelsAreRefusedAtLoadFirstProblemFirst) {
     json boxed = two_frame_sprite();
     boxed["mask"] = "box", boxed["bbox"] = {0, 0, 3, 2};
-    write_sprites(json::array({boxed}));
     std::ifstream in(dir / "s.png", std::ios::binary);
     const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* f : {"s.png", "bg.png"})  // 40 bytes: signature and size, no pixels
+    in.close();
+    for (const char* f : {"cut.png", "cut2.png", "bg.png"})  // signature and size, no pixels
         std::ofstream(dir / f, std::ios::binary | std::ios::trunc) << png.substr(0, 40);
+    auto named = [&](json e, const std::string& name, const std::string& file) {
+        e["name"] = name, e["file"] = file;
+        return e;
+    };
+    json bad_box = named(boxed, "spr_badbox", "s.png");
+    bad_box["bbox"] = {0, 0, 9, 2};
+    const struct {
+        const char* what;
+        json list;
+        std::string file, problem;
+    } cases[] = {
+        {"box mask, given box", json::array({named(boxed, "spr_a", "cut.png")}), "cut.png",
+         "cannot read PNG"},
+        {"automatic box", json::array({named(two_frame_sprite(), "spr_a", "cut.png")}), "cut.png",
+         "cannot read PNG"},
+        {"the first of two",
+         json::array({named(boxed, "spr_ok", "s.png"), named(boxed, "spr_a", "cut.png"),
+                      named(boxed, "spr_b", "cut2.png")}),
+         "cut.png", "cannot read PNG"},
+        {"a picture before a bad entry",
+         json::array({named(boxed, "spr_a", "cut2.png"), json{{"name", "spr_b"}}}), "cut2.png",
+         "cannot read PNG"},
+        {"a bad entry before a picture",
+         json::array({json{{"name", "spr_b"}}, named(boxed, "spr_a", "cut2.png")}), "sprites.json",
+         "field 'frames' is missing"},
+        {"a picture before a bad box", json::array({named(boxed, "spr_a", "cut.png"), bad_box}),
+         "cut.png", "cannot read PNG"},
+        {"a bad box before a picture", json::array({bad_box, named(boxed, "spr_a", "cut.png")}),
+         "sprites.json", "lies outside the sprite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_sprites(c.list);
+        for (int run = 0; run < 5; ++run) {
+            engine::Assets fresh;
+            expect_error([&] { engine::load_sprites(dir, fresh); }, c.file, c.problem);
+        }
+    }
     write_text(dir / "backgrounds.json",
-               R"({"backgrounds": [{"name": "bgr_a", "file": "bg.png"}]})");
-    engine::load_sprites(dir, assets);
-    engine::load_backgrounds(dir, assets);
-    ErrorCapture errors;
-    EXPECT_EQ(assets.sprites[0].frames[1].width, 4);
-    EXPECT_EQ(assets.sprites[0].frames[1].at(3, 2), 0u);
-    EXPECT_EQ(assets.backgrounds[0].pixels().width, 8);
-    EXPECT_EQ(assets.backgrounds[0].pixels().at(7, 2), 0u);
-    const std::string text = errors.take();
-    EXPECT_NE(text.find("s.png: cannot read PNG"), std::string::npos) << text;
-    EXPECT_NE(text.find("bg.png: cannot read PNG"), std::string::npos) << text;
-
-    json automatic = boxed;
-    automatic["bbox"] = "auto";
-    write_sprites(json::array({automatic}));
-    engine::Assets fresh;
-    expect_error([&] { engine::load_sprites(dir, fresh); }, "s.png", "cannot read PNG");
+               R"({"backgrounds": [{"name": "bgr_a", "file": "s.png"},
+                                   {"name": "bgr_b", "file": "bg.png"},
+                                   {"name": "bgr_c", "file": "cut.png"}]})");
+    expect_error([&] { engine::load_backgrounds(dir, assets); }, "bg.png", "cannot read PNG");
 }
 
 TEST_F(ContentFixture, FontsNeedAKnownSprite) {
@@ -299,6 +345,41 @@ TEST_F(ContentFixture, FontNumbersOutsideTheirRangeAreRefused) {
             dir / "fonts.json",
             std::string(R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", )") + field + "}]}");
         expect_error([&] { engine::load_fonts(dir, assets); }, "fonts.json", problem);
+    }
+}
+
+// A font's characters may come in several runs ("ranges"): typographic quotes after the
+// plain characters. The runs must rise and hold Unicode characters only.
+TEST_F(ContentFixture, FontRangesRiseAndHoldCharacters) {
+    write_sprites(json::array({two_frame_sprite()}));
+    engine::load_sprites(dir, assets);
+    write_text(
+        dir / "fonts.json",
+        R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", "ranges": [[32, 126], [8220, 8221]]}]})");
+    engine::load_fonts(dir, assets);
+    ASSERT_EQ(assets.fonts.size(), 1u);
+    const std::vector<engine::CharRange> want{{32, 126}, {8220, 8221}};
+    EXPECT_EQ(assets.fonts[0].ranges, want);
+    EXPECT_EQ(assets.fonts[0].first, 32);
+    const std::pair<const char*, const char*> cases[] = {
+        {"[]", "'ranges' must be a non-empty list"},
+        {R"("32-126")", "'ranges' must be a non-empty list"},
+        {"[[32]]", "must hold [first, last] pairs"},
+        {"[[32, 1114112]]", "must hold [first, last] pairs"},
+        {"[[-1, 5]]", "must hold [first, last] pairs"},
+        {"[[32.5, 40]]", "must hold [first, last] pairs"},
+        {"[[40, 32]]", "'ranges' must rise"},
+        {"[[32, 40], [40, 50]]", "'ranges' must rise"},
+        {"[[60, 70], [32, 40]]", "'ranges' must rise"},
+    };
+    for (const auto& [ranges, problem] : cases) {
+        SCOPED_TRACE(ranges);
+        engine::Assets fresh = assets;
+        fresh.fonts.clear();
+        write_text(dir / "fonts.json",
+                   std::string(R"({"fonts": [{"name": "fnt_a", "sprite": "spr_a", "ranges": )") +
+                       ranges + "}]}");
+        expect_error([&] { engine::load_fonts(dir, fresh); }, "fonts.json", problem);
     }
 }
 
@@ -426,6 +507,31 @@ TEST_F(RoomFixture, RoomErrorsNameFileAndProblem) {
                  "bad JSON");
     expect_error([&] { engine::load_room(dir / "gone.tmj", "rm", assets, small_table()); },
                  "gone.tmj", "missing file");
+}
+
+// Ids past what the runner can count on are refused: the ids above them are the ones the
+// runner gives instances made during play.
+TEST_F(RoomFixture, InstanceIdsAboveTheLimitAreRefused) {
+    for (const int id : {engine::kMaxPlacedInstanceId + 1, 2147483646, 2147483647}) {
+        expect_error([&] { load(map(json::array({object("obj_coin", id, 0, 0)}))); }, "r.tmj",
+                     "'id' must be from");
+    }
+    const engine::RoomDef r =
+        load(map(json::array({object("obj_coin", engine::kMaxPlacedInstanceId, 0, 0)})));
+    EXPECT_EQ(r.instances.at(0).id, engine::kMaxPlacedInstanceId);
+}
+
+// A tile layer's declared size is checked before the map is read into memory: the refusal
+// comes even where the rest of the file would not parse, so nothing was built from it.
+TEST_F(RoomFixture, OversizedTileLayersAreRefusedBeforeTheMapIsRead) {
+    json m = map(json::array());
+    m["layers"][0]["width"] = 11000;
+    m["layers"][0]["height"] = 12000;
+    std::string text = m.dump();
+    text.insert(text.rfind('}'), ", \"cut\": ");  // no value: the JSON is broken after the layers
+    write_text(dir / "r.tmj", text);
+    expect_error([&] { engine::load_room(dir / "r.tmj", "rm", assets, small_table()); }, "r.tmj",
+                 "a tile layer of 11000 x 12000 cells; the tile layers of a room hold at most");
 }
 
 // The JSON library copies nested values recursively: nesting this deep would overflow the

@@ -55,7 +55,7 @@ protected:
     void SetUp() override {
         r.errors.quiet = true;
         r.assets.sprites.push_back(debug_font_sprite());
-        r.assets.fonts.push_back(FontAsset{"fnt_debug", 0, 32, false, 0});
+        r.assets.fonts.push_back(FontAsset{"fnt_debug", 0, 32, {}, false, 0});
         ObjectDef& d = r.objects.add<Faulty>(0, "obj_faulty");
         Handlers<Faulty>(d).on(EventType::Step, &Faulty::step).on(EventType::Draw, &Faulty::draw);
         r.objects.seal();

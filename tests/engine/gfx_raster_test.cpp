@@ -226,5 +226,61 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
     }
 }
 
+// Circle slices as the gradient circles draw them, row by row against pixel by pixel: a
+// channel equal at every corner comes out as one value only where the blend's rounding
+// cannot tell (alphas just either side of an 8-bit rounding step, slices from a tenth of a
+// pixel across to far-off ones), rim colours of zero left out of the blend, fog.
+TEST(RasterTriangle, GradientSlicesMatchThePerPixelPath) {
+    std::mt19937 rng(5);
+    auto uni = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int differs = 0;
+    for (int k = 0; k < 800; ++k) {
+        const int step = static_cast<int>(rng() % 255);
+        const float alphas[] = {1,
+                                0,
+                                0.5f,
+                                static_cast<float>((step + 0.5) / 255),
+                                std::nextafter(static_cast<float>((step + 0.5) / 255), 0.0f),
+                                std::nextafter(static_cast<float>((step + 0.5) / 255), 1.0f),
+                                static_cast<float>(uni(-0.2, 1.2))};
+        const float a = alphas[k % 7];
+        const double radii[] = {0.1, 0.7, 3, 26, 80, 240};
+        const double r = radii[k % 6];
+        const double far = k % 9 == 0 ? 1e5 : 0;
+        const double cx = uni(0, 48) + far, cy = uni(0, 40), at = uni(0, 6.3);
+        const double slice = k % 3 == 0 ? 2 * 3.141592653589793 / 64 : 0.26;
+        auto channel = [&] { return static_cast<float>(rng() % 4 == 0 ? 0 : rng() % 256); };
+        Vertex centre{cx, cy, channel(), channel(), channel(), a};
+        Vertex rim1{cx + r * std::cos(at), cy + r * std::sin(at), 0, 0, 0, a};
+        if (k % 4 == 0) rim1.r = centre.r, rim1.g = centre.g, rim1.b = centre.b;  // one colour
+        if (k % 5 == 0) rim1.g = channel();
+        Vertex rim2 = rim1;
+        rim2.x = cx + r * std::cos(at + slice), rim2.y = cy + r * std::sin(at + slice);
+        PaintMode mode;
+        mode.blend = modes[k % 4];
+        mode.fog = k % 11 == 0;
+        mode.fog_colour = 0x204080;
+        Image rows(48, 40), each(48, 40);
+        for (std::uint32_t& p : rows.pixels) p = static_cast<std::uint32_t>(rng());
+        each.pixels = rows.pixels;
+        const std::vector<std::uint32_t> before = rows.pixels;
+        const ClipRect clip{0, 0, 48, 40};
+        const Affine shift = Affine::translate(-far, 0);
+        for (Vertex* v : {&centre, &rim1, &rim2}) {
+            const Vec2 p = shift.apply({v->x, v->y});
+            v->x = p.x, v->y = p.y;
+        }
+        fill_triangle(rows, clip, mode, centre, rim1, rim2, nullptr);
+        fill_triangle_per_pixel(each, clip, mode, centre, rim1, rim2, nullptr);
+        ASSERT_EQ(rows.pixels, each.pixels) << "case " << k;
+        differs += rows.pixels != before;
+    }
+    EXPECT_GT(differs, 300);
+}
+
 }  // namespace
 }  // namespace engine

@@ -311,6 +311,47 @@ TEST_F(GfxTest, TextMetrics) {
     EXPECT_EQ(r.string_height_ext("!! !! !!", -1, 8), 21);  // one word a line
 }
 
+// Text is UTF-8: a character of several bytes is one glyph, found in a font's later runs of
+// characters; one the font lacks, or a broken sequence, advances once like any missing one.
+TEST_F(GfxTest, TextReadsUtf8CharactersAndFontRanges) {
+    // Frames 0-7 are "!" to "(", frames 8 and 9 the typographic double quotes (widths 1 and 2,
+    // as every frame k of the test font is k % 4 + 1 columns wide).
+    FontAsset quoted;
+    quoted.sprite = 1;
+    quoted.first = 33;
+    quoted.ranges = {{33, 40}, {0x201C, 0x201D}};
+    quoted.separation = 1;
+    assets.fonts.push_back(quoted);
+    struct Case {
+        const char* text;
+        int font;  // 0: the asset font above; 1: the same sheet from "!" on, monospaced
+        double width;
+    };
+    const int plain = r.font_add_sprite(1, 33, false, -2);
+    const Case cases[] = {
+        {"\u201c", 0, 1},
+        {"\u201d", 0, 2},
+        {"!\u201d!", 0, 1 + 1 + 2 + 1 + 1},
+        {"\u2019", 0, 1},                // lacking: as the first glyph, "0" being absent
+        {"\xe2\x80", 0, 1},              // broken: one missing character, not two
+        {"\x9c!", 0, 1 + 1 + 1},         // a stray continuation byte is a character of its own
+        {"(", 0, 4},                     // the plain run still holds
+        {"1\u201c2", 1, 6 * 3 - 2 * 2},  // one missing character, not three bytes
+        {"\xc3\xa9", 1, 6},
+    };
+    for (const Case& c : cases) {
+        r.set_font(c.font == 0 ? 0 : plain);
+        EXPECT_EQ(r.string_width(c.text), c.width) << c.text;
+    }
+    r.set_font(0);
+    r.set_colour(c_white);
+    r.draw_text(0, 0, "\u201d");
+    // Frame 9: columns 1 and 2 of all seven rows, but for row 9 % 7 = 2 of column 1.
+    EXPECT_EQ(count_colour(rgba(255, 255, 255)), 13);
+    EXPECT_EQ(px(0, 0), rgba(255, 255, 255));
+    EXPECT_EQ(px(1, 0), rgba(255, 255, 255));
+}
+
 TEST_F(GfxTest, SurfaceTargetStackUsesSurfaceCoordinates) {
     int a = r.surface_create(4, 4), b = r.surface_create(8, 8);
     ASSERT_GT(a, 0);

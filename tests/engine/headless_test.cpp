@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/api/instances.h"
+#include "tests/temp_dir.h"
 
 using namespace engine;
 
@@ -23,11 +28,26 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     ASSERT_EQ(cl.screenshots.size(), 2u);
     EXPECT_EQ(cl.screenshots[1].first, 20);
     EXPECT_EQ(cl.screenshots[1].second, "b.png");
+    EXPECT_EQ(cl.trace_every, 0) << "no trace unless asked for";
 
-    const std::vector<std::vector<const char*>> bad = {
-        {"t", "--steps"},          {"t", "--steps", "-1"},       {"t", "--steps", "12x"},
-        {"t", "--selection", "3"}, {"t", "--screenshot", "abc"}, {"t", "--screenshot", "5:"},
-        {"t", "--frobnicate"},     {"t", "--seed", "-4"}};
+    const char* traced[] = {"tarnwick", "--headless", "--trace", "30:t.txt"};
+    ASSERT_TRUE(parse_command_line(std::size(traced), traced, cl, err)) << err;
+    EXPECT_EQ(cl.trace_every, 30);
+    EXPECT_EQ(cl.trace_file, "t.txt");
+
+    const std::vector<std::vector<const char*>> bad = {{"t", "--steps"},
+                                                       {"t", "--steps", "-1"},
+                                                       {"t", "--steps", "12x"},
+                                                       {"t", "--selection", "3"},
+                                                       {"t", "--screenshot", "abc"},
+                                                       {"t", "--screenshot", "5:"},
+                                                       {"t", "--frobnicate"},
+                                                       {"t", "--seed", "-4"},
+                                                       {"t", "--settings-dir", ""},
+                                                       {"t", "--trace", "30:t.txt"},
+                                                       {"t", "--headless", "--trace", "0:t.txt"},
+                                                       {"t", "--headless", "--trace", "t.txt"},
+                                                       {"t", "--headless", "--trace", "30:"}};
     for (const auto& args : bad) {
         CommandLine c;
         std::string e;
@@ -57,6 +77,14 @@ TEST(InputScript, ParsesLinesAndNamesTheBadLine) {
         EXPECT_FALSE(parse_input_script(script, k, e)) << text;
         EXPECT_NE(e.find("line 2"), std::string::npos) << e;
     }
+
+    // A script saved with a byte-order mark is told as that, not as a bad first line.
+    std::vector<ScriptedKey> k;
+    EXPECT_FALSE(
+        parse_input_script("\xEF\xBB\xBF"
+                           "1 press 32\n",
+                           k, err));
+    EXPECT_NE(err.find("byte-order mark"), std::string::npos) << err;
 }
 
 TEST(StateDump, NumbersAreExactAndKeysStable) {
@@ -79,9 +107,7 @@ struct Walker : Instance {
     void describe(VarSink& out) const override { out.number("vx", vx); }
 };
 
-std::string run_world(std::uint64_t seed, const std::string& script) {
-    Runner r;
-    RunnerScope s(r);
+void start_world(Runner& r, std::uint64_t seed) {
     Handlers<Walker>(r.objects.add<Walker>(0, "obj_walker")).on(EventType::Step, &Walker::step);
     r.objects.seal();
     RoomDef room;
@@ -96,6 +122,12 @@ std::string run_world(std::uint64_t seed, const std::string& script) {
     r.rooms.push_back(room);
     r.rng.seed(seed);
     r.start(0);
+}
+
+std::string run_world(std::uint64_t seed, const std::string& script) {
+    Runner r;
+    RunnerScope s(r);
+    start_world(r, seed);
     std::vector<ScriptedKey> keys;
     std::string err;
     EXPECT_TRUE(parse_input_script(script, keys, err));
@@ -115,6 +147,53 @@ TEST(StateDump, EqualRunsGiveEqualDumps) {
     EXPECT_NE(a, run_world(8, script));
     EXPECT_NE(a.find("\"object\":\"obj_walker\""), std::string::npos);
     EXPECT_NE(a.find("\"vars\":{\"vx\":"), std::string::npos);
+}
+
+// The trace of a run: the hash of the whole dump every N steps, so equal states hash alike and
+// a state that changed on the way shows at the next traced step.
+TEST(StateDump, TraceHashesTheDumpEveryNSteps) {
+    const auto dir = test_support::fresh_test_dir("trace");
+    std::filesystem::create_directories(dir);
+    const auto trace = [&](const std::string& script, long steps) {
+        Runner r;
+        RunnerScope s(r);
+        start_world(r, 7);
+        CommandLine cl;
+        cl.headless = true;
+        cl.steps = steps;
+        cl.trace_every = 20;
+        cl.trace_file = (dir / "trace.txt").string();
+        std::vector<ScriptedKey> keys;
+        std::string err;
+        EXPECT_TRUE(parse_input_script(script, keys, err));
+        EXPECT_EQ(run_headless(r, cl, keys, nullptr, err), 0) << err;
+        std::ifstream in(cl.trace_file);
+        std::vector<std::pair<long, std::string>> lines;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            long step = 0;
+            std::string hash;
+            words >> step >> hash;
+            lines.emplace_back(step, hash);
+        }
+        if (steps % 20 == 0) {
+            EXPECT_EQ(lines.back().second, state_hash(r)) << "the last line is the final state";
+        }
+        return lines;
+    };
+    const auto walk = trace("2 press 39\n10 release 39\n", 65);
+    ASSERT_EQ(walk.size(), 3u);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        EXPECT_EQ(walk[i].first, 20 * static_cast<long>(i + 1));
+        EXPECT_EQ(walk[i].second.size(), 16u);
+        EXPECT_EQ(walk[i].second.find_first_not_of("0123456789abcdef"), std::string::npos);
+    }
+    EXPECT_NE(walk[0].second, walk[1].second);
+    EXPECT_EQ(trace("2 press 39\n10 release 39\n", 60), walk) << "the same run, the same trace";
+    // A key held for one more step: the trace differs from its first line on.
+    const auto longer = trace("2 press 39\n11 release 39\n", 60);
+    ASSERT_EQ(longer.size(), 3u);
+    EXPECT_NE(longer[0].second, walk[0].second);
 }
 
 // Presses of letters, digits and space type as the window's text input does (capitals while

@@ -1,13 +1,12 @@
 #include "engine/settings/ini.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <csignal>
 
 #include "test_folder.h"
+#include "tests/temp_dir.h"
 
 using engine::IniDocument;
 using engine::IniFile;
@@ -246,16 +245,8 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact) {
     f.write_real("QELT", "volume", 50);
 
     // Running as root, permissions cannot stop the write; a file-size limit can.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 8;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     std::string error;
-    bool ok = f.close(&error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    bool ok = test_support::with_file_size_limit(8, [&] { return f.close(&error); });
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.empty());

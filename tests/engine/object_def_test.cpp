@@ -23,8 +23,10 @@ struct Base : Instance {
     using parent = no_parent;
     double hp = 3;
     double seen = 0;
+    std::string label = "base";
     static FieldList<Base> fields() {
-        static constexpr Field<Base> list[] = {{"hp", &Base::hp, reset}, {"seen", &Base::seen}};
+        static constexpr Field<Base> list[] = {
+            {"hp", &Base::hp, reset}, {"seen", &Base::seen}, {"label", &Base::label, reset}};
         return list;
     }
     void create() { reset_fields(*this); }
@@ -55,8 +57,10 @@ struct Coin : Instance {
     using parent = no_parent;
     double value = 5;
     double seen = 0;
+    std::string label;
     static FieldList<Coin> fields() {
-        static constexpr Field<Coin> list[] = {{"value", &Coin::value}, {"seen", &Coin::seen}};
+        static constexpr Field<Coin> list[] = {
+            {"value", &Coin::value}, {"seen", &Coin::seen}, {"label", &Coin::label}};
         return list;
     }
 };
@@ -73,9 +77,18 @@ public:
     void number(std::string_view name, double value) override {
         vars.emplace_back(std::string(name), value);
     }
-    void text(std::string_view, std::string_view) override {}
+    void text(std::string_view name, std::string_view value) override {
+        texts.emplace_back(std::string(name), std::string(value));
+    }
     std::vector<std::pair<std::string, double>> vars;
+    std::vector<std::pair<std::string, std::string>> texts;
 };
+
+std::vector<std::pair<std::string, std::string>> dump_texts(const Instance& i) {
+    Recorder r;
+    i.describe(r);
+    return r.texts;
+}
 
 std::vector<std::pair<std::string, double>> dump(const Instance& i) {
     Recorder r;
@@ -219,6 +232,31 @@ TEST_F(ObjectDefTest, InstanceChangeKeepsTheVariablesTheNewObjectHas) {
     EXPECT_EQ(b->seen, 4);
     EXPECT_EQ(b->hp, 3);
     EXPECT_EQ(b->depth, 7) << "the new object's settings are taken";
+}
+
+// Text fields are listed like numbers: dumped as text in their place, given their declared
+// value by a Create that resets them, written by name only as text, and carried over by
+// instance_change to a same-named text field.
+TEST_F(ObjectDefTest, TextFieldsAreDumpedResetAndCarriedOver) {
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    Mover* m = create<Mover>(0, 0);
+    const int id = m->id;
+    m->label = "typed";
+    EXPECT_EQ(dump_texts(*m), (Texts{{"label", "typed"}}));
+    EXPECT_EQ(dump(*m), (Vars{{"hp", 3}, {"seen", 0}, {"speed", 2}, {"twice", 4}}));
+    EXPECT_FALSE(m->set_variable("label", 1));
+    EXPECT_FALSE(m->set_text_variable("hp", "1"));
+    EXPECT_TRUE(m->set_text_variable("label", "named"));
+    EXPECT_EQ(m->label, "named");
+    r.with_instance(*m, [](Instance&) { event_perform(ev_create, 0); });
+    EXPECT_EQ(m->label, "base");
+
+    m->label = "kept";
+    r.with_instance(*m, [](Instance&) { instance_change(ids::coin, false); });
+    auto* c = dynamic_cast<Coin*>(r.find_id(id));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->label, "kept");
+    EXPECT_EQ(dump_texts(*c), (Texts{{"label", "kept"}}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sampling.h"
 #include "engine/gfx/shader.h"
+#include "engine/gfx/xbr.h"
 #include "gfx_test_util.h"
 
 namespace engine {
@@ -154,6 +155,9 @@ TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
     } cases[] = {{1.0 / 19, false, 57, 39},
                  {1.0 / 19, true, 57, 39},
                  {1.0 / 19, false, 40, 30},
+                 // Four and a half times, as a 426 x 240 picture fills a 1920 x 1080 screen.
+                 {1.0 / 19, false, 85, 58},
+                 {1.0 / 19, true, 85, 58},
                  {1.5 / 19, false, 57, 39}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.texel_x << " " << c.repeat << " " << c.w);
@@ -164,6 +168,69 @@ TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
         uniform(sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0});
         expect_grid_matches({&img, false, c.repeat}, {}, coords(c.w, 0, 19, 19),
                             coords(c.h, 0, 13, 13));
+    }
+}
+
+// The upscale writes its rows in place: at every scale, whole or not, larger or smaller, it
+// gives the kernel's pixels.
+TEST_F(GridTest, XbrUpscaleGivesTheKernelsPixelsAtAnyScale) {
+    Image img = noise(19, 13, 8, true);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 19; ++x) {
+            if (y < 4 || x < 5) img.at(x, y) = rgba(40, 80, 160);  // flat, as sky is
+            if (x == y + 3) img.at(x, y) = rgba(250, 250, 250);    // a diagonal edge
+        }
+    }
+    sh().set(sh_better_scaling_5xbrb);
+    uniform(sh_better_scaling_5xbrb, "texel_size", {1.0 / 19, 1.0 / 13});
+    uniform(sh_better_scaling_5xbrb, "texture_size", {19, 13});
+    uniform(sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
+    uniform(sh_better_scaling_5xbrb, "color_to_make_transparent", {-1, -1, -1});
+    const PixelShader* k = sh().bind({});
+    ASSERT_NE(k, nullptr);
+    for (auto [w, h] : {std::pair{57, 39}, {85, 58}, {40, 30}, {19, 13}, {30, 50}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        Collect each(w, h);
+        k->PixelShader::shade_grid({&img, false, false}, coords(w, 0, 19, 19), coords(h, 0, 13, 13),
+                                   {1, 1, 1, 1}, each);
+        EXPECT_EQ(differing(upscale_5xbr(img, w, h), each.img), 0);
+    }
+}
+
+// The rules of a whole picture are each texel's rule from its own neighbourhood: in flat
+// areas, among edges and noise, and at the picture's edges, repeated or wrapped.
+TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
+    const int w = 41, h = 14;
+    Image img = noise(w, h, 10, true);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (y >= 2 && y < 11 && x >= 3 && x < 30) img.at(x, y) = rgba(40, 80, 160);
+            if (y >= 5 && y < 8 && x == 16) img.at(x, y) = rgba(250, 250, 250);
+            if (y >= 11) img.at(x, y) = rgba(90, 30, 10);  // flat to the edges
+        }
+    }
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "repeated");
+        std::vector<xbr::Rule> got;
+        xbr::rules(img, wrap, got, nullptr);
+        auto texel = [&](int i, int n) { return wrap ? (i % n + n) % n : std::clamp(i, 0, n - 1); };
+        int flat = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::array<float, 25> l{};
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const Rgba4 c =
+                            sampling::unpack(img.at(texel(x + dx, w), texel(y + dy, h)));
+                        l[(dx + 2) + (dy + 2) * 5] = xbr::luma(c.r, c.g, c.b);
+                    }
+                }
+                flat += std::all_of(l.begin(), l.end(), [&](float v) { return v == l[0]; });
+                ASSERT_EQ(got[static_cast<std::size_t>(y) * w + x], xbr::rule_of(l))
+                    << x << "," << y;
+            }
+        }
+        EXPECT_GT(flat, 50);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/content/sound_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <fstream>
@@ -136,6 +137,18 @@ TEST_F(SoundLoaderFixture, RejectsBrokenContentNamingTheFile) {
     three_ch.samples = {1, 2, 3};
     const Case cases[] = {
         {"missing wav", [](auto& f) { fs::remove(f.dir / "sounds/b.wav"); }, "b.wav", "missing"},
+        {"folder for a wav",
+         [](auto& f) {
+             fs::remove(f.dir / "sounds/b.wav");
+             fs::create_directory(f.dir / "sounds/b.wav");
+         },
+         "b.wav", "a folder, not a file"},
+        {"pipe for a wav",
+         [](auto& f) {
+             fs::remove(f.dir / "sounds/b.wav");
+             ::mkfifo((f.dir / "sounds/b.wav").c_str(), 0600);
+         },
+         "b.wav", "not a regular file"},
         {"not RIFF", bad_b(not_riff), "b.wav", "RIFF"},
         {"not WAVE", bad_b(not_wave), "b.wav", "WAVE"},
         {"float samples", bad_b(float_wav), "b.wav", "not PCM"},
@@ -190,6 +203,7 @@ TEST_F(SoundLoaderFixture, RejectsBrokenContentNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "sounds/b.wav");  // a folder or pipe an earlier case put there
         write_good_set();
         c.breakit(*this);
         std::vector<SoundAsset> sounds(1);

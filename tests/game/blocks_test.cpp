@@ -431,6 +431,63 @@ TEST(PlatformBlock, UnfoldsAndVanishes) {
     EXPECT_EQ(b.i, 0);
 }
 
+// A configured path: every bump rises (also with `reverse`, which only sends the sideways
+// pieces left, for every bump of the cycle), and a row starts beside the block again in the
+// next cycle.
+TEST(PlatformBlock, PathsGoWhereTheirSettingsSay) {
+    struct Piece {
+        double dx, dy;  // from the block's rest place
+    };
+    struct Case {
+        const char* name;
+        double number, turn, reverse;
+        std::vector<Piece> pieces;  // in the order they are added
+    };
+    const Case cases[] = {
+        {"row right", 2, -1, 0, {{16, 0}, {32, 0}}},
+        {"row left", 3, -1, 1, {{-16, 0}, {-32, 0}, {-48, 0}}},
+        {"stairs left", 3, 2, 1, {{0, -16}, {0, -32}, {-16, -32}}},
+        {"column", 2, 0, 1, {{0, -16}, {0, -32}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockWorld w;
+        auto& b = w.make<obj_platformblock>(kBx, kBy);
+        b.number = c.number;
+        b.turn = c.turn;
+        b.reverse = c.reverse;
+        obj_player& p = w.player_at(800, 180);
+        auto pieces = [&] {
+            std::vector<Piece> at;
+            engine::with<obj_platformblock>([&](obj_platformblock& q) {
+                if (q.created > 0.5) at.push_back({q.x - kBx, q.y - kBy});
+            });
+            return at;
+        };
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            double top = kBy, bottom = kBy;
+            for (std::size_t n = 0; n < c.pieces.size(); ++n) {
+                head_hit(w, p, b);
+                for (int k = 0; k < 20; ++k) {
+                    w.steps(1);
+                    top = std::min(top, b.y);
+                    bottom = std::max(bottom, b.y);
+                }
+            }
+            EXPECT_EQ(top, kBy - 14) << cycle;
+            EXPECT_EQ(bottom, kBy) << cycle;
+            const auto at = pieces();
+            ASSERT_EQ(at.size(), c.pieces.size()) << cycle;
+            for (std::size_t n = 0; n < at.size(); ++n) {
+                EXPECT_EQ(at[n].dx, c.pieces[n].dx) << cycle << " piece " << n;
+                EXPECT_EQ(at[n].dy, c.pieces[n].dy) << cycle << " piece " << n;
+            }
+            w.steps(600);  // the pieces vanish
+            EXPECT_TRUE(pieces().empty()) << cycle;
+        }
+    }
+}
+
 // The test room loads with every block and item kind and its set-ups.
 TEST(BlocksRoom, HoldsEveryKind) {
     BlockWorld w(true, kBlocksRoom);

@@ -3,11 +3,14 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "engine/api/draw.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "tests/game/core_small_runner.h"
+#include "tests/temp_dir.h"
 
 namespace game {
 namespace {
@@ -46,6 +49,34 @@ TEST(CoreScreen, FailedScreenshotIsReported) {
     for (const auto& m : s.r.errors.messages())
         reported |= m.find("screenie.png") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+// F9 over an old screenshot: a write cut short (a full disk) leaves the old file whole and is
+// reported; a screenshot kept as a link elsewhere is replaced there and the link stays.
+TEST(CoreScreen, FailedScreenshotKeepsTheOldOneAndLinksAreWrittenThrough) {
+    SmallGame s;
+    s.steps();
+    const std::filesystem::path file = s.dir / "screenie.png";
+    const std::string old(5000, 'p');
+    std::ofstream(file, std::ios::binary) << old;
+    test_support::with_file_size_limit(4096, [&] {
+        tap(s, engine::vk_f9);
+        return 0;
+    });
+    std::ifstream in(file, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, old);
+    ASSERT_EQ(s.r.errors.messages().size(), 1u);
+    EXPECT_NE(s.r.errors.messages()[0].find("screenie.png"), std::string::npos);
+
+    std::filesystem::create_directories(s.dir / "pictures");
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("pictures/last.png", file);
+    tap(s, engine::vk_f9);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    int w = 0, h = 0, n = 0;
+    EXPECT_TRUE(stbi_info((s.dir / "pictures/last.png").c_str(), &w, &h, &n));
+    EXPECT_EQ(w, 426);
 }
 
 TEST(CoreScreen, F1HoldsOverlay) {

@@ -147,10 +147,9 @@ TEST(CoreUtility, GridRows) {
     double none = ds_grid_delete_row(one, 0);
     EXPECT_EQ(engine::ds_grid_width(none), 3);
     EXPECT_EQ(engine::ds_grid_height(none), 0);
-    // (Freed ids are handed out again, so the new grid may carry the old id.)
-    if (none != one) {
-        EXPECT_FALSE(engine::ds_exists(one, engine::ds_type_grid));
-    }
+    // Freed ids are handed out again: the new grid takes the old one's, which is free only
+    // once the old grid is gone.
+    EXPECT_EQ(none, one);
     double probe = engine::ds_grid_create(1, 1);
     EXPECT_NE(probe, one);  // the one-row grid's id is taken by `none`, not free
 

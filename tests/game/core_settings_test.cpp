@@ -148,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"[CONTROLS]\n[QELT]\nresolution=4\n", "resolution", 3},
                       BadValue{"[CONTROLS]\n[QELT]\nresolution=-1\n", "resolution", 3},
                       BadValue{"[CONTROLS]\n[QELT]\ngamepad=0.5\n", "gamepad", 1},
-                      BadValue{"[CONTROLS]\n[QELT]\nhqshader=1e308\n", "hqshader", 0}));
+                      BadValue{"[CONTROLS]\n[QELT]\nhqshader=1e308\n", "hqshader", 0},
+                      BadValue{"[CONTROLS]\n[QELT]\nvolume=nan\n", "volume", 100},
+                      BadValue{"[CONTROLS]\n[QELT]\nmuvolume=-inf\n", "muvolume", 100},
+                      BadValue{"[CONTROLS]\nleft=0x41\n", "left", 37},
+                      BadValue{"[CONTROLS]\njump=space\n", "jump", 16},
+                      BadValue{"[CONTROLS]\n[QELT]\nresolution=\n", "resolution", 3}));
 
 TEST(CoreStart, BadStoredSizeIsNotWrittenBackOnF11) {
     CoreGame c;

@@ -12,6 +12,7 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "core/obj_persistent.h"
+#include "core/settings.h"
 #include "engine/api/audio.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
@@ -50,6 +51,7 @@ struct PanelWorld : FrontWorld {
     engine::HeadlessWindow& window() {
         return dynamic_cast<engine::HeadlessWindow&>(r.gfx.window());
     }
+    std::string ini_text() const { return engine::read_text_capped(dir / "qelt.ini"); }
     // The stored value, or -1 when the key is not in the file.
     double stored(const char* key) const {
         return engine::IniDocument(engine::read_text_capped(dir / "qelt.ini"))
@@ -442,19 +444,23 @@ TEST(ControlsMenu, KeyConfigurationStartsTheToolOrSaysItIsMissing) {
         EXPECT_EQ(w.ctl()->windowsize, 3);
         EXPECT_TRUE(engine::instance_exists(w.c->id));
     }
-    {  // Present, in full screen: the small window, stored, then the tool with our folder.
+    {  // Present, in full screen: the small window, not stored (the next start is in full
+       // screen again), then the tool with our folder.
         ControlsWorld w;
         ASSERT_NE(w.c, nullptr);
         w.add_tool();
+        save_setting(game::kResolution, 3);
         w.ctl()->windowsize = 3;
         w.r.step();
         ASSERT_TRUE(w.window().get_fullscreen());
+        const std::string ini = w.ini_text();
         const int coins = w.played(snd_coin);
         w.press(kJump);
         EXPECT_EQ(w.ctl()->windowsize, 0);
         EXPECT_FALSE(w.window().get_fullscreen());
         EXPECT_EQ(w.window().get_width(), 426);
-        EXPECT_EQ(w.stored("resolution"), 0);
+        EXPECT_EQ(w.stored("resolution"), 3);
+        EXPECT_EQ(w.ini_text(), ini) << "nothing written";
         EXPECT_TRUE(w.r.platform.launcher.records().empty());  // a step later
         w.r.step();
         const auto& calls = w.r.platform.launcher.records();

@@ -9,9 +9,11 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/audio.h"
 #include "engine/api/builtins.h"
 #include "engine/api/fs.h"
 #include "engine/api/particles.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/particles.h"
 #include "engine/runner/headless.h"
@@ -24,6 +26,7 @@
 #include "frontend/obj_title.h"
 #include "player/obj_player.h"
 #include "tests/engine/gfx_test_util.h"
+#include "tests/game/core_fixture.h"
 #include "tests/game/frontend_screens_fixture.h"
 
 namespace game::testing {
@@ -88,6 +91,63 @@ TEST(FrontDisclaimer, DisplayMessageNamesASizeTheDisplayReaches) {
         EXPECT_EQ(m.substr(m.size() - c.tail.size()), c.tail) << c.w;
         EXPECT_EQ(m.rfind("Your screen resolution is not compatible with the game.", 0), 0u);
     }
+}
+
+// The display check runs at every start, in a window as well: a display of another shape
+// is told at once which resolution full screen wants; a 16:9 one hears nothing.
+TEST(FrontDisclaimer, WrongScreenShapeIsToldAtStartInAWindow) {
+    struct Case {
+        int w, h;
+        const char* ini;
+        std::string tail;  // "" for no message
+    };
+    const Case cases[] = {
+        {1680, 1050, "", "1600 x 900."},
+        {1360, 768, "[QELT]\nresolution=1\n", "1280 x 720."},
+        {1280, 1024, "[QELT]\nresolution=3\n", "1280 x 720."},
+        {1920, 1080, "[QELT]\nresolution=0\n", ""},
+    };
+    for (const Case& c : cases) {
+        CoreGame g;
+        g.window().display_w = c.w;
+        g.window().display_h = c.h;
+        if (*c.ini != 0) g.write_ini(c.ini);
+        g.start();
+        g.step();
+        const auto& shown = g.window().messages;
+        if (c.tail.empty()) {
+            EXPECT_TRUE(shown.empty()) << c.w;
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u) << c.w;
+        EXPECT_EQ(shown[0], display_message(c.w, c.h));
+        EXPECT_EQ(shown[0].substr(shown[0].size() - c.tail.size()), c.tail) << c.w;
+        EXPECT_NE(engine::first<obj_disclaimer>(), nullptr) << "the game goes on";
+    }
+}
+
+// The notice's two sounds keep their own gain whatever the sound volume is; the logo's
+// jingle after them plays at that volume.
+TEST(FrontDisclaimer, SoundsIgnoreTheSoundVolume) {
+    CoreGame g;
+    g.write_ini("[QELT]\nvolume=30\n");
+    g.start();
+    g.step(181);
+    g.tap(kJump);
+    g.step(90 + 20);
+    ASSERT_NE(engine::first<obj_logo>(), nullptr);
+    EXPECT_EQ(global().volume, 30);
+    int plays = 0;
+    for (const auto& call : g.r.audio.recorded()) {
+        if (call.sound != snd_disclaimer && call.sound != snd_disclaimer2) continue;
+        EXPECT_NE(call.name, "gain") << call.sound;
+        EXPECT_NE(call.name, "stop") << call.sound;
+        plays += call.name == "play";
+    }
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(engine::audio_sound_get_gain(snd_disclaimer), 1);
+    EXPECT_EQ(engine::audio_sound_get_gain(snd_disclaimer2), 1);
+    EXPECT_DOUBLE_EQ(engine::audio_sound_get_gain(snd_quellinlogo), 0.3);
 }
 
 // The logo reads the intro flag at its end and writes it on the first run only; both runs
@@ -307,7 +367,7 @@ TEST(FrontLoading, LeavesForTheFileSelectAfterTwoPasses) {
 }
 
 // The name entry: the player sinks 64 steps; Enter needs 3 to 8 characters, typing beyond
-// the eighth is dropped, and only what the font can draw is taken.
+// the eighth is dropped, and only what the font can draw is taken (and the dump shows).
 TEST(FrontFileSelect, NameEntryTakesThreeToEightCharacters) {
     struct Case {
         std::string typed, kept;
@@ -344,12 +404,31 @@ TEST(FrontFileSelect, NameEntryTakesThreeToEightCharacters) {
         w.r.input.post_text(c.typed);
         w.r.step();
         EXPECT_EQ(pipe->typedtext, c.kept) << c.typed;
+        // The state dump shows the name as the pipe holds it.
+        EXPECT_NE(engine::state_dump(w.r).find("\"typedtext\":\"" + c.kept + "\""),
+                  std::string::npos)
+            << c.typed;
         w.press(kEnter);
         EXPECT_EQ(w.played(snd_wrong), c.accepted ? 0 : 1) << c.typed;
         if (!c.accepted) continue;
         // The fade: all sound stops at full white, the star select follows.
         EXPECT_EQ(w.steps_until_room_changes(100), 65) << c.typed;
         EXPECT_EQ(engine::room(), rm_starscreen);
+    }
+}
+
+// The five layers scroll down for as long as the screen stays; tiled both ways they cover
+// the view wherever they have got to, so no black band opens above them.
+TEST(FrontFileSelect, BackgroundLayersCoverTheViewWhereverTheyScrolled) {
+    for (const double y : {0.0, 60.0, 239.5, 1000.25}) {
+        FrontWorld w;
+        engine::draw_enable_drawevent(true);
+        w.enter(rm_fileselect);
+        for (int k = 0; k < 5; ++k) w.r.room.backgrounds[static_cast<std::size_t>(k)].y = y;
+        w.r.step();
+        int black = 0;
+        for (const std::uint32_t px : w.r.gfx.frame().pixels) black += (px & 0xFFFFFF) == 0;
+        EXPECT_EQ(black, 0) << "layers scrolled down by " << y;
     }
 }
 

@@ -154,6 +154,46 @@ TEST(CameraView, CullsFarCoins) {
     EXPECT_FALSE(near->active());
 }
 
+// A coin the player earned always pays, also when its collect animation appears or flies
+// away from the view (a stomped enemy's coin comes 28 steps after the stomp, wherever the
+// player has gone by then).
+TEST(CameraView, EarnedCoinsPayOutOfView) {
+    struct Case {
+        const char* name;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"far ahead", 1500, 150},
+        {"behind", 2600, 150},  // the player is moved on below
+        {"rising above the view", 300, 30},
+        {"in view", 300, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraWorld w;
+        w.enter(w.level(4000));
+        if (c.x > 2000) w.player()->x = 3600;
+        w.steps(2);
+        const double score = engine::score(), coins = global().coins;
+        const int coin = engine::instance_create(c.x, c.y, ids::obj_jumpcoin);
+        auto find = [&]() -> const engine::Instance* {
+            for (const auto& i : w.r.instance_list()) {
+                if (i->id == coin && !i->destroyed()) return i.get();
+            }
+            return nullptr;
+        };
+        int steps = 0;
+        for (; steps < 80 && find() != nullptr; ++steps) {
+            EXPECT_TRUE(find()->active()) << steps;
+            w.steps(1);
+        }
+        EXPECT_GT(steps, 20);
+        EXPECT_EQ(find(), nullptr);
+        EXPECT_EQ(engine::score(), score + 10);
+        EXPECT_EQ(global().coins, coins + 1);
+    }
+}
+
 // The level time counts a sixtieth a step, stops once the lumenite is collected and after a
 // death.
 TEST(CameraTimer, CountsUntilCollectedOrDead) {

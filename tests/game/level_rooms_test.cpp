@@ -716,16 +716,7 @@ const Holds kHolds[] = {
 // Facts the reachable rooms do not meet yet: changing them means playing their key scripts
 // anew. Each stays listed until its room meets it; a listed fact that holds is a fault too,
 // so the list only shrinks.
-const std::set<std::pair<std::string, int>> kNotYet = {
-    {"rm_level2_e", ids::obj_dravon},
-    {"rm_level2_e", ids::obj_cactorn},
-    {"rm_level2_e", ids::obj_mine},
-    {"rm_level2_e", ids::obj_gnashelplant},
-    {"rm_level2_e", ids::obj_platform_solidtop},
-    {"rm_level2_e", ids::obj_platform_solidtop_fall},
-    {"rm_level2_e", ids::obj_poleflag},
-    {"rm_level2_e", ids::obj_climb2},
-};
+const std::set<std::pair<std::string, int>> kNotYet = {};
 
 int placed_count(const engine::RoomDef& room, int object) {
     return static_cast<int>(
@@ -790,6 +781,62 @@ TEST(LevelRoomFacts, CactornColumnsHaveTheirHeights) {
     }
 }
 
+// How many instances the reachable rooms place and how many of them carry creation code: the
+// ones whose set-up the rooms name (the first level's 71, the cave's stone, rock, sign, pipe
+// and rays, ...), and none in the end room of the second level.
+TEST(LevelRoomFacts, OnlyTheNamedInstancesCarryCreationCode) {
+    constexpr int kAny = -1;
+    const struct {
+        const char* room;
+        int placed, with_code;
+    } rooms[] = {{"rm_level1", 401, 71},
+                 {"rm_level1_c", kAny, 11},
+                 {"rm_level2", kAny, 3},
+                 {"rm_level2_c", kAny, 14},
+                 {"rm_level2_e", kAny, 0}};
+    Game g;
+    for (const auto& c : rooms) {
+        const engine::RoomDef& room = g.r.rooms[static_cast<std::size_t>(g.index(c.room))];
+        const auto with_code =
+            std::count_if(room.instances.begin(), room.instances.end(),
+                          [](const engine::PlacedInstance& p) { return !p.creation_code.empty(); });
+        EXPECT_EQ(with_code, c.with_code) << c.room;
+        if (c.placed != kAny) {
+            EXPECT_EQ(static_cast<int>(room.instances.size()), c.placed) << c.room;
+        }
+    }
+}
+
+// A tower trudlet stands 16 pixels above another one, down to a plain or shelled trudlet at
+// the foot: one to three tower trudlets on each base.
+TEST(LevelRoomFacts, TowerTrudletsStandOnAPlainOrShelledTrudlet) {
+    Game g;
+    int towers = 0;
+    for (const std::string& name : kLevelRooms) {
+        const engine::RoomDef& room = g.r.rooms[static_cast<std::size_t>(g.index(name))];
+        auto below = [&](const engine::PlacedInstance& p) -> const engine::PlacedInstance* {
+            for (const engine::PlacedInstance& q : room.instances)
+                if (q.x == p.x && q.y == p.y + 16 &&
+                    (q.object == ids::obj_trudlet || q.object == ids::obj_trudlet_shell ||
+                     q.object == ids::obj_trudlet_tower))
+                    return &q;
+            return nullptr;
+        };
+        for (const engine::PlacedInstance& p : room.instances) {
+            if (p.object != ids::obj_trudlet_tower) continue;
+            ++towers;
+            int height = 1;
+            const engine::PlacedInstance* q = below(p);
+            while (q != nullptr && q->object == ids::obj_trudlet_tower && height <= 3) {
+                ++height;
+                q = below(*q);
+            }
+            EXPECT_TRUE(q != nullptr && height <= 3) << name << ": tower trudlet " << at(p);
+        }
+    }
+    EXPECT_GT(towers, 0);
+}
+
 // Instances whose place is given: the spawn point near each start room's left edge, the water
 // surfaces, the goal poles, the elevator shafts and the rival.
 TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
@@ -815,6 +862,10 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
         {"rm_level1", ids::obj_evalator, 3808, 0},
         {"rm_level3", ids::obj_evalator, 3808, 240},
         {"rm_level1", ids::obj_nimbrel, 560, 48},
+        // The swinging platform on its marker, and the opposite marker where it turns.
+        {"rm_level1", ids::obj_platform_solidtop, 2304, 176},
+        {"rm_level1", ids::obj_right, 2304, 184},
+        {"rm_level1", ids::obj_left, 2416, 184},
     };
     Game g;
     for (const At& a : at_list) {

@@ -42,7 +42,8 @@ TEST(LevelRooms, MissionFiltersKeepEachInstanceInItsMissions) {
     const Kept table[] = {
         {"rm_level1_c", ids::obj_solid, 360, -32, {true, false, true}},  // the rock on the column
         {"rm_level1_c", ids::obj_talksign, 78, 176, {false, true, false}},
-        {"rm_level1_c", ids::obj_lumenite, 776, 132, {false, true, false}},
+        // Walled off by the rock but in the second mission, which alone opens the way.
+        {"rm_level1_c", ids::obj_lumenite, 776, 132, {true, true, true}},
         {"rm_level1_c", ids::obj_pipe, 326, 192, {true, true, true}},
         {"rm_level2", ids::obj_greenstar, 3888, 16, {true, false, false}},
         {"rm_level2", ids::obj_talksign, 336, 176, {true, true, true}},
@@ -200,12 +201,11 @@ TEST(LevelScripts, TheCaveInTheFirstMissionLeadsBackToTheLevel) {
     const long at = play_level_script(g, "level1c_mission0.keys", 600,
                                       [&] { return engine::room() == rm_level1; });
     ASSERT_GT(at, 0);
-    if (auto* p = engine::first<obj_player>()) {
-        EXPECT_EQ(p->x, 2944);
-        EXPECT_EQ(p->y, 128);
-    } else {
-        EXPECT_EQ(global().piped, (std::array<double, 3>{1, 2944, 128}));
-    }
+    // The level's player stands on the pipe it came out of.
+    auto* p = engine::first<obj_player>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->x, 2944);
+    EXPECT_EQ(p->y, 128);
     EXPECT_EQ(global().coins, 3);
     EXPECT_EQ(engine::score(), 30);
 }
@@ -219,7 +219,7 @@ TEST(LevelScripts, TheCaveInTheSecondMissionEndsAtItsLumenite) {
     const long at = play_level_script(g, "level1c_mission1.keys", 1000,
                                       [] { return global().lumenite[1] == 1; });
     ASSERT_GT(at, 0);
-    expect_mission_ending(rm_level1_c, 11, 1110);
+    expect_mission_ending(rm_level1_c, 15, 1150);
 }
 
 // Runs steps until the room changes, at most `steps`; the step count, or -1.
@@ -249,8 +249,8 @@ TEST(LevelScripts, TheForestLeadsIntoTheCave) {
                                       [] { return engine::room() == rm_level2_c; });
     ASSERT_GT(at, 0);
     expect_placed_player(rm_level2_c, 48, 48);
-    EXPECT_EQ(global().coins, 30);
-    EXPECT_EQ(engine::score(), 300);
+    EXPECT_EQ(global().coins, 32);
+    EXPECT_EQ(engine::score(), 320);
     EXPECT_EQ(global().levelroom, rm_level2);
     EXPECT_EQ(global().checkroom, rm_level2_c);
 }
@@ -304,9 +304,9 @@ TEST(LevelScripts, TheEndRoomEndsAtItsLumenite) {
     global().piped = {1, 0, 0};
     g.r.room_goto(rm_level2_e);
     const long at =
-        play_level_script(g, "level2_end.keys", 900, [] { return global().lumenite[0] == 1; });
+        play_level_script(g, "level2_end.keys", 1300, [] { return global().lumenite[0] == 1; });
     ASSERT_GT(at, 0);
-    expect_mission_ending(rm_level2_e, 13, 1130);
+    expect_mission_ending(rm_level2_e, 26, 1260);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // that each room plays without a runner error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -254,6 +256,34 @@ TEST(OtherLevels, Tblevel1SweepersStartAtTheirDepths) {
         EXPECT_EQ(z(x, 96) - plain, -48) << x;
     }
     EXPECT_EQ(z(3104, 144), plain);
+}
+
+// A voltrin rests until a marker steers it: each starts on one and swings to the opposite one
+// and back, never drifting off. The controller's culling is undone so that all four move.
+TEST(OtherLevels, Tblevel1VoltrinsSwingBetweenTheirMarkers) {
+    LevelRoom w("rm_tblevel1", 0);
+    struct Span {
+        double x0, x1, y0, y1;
+    };
+    std::map<engine::Instance*, Span> spans;
+    for (engine::Instance* v : w.r.resolve(ids::obj_voltrin))
+        if (v->object_index == ids::obj_voltrin) spans[v] = {v->x, v->x, v->y, v->y};
+    ASSERT_EQ(spans.size(), 4u);
+    for (int s = 0; s < 1200; ++s) {
+        engine::instance_activate_all();
+        w.steps(1);
+        for (auto& [v, span] : spans) {
+            span.x0 = std::min(span.x0, v->x), span.x1 = std::max(span.x1, v->x);
+            span.y0 = std::min(span.y0, v->y), span.y1 = std::max(span.y1, v->y);
+        }
+    }
+    for (const auto& [v, span] : spans) {
+        const double across = span.x1 - span.x0, updown = span.y1 - span.y0;
+        SCOPED_TRACE("voltrin from " + std::to_string(v->xstart) + "," + std::to_string(v->ystart));
+        EXPECT_GE(std::max(across, updown), 96) << "swings as far as its far marker";
+        EXPECT_LT(std::max(across, updown), 200) << "turns there";
+        EXPECT_EQ(std::min(across, updown), 0) << "along one axis";
+    }
 }
 
 TEST(OtherLevels, Level2oldRedBlocksStartSolid) {

@@ -353,6 +353,29 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NpcStepEdges, ::testing::ValuesIn(cases()), case_name);
 
+// A mover deep inside a slope a room scaled up a thousandfold climbs out a bounded number of
+// rows a step, and on over the next steps; one a few rows in rises just out, as ever.
+TEST(RiseOutOfSlopes, BoundedPerStep) {
+    struct Case {
+        const char* name;
+        double scale, x, y;
+        double rise;  // rows risen by one call
+    };
+    const Case cases[] = {
+        {"normal slope, 2 rows in", 1, 83, 98, 2},
+        {"huge slope, deep inside its band", 1000, 64 + 8500, 96 + 9500, Probe::kMaxRise},
+    };
+    for (const Case& c : cases) {
+        TerrainWorld w;
+        w.place(ids::obj_slope_sl, 64, 96, c.scale, c.scale);
+        auto* npc = engine::create<test_walker>(c.x, c.y);
+        Probe(*npc).rise_out_of_slopes();
+        EXPECT_DOUBLE_EQ(c.y - npc->y, c.rise) << c.name;
+        Probe(*npc).rise_out_of_slopes();
+        EXPECT_DOUBLE_EQ(c.y - npc->y, c.scale > 1 ? 2 * c.rise : c.rise) << c.name;
+    }
+}
+
 TEST(UpdateVars, GravityOnlyWhenAsked) {
     TerrainWorld w;
     auto* npc = engine::create<test_walker>(10, 20);

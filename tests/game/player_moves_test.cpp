@@ -206,10 +206,17 @@ TEST(PlayerWall, NoSlideWhileRisingOrBesideALowWallPiece) {
     w.r.create(1952, 16, ids::obj_solid)->image_yscale = 10;
     obj_player& p = w.spawn(2010, 120);
     w.hold(kRight);
-    for (int i = 0; i < 40 && p.state == 2; ++i) {
+    // Falling against the low piece until it lands on it: no slide on the way.
+    int falling = 0;
+    for (int i = 0; i < 60; ++i) {
         w.steps();
-        EXPECT_EQ(p.iswalljumpslide, 0);
+        EXPECT_EQ(p.iswalljumpslide, 0) << i;
+        if (falling > 0 && p.state < 2) break;
+        falling += p.state == 2;
     }
+    EXPECT_LT(p.state, 2) << "landed";
+    EXPECT_GE(falling, 20);
+    EXPECT_EQ(p.y, 160) << "on top of the piece, not slid down its side";
     // Rising beside the tall wall: the slide waits for the top of the jump.
     obj_player& q = w.spawn(1974, 120);
     q.yspeed = -3;
@@ -356,8 +363,10 @@ TEST(PlayerSwim, StrokesSinkAndBottomWalk) {
         const char* what;
         int extra_key;  // held with the jump key, 0 for none
         double stroke;
+        bool sinks_at_limit;  // long enough under way to reach the fall limit
     };
-    const Case cases[] = {{"plain", 0, -2}, {"up held", kUp, -3}, {"down held", kDown, -1}};
+    const Case cases[] = {
+        {"plain", 0, -2, true}, {"up held", kUp, -3, true}, {"down held", kDown, -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld w(testing::kTerrainRoom);
@@ -372,14 +381,27 @@ TEST(PlayerSwim, StrokesSinkAndBottomWalk) {
         EXPECT_EQ(w.plays(snd_swim), 1);
         w.release(kJump);
         if (c.extra_key != 0) w.release(c.extra_key);
-        // Open water: slower by 1/16 a step, sinking at no more than 2.
+        // Off the bottom in the next step, still at the stroke's speed (the bottom's gravity
+        // was 0); then slower by 1/16 a step, sinking at no more than 2, down to the bottom.
+        w.steps();
+        EXPECT_EQ(p.state, 2);
+        EXPECT_EQ(p.yspeed, c.stroke);
         double last = p.yspeed;
-        for (int k = 0; k < 60 && p.state == 2; ++k) {
+        int in_open_water = 1;
+        bool at_limit = false;
+        for (int k = 0; k < 300; ++k) {
             w.steps();
             if (p.state < 2) break;
+            ++in_open_water;
             EXPECT_DOUBLE_EQ(p.yspeed, std::min(last + 0.0625, 2.0)) << k;
+            at_limit |= p.yspeed == 2;
             last = p.yspeed;
         }
+        EXPECT_EQ(p.state, 0) << "back on the bottom";
+        EXPECT_EQ(p.y, 192);
+        // Up and back down: at least the steps that take the stroke's speed to 0 and back.
+        EXPECT_GE(in_open_water, 2 * -c.stroke / 0.0625) << in_open_water;
+        EXPECT_EQ(at_limit, c.sinks_at_limit);
     }
     // On the bottom the walk tops out at 0.5 and friction stops it.
     PlayerWorld w(testing::kTerrainRoom);

@@ -4,6 +4,8 @@
 // golden bolt), and the message box holding the weather still.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "common/asset_ids.h"
@@ -104,16 +106,26 @@ TEST(Parallax, LayerStacksAtTwoViewPositions) {
     }
 }
 
-// A flash's fog left on from the frame before never blackens the sky: it lies behind the
-// flash.
-TEST(Parallax, FogLeftOnDoesNotReachTheSky) {
+// While a flash lasts, the fog it left on from the frame before reaches the sky too, which
+// turns black behind the flash; fog that outlives its flash (the room changed under it)
+// never does.
+TEST(Parallax, FlashFogBlackensTheSkyOnlyWhileTheFlashLasts) {
     CameraWorld w;
     w.enter(w.level(4000, 480, 100, rm_level3));
     const engine::Image clear = backdrop(w, 300, 0);
+    auto black = [](const engine::Image& img) {
+        return std::all_of(img.pixels.begin(), img.pixels.end(),
+                           [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
+    };
+    ASSERT_FALSE(black(clear));
     engine::d3d_set_fog(true, 0, 0, 0);
-    const engine::Image fogged = backdrop(w, 300, 0);
+    EXPECT_TRUE(clear.pixels == backdrop(w, 300, 0).pixels) << "no flash";
+    engine::instance_create(0, 0, ids::obj_thunder_sheet);
+    ASSERT_TRUE(engine::instance_exists(ids::obj_thunder_sheet));
+    engine::d3d_set_fog(true, 0, 0, 0);
+    EXPECT_TRUE(black(backdrop(w, 300, 0))) << "under the flash";
     engine::d3d_set_fog(false, 0, 0, 0);
-    EXPECT_TRUE(clear.pixels == fogged.pixels);
+    EXPECT_TRUE(clear.pixels == backdrop(w, 300, 0).pixels) << "fog off";
 }
 
 TEST(Parallax, DriftCaveWallPhaseAndFileSelectScreens) {

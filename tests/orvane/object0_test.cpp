@@ -108,6 +108,30 @@ TEST_F(Orvane, EnterBindsAtAPromptAndEndsOnceAllAreSet) {
     EXPECT_FALSE(r.running());
 }
 
+// Enter ends the tool only when the file still holds every key it bound: keys another program
+// put back meanwhile are written again; a file that cannot be written keeps the tool open.
+TEST_F(Orvane, EndsOnlyWhenTheFileHoldsTheBoundKeys) {
+    start();
+    for (int code = 65; code < 73; ++code) press(code);
+    ASSERT_EQ(tool().step, 8);
+    // The game writes at the same time, with the old keys.
+    std::ofstream(dir / "qelt.ini") << "[CONTROLS]\nleft=37\nright=39\n[QELT]\nresolution=1\n";
+    fs::permissions(dir / "qelt.ini", fs::perms::owner_read | fs::perms::group_read);
+    press(engine::vk_enter);
+    EXPECT_TRUE(r.running());
+    EXPECT_NE(tool().note.find("no longer holds"), std::string::npos) << tool().note;
+
+    fs::permissions(dir / "qelt.ini", fs::perms::owner_read | fs::perms::owner_write);
+    r.input.post_key(engine::vk_enter, true);
+    r.step();
+    EXPECT_FALSE(r.running());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
+    }
+    EXPECT_EQ(file_text().find("resolution=1") != std::string::npos, true)
+        << "the game's key stays";
+}
+
 TEST_F(Orvane, RefusesNoKeyAndNotesDuplicatesAndReservedKeys) {
     start();
     r.step();

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit.h"
@@ -27,11 +28,15 @@ struct BackgroundSpec {
     std::function<void(Canvas&)> draw;
 };
 
+// Characters first to last, both included.
+using CharRanges = std::vector<std::pair<int, int>>;
+
 struct FontSpec {
     std::string name, sprite;
     int first = 32;
     bool proportional = true;
     int separation = 1;
+    CharRanges ranges;  // the sheet's characters when they are not one run from `first`
 };
 
 std::vector<SpriteSpec> terrain_sprites();
@@ -51,6 +56,11 @@ std::vector<BackgroundSpec> orvane_backgrounds();
 Canvas rotated(const Canvas& src, double turns, double cx, double cy);
 void coin_face(Canvas& c, double cx, double cy, double r, int f, int frames, Colour base);
 void puff(Canvas& c, int f, int frames, Colour col);
+// The lumenite's crystal in a 24 x 24 frame around (12, 12); f moves the light across it.
+void gem(Canvas& c, int f, Colour col);
+// Draws src narrowed to k of its width about column cx (k near 0: seen edge-on), as a turning
+// thing looks.
+void squeeze(Canvas& dst, const Canvas& src, double k, double cx);
 // Frame f of an upright pipe, 32 x 16: 0 the rim, 1 a slice of the body.
 void pipe_upright(Canvas& c, int f);
 

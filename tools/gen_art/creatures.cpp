@@ -43,6 +43,28 @@ void puff(Canvas& c, int f, int frames, Colour col) {
     }
 }
 
+void squeeze(Canvas& dst, const Canvas& src, double k, double cx) {
+    for (int y = 0; y < dst.height(); ++y)
+        for (int x = 0; x < dst.width(); ++x) {
+            const double sx = cx + (x + 0.5 - cx) / std::max(0.2, k);
+            dst.set(x, y, src.get(int(std::floor(sx)), y));
+        }
+}
+
+void gem(Canvas& c, int f, Colour col) {
+    // A faceted crystal drawn in a 24 x 24 frame around (12, 12); light runs across it.
+    c.fill_poly({{12, 2}, {20, 9}, {12, 22}, {4, 9}}, col);
+    c.fill_poly({{12, 2}, {16, 9}, {12, 22}, {8, 9}}, lighter(col, 0.3));
+    const int gx = 4 + (f * 2) % 16;
+    c.line(gx, 4, gx + 3, 18, lighter(col, 0.7));
+    c.fill_poly({{12, 2}, {20, 9}, {12, 22}, {4, 9}}, 0);  // cut the outside of the glint
+    c.fill_poly({{12, 2}, {20, 9}, {12, 22}, {4, 9}}, col);
+    c.fill_poly({{12, 2}, {16, 9}, {12, 22}, {8, 9}}, lighter(col, 0.3));
+    c.line(4, 9, 20, 9, lighter(col, 0.6));
+    c.set(8 + f % 8, 6, pal::white);
+    c.outline();
+}
+
 namespace {
 
 SpriteSpec spec(std::string name, int w, int h, int frames, int xo, int yo,
@@ -104,14 +126,17 @@ void bird(Canvas& c, int f, Colour col) {
     c.outline();
 }
 
+// 8 x 8 around its middle: wings spread (frame 0) and folded up (frame 1).
 void butterfly(Canvas& c, int f, Colour col) {
-    const double open = f == 0 ? 5 : 2;
-    c.fill_ellipse(8 - open / 2 - 1, 6, open, 4, col);
-    c.fill_ellipse(8 + open / 2 + 1, 6, open, 4, col);
-    c.fill_ellipse(8 - open / 2, 10, open * 0.7, 3, darker(col, 0.2));
-    c.fill_ellipse(8 + open / 2, 10, open * 0.7, 3, darker(col, 0.2));
-    c.fill_rect(8, 4, 8, 12, pal::ink);
-    c.outline();
+    if (f == 0) {
+        c.fill_ellipse(2, 2.5, 1.6, 1.6, col), c.fill_ellipse(5, 2.5, 1.6, 1.6, col);
+        c.fill_ellipse(2.5, 5, 1.2, 1.2, darker(col, 0.2));
+        c.fill_ellipse(4.5, 5, 1.2, 1.2, darker(col, 0.2));
+    } else {
+        c.fill_ellipse(2.8, 2.5, 0.9, 2, col), c.fill_ellipse(4.2, 2.5, 0.9, 2, col);
+    }
+    c.fill_rect(3, 1, 3, 6, pal::ink);
+    c.set(2, 0, pal::ink), c.set(4, 0, pal::ink);
 }
 
 void star_item(Canvas& c, int f, int frames, Colour col) {
@@ -119,11 +144,7 @@ void star_item(Canvas& c, int f, int frames, Colour col) {
     Canvas s(c.width(), c.height());
     s.star(8, 8.5, 7.5, 3.5, 0, col);
     s.set(6, 7, pal::ink), s.set(10, 7, pal::ink);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const double sx = 8 + (x + 0.5 - 8) / std::max(0.2, k);
-            c.set(x, y, s.get(int(std::floor(sx)), y));
-        }
+    squeeze(c, s, k, 8);
     c.shade(0.3);
     c.outline();
 }
@@ -134,20 +155,6 @@ void sparkle(Canvas& c, int f, int frames, Colour col) {
     c.fill_poly({{cx, cy - r}, {cx + r * 0.25, cy}, {cx, cy + r}, {cx - r * 0.25, cy}}, col);
     c.fill_poly({{cx - r, cy}, {cx, cy - r * 0.25}, {cx + r, cy}, {cx, cy + r * 0.25}}, col);
     c.set(int(cx), int(cy), pal::white);
-}
-
-void gem(Canvas& c, int f, Colour col) {
-    // A faceted crystal drawn in a 24 x 24 frame around (12, 12); light runs across it.
-    c.fill_poly({{12, 2}, {20, 9}, {12, 22}, {4, 9}}, col);
-    c.fill_poly({{12, 2}, {16, 9}, {12, 22}, {8, 9}}, lighter(col, 0.3));
-    const int gx = 4 + (f * 2) % 16;
-    c.line(gx, 4, gx + 3, 18, lighter(col, 0.7));
-    c.fill_poly({{12, 2}, {20, 9}, {12, 22}, {4, 9}}, 0);  // cut the outside of the glint
-    c.fill_poly({{12, 2}, {20, 9}, {12, 22}, {4, 9}}, col);
-    c.fill_poly({{12, 2}, {16, 9}, {12, 22}, {8, 9}}, lighter(col, 0.3));
-    c.line(4, 9, 20, 9, lighter(col, 0.6));
-    c.set(8 + f % 8, 6, pal::white);
-    c.outline();
 }
 
 }  // namespace
@@ -341,9 +348,12 @@ std::vector<SpriteSpec> creature_sprites() {
         c.shade();
         c.outline();
     }));
-    v.push_back(spec("spr_marti", 6, 5, 1, 3, 2, [](Canvas& c, int) {
-        c.fill_ellipse(3, 2.5, 2.5, 2, pal::orange);
-        c.outline();
+    // A far bird beating its wings: the tips rise and fall around the body.
+    v.push_back(spec("spr_marti", 6, 5, 10, 3, 2, [](Canvas& c, int f) {
+        const int tip = int(std::lround(2 - 2 * std::cos(f * 2 * M_PI / 10)));
+        const Colour col = pal::dark;
+        c.fill_rect(2, 2, 3, 3, col);
+        c.line(0, tip, 2, 2, col), c.line(5, tip, 3, 2, col);
     }));
     for (auto n : {"spr_enemydead", "spr_enemydead2", "spr_enemydead3"}) {
         const Colour col = std::string(n) == "spr_enemydead"    ? pal::green
@@ -488,7 +498,7 @@ std::vector<SpriteSpec> creature_sprites() {
     for (auto [n, col] : hues) {
         v.push_back(spec(std::string("spr_bird_") + n, 16, 16, 4, 8, 0,
                          [col = col](Canvas& c, int f) { bird(c, f, col); }));
-        v.push_back(spec(std::string("spr_butterfly_") + n, 16, 16, 2, 8, 8,
+        v.push_back(spec(std::string("spr_butterfly_") + n, 8, 8, 2, 4, 4,
                          [col = col](Canvas& c, int f) { butterfly(c, f, col); }));
     }
     v.push_back(spec("spr_flowerdecor", 16, 16, 10, 0, 0, [](Canvas& c, int f) {
@@ -509,8 +519,10 @@ std::vector<SpriteSpec> creature_sprites() {
                               "spr_mushroom", "spr_flower", "spr_fervik"}) {
             if (sp.name == n) sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
         }
-        // The upside-down pockrel stands and is carried by its whole frame.
-        if (sp.name == "spr_pockrel_reversed") sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
+        // The upside-down pockrel and a carried shell stand and are carried by their whole
+        // frame.
+        if (sp.name == "spr_pockrel_reversed" || sp.name == "spr_shell_green")
+            sp.bbox = {0, 0, sp.w - 1, sp.h - 1};
     }
     return v;
 }

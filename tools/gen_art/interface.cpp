@@ -81,13 +81,23 @@ bool has_gap(const Canvas& c) {
     return false;
 }
 
-// A glyph sheet: one frame per character from `first`, glyphs left-aligned in their cells so
+CharRanges run(int first, int count) { return {{first, first + count - 1}}; }
+
+// The fonts' characters beyond the plain ones: the tribute's quotation stands in typographic
+// double quotes.
+const CharRanges kQuotedText = {{32, 126}, {0x201C, 0x201D}};
+
+// A glyph sheet: one frame per character of `chars`, glyphs left-aligned in their cells so
 // a proportional font measures them by their pixels.
-SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h, int first,
-                       int count, double px, int base, Colour col, bool outlined, int xo = 0,
-                       int yo = 0) {
+SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h,
+                       const CharRanges& chars, double px, int base, Colour col, bool outlined,
+                       int xo = 0, int yo = 0) {
+    std::vector<int> codes;
+    for (auto [lo, hi] : chars)
+        for (int ch = lo; ch <= hi; ++ch) codes.push_back(ch);
+    const int count = int(codes.size());
     return spec(std::move(name), w, h, count, xo, yo, [=](Canvas& c, int f) {
-        const int ch = first + f, x0 = outlined ? 1 : 0;
+        const int ch = codes[f], x0 = outlined ? 1 : 0;
         font->glyph(c, ch, px, x0, base, col);
         if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
             // At small sizes the dot runs into the stem and "i" reads as "l": the dotless
@@ -129,21 +139,25 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     std::vector<SpriteSpec> v;
 
     // Glyph sheets.
-    v.push_back(glyph_sheet("spr_numbers", mono, 10, 10, '0', 10, 12, 9, pal::white, false));
-    v.push_back(glyph_sheet("spr_font", sans, 9, 9, 33, 94, 10, 8, pal::white, false));
+    v.push_back(glyph_sheet("spr_numbers", mono, 10, 10, run('0', 10), 12, 9, pal::white, false));
+    v.push_back(glyph_sheet("spr_font", sans, 9, 9, run(33, 94), 10, 8, pal::white, false));
     v.push_back(
-        glyph_sheet("spr_font_outline", sans, 11, 11, 33, 94, 10, 9, pal::white, true, 1, 1));
-    v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, 33, 94, 11, 9, pal::ink, false));
-    // Outlined: a menu's chosen row is drawn in its highlight bar's own colour.
-    v.push_back(glyph_sheet("spr_fontoptions", sans, 11, 15, 33, 94, 13, 12, pal::white, true));
+        glyph_sheet("spr_font_outline", sans, 11, 11, run(33, 94), 10, 9, pal::white, true, 1, 1));
+    v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, run(33, 94), 11, 9, pal::ink, false));
+    // Outlined: a menu's chosen row is drawn in its highlight bar's own colour. Monospaced
+    // letters keep even the widest glyph and its outline inside the 9-pixel cell.
+    v.push_back(glyph_sheet("spr_fontoptions", mono, 9, 14, run(33, 94), 12, 11, pal::white, true));
     // "-" to "z": the star select's heading is capitals, its "world" label lower case.
     v.push_back(
-        glyph_sheet("spr_fontbig", sans, 16, 16, 45, 'z' - 45 + 1, 18, 14, pal::yellow, true));
-    v.push_back(glyph_sheet("spr_fontblack", sans, 9, 9, 33, 94, 10, 8, pal::ink, false));
-    v.push_back(glyph_sheet("spr_font_fileselect", sans, 9, 9, 33, 94, 10, 8, pal::sand, true));
-    v.push_back(glyph_sheet("spr_fnt_debug", mono, 7, 12, 32, 95, 11, 9, pal::white, false));
-    v.push_back(glyph_sheet("spr_fnt_disclaimer", sans, 30, 44, 32, 95, 36, 34, pal::white, false));
-    v.push_back(glyph_sheet("spr_fnt_ostrel", serif, 26, 40, 32, 95, 32, 30, pal::white, false));
+        glyph_sheet("spr_fontbig", sans, 16, 16, run(45, 'z' - 45 + 1), 18, 14, pal::yellow, true));
+    v.push_back(glyph_sheet("spr_fontblack", sans, 9, 9, run(33, 94), 10, 8, pal::ink, false));
+    v.push_back(
+        glyph_sheet("spr_font_fileselect", sans, 9, 9, run(33, 94), 10, 8, pal::sand, true));
+    v.push_back(glyph_sheet("spr_fnt_debug", mono, 7, 12, run(32, 95), 11, 9, pal::white, false));
+    v.push_back(
+        glyph_sheet("spr_fnt_disclaimer", sans, 30, 44, run(32, 95), 36, 34, pal::white, false));
+    v.push_back(
+        glyph_sheet("spr_fnt_ostrel", serif, 26, 40, kQuotedText, 32, 30, pal::white, false));
     // Frame f numbers world f + 1: the star select shows frame 0 for the first world.
     v.push_back(spec("spr_worldnumber", 16, 16, 10, 0, 0, [mono](Canvas& c, int f) {
         mono->glyph(c, '0' + (f + 1) % 10, 18, 2, 14, pal::yellow);
@@ -151,8 +165,10 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     }));
 
     // HUD.
+    // The coin count is drawn 8 rows below the icon's top, over the icon's lower part: the
+    // coin keeps to the top 8 rows, above the digits.
     v.push_back(spec("spr_coinhud", 17, 17, 4, 0, 0,
-                     [](Canvas& c, int f) { coin_face(c, 8.5, 8.5, 7, f, 4, pal::gold); }));
+                     [](Canvas& c, int f) { coin_face(c, 8.5, 3.5, 3, f, 4, pal::gold); }));
     v.push_back(spec("spr_greenstarhud", 17, 17, 8, 0, 0, [](Canvas& c, int f) {
         c.star(8.5, 9, 7.5, 3.5, f / 40.0, rgb(24, 20, 37, 140));
         c.outline(pal::green);
@@ -167,12 +183,13 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
         c.shade();
         c.outline();
     }));
+    // The star select's lumenites turn about their upright axis.
     for (auto n : {"spr_lumenitehud", "spr_lumenitehud_unfinished"}) {
         const Colour col = std::string(n) == "spr_lumenitehud" ? pal::teal : pal::grey;
-        v.push_back(spec(n, 32, 32, 1, 16, 16, [col](Canvas& c, int) {
-            c.fill_poly({{16, 2}, {27, 12}, {16, 30}, {5, 12}}, col);
-            c.fill_poly({{16, 2}, {21, 12}, {16, 30}, {11, 12}}, lighter(col, 0.3));
-            c.outline();
+        v.push_back(spec(n, 24, 24, 8, 12, 12, [col](Canvas& c, int f) {
+            Canvas g(24, 24);
+            gem(g, f, col);
+            squeeze(c, g, std::abs(std::cos(f * M_PI / 8)), 12);
         }));
     }
     v.push_back(spec("spr_rank", 35, 38, 3, 17, 19, [sans](Canvas& c, int f) {
@@ -298,9 +315,9 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
 
 std::vector<FontSpec> font_assets() {
     // Drawn fonts of the runner are sprite fonts here; the glyph sheets come from DejaVu.
-    return {{"fnt_debug", "spr_fnt_debug", 32, false, 0},
-            {"fnt_disclaimer", "spr_fnt_disclaimer", 32, true, 2},
-            {"fnt_ostrel", "spr_fnt_ostrel", 32, true, 1}};
+    return {{"fnt_debug", "spr_fnt_debug", 32, false, 0, {}},
+            {"fnt_disclaimer", "spr_fnt_disclaimer", 32, true, 2, {}},
+            {"fnt_ostrel", "spr_fnt_ostrel", 32, true, 1, kQuotedText}};
 }
 
 std::vector<BackgroundSpec> backgrounds() {
@@ -407,8 +424,10 @@ std::vector<BackgroundSpec> backgrounds() {
             for (int x = 4; x < 48; x += 8) c.fill_rect(x, 0, x + 1, 69, darker(pal::red, 0.4));
         });
     }
+    // The file select's layers scroll down and tile both ways, so each wraps at its edges.
     add("bgr_fs_space", 426, 240, [](Canvas& c) {
-        c.vgradient(0, 0, 425, 239, rgb(10, 10, 30), rgb(40, 20, 70));
+        c.vgradient(0, 0, 425, 119, rgb(10, 10, 30), rgb(40, 20, 70));
+        c.vgradient(0, 120, 425, 239, rgb(40, 20, 70), rgb(10, 10, 30));
         for (int i = 0; i < 120; ++i) c.set((i * 151) % 426, (i * 67) % 240, pal::white);
     });
     add("bgr_fs_rainbow", 426, 240, [](Canvas& c) {
@@ -418,14 +437,28 @@ std::vector<BackgroundSpec> backgrounds() {
                         rgb(red(col), green(col), blue(col), 120));
         }
     });
-    for (auto [n, y] :
-         {std::pair{"bgr_fs_blocksbg", 140}, {"bgr_fs_blocksmd", 170}, {"bgr_fs_blocksfr", 200}})
-        add(n, 426, 240, [y = y](Canvas& c) {
-            for (int x = 0; x < 426; x += 24) {
-                const Colour col = hsv(x / 426.0, 0.5, 0.8);
-                const int top = y + (x * 7) % 30;
-                c.fill_rect(x, top, x + 15, 239, col);
-                c.rect(x, top, x + 15, 239, pal::ink);
+    // Floating blocks, smaller and dimmer the farther the layer.
+    struct Blocks {
+        const char* name;
+        int count, size, alpha, seed;
+    };
+    for (const Blocks b :
+         {Blocks{"bgr_fs_blocksbg", 18, 8, 110, 1}, Blocks{"bgr_fs_blocksmd", 12, 12, 170, 2},
+          Blocks{"bgr_fs_blocksfr", 8, 16, 255, 3}})
+        add(b.name, 426, 240, [b](Canvas& c) {
+            for (int i = 0; i < b.count; ++i) {
+                const int x = (i * 157 + b.seed * 61) % 426;
+                const int y = (i * 89 + b.seed * 37 + (i % 3) * 40) % 240;
+                const Colour col = hsv((i * 0.13 + b.seed * 0.3), 0.5, 0.85);
+                const Colour fill = rgb(red(col), green(col), blue(col), b.alpha);
+                const int s = b.size - 1;
+                for (int dx : {-426, 0, 426})
+                    for (int dy : {-240, 0, 240}) {
+                        c.fill_rect(x + dx, y + dy, x + dx + s, y + dy + s, fill);
+                        c.fill_rect(x + dx + 1, y + dy + 1, x + dx + s - 1, y + dy + 2,
+                                    lighter(fill, 0.4));
+                        c.rect(x + dx, y + dy, x + dx + s, y + dy + s, rgb(24, 20, 37, b.alpha));
+                    }
             }
         });
     add("bgr_scanlines", 426, 240, [](Canvas& c) {
@@ -460,7 +493,7 @@ std::vector<BackgroundSpec> backgrounds() {
 
 std::vector<SpriteSpec> orvane_sprites(const std::string& font_dir) {
     auto mono = std::make_shared<Font>(font_dir + "/DejaVuSansMono-Bold.ttf");
-    return {glyph_sheet("spr_font", mono, 8, 9, 33, 94, 10, 8, pal::white, false)};
+    return {glyph_sheet("spr_font", mono, 8, 9, run(33, 94), 10, 8, pal::white, false)};
 }
 
 std::vector<BackgroundSpec> orvane_backgrounds() {

@@ -134,7 +134,7 @@ RoomStart level1_room() {
     // that mission; two falling platforms in the race).
     put("obj_platform_solidtop", 2304, 176, 1, 1, "level1_lower_in_1");
     put("obj_right", 2304, 184);
-    put("obj_left", 2400, 184);
+    put("obj_left", 2416, 184);
     for (int x = 2320; x <= 2400; x += 16) put("obj_coin", x, 160, 1, 1, "level1_lower_in_1");
     put("obj_platform_solidtop_fall", 2288, 176, 1, 1, "missions_2");
     put("obj_platform_solidtop_fall", 2400, 176, 1, 1, "missions_2");
@@ -310,6 +310,16 @@ RoomStart level1_room() {
     ground(8016, 8128, 128);
     put("obj_lumenite", 8024, 96, 1, 1, "missions_0");
 
+    // More to collect on the way, placed last so that the ids before them stay: coins on the
+    // flat before the rolling hills and at the walkers' feet before the checkpoint, a few in
+    // the air over both, and a row on the breather's bricks.
+    coin_line(4736, 176, 4);
+    coin_line(3920, 176, 4);
+    coin_line(5568, 176, 3);
+    coin_line(3952, 128, 3);
+    coin_line(4752, 128, 2);
+    coin_line(7424, 96, 9);
+
     ground_tiles(r);
     for (std::size_t i = 0; i < pipes.size(); ++i)
         upright_pipe_tiles(r, pipes[i].first, pipes[i].second, pipe_rows[i]);
@@ -381,7 +391,7 @@ RoomStart level1_cave_room() {
     put("obj_solid", 720, 176, 2, 2);
     put("obj_gnashelplant", 736, 192);
     put("obj_solid", 752, 160, 4, 3);
-    put("obj_lumenite", 776, 132, 1, 1, "missions_1");
+    put("obj_lumenite", 776, 132);  // walled off by the rock but in the second mission
     // The brick roof, open under the light rays.
     for (auto [x0, x1] :
          {std::pair{16, 64}, {96, 128}, {208, 240}, {448, 512}, {544, 640}, {672, 720}, {752, 832}})

@@ -108,7 +108,7 @@ RoomStart level2_room() {
     put("obj_solid", 1248, 208, 42, 2);  // 1248..1919
     put.plant_pipe(1296, 176, 2);
     put("obj_qblock", 1360, 144);
-    put("obj_qblock_item", 1376, 144, 1, 1, "sprout_flower");
+    put("obj_qblock_item", 1376, 144);  // a mushroom
     put("obj_qblock", 1392, 144);
     put.coins(1360, 112, 3);
     put("obj_dravon", 1520, 192);
@@ -242,46 +242,63 @@ RoomStart level2_cave_room() {
     return r;
 }
 
-// The end: a pool on the ground, a stair of wooden ledges up the tower's side, the goal pole
-// on its top and the lumenite beyond it.
+// The end, left to right along the ground: two dravons and a pipe plant to hop; a shallow
+// pool (wade it, or ride the platform that swings over it and hop onto the falling one at its
+// far side); pockrels and a dravon; a pen of three cactorn columns under a bridge with mines
+// hanging over it (walk across, do not jump); a lift beside the tower, and on the tower's top
+// two chains of mines to walk under and the lumenite at the far end.
 RoomStart level2_end_room() {
     RoomStart r = level_room("rm_level2_e", 1600, 480, kSky);
     r.tileset = "bgr_tiles_water";
     r.view_follow = "obj_player", r.view_hborder = r.view_w / 2 - 16,
     r.view_vborder = r.view_h / 2 - 16;
-    int id = 107000;
-    auto put = [&](const char* obj, double x, double y, double xs = 1, double ys = 1) {
-        r.instances.push_back({obj, id++, x, y, xs, ys});
-    };
+    LevelPlacer put{r, {{107000, 107999}}, {}};
     put("obj_solid", 0, 0, 1, 30);     // west wall
     put("obj_solid", 1584, 0, 1, 30);  // east wall
     put("obj_player", 48, 416);
-    put("obj_solid", 0, 448, 30, 2);  // 0..479
-    for (int x = 160; x <= 256; x += 16) put("obj_coin", x, 416);
-    for (int x : {96, 304, 880}) put("obj_flowerdecor", x, 432);
-    for (int x : {128, 336, 1120}) put("obj_bird", x, 432);
-    put("obj_solid", 480, 464, 20, 1);    // the pool's floor
-    put("obj_solidtop", 592, 400, 6, 1);  // a ledge over the pool: wading is slow
-    put("obj_solid", 800, 448, 25, 2);    // 800..1199
-    put("obj_pockrel", 900, 432);
-    put("obj_pockrel", 940, 432);
-    // The stair up the tower's side: steps rising to the right, each a short hop up.
-    for (int i = 0; i < 4; ++i) {
-        put("obj_solidtop", 1008 + 48 * i, 400 - 48 * i, i == 3 ? 3 : 4, 1);
-        put("obj_coin", 1032 + 48 * i, 368 - 48 * i);
-    }
-    put("obj_solid", 1200, 208, 24, 15);  // the tower, 1200..1583 from y 208
-    put("obj_coin", 1248, 176);
-    put("obj_coin", 1280, 176);
-    // The goal: the waving flag beside the pole, the lumenite beyond.
-    put("obj_poleflag", 1368, 64);
-    put("obj_solid", 1392, 48);
-    put("obj_climb2", 1392, 64, 1, 9);
+    put("obj_solid", 0, 448, 78, 2);  // 0..1247
+    put("obj_flowerdecor", 80, 432);
+    put("obj_bird", 144, 432);
+    put.coins(112, 416, 5);
+    put.plant_pipe(256, 416, 2);
+    put.coin_arc(232, 384, 5);
+    put("obj_dravon", 200, 432);  // two to stomp twice, or once with a spin jump
+    put("obj_dravon", 368, 432);
+    // The pool 432..687, one tile deep on the level ground: wading out needs no jump.
+    put("obj_platform_solidtop", 448, 384);  // starts on its marker, swings to the far one
+    put("obj_right", 448, 384);
+    put("obj_left", 608, 384);
+    put.coins(472, 336, 6, 24);
+    put("obj_platform_solidtop_fall", 640, 352);
+    put.coins(648, 320, 2);
+    // Pockrels and a dravon before the pen.
+    put("obj_bird", 712, 432);
+    put("obj_pockrel", 744, 432);
+    put("obj_pockrel", 776, 432);
+    put("obj_flowerdecor", 800, 432);
+    put("obj_dravon", 824, 432);
+    // The pen: walls 48 high, stalls of 80 for columns of 4, 5 and 4, the bridge 48 above the
+    // walls; the mines hang over the bridge, above a jump from the wall but in reach of one
+    // from the bridge.
+    put.cactorn_pen(896, 448, {4, 5, 4}, 5);
+    for (int x : {976, 1024, 1072, 1120}) put("obj_mine", x, 272);
+    // The lift in the shaft between the pen and the tower: from the floor up past the tower's
+    // top and back, for ever; coins up the shaft.
+    put("obj_platform_solidtop", 1200, 440);
+    put("obj_up", 1200, 440);
+    put("obj_down", 1200, 184);
+    for (int y : {352, 288, 224}) put("obj_coin", 1216, y);
+    // The tower and its top.
+    put("obj_solid", 1248, 208, 21, 17);  // 1248..1583
+    put("obj_flowerdecor", 1296, 192);
+    put("obj_bird", 1376, 192);
+    for (int x : {1408, 1456})
+        for (int y : {128, 144}) put("obj_mine", x, y);
+    put.coins(1408, 176, 4);
     put("obj_lumenite", 1500, 176);
-    const int water = id;
-    put("obj_swim", 480, 432, 20, 2);
+    const int water = r.instances.back().id + 1;
+    put("obj_swim", 432, 432, 16, 1);
     ground_tiles(r, water);
-    for (int row = 4; row < 13; ++row) r.tiles.emplace_back(row * 100 + 1392 / 16, 10);  // pole
     return r;
 }
 

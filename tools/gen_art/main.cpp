@@ -120,12 +120,15 @@ int main(int argc, char** argv) {
                    {{"backgrounds", write_backgrounds(tool, art::orvane_backgrounds())}});
 
         json fonts = json::array();
-        for (const auto& f : art::font_assets())
-            fonts.push_back({{"name", f.name},
-                             {"sprite", f.sprite},
-                             {"first", f.first},
-                             {"proportional", f.proportional},
-                             {"separation", f.separation}});
+        for (const auto& f : art::font_assets()) {
+            json font = {{"name", f.name},
+                         {"sprite", f.sprite},
+                         {"first", f.first},
+                         {"proportional", f.proportional},
+                         {"separation", f.separation}};
+            if (!f.ranges.empty()) font["ranges"] = f.ranges;
+            fonts.push_back(font);
+        }
         write_json(out / "fonts.json", {{"fonts", fonts}});
         art::write_rooms(out);
         std::cout << sprites.size() << " sprites, " << bgs.size() << " backgrounds, "

@@ -49,15 +49,17 @@ void moving_platform(LevelPlacer& put, int x, int y, int x_to, int y_to) {
     }
 }
 
-// A voltrin swinging between two opposite markers: across (left and right) or up and down.
+// A voltrin swinging between two opposite markers, across or up and down. It rests until a
+// marker steers it, so it starts on the one that sends it towards the other: on an obj_right
+// with an obj_left 112 to the right, or on an obj_up with an obj_down 112 above.
 void voltrin(LevelPlacer& put, int x, int y, bool across) {
     put("obj_voltrin", x, y);
     if (across) {
-        put("obj_left", x - 48, y);
-        put("obj_right", x + 64, y);
+        put("obj_right", x - 8, y);
+        put("obj_left", x - 8 + 112, y);
     } else {
-        put("obj_up", x, y - 48);
-        put("obj_down", x, y + 64);
+        put("obj_up", x - 8, y);
+        put("obj_down", x - 8, y - 112);
     }
 }
 
@@ -192,11 +194,11 @@ RoomStart tblevel1_room() {
     put.fixed(101347, "obj_greenstar", 2688, 224);
     put.ground(2736, 3792, 208);
     // Voltrins swinging between markers: wait for the gap.
-    voltrin(put, 2848, 160, true);
-    voltrin(put, 3008, 112, false);
+    voltrin(put, 2808, 160, true);
+    voltrin(put, 3008, 176, false);
     put.coins(2944, 176, 4);
-    voltrin(put, 2576, 112, false);
-    voltrin(put, 2800, 64, true);
+    voltrin(put, 2576, 176, false);
+    voltrin(put, 2760, 64, true);
     // Sweeping hazards that cross the player's plane all at once: pass between crossings.
     for (int x = 3104; x < 3488; x += 64)
         for (int y : {144, 176}) put("obj_voltrinpliv", x, y);
@@ -306,7 +308,8 @@ RoomStart level3_room() {
     moving_platform(put, 5456, 352, 5456, 240);
     put.coin_arc(5440, 5600, 416, 64);  // pit 5440..5567
     put.ground(5568, 6464, 448);
-    put("obj_trudlet_tower", 5760, 432);
+    put("obj_trudlet_tower", 5760, 416);  // on its base, placed next
+    put("obj_trudlet", 5760, 432);
     put("obj_bird", 5900, 432);
     put("obj_bird", 5700, 432);
     put("obj_flowerdecor", 5650, 432);

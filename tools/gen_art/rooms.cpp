@@ -461,7 +461,8 @@ std::vector<RoomStart> room_starts() {
     int slot = 0;
     for (const char* b : {"bgr_fs_space", "bgr_fs_rainbow", "bgr_fs_blocksbg", "bgr_fs_blocksmd",
                           "bgr_fs_blocksfr"})
-        fs.backgrounds.push_back({{"index", slot++}, {"background", b}, {"htiled", true}});
+        fs.backgrounds.push_back(
+            {{"index", slot++}, {"background", b}, {"htiled", true}, {"vtiled", true}});
     fs.backgrounds.push_back(
         {{"index", 5}, {"background", "bgr_scanlines"}, {"foreground", true}, {"stretch", true}});
     fileselect_instances(fs);

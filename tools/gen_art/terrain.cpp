@@ -252,7 +252,11 @@ std::vector<SpriteSpec> terrain_sprites() {
     auto wall = spec("spr_wallkeshl1", 16, 16, 1, [](Canvas& c, int) { brick(c, pal::purple); });
     wall.precise = true;
     v.push_back(wall);
-    v.push_back(spec("spr_movingpipe", 32, 16, 2, pipe_upright));
+    // The moving pipe and the speed pad act by their whole rectangle, not by their drawn
+    // pixels: a pad's launching row is the one above its top edge.
+    auto mp = spec("spr_movingpipe", 32, 16, 2, pipe_upright);
+    mp.bbox = {0, 0, 31, 15};
+    v.push_back(mp);
     auto pst = spec("spr_platform_solidtop", 48, 16, 1,
                     [](Canvas& c, int) { platform(c, pal::grey, pal::dark, false); });
     pst.bbox = {0, 0, 47, 4};
@@ -265,14 +269,16 @@ std::vector<SpriteSpec> terrain_sprites() {
                    [](Canvas& c, int) { platform(c, pal::grey, pal::dark, true); });
     ps.bbox = {0, 0, 47, 15};
     v.push_back(ps);
-    v.push_back(spec("spr_speedpad", 32, 16, 10, [](Canvas& c, int f) {
+    auto pad = spec("spr_speedpad", 32, 16, 10, [](Canvas& c, int f) {
         c.fill_rect(0, 10, 31, 15, pal::dark);
         for (int i = -1; i < 4; ++i) {
             const double x = i * 10 + f;
             c.fill_poly({{x, 11}, {x + 5, 13}, {x, 15}}, pal::yellow);
         }
         c.rect(0, 10, 31, 15, pal::ink);
-    }));
+    });
+    pad.bbox = {0, 0, 31, 15};
+    v.push_back(pad);
     auto spike = spec("spr_spike", 18, 16, 5, [](Canvas& c, int f) {
         const int shake = (f % 2) ? 1 : 0;
         c.fill_rect(1, 0, 16, 3, pal::dark);
@@ -283,13 +289,16 @@ std::vector<SpriteSpec> terrain_sprites() {
         c.shade();
     });
     spike.xo = 1;
+    spike.bbox = {1, 0, 16, 15};  // x to x + 15, the shaking column aside
     v.push_back(spike);
-    v.push_back(spec("spr_spike2", 16, 16, 1, [](Canvas& c, int) {
+    auto spike2 = spec("spr_spike2", 16, 16, 1, [](Canvas& c, int) {
         c.fill_rect(0, 12, 15, 15, pal::dark);
         for (int i = 0; i < 4; ++i)
             c.fill_poly({{i * 4.0, 12}, {i * 4 + 4.0, 12}, {i * 4 + 2.0, 1}}, pal::grey);
         c.shade();
-    }));
+    });
+    spike2.bbox = {0, 0, 15, 15};
+    v.push_back(spike2);
     v.push_back(spec("spr_spike3", 16, 16, 1, [](Canvas& c, int) {
         // A spiked ball hanging in the air.
         for (int i = 0; i < 8; ++i) {
@@ -353,6 +362,7 @@ std::vector<SpriteSpec> terrain_sprites() {
     });
     cpf.xo = -1, cpf.yo = -8;
     cpf.precise = true;
+    cpf.bbox = {0, 0, 26, 17};  // from x + 1, y + 8 to x + 27, y + 25
     v.push_back(cpf);
     v.push_back(spec("spr_poleflag", 32, 24, 1, [](Canvas& c, int) {
         c.fill_poly({{2, 2}, {30, 10}, {2, 21}}, pal::green);

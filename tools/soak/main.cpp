@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -31,8 +30,10 @@
 #include "app/headless_game.h"
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
+#include "engine/gfx/screen_save.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
+#include "engine/platform/write_file.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/runner.h"
 
@@ -216,9 +217,18 @@ std::size_t count_bound(const engine::Runner& r, std::size_t fixed) {
     return kPlacedFactor * placed + kCountMargin;
 }
 
+// A report the game makes by design: a run that draws nothing has no picture for F9's
+// screenshot, and says so, as the game program's undrawn headless run does.
+bool expected_report(const std::string& message, bool drawn) {
+    const std::string_view m = message, tail = engine::kNoPictureToSave;
+    return !drawn && m.size() >= tail.size() && m.substr(m.size() - tail.size()) == tail;
+}
+
 // What went wrong after a step, or nothing.
-std::optional<std::string> check(const engine::Runner& r, std::size_t fixed_bound) {
-    if (!r.errors.messages().empty()) return "runner error: " + r.errors.messages().front();
+std::optional<std::string> check(const engine::Runner& r, std::size_t fixed_bound, bool drawn) {
+    for (const std::string& m : r.errors.messages()) {
+        if (!expected_report(m, drawn)) return "runner error: " + m;
+    }
     std::size_t live = 0;
     for (const auto& inst : r.instance_list()) {
         if (inst->destroyed()) continue;
@@ -272,14 +282,20 @@ private:
     std::filesystem::path path_;
 };
 
+void write_out(const std::string& file, const std::string& text) {
+    if (std::string error; !engine::write_file_atomic(file, text, &error)) {
+        std::cerr << "soak: cannot write " << error << '\n';
+    }
+}
+
 void write_keys(const std::string& file, const std::vector<engine::ScriptedKey>& keys,
                 const std::string& replay) {
-    std::ofstream out(file, std::ios::binary);
-    out << "# soak keys; replay: " << replay << '\n';
+    std::string text = "# soak keys; replay: " + replay + '\n';
     for (const engine::ScriptedKey& k : keys) {
-        out << k.step << (k.down ? " press " : " release ") << k.code << '\n';
+        text += std::to_string(k.step) + (k.down ? " press " : " release ") +
+                std::to_string(k.code) + '\n';
     }
-    if (!out) std::cerr << "soak: cannot write " << file << '\n';
+    write_out(file, text);
 }
 
 struct Soak {
@@ -289,10 +305,7 @@ struct Soak {
     int selection;
 
     void write_dump(const engine::Runner& r) const {
-        if (opt.dump.empty()) return;
-        std::ofstream out(opt.dump, std::ios::binary);
-        out << engine::state_dump(r);
-        if (!out) std::cerr << "soak: cannot write " << opt.dump << '\n';
+        if (!opt.dump.empty()) write_out(opt.dump, engine::state_dump(r));
     }
 
     // Runs the steps: 0 when every step passed, 1 on a failure, 2 for a room of no such name.
@@ -361,7 +374,7 @@ struct Soak {
                 } catch (const std::exception& e) {
                     return fail(std::string("the step threw: ") + e.what());
                 }
-                if (auto bad = check(r, opt.bound)) return fail(*bad);
+                if (auto bad = check(r, opt.bound, opt.draw)) return fail(*bad);
                 visited.insert(room_name(r));
                 peak = std::max(peak, r.instance_list().size());
             }
