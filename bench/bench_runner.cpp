@@ -21,6 +21,7 @@
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
 #include "engine/collision/collision.h"
+#include "engine/runner/runner.h"
 
 using namespace engine;
 

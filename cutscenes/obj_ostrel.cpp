@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "common/asset_ids.h"
+#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/core/strings.h"
 #include "engine/gfx/colour.h"
 #include "engine/input/keys.h"
-#include "engine/runner/runner.h"
 
 namespace game {
 

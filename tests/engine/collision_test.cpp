@@ -10,6 +10,7 @@
 
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
+#include "engine/runner/runner.h"
 
 using namespace engine;
 

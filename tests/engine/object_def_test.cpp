@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/api/instances.h"
+#include "engine/runner/runner.h"
 
 using namespace engine;
 

@@ -1,4 +1,6 @@
 // Step loop, events, instances, rooms and input of the runner core.
+#include "engine/runner/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
