@@ -12,10 +12,12 @@
 
 #include "bench/baseline.h"
 #include "bench/test_room_run.h"
+#include "engine/core/maths.h"
 #include "tests/game/player_fixture.h"
 
 namespace {
 
+using game::kPlayerInAir;
 using game::obj_player;
 using game::testing::PlayerWorld;
 
@@ -108,8 +110,8 @@ const StateCase kStates[] = {
      1160,
      30,
      {39},
-     [](obj_player& p) { p.direct = 1, p.state = 2; },
-     [](const obj_player& p) { return p.state > 1.5; }},
+     [](obj_player& p) { p.direct = 1, p.state = kPlayerInAir; },
+     [](const obj_player& p) { return engine::req(p.state, kPlayerInAir); }},
     {"slide",
      1608,
      150,

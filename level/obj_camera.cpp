@@ -155,7 +155,7 @@ void obj_camera::begin_step() {
         ready = 0;
     }
     if ((engine::is_true(key_pressed(g.upkey)) || engine::is_true(key_pressed(g.downkey))) &&
-        engine::rlt(p->state, 2)) {
+        engine::rlt(p->state, kPlayerInAir)) {
         alarm[7] = kLookDelay;
         ready2 = 0;
     }

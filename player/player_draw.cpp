@@ -45,7 +45,7 @@ void obj_player::end_step() {
         req(powerup, 1)) {
         if (auto* f = engine::create<obj_fireball>(x, y + 16)) f->face(direct);
         shot = 1;
-        alarm[4] = 8;
+        alarm[kPlayerAlarmKick] = 8;
     }
     // Any other character index has no sprite script: the last pose stays.
     switch (static_cast<int>(std::trunc(g.player))) {
@@ -62,7 +62,8 @@ void obj_player::end_step() {
             break;
     }
 
-    if (alarm[2] > 16 || alarm[2] < 0) alarm[2] = 1;
+    if (alarm[kPlayerAlarmFootsteps] > 16 || alarm[kPlayerAlarmFootsteps] < 0)
+        alarm[kPlayerAlarmFootsteps] = 1;
 
     const double k = req(groundpound + isroll, 0) ? 1 : 0;
     const double a = engine::degtorad(angle), b = engine::degtorad(angle + 90);

@@ -87,8 +87,8 @@ void zones(obj_player& p) {
     }
 
     // Slope slide.
-    if (probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) && engine::rlt(p.state, 2) &&
-        !is_true(p.isslide)) {
+    if (probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) &&
+        engine::rlt(p.state, kPlayerInAir) && !is_true(p.isslide)) {
         if (is_true(key_pressed(g.downkey)) || probe.meets(l, t, r, b, ids::obj_slider)) {
             p.isslide = 1;
             sound_ps(snd_slide, 0);
@@ -131,7 +131,7 @@ double key_released(double code) {
 
 void obj_player::step_event() {
     if (pipe_carries_players()) {
-        state = 1;
+        state = kPlayerMoving;
         isduck = 0;
         if (is_true(engine::get(ids::obj_pipe, &PipeEntry::top))) isturn = 1;
         return;
@@ -142,7 +142,7 @@ void obj_player::step_event() {
                                          ids::obj_savepipe, false, false);
         if (std::trunc(ID) > 0) {
             if (is_true(engine::get(static_cast<int>(ID), &obj_savepipe::broltcome))) {
-                state = 1;
+                state = kPlayerMoving;
                 isduck = 0;
                 isturn = 1;
                 return;
@@ -173,7 +173,8 @@ void obj_player::step_event() {
     stop_state_loops(pole, ordinary && is_true(iswalljumpslide));
     playerstep_general(*this);
 
-    if (std::trunc(isduck) > 0 && engine::rlt(state, 1) && !is_true(isroll) && req(xspeed, 0)) {
+    if (std::trunc(isduck) > 0 && engine::rlt(state, kPlayerMoving) && !is_true(isroll) &&
+        req(xspeed, 0)) {
         charge += 1;
     } else {
         charge = 0;

@@ -50,7 +50,8 @@ bool jump_out(obj_player& p) {
 }  // namespace
 
 void playerstep_slide(obj_player& p) {
-    p.isduck = 0, p.isrun = 0, p.isjump = 1, p.state = 0, p.yspeedmax = kSlideFallLimit;
+    p.isduck = 0, p.isrun = 0, p.isjump = 1, p.state = kPlayerStanding,
+    p.yspeedmax = kSlideFallLimit;
     p.isswim = 0, p.isclimb = 0, p.spinjump = 0;
     p.dspeed = floor_friction(p, kSlideFriction);
     const Probe probe(p);
