@@ -29,7 +29,7 @@ bool break_by_player(par_block& block, double& brolt, int shard_sprite) {
                          (engine::is_true(above->spinjump) || engine::is_true(above->groundpound));
     const bool from_above = player_in(l + 1, t - 6, r - 1, t) && landing;
     const bool from_side = !from_above && player_in(l - 4, t, r + 4, b) && first != nullptr &&
-                           std::trunc(first->isroll) >= 1;
+                           engine::is_true_logic(first->isroll);
     if (!from_above && !from_side) return false;
     break_under_player(block, static_cast<int>(brolt), shard_sprite);
     return true;

@@ -16,6 +16,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 
 namespace {
 
@@ -246,7 +247,7 @@ void obj_player::room_start() {
         g.piped[0] = 0;
         sound_ps(snd_pipe, 0);
     }
-    if (std::trunc(g.checkpoint) >= 1 && engine::instance_exists(ids::obj_checkpoint)) {
+    if (is_true_logic(g.checkpoint) && engine::instance_exists(ids::obj_checkpoint)) {
         // A pipe arrival stays at the pipe exit and keeps the green stars collected since the
         // checkpoint; either way the reached flag shows as reached and pays no second reward.
         if (!through_pipe) {

@@ -16,6 +16,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 
 namespace {
@@ -99,7 +100,7 @@ void obj_player::draw() {
     }
     engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
                             engine::c_white, image_alpha);
-    if (std::trunc(flash) > 0 && engine::rgt(charge, kChargeFull)) {
+    if (is_true_logic(flash) && engine::rgt(charge, kChargeFull)) {
         engine::draw_set_blend_mode(engine::bm_add);
         engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
                                 engine::c_white, image_alpha);

@@ -17,16 +17,17 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 
 bool pipe_carries_players() {
     if (!engine::instance_exists(ids::obj_pipe)) return false;
-    return std::trunc(engine::get(ids::obj_pipe, &PipeEntry::broltcome)) > 0;
+    return is_true_logic(engine::get(ids::obj_pipe, &PipeEntry::broltcome));
 }
 
 bool vibration_allowed() {
     const auto* ctl = engine::first<obj_persistent>();
-    return ctl != nullptr && std::trunc(ctl->gamepadon) > 0 && std::trunc(ctl->vibration) > 0;
+    return ctl != nullptr && is_true_logic(ctl->gamepadon) && is_true_logic(ctl->vibration);
 }
 
 void obj_player::hurt() {
@@ -76,7 +77,7 @@ obj_startrail* obj_player::make_afterimage(double alpha) {
 }
 
 void obj_player::alarm1() {
-    if (std::trunc(isrun) > 0 || std::trunc(isroll) > 0 || std::trunc(groundpound) > 0) {
+    if (is_true_logic(isrun) || is_true_logic(isroll) || is_true_logic(groundpound)) {
         if (obj_startrail* t = make_afterimage(image_alpha * 0.25)) {
             const int who = static_cast<int>(std::trunc(global().player));
             if (who == 2) t->image_blend = engine::merge_colour(t->image_blend, 4235519, 0.125);
@@ -88,7 +89,7 @@ void obj_player::alarm1() {
 }
 
 void obj_player::alarm2() {
-    if (pipe_carries_players() || std::trunc(isswim) > 0 || req(dspeed, kIceFriction)) {
+    if (pipe_carries_players() || is_true_logic(isswim) || req(dspeed, kIceFriction)) {
         alarm[kPlayerAlarmFootsteps] = 1;
         return;
     }

@@ -14,6 +14,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rge;
 using engine::rgt;
@@ -45,7 +46,7 @@ void skid_sound(obj_player& p) {
         p.skidnow = 1;
         sound_ps(snd_skid, 1);
     }
-    if (!req(p.image_index, 8) && std::trunc(p.skidnow) > 0) {
+    if (!req(p.image_index, 8) && is_true_logic(p.skidnow)) {
         p.skidnow = 0;
         engine::audio_stop_sound(snd_skid);
     }
@@ -99,7 +100,7 @@ double walk_rate(const obj_player& p) {
 
 // The spinning mask while rolled up or flipping in the air (not on a wall).
 void body_mask(obj_player& p) {
-    const bool spinning = (std::trunc(p.trilbojump) >= 1 || std::trunc(p.backflip) >= 1) &&
+    const bool spinning = (is_true_logic(p.trilbojump) || is_true_logic(p.backflip)) &&
                           rge(p.state, kPlayerInAir) && !is_true(p.iswalljumpslide);
     p.mask_index = spinning ? spr_playermask_starspin : spr_playermask_big;
 }
@@ -344,7 +345,7 @@ void scr_trilbo(obj_player& p) {
 
     // Its turn pose is frame 8, which the skid sound answers to: while that sound plays the
     // turn pose waits.
-    if (std::trunc(p.isturn) >= 1 && !is_true(p.skidnow)) {
+    if (is_true_logic(p.isturn) && !is_true(p.skidnow)) {
         trilbo_pose(p, is_true(p.isclimb2) ? 22 : is_true(p.isduck) ? 21 : 8);
     }
     if (is_true(p.invincible)) trilbo_pose(p, 10);

@@ -17,6 +17,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 
 namespace {
@@ -140,7 +141,7 @@ void obj_player::step_event() {
         ID = engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this) - 24,
                                          engine::bbox_right(*this), engine::bbox_bottom(*this),
                                          ids::obj_savepipe, false, false);
-        if (std::trunc(ID) > 0) {
+        if (is_true_logic(ID)) {
             if (is_true(engine::get(static_cast<int>(ID), &obj_savepipe::broltcome))) {
                 state = kPlayerMoving;
                 isduck = 0;
@@ -173,7 +174,7 @@ void obj_player::step_event() {
     stop_state_loops(pole, ordinary && is_true(iswalljumpslide));
     playerstep_general(*this);
 
-    if (std::trunc(isduck) > 0 && engine::rlt(state, kPlayerMoving) && !is_true(isroll) &&
+    if (is_true_logic(isduck) && engine::rlt(state, kPlayerMoving) && !is_true(isroll) &&
         req(xspeed, 0)) {
         charge += 1;
     } else {

@@ -15,6 +15,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rge;
 using engine::rgt;
@@ -24,7 +25,7 @@ using engine::rlt;
 void playerstep_turn(obj_player& p) {
     const Globals& g = global();
     if (!(req(g.player, 2) ||
-          (!is_true(p.havetowalk) && (rlt(p.state, kPlayerInAir) || std::trunc(p.holding) > 0)))) {
+          (!is_true(p.havetowalk) && (rlt(p.state, kPlayerInAir) || is_true_logic(p.holding))))) {
         return;
     }
     const bool against = (req(p.direct, 1) && is_true(key_pressed(g.leftkey))) ||
@@ -41,7 +42,7 @@ void playerstep_duck(obj_player& p, bool down) {
         sound_ps(snd_duck, 0);
         p.image_index = 0;
     }
-    if (!down && std::trunc(p.isduck) > 0) {
+    if (!down && is_true_logic(p.isduck)) {
         p.isduck = 0;
         sound_ps(snd_duck, 0);
         p.ducktostand = 1;
@@ -99,7 +100,7 @@ void playerstep_run_meter(obj_player& p) {
 void playerstep_keys(obj_player& p) {
     if (is_true(p.invincible)) return;  // knocked back: no steering until landing
     const Globals& g = global();
-    if (is_true(key_check(g.runkey)) || std::trunc(p.havetorun) > 0 || std::trunc(p.fervik) > 0 ||
+    if (is_true(key_check(g.runkey)) || is_true_logic(p.havetorun) || is_true_logic(p.fervik) ||
         req(g.player, 3)) {
         p.xspeedmax = is_true(p.isrun) ? kRunTopSpeed : kRunKeyTopSpeed;
     } else {
@@ -108,7 +109,7 @@ void playerstep_keys(obj_player& p) {
     if (is_true(p.isroll)) return;
 
     const bool left = is_true(key_check(g.leftkey)), right = is_true(key_check(g.rightkey));
-    const bool walk = is_true(p.havetowalk), forced = std::trunc(p.havetowalk) > 0;
+    const bool walk = is_true(p.havetowalk), forced = is_true_logic(p.havetowalk);
     const bool air = req(p.state, kPlayerInAir);
     // dir -1 for the left key, 1 for the right key: the two blocks mirror each other.
     auto press = [&p, air](double dir) {

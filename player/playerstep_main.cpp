@@ -15,6 +15,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rgt;
 using engine::rlt;
@@ -61,9 +62,9 @@ void player_touchdown(obj_player& p) {
 void player_air(obj_player& p) {
     p.state = kPlayerInAir;
     p.ducktostand = 0;
-    const bool held_rise = engine::rle(p.yspeed, kHeldRiseSpeed) && std::trunc(p.isjump) > 0;
-    p.grav = held_rise || std::trunc(p.spinjump) > 0 ? kFloatGravity : kFallGravity;
-    if (std::trunc(p.backflip) > 0 && std::trunc(p.yspeed) > 0) p.backflip = 0;
+    const bool held_rise = engine::rle(p.yspeed, kHeldRiseSpeed) && is_true_logic(p.isjump);
+    p.grav = held_rise || is_true_logic(p.spinjump) ? kFloatGravity : kFallGravity;
+    if (is_true_logic(p.backflip) && is_true_logic(p.yspeed)) p.backflip = 0;
 }
 
 void player_on_ground(obj_player& p) {

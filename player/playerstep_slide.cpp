@@ -90,7 +90,7 @@ void playerstep_slide(obj_player& p) {
         const Globals& g = global();
         const bool left = is_true(key_check(g.leftkey));
         const bool right = is_true(key_check(g.rightkey));
-        const bool facing_right = p.direct > 0.5;
+        const bool facing_right = is_true(p.direct);
         // The key of the facing side speeds the slide up, the other one holds it back.
         if (left) {
             p.xspeedmax = facing_right ? 1 : 3;

@@ -16,6 +16,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::rge;
 using engine::rgt;
 using engine::rlt;
@@ -45,7 +46,7 @@ void bottom_or_open_water(obj_player& p) {
         player_on_ground(p);
     } else {
         p.state = kPlayerInAir;
-        if (std::trunc(p.backflip) > 0 && std::trunc(p.yspeed) > 0) p.backflip = 0;
+        if (is_true_logic(p.backflip) && is_true_logic(p.yspeed)) p.backflip = 0;
         p.grav = rlt(p.yspeed, -2) ? kSwimGravity : kSwimSlopeGravity;
     }
 }
