@@ -12,10 +12,12 @@
 
 #include "bench/baseline.h"
 #include "bench/test_room_run.h"
+#include "engine/core/maths.h"
 #include "tests/game/player_fixture.h"
 
 namespace {
 
+using game::kPlayerInAir;
 using game::obj_player;
 using game::testing::PlayerWorld;
 
@@ -103,37 +105,39 @@ const StateCase kStates[] = {
      20,
      {},
      [](obj_player& p) { p.poundspin = 1, p.image_index = 1; },
-     [](const obj_player& p) { return p.poundspin > 0.5 || p.groundpound > 0.5; }},
+     [](const obj_player& p) {
+         return engine::is_true(p.poundspin) || engine::is_true(p.groundpound);
+     }},
     {"wall_slide",
      1160,
      30,
      {39},
-     [](obj_player& p) { p.direct = 1, p.state = 2; },
-     [](const obj_player& p) { return p.state > 1.5; }},
+     [](obj_player& p) { p.direct = 1, p.state = kPlayerInAir; },
+     [](const obj_player& p) { return engine::req(p.state, kPlayerInAir); }},
     {"slide",
      1608,
      150,
      {},
      [](obj_player& p) { p.isslide = 1, p.xspeedmax = 3; },
-     [](const obj_player& p) { return p.isslide > 0.5; }},
+     [](const obj_player& p) { return engine::is_true(p.isslide); }},
     {"swim",
      1350,
      150,
      {39},
      [](obj_player&) {},
-     [](const obj_player& p) { return p.x < 1410 && p.isswim > 0.5; }},
+     [](const obj_player& p) { return p.x < 1410 && engine::is_true(p.isswim); }},
     {"net",
      1000,
      120,
      {38, 39},
      [](obj_player&) {},
-     [](const obj_player& p) { return p.x < 1040 && p.isclimb > 0.5; }},
+     [](const obj_player& p) { return p.x < 1040 && engine::is_true(p.isclimb); }},
     {"pole",
      1522,
      120,
      {38},
      [](obj_player&) {},
-     [](const obj_player& p) { return p.y > 40 && p.isclimb2 > 0.5; }},
+     [](const obj_player& p) { return p.y > 40 && engine::is_true(p.isclimb2); }},
     {"star_collected",
      1700,
      100,

@@ -24,12 +24,12 @@ bool break_by_player(par_block& block, double& brolt, int shard_sprite) {
     brolt = engine::collision_rectangle(l - 4, t - 6, r + 4, t, ids::obj_player, false, false);
     const obj_player* above = engine::first<obj_player>(static_cast<int>(brolt));
     const obj_player* first = engine::first<obj_player>();
-    const bool landing = above != nullptr && engine::req(above->state, 2) &&
+    const bool landing = above != nullptr && engine::req(above->state, kPlayerInAir) &&
                          engine::rge(above->yspeed, 0) &&
                          (engine::is_true(above->spinjump) || engine::is_true(above->groundpound));
     const bool from_above = player_in(l + 1, t - 6, r - 1, t) && landing;
     const bool from_side = !from_above && player_in(l - 4, t, r + 4, b) && first != nullptr &&
-                           std::trunc(first->isroll) >= 1;
+                           engine::is_true_logic(first->isroll);
     if (!from_above && !from_side) return false;
     break_under_player(block, static_cast<int>(brolt), shard_sprite);
     return true;

@@ -66,7 +66,7 @@ void obj_flipblock::alarm1() {
 void obj_flipblock::alarm2() {
     if (player_in(engine::bbox_left(*this), engine::bbox_top(*this), engine::bbox_right(*this),
                   engine::bbox_bottom(*this)) ||
-        std::trunc(image_index) > 0) {
+        engine::is_true_logic(image_index)) {
         alarm[2] = 1;
         return;
     }

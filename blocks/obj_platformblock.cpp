@@ -12,6 +12,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 
 engine::FieldList<obj_platformblock> obj_platformblock::fields() {
     static constexpr engine::Field<obj_platformblock> list[] = {
@@ -44,7 +45,7 @@ void obj_platformblock::step() {
     }
     // Pieces follow the blink frame of the first platform block.
     const double shown = engine::get(index, &engine::Instance::image_index);
-    if (std::trunc(image_index) > 0 && std::trunc(shown) > 0) image_index = shown;
+    if (is_true_logic(image_index) && is_true_logic(shown)) image_index = shown;
     if (!is_true(created)) image_index = 0;
 }
 
@@ -103,7 +104,7 @@ void obj_platformblock::alarm2() {
 }
 
 void obj_platformblock::draw() {
-    const bool used_up = engine::rge(i, number) && std::trunc(number) >= 1;
+    const bool used_up = engine::rge(i, number) && is_true_logic(number);
     engine::draw_sprite_ext(sprite_index, used_up ? 3 : image_index, x, y, image_xscale,
                             image_yscale, image_angle, image_blend, image_alpha);
 }

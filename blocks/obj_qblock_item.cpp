@@ -54,7 +54,7 @@ void obj_qblock_item::alarm1() {
             s->myobject = row.object;
             // After a pound the item leaves downwards, unless a floor lies right under the
             // block's middle.
-            if (std::trunc(reverse) >= 1 &&
+            if (engine::is_true_logic(reverse) &&
                 engine::collision_line(x + 8, y + 16, x + 8, y + 32, ids::obj_solidtop, true,
                                        false) == engine::noone) {
                 s->reverse = 1;

@@ -14,6 +14,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 
 bool player_in(double x1, double y1, double x2, double y2) {
     return engine::collision_rectangle(x1, y1, x2, y2, ids::obj_player, false, false) !=
@@ -77,7 +78,7 @@ bool par_block::player_hit() {
     const obj_player* first = engine::first<obj_player>();
     const double pound = first != nullptr ? first->groundpound : 0;
     const bool hit = player_in(l + 1, b, r - 1, b + 1) ||
-                     (std::trunc(pound) >= 1 && player_in(l + 1, t - 6, r - 1, b));
+                     (is_true_logic(pound) && player_in(l + 1, t - 6, r - 1, b));
     if (hit && is_true(pound)) reverse = 1;
     return hit;
 }

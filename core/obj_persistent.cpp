@@ -24,6 +24,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::keyboard_check;
 using engine::keyboard_check_pressed;
 using engine::req;
@@ -34,11 +35,11 @@ constexpr int kKeyR = 82;
 constexpr long long c_red = 255, c_yellow = 65535, c_green = 32768;
 constexpr long long c_white = 16777215, c_black = 0;
 
-bool title_light_on() { return std::trunc(engine::get(ids::obj_title, &obj_title::light)) > 0; }
+bool title_light_on() { return is_true_logic(engine::get(ids::obj_title, &obj_title::light)); }
 
 // The first player's star power (none without a player).
 bool player_star_power() {
-    return std::trunc(engine::get(ids::obj_player, &PlayerVitals::fervik)) > 0;
+    return is_true_logic(engine::get(ids::obj_player, &PlayerVitals::fervik));
 }
 
 // Folder text with the user's home folder shown as "~".
@@ -312,7 +313,7 @@ void obj_persistent::draw_gui() {
         radial_blur_pass(blur, w, h);
     }
 
-    if (std::trunc(hq_active) > 0 && engine::room() != rm_logo) {
+    if (is_true_logic(hq_active) && engine::room() != rm_logo) {
         int& view_surface = engine::view_surface_id(0);
         if (engine::surface_exists(view_surface)) {
             hq_scaling_pass(view_surface, w, h);

@@ -60,7 +60,7 @@ void hit_by_carried(double& ID) {
     auto* c = dynamic_cast<obj_holdable*>(engine::other_instance());
     if (c == nullptr) return;
     if (engine::is_true(c->held)) engine::set(ids::obj_player, &obj_player::holding, 0);
-    if (engine::rne(c->xspeed, 0) || std::trunc(c->held) > 0) {
+    if (engine::rne(c->xspeed, 0) || engine::is_true_logic(c->held)) {
         const double dir = engine::sign(c->xspeed);
         ID = 0;
         engine::event_user(0);

@@ -136,7 +136,7 @@ bool obj_holdable::carry(bool (*let_go)(obj_holdable&, obj_player&)) {
             sound_ps(snd_kick, 0);
             hit_flash(x - 8, y - 4);
             p->kick = 1;
-            p->alarm[4] = 16;
+            p->alarm[kPlayerAlarmKick] = 16;
         }
     } else {
         npcstep_main(*this, 0);

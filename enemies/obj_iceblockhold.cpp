@@ -22,7 +22,7 @@ void obj_iceblockhold::end_step() {
         sound_ps(snd_kick, 0);
         hit_flash(self.x - 8, self.y);
         p.kick = 1;
-        p.alarm[4] = 16;
+        p.alarm[kPlayerAlarmKick] = 16;
         return true;
     });
     if (went_on) set_down_on_player(ids::obj_iceblock);

@@ -29,7 +29,7 @@ void obj_pockrel_reversed::end_step() {
     sound_ps(snd_kick, 0);
     hit_flash(x - 8, y);
     p->kick = 1;
-    p->alarm[4] = 16;
+    p->alarm[kPlayerAlarmKick] = 16;
     xspeed = p->direct + p->xspeed;
     yspeed = -0.5;
 }

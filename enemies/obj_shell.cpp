@@ -107,7 +107,7 @@ void obj_shell::step() {
             sound_ps(snd_kick, 0);
             hit_flash(x - 8, y);
             p->kick = 1;
-            p->alarm[4] = 16;
+            p->alarm[kPlayerAlarmKick] = 16;
             readyh = 0;
             alarm[4] = 8;
         } else if (is_true(readyh)) {

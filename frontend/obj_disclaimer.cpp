@@ -95,7 +95,7 @@ void obj_disclaimer::step() {
     const Globals& g = global();
     if ((engine::keyboard_check_pressed(g.jumpkey) ||
          engine::keyboard_check_pressed(g.spinjumpkey)) &&
-        std::trunc(ready) > 0 && !engine::rgt(closing, 0.5)) {
+        engine::is_true_logic(ready) && !engine::rgt(closing, 0.5)) {
         close();
     }
 }

@@ -57,7 +57,7 @@ void obj_logo::step() {
 
 void obj_logo::alarm2() {
     engine::FS_ini_open("qelt.ini");
-    if (engine::FS_ini_read_real("QELT", "intro", 0) > 0.5) {
+    if (engine::is_true(engine::FS_ini_read_real("QELT", "intro", 0))) {
         engine::FS_ini_close();
         engine::room_goto(rm_menu);
         return;

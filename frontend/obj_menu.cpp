@@ -131,8 +131,8 @@ void obj_menu::step() {
     selection = std::fmod(selection + change, 4);
     if (selection < 0) selection = 3;
     if (down || up) sound_ps(snd_move, 0);
-    if (std::trunc(ready) > 0 && (engine::keyboard_check_pressed(g.jumpkey) ||
-                                  engine::keyboard_check_pressed(g.spinjumpkey))) {
+    if (engine::is_true_logic(ready) && (engine::keyboard_check_pressed(g.jumpkey) ||
+                                         engine::keyboard_check_pressed(g.spinjumpkey))) {
         choose();
     }
 }
@@ -159,7 +159,7 @@ void obj_menu::draw() {
     }
     engine::draw_set_colour(engine::c_white);
     if (engine::gamepad_is_connected(0) &&
-        std::trunc(engine::get(ids::obj_persistent, &obj_persistent::gamepadon)) > 0) {
+        engine::is_true_logic(engine::get(ids::obj_persistent, &obj_persistent::gamepadon))) {
         engine::draw_sprite(spr_buttons, 0, w + thex - 32, h - 32);
         engine::draw_set_halign(engine::fa_right);
         engine::draw_text(w + thex - 40, h - 32, "Confirm");

@@ -265,7 +265,7 @@ void obj_pause::draw_panel() {
     }
     engine::draw_set_alpha(1);
     if (engine::gamepad_is_connected(0) &&
-        std::trunc(engine::get(ids::obj_persistent, &obj_persistent::gamepadon)) > 0) {
+        engine::is_true_logic(engine::get(ids::obj_persistent, &obj_persistent::gamepadon))) {
         const double right = xv + wv - 32, bottom = yv + hv;
         engine::draw_sprite_ext(spr_buttons, 0, right, bottom - 32, 1, 1, 0, engine::c_white,
                                 alpha);

@@ -47,7 +47,7 @@ void obj_savepipe::create() { engine::reset_fields(*this); }
 void obj_savepipe::touch_player() {
     thekey = global().downkey;
     auto* p = engine::first<obj_player>(engine::other_id());
-    if (p == nullptr || engine::is_true(broltcome) || !(p->state < 2) ||
+    if (p == nullptr || engine::is_true(broltcome) || !(p->state < kPlayerInAir) ||
         !engine::keyboard_check(thekey)) {
         return;
     }

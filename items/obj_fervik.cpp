@@ -23,7 +23,7 @@ void obj_fervik::touch() {
     sound_ps(snd_brolt_powerup1, 0);
     pickup_bursts(x, y + 4, p->x, p->y + 16, RingLook::WhiteSlow);
     engine::score() += 1000;
-    p->alarm[6] = 640;
+    p->alarm[kPlayerAlarmStarPower] = 640;
     p->fervik = 1;
     engine::set(ids::obj_persistent, &obj_persistent::done2, 0.75);
     engine::instance_destroy();

@@ -30,7 +30,7 @@ void obj_flower::draw() { draw_with_glow(flower_glow()); }
 void obj_flower::touch() {
     pickup(RingLook::RedFast, [](obj_player& p) {
         p.powerup = 1;
-        p.alarm[10] = 4;
+        p.alarm[kPlayerAlarmPowerupFlash] = 4;
     });
 }
 

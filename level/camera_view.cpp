@@ -16,6 +16,7 @@ namespace game {
 namespace {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rgt;
 using engine::rlt;
@@ -54,7 +55,7 @@ void lead_target(obj_camera& c, const obj_player& p, bool cave) {
         c.xgo = rgt(p.x, kCaveSplit) ? kCaveRight : kCaveLeft;
         return;
     }
-    if (!(rlt(p.state, 2) || std::trunc(p.isswim) >= 1)) return;  // no turn in mid-air
+    if (!(rlt(p.state, kPlayerInAir) || is_true_logic(p.isswim))) return;  // no turn in mid-air
     if (is_true(p.isclimb)) {
         c.xgo = 0;
     } else if (req(p.direct, -1)) {
@@ -87,7 +88,7 @@ void move_lead(obj_camera& c, const obj_player& p, bool cave) {
 
 void look(obj_camera& c, const obj_player& p, int room) {
     const Globals& g = global();
-    if (req(p.state, 0) && !is_true(p.isswim) && room != rm_level2_c) {
+    if (req(p.state, kPlayerStanding) && !is_true(p.isswim) && room != rm_level2_c) {
         if (is_true(p.isclimb)) {
             c.ygo = 0;
         } else {
@@ -108,7 +109,7 @@ void follow_vertically(obj_camera& c, const obj_player& p, double py, int room) 
         c.ytarget = rgt(py, kShaftSplit) ? kShaftBottom : 0;
     } else {
         if (rgt(py, c.ysc)) c.ysc = c.ytarget = py;  // drop at once
-        if (rlt(p.state, 2) || std::trunc(p.iswalljumpslide) >= 1) c.ytarget = py;
+        if (rlt(p.state, kPlayerInAir) || is_true_logic(p.iswalljumpslide)) c.ytarget = py;
     }
     if (rlt(c.ysc, c.ytarget - kFollowStep)) c.ysc += kFollowStep;
     // The previous step's y, not ysc: a view looking up climbs only once it is below.

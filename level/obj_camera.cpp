@@ -148,14 +148,14 @@ void obj_camera::begin_step() {
         engine::audio_stop_sound(snd_music_fervik);
         music_ps(g.levelmusic, 1);
     }
-    const bool faces_right = std::trunc(p->direct) >= 1;
+    const bool faces_right = engine::is_true_logic(p->direct);
     if ((faces_right && engine::is_true(key_pressed(g.leftkey))) ||
         (!engine::is_true(p->direct) && engine::is_true(key_pressed(g.rightkey)))) {
         alarm[5] = kTurnHold;
         ready = 0;
     }
     if ((engine::is_true(key_pressed(g.upkey)) || engine::is_true(key_pressed(g.downkey))) &&
-        engine::rlt(p->state, 2)) {
+        engine::rlt(p->state, kPlayerInAir)) {
         alarm[7] = kLookDelay;
         ready2 = 0;
     }

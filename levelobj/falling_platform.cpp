@@ -40,7 +40,8 @@ void fall_end_step(engine::Instance& self, FallingPlatform& f, const FallRules& 
                                                 ids::obj_solidtop, false, true) != engine::noone;
     if (!covered) {
         for (obj_player* p : on_top) {
-            if (!engine::rlt(p->state, 2)) continue;  // only a player on the ground stands
+            if (!engine::rlt(p->state, kPlayerInAir))
+                continue;  // only a player on the ground stands
             p->y += f.yspeed;
             if (!engine::is_true(f.fall)) {
                 f.fall = 1;

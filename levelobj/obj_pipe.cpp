@@ -57,7 +57,7 @@ void obj_pipe::collide_player() {
     Globals& g = global();
     thekey = is_true(top) ? g.downkey : g.rightkey;
     obj_player* first = engine::first<obj_player>();
-    if (is_true(broltcome) || first == nullptr || !engine::rlt(first->state, 2) ||
+    if (is_true(broltcome) || first == nullptr || !engine::rlt(first->state, kPlayerInAir) ||
         !is_true(key_check(thekey)) || !has_destination()) {
         return;
     }

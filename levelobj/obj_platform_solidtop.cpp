@@ -50,7 +50,7 @@ void obj_platform_solidtop::end_step() {
     xspeed = limited(xspeed);
     yspeed = limited(yspeed);
     for (obj_player* p : players_on_top(*this, yspeed, 2)) {
-        if (engine::rlt(p->state, 2) && engine::rge(p->yspeed, kRiseLimit)) {
+        if (engine::rlt(p->state, kPlayerInAir) && engine::rge(p->yspeed, kRiseLimit)) {
             p->x += xspeed;
         } else {
             p->xspeed += xspeed;

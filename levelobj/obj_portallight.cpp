@@ -14,6 +14,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 
 namespace {
 constexpr double kFadeStep = 1.0 / 64;
@@ -46,7 +47,7 @@ void obj_portallight::create() {
         if (engine::rne(g.piped[1], 0)) p->x = g.piped[1];
         if (engine::rne(g.piped[2], 0)) p->y = g.piped[2];
         p->powerup = g.powerup;
-    } else if (std::trunc(g.checkpoint) >= 1 && engine::instance_exists(ids::obj_checkpoint)) {
+    } else if (is_true_logic(g.checkpoint) && engine::instance_exists(ids::obj_checkpoint)) {
         if (engine::Instance* c = engine::instance_get(ids::obj_checkpoint)) {
             p->x = c->x - 16;
             p->y = c->y + 16;

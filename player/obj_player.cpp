@@ -16,6 +16,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 
 namespace {
 
@@ -129,18 +130,18 @@ void obj_player::define(engine::ObjectDef& d) {
     using E = engine::EventType;
     engine::Handlers<obj_player>(d)
         .on(E::Create, &obj_player::create)
-        .alarm(0, &obj_player::alarm0)
-        .alarm(1, &obj_player::alarm1)
-        .alarm(2, &obj_player::alarm2)
-        .alarm(3, &obj_player::alarm3)
-        .alarm(4, &obj_player::alarm4)
-        .alarm(5, &obj_player::alarm5)
-        .alarm(6, &obj_player::alarm6)
-        .alarm(7, &obj_player::alarm7)
-        .alarm(8, &obj_player::alarm8)
-        .alarm(9, &obj_player::alarm9)
-        .alarm(10, &obj_player::alarm10)
-        .alarm(11, &obj_player::alarm11)
+        .alarm(kPlayerAlarmInvincible, &obj_player::alarm0)
+        .alarm(kPlayerAlarmAfterimage, &obj_player::alarm1)
+        .alarm(kPlayerAlarmFootsteps, &obj_player::alarm2)
+        .alarm(kPlayerAlarmJumpStart, &obj_player::alarm3)
+        .alarm(kPlayerAlarmKick, &obj_player::alarm4)
+        .alarm(kPlayerAlarmTurn, &obj_player::alarm5)
+        .alarm(kPlayerAlarmStarPower, &obj_player::alarm6)
+        .alarm(kPlayerAlarmKeyRestore, &obj_player::alarm7)
+        .alarm(kPlayerAlarmBubbles, &obj_player::alarm8)
+        .alarm(kPlayerAlarmSparkles, &obj_player::alarm9)
+        .alarm(kPlayerAlarmPowerupFlash, &obj_player::alarm10)
+        .alarm(kPlayerAlarmRoll, &obj_player::alarm11)
         .on(E::EndStep, &obj_player::end_step)
         .on(E::Step, &obj_player::step_event)
         .user(0, &obj_player::hurt)
@@ -179,16 +180,16 @@ void obj_player::create() {
         }
     }
 
-    alarm[8] = 1;
-    alarm[9] = 1;
+    alarm[kPlayerAlarmBubbles] = 1;
+    alarm[kPlayerAlarmSparkles] = 1;
     if (is_true(g.tempdepo)) {
         healt = g.tempdepo;
         g.tempdepo = 0;
     } else {
         healt = 4;
     }
-    alarm[1] = 6;
-    alarm[2] = 1;
+    alarm[kPlayerAlarmAfterimage] = 6;
+    alarm[kPlayerAlarmFootsteps] = 1;
     keys_locked = false;
     starget_begun = false;
 
@@ -246,7 +247,7 @@ void obj_player::room_start() {
         g.piped[0] = 0;
         sound_ps(snd_pipe, 0);
     }
-    if (std::trunc(g.checkpoint) >= 1 && engine::instance_exists(ids::obj_checkpoint)) {
+    if (is_true_logic(g.checkpoint) && engine::instance_exists(ids::obj_checkpoint)) {
         // A pipe arrival stays at the pipe exit and keeps the green stars collected since the
         // checkpoint; either way the reached flag shows as reached and pays no second reward.
         if (!through_pipe) {

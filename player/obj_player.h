@@ -13,6 +13,27 @@ namespace game {
 
 struct obj_startrail;
 
+// The player's `state`. Below kPlayerInAir is on the ground: pipes, platforms, blocks and
+// the camera test that.
+inline constexpr double kPlayerStanding = 0;  // on the ground, xspeed 0
+inline constexpr double kPlayerMoving = 1;    // on the ground, moving
+inline constexpr double kPlayerInAir = 2;
+
+// The player's alarms, by what they time. Other objects set kPlayerAlarmKick,
+// kPlayerAlarmStarPower and kPlayerAlarmPowerupFlash.
+inline constexpr int kPlayerAlarmInvincible = 0;     // ends the knock-back or the protection
+inline constexpr int kPlayerAlarmAfterimage = 1;     // running afterimages; repeats
+inline constexpr int kPlayerAlarmFootsteps = 2;      // footsteps and dust; repeats
+inline constexpr int kPlayerAlarmJumpStart = 3;      // ends startedtojump
+inline constexpr int kPlayerAlarmKick = 4;           // ends kick and shot
+inline constexpr int kPlayerAlarmTurn = 5;           // ends isturn
+inline constexpr int kPlayerAlarmStarPower = 6;      // ends star power
+inline constexpr int kPlayerAlarmKeyRestore = 7;     // vibration off, the locked keys back
+inline constexpr int kPlayerAlarmBubbles = 8;        // swimming bubbles; repeats
+inline constexpr int kPlayerAlarmSparkles = 9;       // charge sparkles and `flash`; repeats
+inline constexpr int kPlayerAlarmPowerupFlash = 10;  // the power-up flash
+inline constexpr int kPlayerAlarmRoll = 11;          // ends isroll, havetorun and newlygp
+
 struct obj_player : par_player, PlayerVitals {
     static constexpr int index = ids::obj_player;
     static constexpr std::string_view name = "obj_player";
@@ -24,7 +45,7 @@ struct obj_player : par_player, PlayerVitals {
     double dspeed = 0;  // ground friction: 0.125, or 0.0156 on slippery floors
     double direct = 1;  // facing: 1 right, -1 left
     double tdirect = 1;
-    double state = 0;  // 0 standing, 1 moving on the ground, 2 in the air
+    double state = kPlayerStanding;
     double pmeter = 0;
     double skidnow = 0;
     double angle = 0;

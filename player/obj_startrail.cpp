@@ -62,8 +62,9 @@ void obj_startrail::draw() {
     engine::draw_self();
     // A second, additive pass makes the image glow while the player flashes at full charge,
     // and always for the running images.
-    const bool charged = std::trunc(player->flash) >= 1 && engine::rgt(player->charge, kChargeFull);
-    if (charged || std::trunc(notsmooth) > 0) {
+    const bool charged =
+        engine::is_true_logic(player->flash) && engine::rgt(player->charge, kChargeFull);
+    if (charged || engine::is_true_logic(notsmooth)) {
         engine::draw_set_blend_mode(engine::bm_add);
         engine::draw_self();
         engine::draw_set_blend_mode(engine::bm_normal);

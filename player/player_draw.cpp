@@ -16,6 +16,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 
 namespace {
@@ -45,7 +46,7 @@ void obj_player::end_step() {
         req(powerup, 1)) {
         if (auto* f = engine::create<obj_fireball>(x, y + 16)) f->face(direct);
         shot = 1;
-        alarm[4] = 8;
+        alarm[kPlayerAlarmKick] = 8;
     }
     // Any other character index has no sprite script: the last pose stays.
     switch (static_cast<int>(std::trunc(g.player))) {
@@ -62,7 +63,8 @@ void obj_player::end_step() {
             break;
     }
 
-    if (alarm[2] > 16 || alarm[2] < 0) alarm[2] = 1;
+    if (alarm[kPlayerAlarmFootsteps] > 16 || alarm[kPlayerAlarmFootsteps] < 0)
+        alarm[kPlayerAlarmFootsteps] = 1;
 
     const double k = req(groundpound + isroll, 0) ? 1 : 0;
     const double a = engine::degtorad(angle), b = engine::degtorad(angle + 90);
@@ -98,7 +100,7 @@ void obj_player::draw() {
     }
     engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
                             engine::c_white, image_alpha);
-    if (std::trunc(flash) > 0 && engine::rgt(charge, kChargeFull)) {
+    if (is_true_logic(flash) && engine::rgt(charge, kChargeFull)) {
         engine::draw_set_blend_mode(engine::bm_add);
         engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
                                 engine::c_white, image_alpha);

@@ -17,16 +17,17 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 
 bool pipe_carries_players() {
     if (!engine::instance_exists(ids::obj_pipe)) return false;
-    return std::trunc(engine::get(ids::obj_pipe, &PipeEntry::broltcome)) > 0;
+    return is_true_logic(engine::get(ids::obj_pipe, &PipeEntry::broltcome));
 }
 
 bool vibration_allowed() {
     const auto* ctl = engine::first<obj_persistent>();
-    return ctl != nullptr && std::trunc(ctl->gamepadon) > 0 && std::trunc(ctl->vibration) > 0;
+    return ctl != nullptr && is_true_logic(ctl->gamepadon) && is_true_logic(ctl->vibration);
 }
 
 void obj_player::hurt() {
@@ -44,7 +45,7 @@ void obj_player::hurt() {
     }
     if (vibration_allowed()) {
         engine::gamepad_set_vibration(0, 0.5, 0.5);
-        alarm[7] = 12;
+        alarm[kPlayerAlarmKeyRestore] = 12;
     }
     if (is_true(powerup)) {
         powerup = 0;
@@ -58,7 +59,7 @@ void obj_player::hurt() {
     invincible = 1;
     poundspin = 0;
     groundpound = 0;
-    alarm[0] = 96;
+    alarm[kPlayerAlarmInvincible] = 96;
     sound_ps(engine::choose(ouch1, ouch2), 0);
 }
 
@@ -76,7 +77,7 @@ obj_startrail* obj_player::make_afterimage(double alpha) {
 }
 
 void obj_player::alarm1() {
-    if (std::trunc(isrun) > 0 || std::trunc(isroll) > 0 || std::trunc(groundpound) > 0) {
+    if (is_true_logic(isrun) || is_true_logic(isroll) || is_true_logic(groundpound)) {
         if (obj_startrail* t = make_afterimage(image_alpha * 0.25)) {
             const int who = static_cast<int>(std::trunc(global().player));
             if (who == 2) t->image_blend = engine::merge_colour(t->image_blend, 4235519, 0.125);
@@ -84,12 +85,12 @@ void obj_player::alarm1() {
             t->notsmooth = 1;
         }
     }
-    alarm[1] = 6;
+    alarm[kPlayerAlarmAfterimage] = 6;
 }
 
 void obj_player::alarm2() {
-    if (pipe_carries_players() || std::trunc(isswim) > 0 || req(dspeed, kIceFriction)) {
-        alarm[2] = 1;
+    if (pipe_carries_players() || is_true_logic(isswim) || req(dspeed, kIceFriction)) {
+        alarm[kPlayerAlarmFootsteps] = 1;
         return;
     }
     auto skid_puff = [this](double px, double py) {
@@ -101,31 +102,31 @@ void obj_player::alarm2() {
         return s;
     };
     if (is_true(iswalljumpslide)) {
-        alarm[2] = 4;
+        alarm[kPlayerAlarmFootsteps] = 4;
         skid_puff(x + direct * 6, engine::bbox_top(*this));
         return;
     }
     if (is_true(isclimb2)) {
         const double o = is_true(isturn) ? direct * 2 : direct * 4;
         if (engine::rgt(yspeed, 0)) {
-            alarm[2] = 4;
+            alarm[kPlayerAlarmFootsteps] = 4;
             skid_puff(x + o, engine::bbox_top(*this));
         } else if (engine::rlt(yspeed, 0)) {
-            alarm[2] = 8;
+            alarm[kPlayerAlarmFootsteps] = 8;
             skid_puff(x + o, engine::bbox_bottom(*this));
         }
         return;
     }
-    if (req(state, 1)) {
+    if (req(state, kPlayerMoving)) {
         const double speed = engine::abs(xspeed);
         if (is_true(isduck)) {
-            alarm[2] = 16;
+            alarm[kPlayerAlarmFootsteps] = 16;
         } else if (is_true(isslide)) {
-            alarm[2] = 8;
+            alarm[kPlayerAlarmFootsteps] = 8;
         } else if (is_true(isrun)) {
-            alarm[2] = (4.75 - speed) * 4;
+            alarm[kPlayerAlarmFootsteps] = (4.75 - speed) * 4;
         } else {
-            alarm[2] = (4 - speed) * 4;
+            alarm[kPlayerAlarmFootsteps] = (4 - speed) * 4;
         }
         if (req(engine::sign(xspeed), direct) && !is_true(isswim) && !is_true(isclimb) &&
             !is_true(isslide) && !is_true(isduck) && !is_true(isroll)) {
@@ -147,7 +148,7 @@ void obj_player::alarm2() {
         }
         return;
     }
-    alarm[2] = 1;
+    alarm[kPlayerAlarmFootsteps] = 1;
 }
 
 void obj_player::alarm3() { startedtojump = 0; }
@@ -165,7 +166,7 @@ void obj_player::alarm5() {
 void obj_player::alarm6() {
     fervik = 0;
     invincible = -1;
-    alarm[0] = 120;
+    alarm[kPlayerAlarmInvincible] = 120;
 }
 
 void obj_player::alarm7() {
@@ -175,12 +176,12 @@ void obj_player::alarm7() {
 }
 
 void obj_player::alarm8() {
-    alarm[8] = 64 + engine::random(32);
+    alarm[kPlayerAlarmBubbles] = 64 + engine::random(32);
     if (is_true(isswim)) engine::instance_create(x, engine::bbox_top(*this) + 2, ids::obj_bubble);
 }
 
 void obj_player::alarm9() {
-    alarm[9] = 4;
+    alarm[kPlayerAlarmSparkles] = 4;
     if (engine::rgt(charge, kChargeFull)) {
         for (int i = 0; i < 2; ++i) {
             const double dy = engine::random_range(8, 40);
@@ -198,7 +199,7 @@ void obj_player::alarm10() {
         return;
     }
     fmeter += 1;
-    alarm[10] = 4;
+    alarm[kPlayerAlarmPowerupFlash] = 4;
     puflash = req(puflash, 2) ? 1 : 2;
 }
 

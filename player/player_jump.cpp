@@ -12,6 +12,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::rgt;
 using engine::rle;
 
@@ -43,7 +44,7 @@ void player_jump(obj_player& p, double spin) {
     }
     const Globals& g = global();
     p.isjump = is_true(key_check(g.jumpkey)) || is_true(key_check(g.spinjumpkey)) ? 1 : 0;
-    if ((std::trunc(p.fervik) > 0 || engine::req(g.player, 3)) && !is_true(p.holding)) {
+    if ((is_true_logic(p.fervik) || engine::req(g.player, 3)) && !is_true(p.holding)) {
         p.trilbojump = 1;
     } else if (engine::rlt(p.charge, kChargeFull)) {
         p.trilbojump = 0;

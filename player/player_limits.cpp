@@ -13,6 +13,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rge;
 using engine::rle;
@@ -66,7 +67,7 @@ void playerstep_general(obj_player& p) {
         if (rle(p.yspeed, -2 * ym)) p.yspeed = -2 * ym;
     }
     p.image_xscale = p.direct;
-    p.image_alpha = std::trunc(p.invincible) > 0 || req(p.invincible, -1) ? 0.5 : 1;
+    p.image_alpha = is_true_logic(p.invincible) || req(p.invincible, -1) ? 0.5 : 1;
     if (rle(p.y, kWorldTop)) p.y = kWorldTop;
 
     if (!p.destroyed() && (falls_to_death(p) || rle(p.healt, 0))) die(p);

@@ -58,6 +58,8 @@ void player_snap_to_floor(obj_player& p);
 void player_touchdown(obj_player& p);
 // In the air: state, the floaty or plain gravity, the back-flip's end.
 void player_air(obj_player& p);
+// On the ground: standing while xspeed is 0, else moving.
+void player_on_ground(obj_player& p);
 void player_ceiling(obj_player& p);    // the head meets a solid while rising
 void player_wall_stop(obj_player& p);  // a solid ahead stops the walk
 void player_push_out(obj_player& p);   // backs out of a solid pressed into the body

@@ -14,6 +14,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rge;
 using engine::rgt;
@@ -45,7 +46,7 @@ void skid_sound(obj_player& p) {
         p.skidnow = 1;
         sound_ps(snd_skid, 1);
     }
-    if (!req(p.image_index, 8) && std::trunc(p.skidnow) > 0) {
+    if (!req(p.image_index, 8) && is_true_logic(p.skidnow)) {
         p.skidnow = 0;
         engine::audio_stop_sound(snd_skid);
     }
@@ -54,7 +55,7 @@ void skid_sound(obj_player& p) {
 // The duck animation: plays forward to its last frame (at once in the air).
 void duck_frames(obj_player& p, int sprite) {
     p.sprite_index = sprite;
-    if (rge(p.image_index, 2) || req(p.state, 2)) {
+    if (rge(p.image_index, 2) || req(p.state, kPlayerInAir)) {
         p.image_speed = 0;
         p.image_index = 2;
     } else {
@@ -99,8 +100,8 @@ double walk_rate(const obj_player& p) {
 
 // The spinning mask while rolled up or flipping in the air (not on a wall).
 void body_mask(obj_player& p) {
-    const bool spinning = (std::trunc(p.trilbojump) >= 1 || std::trunc(p.backflip) >= 1) &&
-                          rge(p.state, 2) && !is_true(p.iswalljumpslide);
+    const bool spinning = (is_true_logic(p.trilbojump) || is_true_logic(p.backflip)) &&
+                          rge(p.state, kPlayerInAir) && !is_true(p.iswalljumpslide);
     p.mask_index = spinning ? spr_playermask_starspin : spr_playermask_big;
 }
 
@@ -133,7 +134,7 @@ void specials_and_mask(obj_player& p, int sheet, bool kick, double stand_done) {
 }
 
 void carrying(obj_player& p, double rate) {
-    if (req(p.state, 0)) {
+    if (req(p.state, kPlayerStanding)) {
         p.image_speed = 0;
         if (is_true(engine::keyboard_check(kUpArrow))) {
             pose(p, 4);
@@ -141,10 +142,10 @@ void carrying(obj_player& p, double rate) {
             p.sprite_index = spr_player_standhold;
             p.image_speed = 0.125;
         }
-    } else if (req(p.state, 1)) {
+    } else if (req(p.state, kPlayerMoving)) {
         p.sprite_index = spr_player_hold;
         p.image_speed = rate;
-    } else if (req(p.state, 2) && is_true(p.isswim)) {
+    } else if (req(p.state, kPlayerInAir) && is_true(p.isswim)) {
         p.sprite_index = spr_player_swimhold;
         if (rlt(p.yspeed, 0)) {
             p.image_speed = 0.125;
@@ -152,7 +153,7 @@ void carrying(obj_player& p, double rate) {
             p.image_speed = 0;
             p.image_index = 0;
         }
-    } else if (req(p.state, 2)) {
+    } else if (req(p.state, kPlayerInAir)) {
         p.sprite_index = spr_player_misc;
         p.image_speed = 0;
         if (is_true(p.startedtojump)) p.image_index = 6;
@@ -264,11 +265,11 @@ void scr_brolt_big(obj_player& p) {
         carrying(p, rate);
         return;
     }
-    if (req(p.state, 0)) {
+    if (req(p.state, kPlayerStanding)) {
         standing(p);
-    } else if (req(p.state, 1)) {
+    } else if (req(p.state, kPlayerMoving)) {
         moving(p, rate);
-    } else if (req(p.state, 2)) {
+    } else if (req(p.state, kPlayerInAir)) {
         in_air(p);
     }
 
@@ -327,16 +328,16 @@ void trilbo_in_air(obj_player& p) {
 }  // namespace
 
 void scr_trilbo(obj_player& p) {
-    if (req(p.state, 0)) {
+    if (req(p.state, kPlayerStanding)) {
         trilbo_standing(p);
-    } else if (req(p.state, 1)) {
+    } else if (req(p.state, kPlayerMoving)) {
         if (skidding(p)) {
             trilbo_pose(p, 4);
         } else {
             p.sprite_index = is_true(p.isrun) ? spr_player_run : spr_trilbo_walk;
             p.image_speed = walk_rate(p);
         }
-    } else if (req(p.state, 2)) {
+    } else if (req(p.state, kPlayerInAir)) {
         trilbo_in_air(p);
     }
 
@@ -344,7 +345,7 @@ void scr_trilbo(obj_player& p) {
 
     // Its turn pose is frame 8, which the skid sound answers to: while that sound plays the
     // turn pose waits.
-    if (std::trunc(p.isturn) >= 1 && !is_true(p.skidnow)) {
+    if (is_true_logic(p.isturn) && !is_true(p.skidnow)) {
         trilbo_pose(p, is_true(p.isclimb2) ? 22 : is_true(p.isduck) ? 21 : 8);
     }
     if (is_true(p.invincible)) trilbo_pose(p, 10);
@@ -359,9 +360,9 @@ void scr_walrus(obj_player& p) {
         p.image_index = 2;
     } else if (is_true(p.shot)) {
         p.image_index = 3;
-    } else if (req(p.state, 0)) {
+    } else if (req(p.state, kPlayerStanding)) {
         p.image_index = 0;
-    } else if (req(p.state, 1)) {
+    } else if (req(p.state, kPlayerMoving)) {
         // The walk runs through the first two frames only.
         p.image_speed = engine::abs(p.xspeed) * 0.0625 + 0.125;
         p.image_index = std::fmod(p.image_index, 2);

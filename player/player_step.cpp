@@ -17,6 +17,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 
 namespace {
@@ -87,8 +88,8 @@ void zones(obj_player& p) {
     }
 
     // Slope slide.
-    if (probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) && engine::rlt(p.state, 2) &&
-        !is_true(p.isslide)) {
+    if (probe.meets(l, (t + b) / 2.0, r, b + 2, ids::par_slope) &&
+        engine::rlt(p.state, kPlayerInAir) && !is_true(p.isslide)) {
         if (is_true(key_pressed(g.downkey)) || probe.meets(l, t, r, b, ids::obj_slider)) {
             p.isslide = 1;
             sound_ps(snd_slide, 0);
@@ -131,7 +132,7 @@ double key_released(double code) {
 
 void obj_player::step_event() {
     if (pipe_carries_players()) {
-        state = 1;
+        state = kPlayerMoving;
         isduck = 0;
         if (is_true(engine::get(ids::obj_pipe, &PipeEntry::top))) isturn = 1;
         return;
@@ -140,9 +141,9 @@ void obj_player::step_event() {
         ID = engine::collision_rectangle(engine::bbox_left(*this), engine::bbox_top(*this) - 24,
                                          engine::bbox_right(*this), engine::bbox_bottom(*this),
                                          ids::obj_savepipe, false, false);
-        if (std::trunc(ID) > 0) {
+        if (is_true_logic(ID)) {
             if (is_true(engine::get(static_cast<int>(ID), &obj_savepipe::broltcome))) {
-                state = 1;
+                state = kPlayerMoving;
                 isduck = 0;
                 isturn = 1;
                 return;
@@ -173,7 +174,8 @@ void obj_player::step_event() {
     stop_state_loops(pole, ordinary && is_true(iswalljumpslide));
     playerstep_general(*this);
 
-    if (std::trunc(isduck) > 0 && engine::rlt(state, 1) && !is_true(isroll) && req(xspeed, 0)) {
+    if (is_true_logic(isduck) && engine::rlt(state, kPlayerMoving) && !is_true(isroll) &&
+        req(xspeed, 0)) {
         charge += 1;
     } else {
         charge = 0;

@@ -31,7 +31,7 @@ constexpr double kPoleOffset = 6;  // from the pole's middle to the player's
 
 // What both climbing states clear every step.
 void hold_still(obj_player& p) {
-    p.isduck = 0, p.isrun = 0, p.isjump = 0, p.state = 0, p.dspeed = kClimbDamping;
+    p.isduck = 0, p.isrun = 0, p.isjump = 0, p.state = kPlayerStanding, p.dspeed = kClimbDamping;
     p.yspeedmax = kClimbTopSpeed, p.grav = 0, p.islide = 0, p.isswim = 0, p.spinjump = 0;
 }
 
@@ -44,7 +44,7 @@ bool jump_pressed() {
 void jump_off(obj_player& p) {
     p.yspeedmax = kClimbJumpLimit;
     p.startedtojump = 1;
-    p.alarm[3] = kOffJumpSteps;
+    p.alarm[kPlayerAlarmJumpStart] = kOffJumpSteps;
     player_jump(p, 0);
 }
 
@@ -146,11 +146,11 @@ void playerstep_climb2(obj_player& p) {
     const bool right_pressed = is_true(key_pressed(g.rightkey));
     if (left_pressed && !right_pressed) {
         if (req(p.direct, -1)) p.isturn = 1;
-        p.alarm[5] = 4;
+        p.alarm[kPlayerAlarmTurn] = 4;
         p.direct = 1;
     } else if (right_pressed && !left_pressed) {
         if (req(p.direct, 1)) p.isturn = 1;
-        p.alarm[5] = 4;
+        p.alarm[kPlayerAlarmTurn] = 4;
         p.direct = -1;
     }
 

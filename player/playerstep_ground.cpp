@@ -15,6 +15,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rge;
 using engine::rgt;
@@ -24,14 +25,14 @@ using engine::rlt;
 void playerstep_turn(obj_player& p) {
     const Globals& g = global();
     if (!(req(g.player, 2) ||
-          (!is_true(p.havetowalk) && (rlt(p.state, 2) || std::trunc(p.holding) > 0)))) {
+          (!is_true(p.havetowalk) && (rlt(p.state, kPlayerInAir) || is_true_logic(p.holding))))) {
         return;
     }
     const bool against = (req(p.direct, 1) && is_true(key_pressed(g.leftkey))) ||
                          (req(p.direct, -1) && is_true(key_pressed(g.rightkey)));
     if (against && req(p.isturn, 0)) {
         p.isturn = 1;
-        p.alarm[5] = (p.isduck * 0.5 + 1) * 4;
+        p.alarm[kPlayerAlarmTurn] = (p.isduck * 0.5 + 1) * 4;
     }
 }
 
@@ -41,7 +42,7 @@ void playerstep_duck(obj_player& p, bool down) {
         sound_ps(snd_duck, 0);
         p.image_index = 0;
     }
-    if (!down && std::trunc(p.isduck) > 0) {
+    if (!down && is_true_logic(p.isduck)) {
         p.isduck = 0;
         sound_ps(snd_duck, 0);
         p.ducktostand = 1;
@@ -59,7 +60,7 @@ void playerstep_duck_roll(obj_player& p) {
     p.isroll = 1;
     p.charge = 0;
     sound_ps(snd_groundpound1, 0);
-    p.alarm[11] = 32;
+    p.alarm[kPlayerAlarmRoll] = 32;
     p.tdirect = p.direct;
     p.havetorun = 1;
     p.image_index = 0;
@@ -67,12 +68,12 @@ void playerstep_duck_roll(obj_player& p) {
 
 void playerstep_run_meter(obj_player& p) {
     if (rge(engine::abs(p.xspeed), kRunMeterSpeed)) {
-        if (!is_true(p.isrun) && req(p.state, 2) && rge(p.pmeter, kRunMeterAirCap)) {
+        if (!is_true(p.isrun) && req(p.state, kPlayerInAir) && rge(p.pmeter, kRunMeterAirCap)) {
             p.pmeter = kRunMeterAirCap;
         }
         if (rge(p.pmeter, kRunMeterFull)) {
             p.pmeter = kRunMeterFull;
-            if (!is_true(p.isrun) && rlt(p.state, 2)) {
+            if (!is_true(p.isrun) && rlt(p.state, kPlayerInAir)) {
                 p.isrun = 1;
                 if (engine::Instance* s =
                         keep_id(p, engine::create(p.x - 8 - 8 * p.direct,
@@ -99,7 +100,7 @@ void playerstep_run_meter(obj_player& p) {
 void playerstep_keys(obj_player& p) {
     if (is_true(p.invincible)) return;  // knocked back: no steering until landing
     const Globals& g = global();
-    if (is_true(key_check(g.runkey)) || std::trunc(p.havetorun) > 0 || std::trunc(p.fervik) > 0 ||
+    if (is_true(key_check(g.runkey)) || is_true_logic(p.havetorun) || is_true_logic(p.fervik) ||
         req(g.player, 3)) {
         p.xspeedmax = is_true(p.isrun) ? kRunTopSpeed : kRunKeyTopSpeed;
     } else {
@@ -108,12 +109,12 @@ void playerstep_keys(obj_player& p) {
     if (is_true(p.isroll)) return;
 
     const bool left = is_true(key_check(g.leftkey)), right = is_true(key_check(g.rightkey));
-    const bool walk = is_true(p.havetowalk), forced = std::trunc(p.havetowalk) > 0;
-    const bool air = req(p.state, 2);
+    const bool walk = is_true(p.havetowalk), forced = is_true_logic(p.havetowalk);
+    const bool air = req(p.state, kPlayerInAir);
     // dir -1 for the left key, 1 for the right key: the two blocks mirror each other.
     auto press = [&p, air](double dir) {
         if (is_true(p.isduck)) {
-            if (rlt(p.state, 2)) {
+            if (rlt(p.state, kPlayerInAir)) {
                 if (rlt(engine::abs(p.xspeed), kCrawlStartLimit)) {
                     if (rge(p.xspeed * dir, kCrawlSpeed)) {
                         p.xspeed = kCrawlSpeed * dir;
@@ -140,7 +141,7 @@ void playerstep_keys(obj_player& p) {
 
 void playerstep_friction(obj_player& p) {
     const Globals& g = global();
-    if (!rlt(p.state, 2) || is_true(p.isroll)) return;
+    if (!rlt(p.state, kPlayerInAir) || is_true(p.isroll)) return;
     if (is_true(key_check(g.leftkey)) != is_true(key_check(g.rightkey))) return;
     ground_friction(p);
 }
@@ -157,7 +158,7 @@ void ground_friction(obj_player& p) {
 
 void playerstep_jump_start(obj_player& p) {
     const Globals& g = global();
-    if (!rlt(p.state, 2) || !req(p.isjump, 0)) return;
+    if (!rlt(p.state, kPlayerInAir) || !req(p.isjump, 0)) return;
     if (!is_true(key_pressed(g.jumpkey)) && !is_true(key_pressed(g.spinjumpkey))) return;
     player_jump(p, 0);
     if (is_true(p.isroll)) {
@@ -170,7 +171,7 @@ void playerstep_jump_start(obj_player& p) {
     } else {
         player_jump_voice(p);
         p.startedtojump = 1;
-        p.alarm[3] = 6;
+        p.alarm[kPlayerAlarmJumpStart] = 6;
     }
 }
 

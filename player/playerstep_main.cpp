@@ -15,6 +15,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::req;
 using engine::rgt;
 using engine::rlt;
@@ -59,11 +60,15 @@ void player_touchdown(obj_player& p) {
 }
 
 void player_air(obj_player& p) {
-    p.state = 2;
+    p.state = kPlayerInAir;
     p.ducktostand = 0;
-    const bool held_rise = engine::rle(p.yspeed, kHeldRiseSpeed) && std::trunc(p.isjump) > 0;
-    p.grav = held_rise || std::trunc(p.spinjump) > 0 ? kFloatGravity : kFallGravity;
-    if (std::trunc(p.backflip) > 0 && std::trunc(p.yspeed) > 0) p.backflip = 0;
+    const bool held_rise = engine::rle(p.yspeed, kHeldRiseSpeed) && is_true_logic(p.isjump);
+    p.grav = held_rise || is_true_logic(p.spinjump) ? kFloatGravity : kFallGravity;
+    if (is_true_logic(p.backflip) && is_true_logic(p.yspeed)) p.backflip = 0;
+}
+
+void player_on_ground(obj_player& p) {
+    p.state = req(p.xspeed, 0) ? kPlayerStanding : kPlayerMoving;
 }
 
 void player_ceiling(obj_player& p) {
@@ -154,14 +159,14 @@ void landing(obj_player& p) {
     p.isjump = 0, p.grav = 0, p.yspeed = 0, p.spinjump = 0;
     if (is_true(p.invincible)) {
         p.invincible = -1;
-        p.alarm[0] = 64;
+        p.alarm[kPlayerAlarmInvincible] = 64;
     }
     p.trilbojump = 0;
     if (!is_true(p.isroll)) p.havetorun = 0;
     if (is_true(p.groundpound)) playerstep_groundpound_land(p);
     player_snap_to_floor(p);
-    if (req(p.state, 2)) player_touchdown(p);
-    p.state = req(p.xspeed, 0) ? 0 : 1;
+    if (req(p.state, kPlayerInAir)) player_touchdown(p);
+    player_on_ground(p);
     playerstep_duck_roll(p);
 }
 
@@ -176,7 +181,7 @@ void slopes(obj_player& p) {
     if (!probe.meets(box.left + 1, box.bottom - 1, box.right - 1, box.bottom + 1, ids::par_slope)) {
         return;
     }
-    p.state = req(p.xspeed, 0) ? 0 : 1;
+    player_on_ground(p);
     static constexpr Downhill kDownhill[] = {{ids::obj_slope_ll, ids::obj_slope_lr, 0.25},
                                              {ids::obj_slope_l, ids::obj_slope_r, 0.5},
                                              {ids::obj_slope_sl, ids::obj_slope_sr, 1.25}};

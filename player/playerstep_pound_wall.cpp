@@ -46,11 +46,11 @@ void playerstep_groundpound_land(obj_player& p) {
     sound_ps(snd_groundpound2, 0);
     p.groundpound = 0;
     p.newlygp = 1;
-    p.alarm[11] = kPoundJumpWindow;
+    p.alarm[kPlayerAlarmRoll] = kPoundJumpWindow;
     engine::instance_create(p.x - 8, engine::bbox_bottom(p) - 8, ids::obj_spinsmoke);
     if (vibration_allowed()) {
         engine::gamepad_set_vibration(0, 0.5, 0.5);
-        p.alarm[7] = 16;
+        p.alarm[kPlayerAlarmKeyRestore] = 16;
     }
 }
 
@@ -115,8 +115,8 @@ void wall_jump(obj_player& p) {
     }
     p.startedtojump = 1;
     p.lock_keys();
-    p.alarm[3] = 6;
-    p.alarm[7] = kKeyLockSteps;
+    p.alarm[kPlayerAlarmJumpStart] = 6;
+    p.alarm[kPlayerAlarmKeyRestore] = kKeyLockSteps;
     p.havetorun = 1;
     p.xspeedmax = kWallJumpSpeed;
     p.yspeed = kWallJumpRise;
@@ -129,7 +129,7 @@ void wall_jump(obj_player& p) {
 void playerstep_wall(obj_player& p) {
     const bool slide = wall_to_cling(p) && req(p.spinjump, 0) && req(p.holding, 0) &&
                        req(p.isduck, 0) && req(p.poundspin, 0) && req(p.groundpound, 0) &&
-                       req(p.state, 2) && rge(p.yspeed, 0);
+                       req(p.state, kPlayerInAir) && rge(p.yspeed, 0);
     if (!slide) {
         p.iswalljumpslide = 0;
         if (engine::audio_is_playing(snd_wallslide)) engine::audio_stop_sound(snd_wallslide);
@@ -137,7 +137,7 @@ void playerstep_wall(obj_player& p) {
     }
     if (is_true(p.invincible)) {
         p.invincible = -1;
-        p.alarm[0] = 64;
+        p.alarm[kPlayerAlarmInvincible] = 64;
     }
     if (!is_true(p.iswalljumpslide)) p.yspeed = 0;
     {

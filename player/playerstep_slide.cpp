@@ -50,7 +50,8 @@ bool jump_out(obj_player& p) {
 }  // namespace
 
 void playerstep_slide(obj_player& p) {
-    p.isduck = 0, p.isrun = 0, p.isjump = 1, p.state = 0, p.yspeedmax = kSlideFallLimit;
+    p.isduck = 0, p.isrun = 0, p.isjump = 1, p.state = kPlayerStanding,
+    p.yspeedmax = kSlideFallLimit;
     p.isswim = 0, p.isclimb = 0, p.spinjump = 0;
     p.dspeed = floor_friction(p, kSlideFriction);
     const Probe probe(p);
@@ -89,7 +90,7 @@ void playerstep_slide(obj_player& p) {
         const Globals& g = global();
         const bool left = is_true(key_check(g.leftkey));
         const bool right = is_true(key_check(g.rightkey));
-        const bool facing_right = p.direct > 0.5;
+        const bool facing_right = is_true(p.direct);
         // The key of the facing side speeds the slide up, the other one holds it back.
         if (left) {
             p.xspeedmax = facing_right ? 1 : 3;

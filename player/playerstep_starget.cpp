@@ -35,7 +35,7 @@ void down_key(obj_player& p) {
         p.isroll = 1;
         p.charge = 0;
         sound_ps(snd_groundpound1, 0);
-        p.alarm[11] = 32;
+        p.alarm[kPlayerAlarmRoll] = 32;
         p.tdirect = p.direct;
         p.havetorun = 1;
         p.image_index = 0;
@@ -48,15 +48,15 @@ void standing(obj_player& p) {
     p.isjump = 0, p.grav = 0, p.yspeed = 0, p.spinjump = 0;
     if (is_true(p.invincible)) {
         p.invincible = -1;
-        p.alarm[0] = 64;
+        p.alarm[kPlayerAlarmInvincible] = 64;
     }
     p.trilbojump = 0, p.havetorun = 0;
     player_snap_to_floor(p);
-    if (req(p.state, 2)) {
+    if (req(p.state, kPlayerInAir)) {
         music_ps(snd_music_clear, 0);
         player_touchdown(p);
     }
-    p.state = req(p.xspeed, 0) ? 0 : 1;
+    player_on_ground(p);
     down_key(p);
 }
 
@@ -82,7 +82,7 @@ void slopes(obj_player& p) {
     const Probe probe(p);
     const engine::PixelBox b = probe.box();
     if (probe.meets(b.left + 1, b.bottom - 1, b.right - 1, b.bottom + 1, ids::par_slope)) {
-        p.state = req(p.xspeed, 0) ? 0 : 1;
+        player_on_ground(p);
     }
     static constexpr Downhill kDownhill[] = {{ids::obj_slope_l, ids::obj_slope_r, 0.5},
                                              {ids::obj_slope_sl, ids::obj_slope_sr, 1.25}};
@@ -107,7 +107,7 @@ void playerstep_starget(obj_player& p) {
     // level music stays paused: the first step on the ground plays it.
     if (!p.starget_begun) {
         p.starget_begun = true;
-        if (rlt(p.state, 2)) music_ps(snd_music_clear, 0);
+        if (rlt(p.state, kPlayerInAir)) music_ps(snd_music_clear, 0);
     }
     p.yspeedmax = kFallLimit, p.isrun = 0, p.xspeedmax = kStargetTopSpeed;
     p.isroll = 0, p.groundpound = 0, p.poundspin = 0;
@@ -118,7 +118,7 @@ void playerstep_starget(obj_player& p) {
         airborne(p);
     }
     slopes(p);
-    if (rlt(p.state, 2)) ground_friction(p);  // whatever keys are held
+    if (rlt(p.state, kPlayerInAir)) ground_friction(p);  // whatever keys are held
     player_ceiling(p);
     player_wall_stop(p);
     player_push_out(p);

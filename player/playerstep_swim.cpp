@@ -16,6 +16,7 @@
 namespace game {
 
 using engine::is_true;
+using engine::is_true_logic;
 using engine::rge;
 using engine::rgt;
 using engine::rlt;
@@ -42,10 +43,10 @@ void bottom_or_open_water(obj_player& p) {
     if (bottom && rge(p.yspeed, 0)) {
         p.isjump = 0, p.grav = 0, p.yspeed = 0;
         player_snap_to_floor(p);
-        p.state = engine::req(p.xspeed, 0) ? 0 : 1;
+        player_on_ground(p);
     } else {
-        p.state = 2;
-        if (std::trunc(p.backflip) > 0 && std::trunc(p.yspeed) > 0) p.backflip = 0;
+        p.state = kPlayerInAir;
+        if (is_true_logic(p.backflip) && is_true_logic(p.yspeed)) p.backflip = 0;
         p.grav = rlt(p.yspeed, -2) ? kSwimGravity : kSwimSlopeGravity;
     }
 }
@@ -54,7 +55,7 @@ void slopes_and_platforms(obj_player& p) {
     const Probe probe(p);
     engine::PixelBox b = probe.box();
     if (probe.meets(b.left + 1, b.bottom - 1, b.right - 1, b.bottom + 4, ids::par_slope)) {
-        p.state = engine::req(p.xspeed, 0) ? 0 : 1;
+        player_on_ground(p);
     }
     static constexpr Downhill kDownhill[] = {{ids::obj_slope_l, ids::obj_slope_r, 0.5},
                                              {ids::obj_slope_sl, ids::obj_slope_sr, 1.25}};
@@ -63,15 +64,15 @@ void slopes_and_platforms(obj_player& p) {
     b = probe.box();
     const engine::Instance* platform =
         probe.rect(b.left + 1, b.bottom - 2, b.right - 1, b.bottom + 2, ids::obj_platform_solidtop);
-    if (platform != nullptr && engine::req(p.state, 2) && rge(p.yspeed, 0)) {
+    if (platform != nullptr && engine::req(p.state, kPlayerInAir) && rge(p.yspeed, 0)) {
         p.y += engine::abs(platform->vspeed);
     }
-    if (rgt(p.state, 1)) p.grav = kSwimGravity;
+    if (rgt(p.state, kPlayerMoving)) p.grav = kSwimGravity;
 }
 
 void strokes(obj_player& p) {
     const Globals& g = global();
-    if (rlt(p.state, 2)) {
+    if (rlt(p.state, kPlayerInAir)) {
         p.xspeedmax = kBottomTopSpeed;
     } else {
         p.xspeedmax = is_true(key_check(g.runkey)) ? kSwimRunTopSpeed : kSwimTopSpeed;
@@ -86,7 +87,7 @@ void strokes(obj_player& p) {
         p.direct = 1;
         friction = false;
     }
-    if (friction && rlt(p.state, 2)) damp(p.xspeed, p.dspeed);
+    if (friction && rlt(p.state, kPlayerInAir)) damp(p.xspeed, p.dspeed);
 
     if (is_true(key_pressed(g.jumpkey)) || is_true(key_pressed(g.spinjumpkey))) {
         p.yspeed = is_true(key_check(g.downkey)) ? kStrokeDown

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/audio/mixer.h"
+#include "engine/core/maths.h"
 #include "engine/runner/runner.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ int as_sound(double value) {
 }  // namespace
 
 double audio_play_sound(double sound, double priority, double loop) {
-    return mixer().play(as_sound(sound), priority, loop > 0.5);
+    return mixer().play(as_sound(sound), priority, is_true(loop));
 }
 double audio_stop_sound(double sound) {
     mixer().stop(as_sound(sound));

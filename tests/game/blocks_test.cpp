@@ -15,6 +15,7 @@
 #include "blocks/obj_qblock_multicoin.h"
 #include "blocks/obj_switch.h"
 #include "blocks/obj_switchblock.h"
+#include "engine/core/maths.h"
 #include "items/obj_jumpcoin.h"
 #include "tests/game/blocks_fixture.h"
 
@@ -417,7 +418,7 @@ TEST(PlatformBlock, UnfoldsAndVanishes) {
     }
     std::vector<double> ys;
     engine::with<obj_platformblock>([&](obj_platformblock& q) {
-        if (q.created > 0.5) ys.push_back(q.y);
+        if (engine::is_true(q.created)) ys.push_back(q.y);
     });
     ASSERT_EQ(ys.size(), 2u);
     EXPECT_EQ(ys[0], kBy - 16);
@@ -460,7 +461,7 @@ TEST(PlatformBlock, PathsGoWhereTheirSettingsSay) {
         auto pieces = [&] {
             std::vector<Piece> at;
             engine::with<obj_platformblock>([&](obj_platformblock& q) {
-                if (q.created > 0.5) at.push_back({q.x - kBx, q.y - kBy});
+                if (engine::is_true(q.created)) at.push_back({q.x - kBx, q.y - kBy});
             });
             return at;
         };

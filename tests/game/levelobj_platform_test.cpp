@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/asset_ids.h"
+#include "engine/core/maths.h"
 #include "levelobj/obj_evalator.h"
 #include "levelobj/obj_movingpipe.h"
 #include "levelobj/obj_platform_fs.h"
@@ -116,7 +117,7 @@ TEST(Elevator, PeriodByMissionReadAtEverySpawn) {
         ASSERT_EQ(engine::instance_number(ids::obj_platform_solidtop), 1);
         auto* first = engine::first<obj_platform_solidtop>(static_cast<int>(e.ID));
         EXPECT_EQ(first->y, -16 + 0.875);  // made in the Alarms stage, moved in the End Step
-        const int period = mission > 0.5 ? 320 : 160;
+        const int period = engine::is_true(mission) ? 320 : 160;
         w.steps(period - 1);
         EXPECT_EQ(engine::instance_number(ids::obj_platform_solidtop), 1) << mission;
         w.steps(1);
