@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -713,11 +712,6 @@ const Holds kHolds[] = {
     {ids::obj_introbrolt, {}},
 };
 
-// Facts the reachable rooms do not meet yet: changing them means playing their key scripts
-// anew. Each stays listed until its room meets it; a listed fact that holds is a fault too,
-// so the list only shrinks.
-const std::set<std::pair<std::string, int>> kNotYet = {};
-
 int placed_count(const engine::RoomDef& room, int object) {
     return static_cast<int>(
         std::count_if(room.instances.begin(), room.instances.end(),
@@ -737,8 +731,7 @@ TEST(LevelRoomFacts, EachRoomPlacesAsManyOfEachObjectAsItIsSaidToHold) {
             const std::string what = name + ": object " + std::to_string(h.object) + " placed " +
                                      std::to_string(have) + " times, wants " +
                                      (want == kSome ? std::string("some") : std::to_string(want));
-            if (off != (kNotYet.count({name, h.object}) > 0))
-                faults.push_back(what + (off ? "" : " (holds now: take it off the list)"));
+            if (off) faults.push_back(what);
         }
     }
     EXPECT_EQ(joined(faults), "");
@@ -771,11 +764,6 @@ TEST(LevelRoomFacts, CactornColumnsHaveTheirHeights) {
             for (std::size_t k = 1; k < ys.size(); ++k)
                 EXPECT_EQ(ys[k] - ys[k - 1], 16) << name << " column at " << x;
             have.push_back(static_cast<int>(ys.size()));
-        }
-        // Not placed yet (see kNotYet): the room must still hold none.
-        if (kNotYet.count({name, ids::obj_cactorn})) {
-            EXPECT_TRUE(have.empty()) << name << " holds cactorns: take it off the list";
-            continue;
         }
         EXPECT_EQ(have, heights) << name;
     }
@@ -843,8 +831,7 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
     struct At {
         const char* room;
         int object;
-        double x, y;           // y < -1000: any
-        bool not_yet = false;  // the room does not meet it yet (see kNotYet)
+        double x, y;  // y < -1000: any
     };
     constexpr double kAnyY = -1e9;
     const At at_list[] = {
@@ -874,8 +861,7 @@ TEST(LevelRoomFacts, PlacedWhereTheyAreSaidToStand) {
             room.instances.begin(), room.instances.end(), [&](const engine::PlacedInstance& p) {
                 return p.object == a.object && p.x == a.x && (a.y == kAnyY || p.y == a.y);
             });
-        EXPECT_NE(found, a.not_yet)
-            << a.room << " object " << a.object << " at " << a.x << "," << a.y;
+        EXPECT_TRUE(found) << a.room << " object " << a.object << " at " << a.x << "," << a.y;
     }
     // Light rays hang from the top edge.
     for (const char* name : {"rm_level1_c", "rm_level2_c"}) {
