@@ -197,6 +197,57 @@ TEST_F(GridTest, XbrUpscaleGivesTheKernelsPixelsAtAnyScale) {
     }
 }
 
+// The upscale drawn straight into a window's pixels is the upscaled picture scaled as the
+// window scales it: every pixel of the rectangle, in the window's layout, opaque, and
+// nothing outside it; at the full screen's 1.5 times the upscale (rows repeated), at
+// sizes that are no multiple of it, on one thread and several.
+TEST(XbrPresent, WindowPixelsAreTheUpscaleAsTheWindowScalesIt) {
+    auto picture = [](int w, int h) {
+        Image img = noise(w, h, 21);  // translucent texels too: the window shows them opaque
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (y < h / 3) img.at(x, y) = rgba(40, 80, 160);
+                if (x == y + 3 || x == 2 * y) img.at(x, y) = rgba(250, 250, 250);
+            }
+        }
+        return img;
+    };
+    struct Case {
+        int sw, sh, window_w, window_h;
+        bool keep_aspect, xrgb;
+        int threads;
+    };
+    const Case cases[] = {
+        {426, 240, 1920, 1080, true, true, 1},  // the full screen: 1917 x 1080 between bars
+        {426, 240, 1920, 1080, true, false, RowPool::kMaxThreads},
+        {19, 13, 100, 31, false, true, 1},  // stretched, rows dropped
+        {19, 13, 57, 39, false, false, 1},  // the upscale's own size
+        {19, 13, 58, 101, false, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window_w << " x " << c.window_h << " threads "
+                                        << c.threads << (c.xrgb ? " xrgb" : ""));
+        const Image src = picture(c.sw, c.sh);
+        const int w = c.sw * 3, h = c.sh * 3;
+        const FitRect r = fit_rect(w, h, c.window_w, c.window_h, c.keep_aspect);
+        const std::size_t stride = static_cast<std::size_t>(c.window_w) + 5;
+        std::vector<std::uint32_t> want(stride * c.window_h, 0x12345678u), got = want;
+        std::vector<int> cols;
+        scale_into(upscale_5xbr(src, w, h), r, want.data(), stride, c.xrgb, cols);
+        RowPool pool(c.threads);
+        xbr::present(src, w, h, {got.data(), stride, r, c.xrgb}, &pool);
+        int wrong = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0);
+        const std::uint32_t centre =
+            got[static_cast<std::size_t>(r.y + r.h / 2) * stride + r.x + r.w / 2];
+        EXPECT_EQ(centre >> 24, 0xFFu);
+        if (r.x > 0) {
+            EXPECT_EQ(got[r.x - 1], 0x12345678u);
+        }
+    }
+}
+
 // The rules of a whole picture are each texel's rule from its own neighbourhood: in flat
 // areas, among edges and noise, and at the picture's edges, repeated or wrapped.
 TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
