@@ -42,7 +42,7 @@ constexpr Off turn(Off o, int k) {
 // Corner K's rule bits of n texels in a row. rows[dy + 2][x + 2] is the luma at offset
 // (x, dy) from texel 0 of the row; the bits are or-ed into out.
 template <int K>
-void corner(const float* const rows[5], int n, Rule* out) {
+[[gnu::always_inline]] inline void corner(const float* const rows[5], int n, Rule* out) {
     auto at = [&](Off o) {
         Off t = turn(o, K);
         return rows[t.y + 2] + 2 + t.x;
@@ -73,7 +73,8 @@ void corner(const float* const rows[5], int n, Rule* out) {
     }
 }
 
-void row_rules(const float* const rows[5], int n, Rule* out) {
+// The corners inline here, so that each copy of this loop has their vectors' width.
+TARNWICK_VECTOR_CLONES void row_rules(const float* const rows[5], int n, Rule* out) {
     std::fill(out, out + n, Rule{0});
     corner<0>(rows, n, out);
     corner<1>(rows, n, out);
@@ -224,6 +225,8 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
     // fraction, then placed: the same work on any picture. Texel rows of mostly flat
     // texels fill them instead.
     const bool by_texel = fractions.size() * static_cast<std::size_t>(sw) <= 2 * w;
+    std::vector<int> col_at(by_texel ? w : 0);  // a column's entry in a row's picks
+    for (std::size_t c = 0; c < col_at.size(); ++c) col_at[c] = col_class[c] * sw + grid.col_tx[c];
     std::vector<unsigned char> busy(by_texel ? sh : 0);
     for (std::size_t ty = 0; ty < busy.size(); ++ty) {
         const Rule* r = rules.data() + ty * sw;
@@ -257,9 +260,7 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                         }
                         pick_row(rule_row, here, below, above, bits[f], 1, sw - 1, p);
                     }
-                    for (std::size_t c = 0; c < w; ++c) {
-                        row[c] = picks[col_class[c] * sw + grid.col_tx[c]];
-                    }
+                    for (std::size_t c = 0; c < w; ++c) row[c] = picks[col_at[c]];
                     return;
                 }
                 for (const Span& sp : spans) {
