@@ -73,13 +73,33 @@ template <int K>
     }
 }
 
-// The corners inline here, so that each copy of this loop has their vectors' width.
+// The rules of n texels of a row (see corner), kept only for corners with an edge: pick()
+// reads no other bits, and texels without any edge get rule 0. A texel that equals, for
+// every corner, one of the corner's two direct neighbours has no edge; blocks of such
+// texels (flat areas, rows of one colour) skip the corners' work. The corners inline
+// here, so that each copy of this loop has their vectors' width.
 TARNWICK_VECTOR_CLONES void row_rules(const float* const rows[5], int n, Rule* out) {
-    std::fill(out, out + n, Rule{0});
-    corner<0>(rows, n, out);
-    corner<1>(rows, n, out);
-    corner<2>(rows, n, out);
-    corner<3>(rows, n, out);
+    constexpr int kBlock = 32;
+    const float *up = rows[1] + 2, *mid = rows[2] + 2, *down = rows[3] + 2;
+    for (int x0 = 0; x0 < n; x0 += kBlock) {
+        const int m = std::min(kBlock, n - x0);
+        Rule* o = out + x0;
+        unsigned edges = 0;
+        for (int x = x0; x < x0 + m; ++x) {
+            const float e = mid[x];
+            const bool r = e == mid[x + 1], l = e == mid[x - 1], u = e == up[x], d = e == down[x];
+            edges |= !((r | d) & (u | r) & (l | u) & (d | l));
+        }
+        std::fill(o, o + m, Rule{0});
+        if (edges == 0) continue;
+        const float* block[5];
+        for (int k = 0; k < 5; ++k) block[k] = rows[k] + x0;
+        corner<0>(block, m, o);
+        corner<1>(block, m, o);
+        corner<2>(block, m, o);
+        corner<3>(block, m, o);
+        for (int x = 0; x < m; ++x) o[x] = static_cast<Rule>(o[x] & (o[x] & 0xFu) * 0x1111u);
+    }
 }
 
 // The fraction tests of pick(), 4 bits each: fx0 | fx_left << 4 | fx_up << 8.

@@ -19,7 +19,8 @@ namespace engine::xbr {
 float luma(float r, float g, float b);
 
 // The rules of one texel, for its four corners (bit k: corner k): edr | left << 4 |
-// up << 8 | px << 12. Corner 0 is the bottom-right one; the others are quarter turns.
+// up << 8 | px << 12, the last three only for corners with edr. Corner 0 is the
+// bottom-right one; the others are quarter turns.
 using Rule = std::uint16_t;
 
 // The rule of the texel at the centre of a 5 x 5 neighbourhood of lumas (index

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "engine/api/shader.h"
 #include "engine/gfx/renderer.h"
@@ -248,8 +249,29 @@ TEST(XbrPresent, WindowPixelsAreTheUpscaleAsTheWindowScalesIt) {
     }
 }
 
+// Corner k's edge rule of the texel at the centre of 5 x 5 lumas, straight from the
+// filter's comparisons.
+bool edge_rule(const std::array<float, 25>& l, int k) {
+    auto at = [&](int x, int y) {
+        for (int t = 0; t < k; ++t) x = std::exchange(y, -x);
+        return l[(x + 2) + (y + 2) * 5];
+    };
+    const float e = at(0, 0), f = at(1, 0), h = at(0, 1), i = at(1, 1), g = at(-1, 1),
+                c = at(1, -1), d = at(-1, 0), b = at(0, -1), i4 = at(2, 1), i5 = at(1, 2),
+                h5 = at(0, 2), f4 = at(2, 0);
+    auto df = [](float p, float q) { return std::abs(p - q); };
+    auto eq = [&](float p, float q) { return df(p, q) < 15.0f; };
+    const bool lv1 = e != f && e != h &&
+                     ((!eq(f, b) && !eq(h, d)) || (eq(e, i) && !eq(f, i4) && !eq(h, i5)) ||
+                      eq(e, g) || eq(e, c));
+    const float wd1 = df(e, c) + df(e, g) + df(i, h5) + df(i, f4) + 4.0f * df(h, f);
+    const float wd2 = df(h, d) + df(h, i5) + df(f, i4) + df(f, b) + 4.0f * df(e, i);
+    return lv1 && wd1 < wd2;
+}
+
 // The rules of a whole picture are each texel's rule from its own neighbourhood: in flat
-// areas, among edges and noise, and at the picture's edges, repeated or wrapped.
+// areas, among edges and noise, and at the picture's edges, repeated or wrapped; the edge
+// rules are the filter's, also where flat areas skip the work.
 TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
     const int w = 41, h = 14;
     Image img = noise(w, h, 10, true);
@@ -257,7 +279,8 @@ TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
         for (int x = 0; x < w; ++x) {
             if (y >= 2 && y < 11 && x >= 3 && x < 30) img.at(x, y) = rgba(40, 80, 160);
             if (y >= 5 && y < 8 && x == 16) img.at(x, y) = rgba(250, 250, 250);
-            if (y >= 11) img.at(x, y) = rgba(90, 30, 10);  // flat to the edges
+            // Flat to the edges, two colours meeting in steps down to the left.
+            if (y >= 11) img.at(x, y) = x < 31 - y ? rgba(90, 30, 10) : rgba(20, 140, 60);
         }
     }
     for (bool wrap : {false, true}) {
@@ -265,7 +288,7 @@ TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
         std::vector<xbr::Rule> got;
         xbr::rules(img, wrap, got, nullptr);
         auto texel = [&](int i, int n) { return wrap ? (i % n + n) % n : std::clamp(i, 0, n - 1); };
-        int flat = 0;
+        int flat = 0, edges = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 std::array<float, 25> l{};
@@ -277,11 +300,17 @@ TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
                     }
                 }
                 flat += std::all_of(l.begin(), l.end(), [&](float v) { return v == l[0]; });
-                ASSERT_EQ(got[static_cast<std::size_t>(y) * w + x], xbr::rule_of(l))
-                    << x << "," << y;
+                const xbr::Rule rule = got[static_cast<std::size_t>(y) * w + x];
+                ASSERT_EQ(rule, xbr::rule_of(l)) << x << "," << y;
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ((rule >> k) & 1u, edge_rule(l, k) ? 1u : 0u)
+                        << x << "," << y << " corner " << k;
+                    edges += edge_rule(l, k);
+                }
             }
         }
         EXPECT_GT(flat, 50);
+        EXPECT_GT(edges, 100);
     }
 }
 
