@@ -5,7 +5,7 @@
 //   radial blur at 1278 x 720, against a plain copy of the same picture at the same size;
 // - 5xBR from 426 x 240 to 1278 x 720 on three pictures (a scene, a gradient, noise), as the
 //   window presents it and as a stretched draw through the shader, against a plain stretched
-//   copy;
+//   copy, and drawn into a full-screen window against a plain copy to the window;
 // - the player's palette-swapped 32 x 32 sprite, drawn the way the player draws it (the
 //   game's pal_swap_set on the real sprite and palette), against the same sprite drawn plain.
 // - the controller's radial blur pass on each screen that runs it, as the game runs it
@@ -26,6 +26,8 @@
 #include "engine/content/content_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
+#include "engine/gfx/xbr.h"
+#include "engine/platform/window.h"
 #include "tests/game/player_fixture.h"
 
 namespace {
@@ -249,6 +251,29 @@ void BM_Xbr5Present(benchmark::State& state) {
     state.SetLabel(kPictureNames[kind]);
 }
 
+// 5xBR as a full-screen 1920 x 1080 window shows a frame: the upscale drawn straight into
+// the window's pixels (1917 x 1080 between bars, in the X server's layout), against a plain
+// nearest copy of the picture to the same window.
+void BM_Xbr5Window(benchmark::State& state) {
+    Picture kind = static_cast<Picture>(state.range(0));
+    engine::RowPool pool(static_cast<int>(state.range(1)));
+    const Image src = picture(kind, 426, 240);
+    const engine::FitRect r = engine::fit_rect(1278, 720, 1920, 1080, true);
+    std::vector<std::uint32_t> window(1920 * 1080);
+    std::vector<int> cols;
+    paired(
+        state,
+        [&] {
+            engine::xbr::present(src, 1278, 720, {window.data(), 1920, r, true}, &pool);
+            benchmark::DoNotOptimize(window.data());
+        },
+        [&] {
+            engine::scale_into(src, r, window.data(), 1920, true, cols);
+            benchmark::DoNotOptimize(window.data());
+        });
+    state.SetLabel(kPictureNames[kind]);
+}
+
 void BM_Xbr5Draw(benchmark::State& state) {
     Picture kind = static_cast<Picture>(state.range(0));
     Stage s(kind, 1278, 720, static_cast<int>(state.range(1)));
@@ -271,6 +296,7 @@ void xbr_args(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Xbr5Present)->Apply(xbr_args);
 BENCHMARK(BM_Xbr5Draw)->Apply(xbr_args);
+BENCHMARK(BM_Xbr5Window)->Apply(xbr_args);
 
 // The player's sprite through the palette swap, with the calls obj_player::draw makes
 // (pal_swap_set, draw_sprite_ext, shader_reset) in the test room, after the player has run

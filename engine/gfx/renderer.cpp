@@ -10,6 +10,7 @@
 #include "engine/core/room.h"
 #include "engine/gfx/particles.h"
 #include "engine/gfx/shader.h"
+#include "engine/gfx/xbr.h"
 
 namespace engine {
 
@@ -920,8 +921,13 @@ void Renderer::present() {
     const Image& f = shown_frame();
     // Upscaling only pays when the window is larger than the picture and shows it.
     if (smooth && f.width > 0 && window_->get_width() > f.width && window_->shows_pictures()) {
-        upscale_5xbr(f, smooth_frame_, f.width * 3, f.height * 3, {1, 1, 1, 1}, {-1, -1, -1},
-                     &pool_);
+        const int w = f.width * 3, h = f.height * 3;
+        // Straight into the window's pixels where it lends them: no upscaled picture to
+        // scale a second time.
+        if (window_->present_drawn(
+                w, h, [&](const WindowPixels& px) { xbr::present(f, w, h, px, &pool_); }))
+            return;
+        upscale_5xbr(f, smooth_frame_, w, h, {1, 1, 1, 1}, {-1, -1, -1}, &pool_);
         window_->present(smooth_frame_);
     } else {
         window_->present(f);

@@ -2083,13 +2083,8 @@ void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
     });
     std::vector<int> col_tx(w), row_ty(h);
     std::vector<float> col_fx(w), row_fy(h);
-    auto place = [](int i, int n, int size, int& texel, float& frac) {
-        double u = (i + 0.5) / n * size;
-        texel = std::clamp(static_cast<int>(std::floor(u)), 0, size - 1);
-        frac = static_cast<float>(u - std::floor(u));
-    };
-    for (int x = 0; x < w; ++x) place(x, w, sw, col_tx[x], col_fx[x]);
-    for (int y = 0; y < h; ++y) place(y, h, sh, row_ty[y], row_fy[y]);
+    for (int x = 0; x < w; ++x) xbr::place(x, w, sw, col_tx[x], col_fx[x]);
+    for (int y = 0; y < h; ++y) xbr::place(y, h, sh, row_ty[y], row_fy[y]);
     struct Into final : ShadedRows {
         Image& img;
         explicit Into(Image& i) : img(i) {}

@@ -42,7 +42,7 @@ constexpr Off turn(Off o, int k) {
 // Corner K's rule bits of n texels in a row. rows[dy + 2][x + 2] is the luma at offset
 // (x, dy) from texel 0 of the row; the bits are or-ed into out.
 template <int K>
-void corner(const float* const rows[5], int n, Rule* out) {
+[[gnu::always_inline]] inline void corner(const float* const rows[5], int n, Rule* out) {
     auto at = [&](Off o) {
         Off t = turn(o, K);
         return rows[t.y + 2] + 2 + t.x;
@@ -73,12 +73,33 @@ void corner(const float* const rows[5], int n, Rule* out) {
     }
 }
 
-void row_rules(const float* const rows[5], int n, Rule* out) {
-    std::fill(out, out + n, Rule{0});
-    corner<0>(rows, n, out);
-    corner<1>(rows, n, out);
-    corner<2>(rows, n, out);
-    corner<3>(rows, n, out);
+// The rules of n texels of a row (see corner), kept only for corners with an edge: pick()
+// reads no other bits, and texels without any edge get rule 0. A texel that equals, for
+// every corner, one of the corner's two direct neighbours has no edge; blocks of such
+// texels (flat areas, rows of one colour) skip the corners' work. The corners inline
+// here, so that each copy of this loop has their vectors' width.
+TARNWICK_VECTOR_CLONES void row_rules(const float* const rows[5], int n, Rule* out) {
+    constexpr int kBlock = 32;
+    const float *up = rows[1] + 2, *mid = rows[2] + 2, *down = rows[3] + 2;
+    for (int x0 = 0; x0 < n; x0 += kBlock) {
+        const int m = std::min(kBlock, n - x0);
+        Rule* o = out + x0;
+        unsigned edges = 0;
+        for (int x = x0; x < x0 + m; ++x) {
+            const float e = mid[x];
+            const bool r = e == mid[x + 1], l = e == mid[x - 1], u = e == up[x], d = e == down[x];
+            edges |= !((r | d) & (u | r) & (l | u) & (d | l));
+        }
+        std::fill(o, o + m, Rule{0});
+        if (edges == 0) continue;
+        const float* block[5];
+        for (int k = 0; k < 5; ++k) block[k] = rows[k] + x0;
+        corner<0>(block, m, o);
+        corner<1>(block, m, o);
+        corner<2>(block, m, o);
+        corner<3>(block, m, o);
+        for (int x = 0; x < m; ++x) o[x] = static_cast<Rule>(o[x] & (o[x] & 0xFu) * 0x1111u);
+    }
 }
 
 // The fraction tests of pick(), 4 bits each: fx0 | fx_left << 4 | fx_up << 8.
@@ -224,6 +245,8 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
     // fraction, then placed: the same work on any picture. Texel rows of mostly flat
     // texels fill them instead.
     const bool by_texel = fractions.size() * static_cast<std::size_t>(sw) <= 2 * w;
+    std::vector<int> col_at(by_texel ? w : 0);  // a column's entry in a row's picks
+    for (std::size_t c = 0; c < col_at.size(); ++c) col_at[c] = col_class[c] * sw + grid.col_tx[c];
     std::vector<unsigned char> busy(by_texel ? sh : 0);
     for (std::size_t ty = 0; ty < busy.size(); ++ty) {
         const Rule* r = rules.data() + ty * sw;
@@ -234,7 +257,8 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
             std::vector<std::uint32_t> scratch(w);
             std::vector<std::uint32_t> picks(by_texel ? fractions.size() * sw : 0);
             std::vector<unsigned> bits(fractions.size());
-            for (int j = j0; j < j1; ++j) {
+            // Fills row j of the grid.
+            auto make_row = [&](int j, std::uint32_t* row) {
                 const int ty = grid.row_ty[j];
                 for (std::size_t f = 0; f < fractions.size(); ++f) {
                     bits[f] = fraction_bits(fractions[f], grid.row_fy[j]);
@@ -245,8 +269,6 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                     table + static_cast<std::size_t>(edge(ty + 1, sh, wrap)) * sw;
                 const std::uint32_t* above =
                     table + static_cast<std::size_t>(edge(ty - 1, sh, wrap)) * sw;
-                std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
-                if (row == nullptr) row = scratch.data();
                 if (by_texel && busy[ty]) {
                     for (std::size_t f = 0; f < fractions.size(); ++f) {
                         std::uint32_t* p = picks.data() + f * sw;
@@ -258,11 +280,8 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                         }
                         pick_row(rule_row, here, below, above, bits[f], 1, sw - 1, p);
                     }
-                    for (std::size_t c = 0; c < w; ++c) {
-                        row[c] = picks[col_class[c] * sw + grid.col_tx[c]];
-                    }
-                    if (row == scratch.data()) out.row(static_cast<std::size_t>(j), row);
-                    continue;
+                    for (std::size_t c = 0; c < w; ++c) row[c] = picks[col_at[c]];
+                    return;
                 }
                 for (const Span& sp : spans) {
                     const Rule rule = rule_row[sp.tx];
@@ -278,9 +297,59 @@ void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* ta
                         row[c] = candidates[pick_bits(rule, bits[col_class[c]])];
                     }
                 }
+            };
+            const std::uint32_t* prev = nullptr;
+            for (int j = j0; j < j1; ++j) {
+                std::uint32_t* row = out.row_memory(static_cast<std::size_t>(j));
+                if (row == nullptr) row = scratch.data();
+                // A grid scaled past the filter's own rows repeats rows: copied, not redone.
+                if (prev != nullptr && grid.row_ty[j] == grid.row_ty[j - 1] &&
+                    grid.row_fy[j] == grid.row_fy[j - 1]) {
+                    if (row != prev) std::copy(prev, prev + w, row);
+                } else {
+                    make_row(j, row);
+                }
                 if (row == scratch.data()) out.row(static_cast<std::size_t>(j), row);
+                prev = row;
             }
         });
+}
+
+void place(int i, int n, int size, int& texel, float& frac) {
+    const double u = (i + 0.5) / n * size;
+    texel = std::clamp(static_cast<int>(std::floor(u)), 0, size - 1);
+    frac = static_cast<float>(u - std::floor(u));
+}
+
+void present(const Image& src, int w, int h, const WindowPixels& dst, const RowPool* pool) {
+    const int sw = src.width, sh = src.height;
+    const FitRect& r = dst.rect;
+    if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0 || r.w <= 0 || r.h <= 0) return;
+    std::vector<Rule> rule_list;
+    rules(src, false, rule_list, pool);
+    // The opaque picture's colours, already in the window's layout.
+    std::vector<std::uint32_t> table(src.pixels.size());
+    sampling::for_rows(pool, sh, sampling::grain_for(sw), [&](int y0, int y1) {
+        const std::size_t a = static_cast<std::size_t>(y0) * sw,
+                          b = static_cast<std::size_t>(y1) * sw;
+        for (std::size_t i = a; i < b; ++i)
+            table[i] = dst.xrgb ? xrgb_of(src.pixels[i]) : src.pixels[i] | 0xFF000000u;
+    });
+    // Window pixel x shows pixel nearest_source(x) of the w x h upscale, which is the
+    // filter's sample at that pixel's place in the source.
+    std::vector<int> col_tx(r.w), row_ty(r.h);
+    std::vector<float> col_fx(r.w), row_fy(r.h);
+    for (int x = 0; x < r.w; ++x) place(nearest_source(x, r.w, w), w, sw, col_tx[x], col_fx[x]);
+    for (int y = 0; y < r.h; ++y) place(nearest_source(y, r.h, h), h, sh, row_ty[y], row_fy[y]);
+    struct Into final : ShadedRows {
+        const WindowPixels& px;
+        explicit Into(const WindowPixels& p) : px(p) {}
+        void row(std::size_t, const std::uint32_t*) override {}
+        std::uint32_t* row_memory(std::size_t j) override {
+            return px.pixels + (static_cast<std::size_t>(px.rect.y) + j) * px.stride + px.rect.x;
+        }
+    } into(dst);
+    render(sw, sh, rule_list, table.data(), false, {col_tx, col_fx, row_ty, row_fy}, into, pool);
 }
 
 }  // namespace engine::xbr

@@ -11,6 +11,7 @@
 #include "engine/content/assets.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
+#include "engine/platform/window.h"
 
 namespace engine::xbr {
 
@@ -18,7 +19,8 @@ namespace engine::xbr {
 float luma(float r, float g, float b);
 
 // The rules of one texel, for its four corners (bit k: corner k): edr | left << 4 |
-// up << 8 | px << 12. Corner 0 is the bottom-right one; the others are quarter turns.
+// up << 8 | px << 12, the last three only for corners with edr. Corner 0 is the
+// bottom-right one; the others are quarter turns.
 using Rule = std::uint16_t;
 
 // The rule of the texel at the centre of a 5 x 5 neighbourhood of lumas (index
@@ -45,9 +47,17 @@ struct Grid {
     std::span<const float> row_fy;
 };
 
+// Where pixel i of n output pixels samples a source of `size` texels: its texel and the
+// fraction inside it (pixel centres, clamped at the edges).
+void place(int i, int n, int size, int& texel, float& frac);
+
 // Hands every row of the grid to `out`: each pixel is table[t] of the texel t it picks
 // (table has one entry per texel of a sw x sh source).
 void render(int sw, int sh, std::span<const Rule> rules, const std::uint32_t* table, bool wrap,
             const Grid& grid, ShadedRows& out, const RowPool* pool);
+
+// The opaque upscale of src to w x h (upscale_5xbr's), scaled into the window's pixels as
+// the window scales a w x h picture: both scalings in one pass, the same pixels.
+void present(const Image& src, int w, int h, const WindowPixels& dst, const RowPool* pool);
 
 }  // namespace engine::xbr

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/content/assets.h"
 
 namespace engine {
+
+struct WindowPixels;
 
 class Window {
 public:
@@ -32,6 +35,13 @@ public:
     virtual void set_vsync(bool on) = 0;
     // Shows a picture scaled to the window (full screen: aspect kept, black bars).
     virtual void present(const Image& frame) = 0;
+    // Shows a w x h picture that `draw` writes straight into the window's own pixels, scaled
+    // as present() would scale it (the bars are the window's). False, nothing drawn, when
+    // the window has no pixels of its own to lend: then present() a picture.
+    virtual bool present_drawn(int w, int h, const std::function<void(const WindowPixels&)>& draw) {
+        (void)w, (void)h, (void)draw;
+        return false;
+    }
     // False while presented pictures go nowhere (a headless window nobody looks at): the
     // renderer then skips the work of making them.
     virtual bool shows_pictures() const { return true; }
@@ -49,6 +59,15 @@ public:
 // keep_aspect, the largest centred fit (the rest shows black bars).
 struct FitRect {
     int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A window's pixels lent for one picture: the picture fills `rect`, rows are `stride`
+// pixels apart, in the X server's layout with `xrgb` (see xrgb_of).
+struct WindowPixels {
+    std::uint32_t* pixels = nullptr;
+    std::size_t stride = 0;
+    FitRect rect;
+    bool xrgb = false;
 };
 FitRect fit_rect(int frame_w, int frame_h, int w, int h, bool keep_aspect);
 
@@ -68,6 +87,12 @@ bool x_server_has_hardware_gl(const std::vector<std::string>& extensions);
 // 24-bit layout.
 inline std::uint32_t xrgb_of(std::uint32_t p) {
     return 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+}
+
+// The source pixel, of `size`, that pixel i of n scaled pixels shows (nearest, at pixel
+// centres).
+inline int nearest_source(int i, int n, int size) {
+    return static_cast<int>((i * 2LL + 1) * size / (2LL * n));
 }
 
 // Scales `frame` (nearest neighbour, sampling at pixel centres) into the r.w x r.h rectangle
@@ -98,6 +123,8 @@ public:
     int display_get_height() const override { return display_h; }
     void set_vsync(bool on) override { vsync = on; }
     void present(const Image& frame) override;
+    // Lends window_image while keep_window_image is on.
+    bool present_drawn(int w, int h, const std::function<void(const WindowPixels&)>& draw) override;
     bool shows_pictures() const override { return keep_window_image; }
     void show_message(const std::string& text, const Image& picture) override;
     bool poll_close() override { return close_requested; }

@@ -40,12 +40,11 @@ void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::s
                 bool xrgb, std::vector<int>& cols) {
     if (frame.width <= 0 || frame.height <= 0 || r.w <= 0 || r.h <= 0) return;
     cols.resize(static_cast<std::size_t>(r.w));
-    for (int x = 0; x < r.w; ++x)
-        cols[x] = static_cast<int>((x * 2LL + 1) * frame.width / (2LL * r.w));
+    for (int x = 0; x < r.w; ++x) cols[x] = nearest_source(x, r.w, frame.width);
     const std::uint32_t* prev = nullptr;
     int prev_sy = -1;
     for (int y = 0; y < r.h; ++y) {
-        const int sy = static_cast<int>((y * 2LL + 1) * frame.height / (2LL * r.h));
+        const int sy = nearest_source(y, r.h, frame.height);
         std::uint32_t* out = dst + static_cast<std::size_t>(r.y + y) * stride + r.x;
         if (sy == prev_sy) {  // a repeated source row: copy the row just made
             std::copy(prev, prev + r.w, out);
@@ -61,17 +60,28 @@ void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::s
     }
 }
 
-void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out) {
+namespace {
+
+// `out` as a w x h window about to show a frame_w x frame_h picture: its bars black; where
+// the picture goes.
+FitRect prepare_fit(int frame_w, int frame_h, int w, int h, bool keep_aspect, Image& out) {
     w = std::max(w, 0), h = std::max(h, 0);
-    const FitRect r = fit_rect(frame.width, frame.height, w, h, keep_aspect);
+    const FitRect r = fit_rect(frame_w, frame_h, w, h, keep_aspect);
     if (out.width != w || out.height != h) out = Image(w, h, 0xFF000000u);
     FitRect bars[4];
     const int n = bar_rects(r, w, h, bars);
     for (int i = 0; i < n; ++i)
         for (int y = bars[i].y; y < bars[i].y + bars[i].h; ++y)
             std::fill_n(&out.at(bars[i].x, y), bars[i].w, 0xFF000000u);
+    return r;
+}
+
+}  // namespace
+
+void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out) {
+    const FitRect r = prepare_fit(frame.width, frame.height, w, h, keep_aspect, out);
     std::vector<int> cols;
-    scale_into(frame, r, out.pixels.data(), static_cast<std::size_t>(w), false, cols);
+    scale_into(frame, r, out.pixels.data(), static_cast<std::size_t>(out.width), false, cols);
 }
 
 bool HeadlessWindow::open(int w, int h, const std::string& caption) {
@@ -91,6 +101,18 @@ void HeadlessWindow::present(const Image& frame) {
     ++presented;
     if (!keep_window_image) return;
     fit_picture(frame, get_width(), get_height(), fullscreen_, window_image);
+}
+
+bool HeadlessWindow::present_drawn(int w, int h,
+                                   const std::function<void(const WindowPixels&)>& draw) {
+    if (!keep_window_image || w <= 0 || h <= 0) return false;
+    last_frame_width = w;
+    last_frame_height = h;
+    ++presented;
+    const FitRect r = prepare_fit(w, h, get_width(), get_height(), fullscreen_, window_image);
+    if (r.w > 0 && r.h > 0)
+        draw({window_image.pixels.data(), static_cast<std::size_t>(window_image.width), r, false});
+    return true;
 }
 
 void HeadlessWindow::show_message(const std::string& text, const Image&) {

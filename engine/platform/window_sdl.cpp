@@ -2,7 +2,7 @@
 // own size and SDL's renderer scales it to the window (nearest neighbour, the same pixel
 // centres as the headless window's fit), so the CPU never touches a window-sized image.
 // Where GL would be drawn by the CPU anyway (no graphics card, Xvfb) the picture is scaled
-// once straight into the window's surface instead.
+// once straight into the window's surface instead, or drawn there (present_drawn).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,25 @@ public:
         SDL_RenderPresent(renderer_);
     }
 
+    // Only the window's own surface is lent: a GL texture is filled from a picture anyway.
+    bool present_drawn(int w, int h,
+                       const std::function<void(const WindowPixels&)>& draw) override {
+        if (!direct_ || w <= 0 || h <= 0) return false;
+        cover_display_if_refused();
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        const Layout layout = surface_layout(s);
+        if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return true;
+        const FitRect r = fit_rect(w, h, s->w, s->h, fullscreen_);
+        fill_bars(s, r);
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return true;
+        if (r.w > 0 && r.h > 0)
+            draw({static_cast<std::uint32_t*>(s->pixels), static_cast<std::size_t>(s->pitch / 4), r,
+                  layout == Layout::Xrgb});
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        SDL_UpdateWindowSurface(window_);
+        return true;
+    }
+
     void show_message(const std::string& text, const Image& picture) override {
         if (window_ == nullptr) {
             std::fprintf(stderr, "%s\n", text.c_str());
@@ -223,6 +243,13 @@ private:
         }
     }
 
+    // Fills the black bars around a picture at `r` in the window's surface.
+    static void fill_bars(SDL_Surface* s, const FitRect& r) {
+        SDL_Rect rects[4];
+        const int nbars = sdl_bars(r, s->w, s->h, rects);
+        if (nbars > 0) SDL_FillRects(s, rects, nbars, SDL_MapRGB(s->format, 0, 0, 0));
+    }
+
     // Scales the picture straight into the window's surface, with the headless window's
     // pixel centres, and fills the bars around it.
     void present_direct(const Image& frame) {
@@ -230,9 +257,7 @@ private:
         const Layout layout = surface_layout(s);
         if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return;
         const FitRect r = fit_rect(frame.width, frame.height, s->w, s->h, fullscreen_);
-        SDL_Rect rects[4];
-        const int nbars = sdl_bars(r, s->w, s->h, rects);
-        if (nbars > 0) SDL_FillRects(s, rects, nbars, SDL_MapRGB(s->format, 0, 0, 0));
+        fill_bars(s, r);
         if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
         scale_into(frame, r, static_cast<std::uint32_t*>(s->pixels),
                    static_cast<std::size_t>(s->pitch / 4), layout == Layout::Xrgb, cols_);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "engine/api/shader.h"
 #include "engine/gfx/renderer.h"
@@ -197,8 +198,80 @@ TEST_F(GridTest, XbrUpscaleGivesTheKernelsPixelsAtAnyScale) {
     }
 }
 
+// The upscale drawn straight into a window's pixels is the upscaled picture scaled as the
+// window scales it: every pixel of the rectangle, in the window's layout, opaque, and
+// nothing outside it; at the full screen's 1.5 times the upscale (rows repeated), at
+// sizes that are no multiple of it, on one thread and several.
+TEST(XbrPresent, WindowPixelsAreTheUpscaleAsTheWindowScalesIt) {
+    auto picture = [](int w, int h) {
+        Image img = noise(w, h, 21);  // translucent texels too: the window shows them opaque
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (y < h / 3) img.at(x, y) = rgba(40, 80, 160);
+                if (x == y + 3 || x == 2 * y) img.at(x, y) = rgba(250, 250, 250);
+            }
+        }
+        return img;
+    };
+    struct Case {
+        int sw, sh, window_w, window_h;
+        bool keep_aspect, xrgb;
+        int threads;
+    };
+    const Case cases[] = {
+        {426, 240, 1920, 1080, true, true, 1},  // the full screen: 1917 x 1080 between bars
+        {426, 240, 1920, 1080, true, false, RowPool::kMaxThreads},
+        {19, 13, 100, 31, false, true, 1},  // stretched, rows dropped
+        {19, 13, 57, 39, false, false, 1},  // the upscale's own size
+        {19, 13, 58, 101, false, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window_w << " x " << c.window_h << " threads "
+                                        << c.threads << (c.xrgb ? " xrgb" : ""));
+        const Image src = picture(c.sw, c.sh);
+        const int w = c.sw * 3, h = c.sh * 3;
+        const FitRect r = fit_rect(w, h, c.window_w, c.window_h, c.keep_aspect);
+        const std::size_t stride = static_cast<std::size_t>(c.window_w) + 5;
+        std::vector<std::uint32_t> want(stride * c.window_h, 0x12345678u), got = want;
+        std::vector<int> cols;
+        scale_into(upscale_5xbr(src, w, h), r, want.data(), stride, c.xrgb, cols);
+        RowPool pool(c.threads);
+        xbr::present(src, w, h, {got.data(), stride, r, c.xrgb}, &pool);
+        int wrong = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != want[i];
+        EXPECT_EQ(wrong, 0);
+        const std::uint32_t centre =
+            got[static_cast<std::size_t>(r.y + r.h / 2) * stride + r.x + r.w / 2];
+        EXPECT_EQ(centre >> 24, 0xFFu);
+        if (r.x > 0) {
+            EXPECT_EQ(got[r.x - 1], 0x12345678u);
+        }
+    }
+}
+
+// Corner k's edge rule of the texel at the centre of 5 x 5 lumas, straight from the
+// filter's comparisons.
+bool edge_rule(const std::array<float, 25>& l, int k) {
+    auto at = [&](int x, int y) {
+        for (int t = 0; t < k; ++t) x = std::exchange(y, -x);
+        return l[(x + 2) + (y + 2) * 5];
+    };
+    const float e = at(0, 0), f = at(1, 0), h = at(0, 1), i = at(1, 1), g = at(-1, 1),
+                c = at(1, -1), d = at(-1, 0), b = at(0, -1), i4 = at(2, 1), i5 = at(1, 2),
+                h5 = at(0, 2), f4 = at(2, 0);
+    auto df = [](float p, float q) { return std::abs(p - q); };
+    auto eq = [&](float p, float q) { return df(p, q) < 15.0f; };
+    const bool lv1 = e != f && e != h &&
+                     ((!eq(f, b) && !eq(h, d)) || (eq(e, i) && !eq(f, i4) && !eq(h, i5)) ||
+                      eq(e, g) || eq(e, c));
+    const float wd1 = df(e, c) + df(e, g) + df(i, h5) + df(i, f4) + 4.0f * df(h, f);
+    const float wd2 = df(h, d) + df(h, i5) + df(f, i4) + df(f, b) + 4.0f * df(e, i);
+    return lv1 && wd1 < wd2;
+}
+
 // The rules of a whole picture are each texel's rule from its own neighbourhood: in flat
-// areas, among edges and noise, and at the picture's edges, repeated or wrapped.
+// areas, among edges and noise, and at the picture's edges, repeated or wrapped; the edge
+// rules are the filter's, also where flat areas skip the work.
 TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
     const int w = 41, h = 14;
     Image img = noise(w, h, 10, true);
@@ -206,7 +279,8 @@ TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
         for (int x = 0; x < w; ++x) {
             if (y >= 2 && y < 11 && x >= 3 && x < 30) img.at(x, y) = rgba(40, 80, 160);
             if (y >= 5 && y < 8 && x == 16) img.at(x, y) = rgba(250, 250, 250);
-            if (y >= 11) img.at(x, y) = rgba(90, 30, 10);  // flat to the edges
+            // Flat to the edges, two colours meeting in steps down to the left.
+            if (y >= 11) img.at(x, y) = x < 31 - y ? rgba(90, 30, 10) : rgba(20, 140, 60);
         }
     }
     for (bool wrap : {false, true}) {
@@ -214,7 +288,7 @@ TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
         std::vector<xbr::Rule> got;
         xbr::rules(img, wrap, got, nullptr);
         auto texel = [&](int i, int n) { return wrap ? (i % n + n) % n : std::clamp(i, 0, n - 1); };
-        int flat = 0;
+        int flat = 0, edges = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 std::array<float, 25> l{};
@@ -226,11 +300,17 @@ TEST(XbrRules, EveryTexelHasTheRuleOfItsNeighbourhood) {
                     }
                 }
                 flat += std::all_of(l.begin(), l.end(), [&](float v) { return v == l[0]; });
-                ASSERT_EQ(got[static_cast<std::size_t>(y) * w + x], xbr::rule_of(l))
-                    << x << "," << y;
+                const xbr::Rule rule = got[static_cast<std::size_t>(y) * w + x];
+                ASSERT_EQ(rule, xbr::rule_of(l)) << x << "," << y;
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ((rule >> k) & 1u, edge_rule(l, k) ? 1u : 0u)
+                        << x << "," << y << " corner " << k;
+                    edges += edge_rule(l, k);
+                }
             }
         }
         EXPECT_GT(flat, 50);
+        EXPECT_GT(edges, 100);
     }
 }
 
