@@ -158,6 +158,15 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
     for (int i = 0; i + 4 <= n; i += 4) {
         U8x16 sb, db;
         std::memcpy(&sb, src + i, sizeof sb);
+        // Parallax layers are mostly runs of clear or opaque texels: alpha 0 leaves the
+        // target as it is, and opaque texels at whole alpha replace it.
+        const std::uint32_t any = src[i] | src[i + 1] | src[i + 2] | src[i + 3];
+        const std::uint32_t all = src[i] & src[i + 1] & src[i + 2] & src[i + 3];
+        if (any >> 24 == 0) continue;
+        if (M == BlendMode::Normal && ta == 255 && all >> 24 == 255) {
+            std::memcpy(out + i, &sb, sizeof sb);
+            continue;
+        }
         std::memcpy(&db, out + i, sizeof db);
         U16x16 s = __builtin_convertvector(sb, U16x16);
         const U16x16 d = __builtin_convertvector(db, U16x16);
