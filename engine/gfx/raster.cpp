@@ -1189,8 +1189,17 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
 }
 
 template <BlendMode M>
-[[gnu::noinline]] void untextured_row(std::uint32_t* out, const std::uint32_t* src,
+[[gnu::noinline]] void untextured_row(std::uint32_t* out, std::uint32_t* src,
                                       const std::int32_t* in, int n) {
+    if constexpr (M != BlendMode::Max) {
+        // Blended as untinted texels: an uncovered pixel becomes a clear one, which leaves
+        // the target as it is.
+        for (int i = 0; i < n; ++i) src[i] = in[i] != 0 ? src[i] : 0;
+        const int whole = n / 4 * 4;
+        plain_texels4<M>(out, src, whole, 255);
+        for (int i = whole; i < n; ++i) blend_source<M>(out[i], src[i]);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (in[i] != 0) blend_source<M>(out[i], src[i]);
     }
