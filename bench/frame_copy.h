@@ -1,7 +1,9 @@
-// The baseline of a game's frame: a plain full-screen copy of the picture it drew (nearest,
-// one tint), which the frame's own drawing paths do not share, so a ratio to it tracks them
-// on a busy machine.
+// The baseline of a game's frame: a plain copy of the picture it drew, pixel for pixel into
+// another surface. No drawing path takes part in it, so a ratio to it tracks the frame's
+// own paths on a busy machine, whatever they speed up.
 #pragma once
+#include <algorithm>
+
 #include "engine/gfx/renderer.h"
 
 namespace bench {
@@ -16,13 +18,9 @@ public:
         *g.surface(src_) = frame;
     }
     void run() {
-        // The copy never smooths, whatever the game left interpolation at.
-        const bool smooth = g_.interpolation();
-        g_.set_interpolation(false);
-        g_.surface_set_target(dst_);
-        g_.draw_surface(src_, 0, 0);
-        g_.surface_reset_target();
-        g_.set_interpolation(smooth);
+        const engine::Image& from = *g_.surface(src_);
+        engine::Image& to = *g_.surface(dst_);
+        std::copy(from.pixels.begin(), from.pixels.end(), to.pixels.begin());
     }
 
 private:

@@ -432,7 +432,6 @@ bool background_replace(int background, const std::string& name, bool removeback
     std::optional<Image> img = image_file(name, removeback, "background_replace");
     if (!img) return false;
     BackgroundAsset& b = list[static_cast<std::size_t>(background)];
-    b.png.reset();
     b.image = std::move(*img);
     return true;
 }

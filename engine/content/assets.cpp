@@ -5,8 +5,6 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/core/errors.h"
-
 namespace engine {
 
 namespace {
@@ -21,17 +19,6 @@ int find_named(const List& v, std::string_view name) {
 struct StbFree {
     void operator()(unsigned char* p) const { stbi_image_free(p); }
 };
-
-// Decodes, or reports and gives transparent images of the size the loader checked.
-std::vector<Image> decode_or_blank(const PngFile& png, int count, int w, int h) {
-    std::vector<Image> out;
-    std::string error;
-    if (!decode_png_strip(png, count, w, h, out, error)) {
-        runner_error(png.path + ": " + error + "; drawn transparent");
-        out.assign(static_cast<std::size_t>(count), Image(w, h));
-    }
-    return out;
-}
 }  // namespace
 
 bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
@@ -68,21 +55,6 @@ bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<I
         out.push_back(std::move(img));
     }
     return true;
-}
-
-std::vector<Image>& SpriteFrames::all() const {
-    if (strip_) {
-        images_ = decode_or_blank(*strip_, count_, width_, height_);
-        strip_.reset();
-    }
-    return images_;
-}
-
-const Image& BackgroundAsset::pixels() const {
-    if (!png) return image;
-    if (decoded_.pixels.empty())
-        decoded_ = std::move(decode_or_blank(*png, 1, png_width, png_height)[0]);
-    return decoded_;
 }
 
 int Assets::find_sprite(std::string_view name) const { return find_named(sprites, name); }

@@ -27,7 +27,7 @@ struct Image {
     std::uint32_t& at(int px, int py) { return pixels[static_cast<std::size_t>(py) * width + px]; }
 };
 
-// A PNG file's bytes as read at loading, kept so the pixels can be decoded when first needed.
+// A PNG file's bytes as read at loading.
 struct PngFile {
     std::string path;  // names the file in messages
     std::vector<unsigned char> bytes;
@@ -38,42 +38,8 @@ struct PngFile {
 bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
                       std::string& error);
 
-// A sprite's frames; reads like a std::vector<Image>. Frames made from a PNG strip decode
-// all of them the first time any frame's pixels are used (the count is known without
-// decoding); the content loader gives decoded frames. Not for use from several threads at
-// once.
-class SpriteFrames {
-public:
-    SpriteFrames() = default;
-    // `count` frames of w x h side by side in `strip`, decoded on first use.
-    SpriteFrames(std::shared_ptr<const PngFile> strip, int count, int w, int h)
-        : strip_(std::move(strip)), count_(count), width_(w), height_(h) {}
-
-    std::size_t size() const { return strip_ ? static_cast<std::size_t>(count_) : images_.size(); }
-    bool empty() const { return size() == 0; }
-    bool decoded() const { return !strip_; }
-    const Image& operator[](std::size_t i) const { return all()[i]; }
-    Image& operator[](std::size_t i) { return all()[i]; }
-    std::vector<Image>::const_iterator begin() const { return all().begin(); }
-    std::vector<Image>::const_iterator end() const { return all().end(); }
-    std::vector<Image>::iterator begin() { return all().begin(); }
-    std::vector<Image>::iterator end() { return all().end(); }
-    void push_back(Image img) { all().push_back(std::move(img)); }
-    template <class... Args>
-    Image& emplace_back(Args&&... args) {
-        return all().emplace_back(std::forward<Args>(args)...);
-    }
-    void resize(std::size_t n) { all().resize(n); }
-
-private:
-    // The decoded frames; a strip that cannot be decoded gives transparent frames and a
-    // runner error naming the file.
-    std::vector<Image>& all() const;
-
-    mutable std::vector<Image> images_;
-    mutable std::shared_ptr<const PngFile> strip_;
-    int count_ = 0, width_ = 0, height_ = 0;
-};
+// A sprite's frames, decoded by the content loader.
+using SpriteFrames = std::vector<Image>;
 
 enum class MaskKind { Box, Precise };
 
@@ -93,20 +59,12 @@ struct SpriteAsset {
 
 struct BackgroundAsset {
     std::string name;
-    Image image;  // the pixels (the content loader decodes them), unless `png` is set
+    Image image;  // the pixels (the content loader decodes them)
     bool interpolate = false;
-    // A file and its size, decoded on the first pixels() call instead.
-    std::shared_ptr<const PngFile> png;
-    int png_width = 0, png_height = 0;
 
-    // What to draw: `image`, or the decoded file (transparent, with a runner error naming
-    // the file, when it cannot be decoded). Not for use from several threads at once.
-    const Image& pixels() const;
-    int width() const { return png ? png_width : image.width; }
-    int height() const { return png ? png_height : image.height; }
-
-private:
-    mutable Image decoded_;
+    const Image& pixels() const { return image; }
+    int width() const { return image.width; }
+    int height() const { return image.height; }
 };
 
 enum class SoundKind { Effect, Music };

@@ -82,6 +82,7 @@ void Renderer::triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex) {
     mode.repeat = repeat_;
     Image copy;
     if (tex == t.img) {
+        write_pending_clear();
         settle(t);
         copy = *tex;
         tex = &copy;

@@ -139,12 +139,75 @@ template <BlendMode M>
     }
 }
 
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// blend_m of untinted texels, four pixels (sixteen 16-bit lanes) at a time: the same integer
+// operations per channel, so the same pixels. The normal blend needs no skip of clear or
+// opaque texels (alpha 0 and 255 give back the target and the texel exactly), and alpha 0
+// adds and subtracts nothing.
+template <BlendMode M>
+TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_t* src, int n,
+                                          int ta) {
+    constexpr U8x16 kAlphaOf = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    // The alpha lanes: the source's alpha channel counts as 255 (normal, add); the target's
+    // alpha stays (subtract).
+    constexpr U16x16 kAlphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF,
+                                   0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    const std::uint16_t tint_a = static_cast<std::uint16_t>(ta);
+    for (int i = 0; i + 4 <= n; i += 4) {
+        U8x16 sb, db;
+        std::memcpy(&sb, src + i, sizeof sb);
+        // Parallax layers are mostly runs of clear or opaque texels: alpha 0 leaves the
+        // target as it is, and opaque texels at whole alpha replace it.
+        const std::uint32_t any = src[i] | src[i + 1] | src[i + 2] | src[i + 3];
+        const std::uint32_t all = src[i] & src[i + 1] & src[i + 2] & src[i + 3];
+        if (any >> 24 == 0) continue;
+        if (M == BlendMode::Normal && ta == 255 && all >> 24 == 255) {
+            std::memcpy(out + i, &sb, sizeof sb);
+            continue;
+        }
+        std::memcpy(&db, out + i, sizeof db);
+        U16x16 s = __builtin_convertvector(sb, U16x16);
+        const U16x16 d = __builtin_convertvector(db, U16x16);
+        U16x16 a = __builtin_convertvector(__builtin_shuffle(sb, kAlphaOf), U16x16);
+        if (ta != 255) {
+            a = a * tint_a + 128;
+            a = (a + (a >> 8)) >> 8;
+        }
+        U16x16 r;
+        if constexpr (M == BlendMode::Normal) {
+            s |= kAlphaLane & 255;
+            U16x16 v = s * a + d * (255 - a) + 128;
+            r = (v + (v >> 8)) >> 8;
+        } else {
+            if constexpr (M == BlendMode::Add) s |= kAlphaLane & 255;
+            U16x16 v = s * a + 128;
+            v = (v + (v >> 8)) >> 8;
+            if constexpr (M == BlendMode::Add) {
+                r = d + v;
+                r = r > 255 ? 255 : r;
+            } else {
+                r = d > v ? d - v : 0;
+                r = (kAlphaLane & d) | (~kAlphaLane & r);
+            }
+        }
+        const U8x16 rb = __builtin_convertvector(r, U8x16);
+        std::memcpy(out + i, &rb, sizeof rb);
+    }
+}
+
 // One row of a textured quad. Contiguous: texel i of the row is src[i] (an unscaled
 // draw); otherwise it is src[cols[i]].
 template <BlendMode M, Source S, bool Contiguous>
 [[gnu::noinline]] void texture_row(std::uint32_t* out, const std::uint32_t* src, const int* cols,
                                    int n, QuadColour c) {
     const int ta = c.ta;
+    if constexpr (Contiguous && S == Source::Plain && M != BlendMode::Max) {
+        const int whole = n / 4 * 4;
+        plain_texels4<M>(out, src, whole, ta);
+        out += whole, src += whole, n -= whole;
+    }
     if constexpr (M == BlendMode::Normal && S == Source::Plain) {
         if (ta == 255) {
             // Tiles and text: mostly opaque or clear texels.
@@ -1126,8 +1189,17 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
 }
 
 template <BlendMode M>
-[[gnu::noinline]] void untextured_row(std::uint32_t* out, const std::uint32_t* src,
+[[gnu::noinline]] void untextured_row(std::uint32_t* out, std::uint32_t* src,
                                       const std::int32_t* in, int n) {
+    if constexpr (M != BlendMode::Max) {
+        // Blended as untinted texels: an uncovered pixel becomes a clear one, which leaves
+        // the target as it is.
+        for (int i = 0; i < n; ++i) src[i] = in[i] != 0 ? src[i] : 0;
+        const int whole = n / 4 * 4;
+        plain_texels4<M>(out, src, whole, 255);
+        for (int i = whole; i < n; ++i) blend_source<M>(out[i], src[i]);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (in[i] != 0) blend_source<M>(out[i], src[i]);
     }
@@ -1175,26 +1247,36 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
     // Each edge function is linear along a row: solving it for the row's columns keeps a
     // wide, thin triangle (a circle's slice) from testing its whole box. The span is widened
     // by two pixels for rounding; the per-pixel test below still decides.
-    auto narrow_to_edge = [](const Vertex& a, const Vertex& b, double cy, double& lo, double& hi) {
-        const double k = (b.x - a.x) * (cy - a.y), slope = b.y - a.y;
-        if (slope == 0) {
-            if (k < 0) hi = -1e300;  // the test below gives exactly k on this row
+    // The edge's x moves by a fixed step per row: one division per edge, not per row (the
+    // rounding of the product stays far inside the two pixels).
+    struct EdgeSpan {
+        const Vertex* a;
+        double dx, slope;
+        double step;  // x per unit of y along the edge
+    };
+    auto edge_span = [](const Vertex& a, const Vertex& b) {
+        const double dx = b.x - a.x, slope = b.y - a.y;
+        return EdgeSpan{&a, dx, slope, slope == 0 ? 0 : dx / slope};
+    };
+    auto narrow_to_edge = [](const EdgeSpan& e, double cy, double& lo, double& hi) {
+        if (e.slope == 0) {
+            // The test below gives exactly this sign on the row.
+            if (e.dx * (cy - e.a->y) < 0) hi = -1e300;
             return;
         }
-        const double at = a.x + k / slope;  // where the edge function is zero
+        const double at = e.a->x + (cy - e.a->y) * e.step;  // where the edge function is zero
         if (!std::isfinite(at)) return;
-        if (slope > 0) {
+        if (e.slope > 0) {
             hi = std::min(hi, at);
         } else {
             lo = std::max(lo, at);
         }
     };
+    const EdgeSpan spans[3] = {edge_span(v1, v2), edge_span(v2, v0), edge_span(v0, v1)};
     for (int py = py0; py < py1; ++py) {
         double cy = py + 0.5;
         double lo = px0, hi = px1;
-        narrow_to_edge(v1, v2, cy, lo, hi);
-        narrow_to_edge(v2, v0, cy, lo, hi);
-        narrow_to_edge(v0, v1, cy, lo, hi);
+        for (const EdgeSpan& e : spans) narrow_to_edge(e, cy, lo, hi);
         if (lo - 2 > hi + 2) continue;
         const int row0 = static_cast<int>(std::max<double>(px0, std::floor(lo - 0.5) - 2));
         const int row1 = static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3));

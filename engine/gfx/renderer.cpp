@@ -160,6 +160,7 @@ Renderer::Target Renderer::target() {
 }
 
 void Renderer::set_rasterize(bool on) {
+    write_pending_clear();
     rasterize_ = on;
     if (on) draw_all_waiting();
     // No picture is finished while off: a stale one must not pass for the current one.
@@ -171,8 +172,62 @@ namespace {
 constexpr std::size_t kMaxWaitingFills = 1 << 14;
 }  // namespace
 
+void Renderer::write_pending_clear() const {
+    if (!pending_clear_) return;
+    const PendingClear c = *pending_clear_;
+    pending_clear_.reset();
+    // Only reads wait for the clear, and a read of the surface is no change of the renderer
+    // to its callers: the const ones (texture reads) write it too.
+    Image& img = *const_cast<Renderer*>(this)->image(kApplicationSurface);
+    const int x0 = std::max(c.rect.x0, 0), x1 = std::min(c.rect.x1, img.width);
+    for (int y = std::max(c.rect.y0, 0); y < std::min(c.rect.y1, img.height); ++y)
+        std::fill(&img.at(x0, y), &img.at(x0, y) + std::max(x1 - x0, 0), c.pixel);
+}
+
+// Whether the draw puts an opaque pixel on every pixel of the pending clear: an axis-aligned
+// texture at whole alpha, normal blending and nearest sampling (every path then writes the
+// texel itself), whose pixel centres take in the whole area with half a pixel to spare and
+// whose texel box holds opaque texels only.
+bool Renderer::covers_pending_clear(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1,
+                                    Vec2 e2, const TexRegion* tex, const Tint corners[4]) const {
+    if (tex == nullptr || tex->img == t.img || mode.shader != nullptr ||
+        mode.blend != BlendMode::Normal || mode.fog || mode.linear || mode.repeat)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (alpha_to_255(corners[i].a) != 255) return false;
+    }
+    const ClipRect& r = pending_clear_->rect;
+    if (e1.y != 0 || e2.x != 0 || !(o.x <= r.x0 && o.x + e1.x >= r.x1) ||
+        !(o.y <= r.y0 && o.y + e2.y >= r.y1))
+        return false;
+    if (t.clip.x0 > r.x0 || t.clip.y0 > r.y0 || t.clip.x1 < r.x1 || t.clip.y1 < r.y1) return false;
+    const Image& img = *tex->img;
+    if (img.width <= 0 || img.height <= 0) return false;
+    // The texel box nearest sampling stays in (as fill_quad works it out).
+    const int lox = std::clamp(static_cast<int>(std::floor(tex->u0)), 0, img.width - 1);
+    const int loy = std::clamp(static_cast<int>(std::floor(tex->v0)), 0, img.height - 1);
+    const int hix = std::clamp(static_cast<int>(std::ceil(tex->u1)) - 1, lox, img.width - 1);
+    const int hiy = std::clamp(static_cast<int>(std::ceil(tex->v1)) - 1, loy, img.height - 1);
+    for (int y = loy; y <= hiy; ++y) {
+        std::uint32_t all = 0xFFFFFFFFu;
+        const std::uint32_t* row =
+            img.pixels.data() + static_cast<std::size_t>(y) * img.width + lox;
+        for (int x = 0; x <= hix - lox; ++x) all &= row[x];
+        if (all >> 24 != 255) return false;
+    }
+    return true;
+}
+
 void Renderer::fill(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
                     const TexRegion* tex, const Tint corners[4]) {
+    if (pending_clear_) {
+        const Image* app = image(kApplicationSurface);
+        if (t.img == app && covers_pending_clear(t, mode, o, e1, e2, tex, corners)) {
+            pending_clear_.reset();
+        } else if (t.img == app || (tex != nullptr && tex->img == app)) {
+            write_pending_clear();
+        }
+    }
     if (rasterize_ || t.surface < 0 || tex != nullptr || mode.shader != nullptr) {
         settle(t);
         fill_quad(*t.img, t.clip, mode, o, e1, e2, tex, corners);
@@ -187,6 +242,10 @@ void Renderer::fill(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec
 
 void Renderer::fill(const Target& t, const PaintMode& mode, const Vertex& a, const Vertex& b,
                     const Vertex& c, const Image* tex) {
+    if (pending_clear_) {
+        const Image* app = image(kApplicationSurface);
+        if (t.img == app || tex == app) write_pending_clear();
+    }
     if (rasterize_ || t.surface < 0 || tex != nullptr || mode.shader != nullptr) {
         settle(t);
         fill_triangle(*t.img, t.clip, mode, a, b, c, tex);
@@ -293,6 +352,7 @@ void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
     settle(t);
     Affine m = t.view * world_;
     TexRegion region = tex;
+    if (region.img == image(kApplicationSurface)) write_pending_clear();
     if (region.img == t.img) {  // drawing a surface onto itself reads the old pixels
         self_copy_ = *region.img;
         region.img = &self_copy_;
@@ -585,10 +645,14 @@ const Image* Renderer::image(int id) const {
 
 Image* Renderer::surface(int id) {
     draw_waiting(id);
+    if (id == kApplicationSurface) write_pending_clear();
     return image(id);
 }
 
-const Image* Renderer::surface(int id) const { return image(id); }
+const Image* Renderer::surface(int id) const {
+    if (id == kApplicationSurface) write_pending_clear();
+    return image(id);
+}
 
 bool Renderer::surface_exists(int id) const { return image(id) != nullptr; }
 
@@ -721,6 +785,15 @@ void Renderer::draw_clear_alpha(long long colour, double alpha) {
     }
     int x0 = std::max(t.clip.x0, 0), x1 = std::min(t.clip.x1, t.img->width);
     int y0 = std::max(t.clip.y0, 0), y1 = std::min(t.clip.y1, t.img->height);
+    if (canvas_ == nullptr && t.img == image(kApplicationSurface)) {
+        // The picture's clear waits for its first draw, which mostly covers it (a sky).
+        if (pending_clear_) {
+            const ClipRect& r = pending_clear_->rect;
+            if (x0 > r.x0 || y0 > r.y0 || x1 < r.x1 || y1 < r.y1) write_pending_clear();
+        }
+        pending_clear_ = PendingClear{{x0, y0, x1, y1}, p};
+        return;
+    }
     for (int y = y0; y < y1; ++y) std::fill(&t.img->at(x0, y), &t.img->at(x0, y) + (x1 - x0), p);
 }
 
@@ -762,6 +835,7 @@ void Renderer::reset_game_state() {
 // ---- frame pipeline ---------------------------------------------------------------------
 
 void Renderer::begin_frame(int w, int h) {
+    write_pending_clear();
     w = std::max(w, 1), h = std::max(h, 1);
     Image& app = *surfaces_[kApplicationSurface];
     if (app.width != w || app.height != h) app = Image(w, h);
@@ -784,6 +858,7 @@ void Renderer::end_view() {
 void Renderer::finish_frame(const ErrorNotice& notice) {
     error_shown_ = false;
     if (!rasterize_) return;
+    write_pending_clear();
     frame_ = *surfaces_[kApplicationSurface];
     error_shown_ = !notice.text.empty();
     if (!error_shown_) return;
@@ -895,6 +970,7 @@ void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h)
 }
 
 Image Renderer::message_picture(std::string_view text) {
+    write_pending_clear();
     Image out = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
     const Font* game_font = font_data(font_);
     paint_on(out, [&](double w, double h) {

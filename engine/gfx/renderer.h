@@ -343,6 +343,17 @@ private:
         std::uint32_t pixel = 0;  // Clear
     };
 
+    // A clear of the application surface not written yet: the first draw into it either
+    // covers the cleared area with opaque pixels (and the clear is dropped) or writes it
+    // first, as does anything that reads the surface.
+    struct PendingClear {
+        ClipRect rect;
+        std::uint32_t pixel = 0;
+    };
+    void write_pending_clear() const;
+    bool covers_pending_clear(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
+                              const TexRegion* tex, const Tint corners[4]) const;
+
     void report(const std::string& msg) const;
     Target target();
     // The surface's pixels as they stand, waiting fills not drawn.
@@ -419,6 +430,7 @@ private:
     int view_surface_ = kApplicationSurface;
     Affine view_;
     std::optional<ClipRect> view_clip_;
+    mutable std::optional<PendingClear> pending_clear_;
     Image frame_;
     Image shown_;  // frame_ with the error display, while one shows
     bool error_shown_ = false;

@@ -127,6 +127,56 @@ TEST(RasterLinear, WideAndOddWidthsMatchTheGeneralPath) {
     }
 }
 
+// Unscaled draws at whole pixels with nearest sampling (tiles, parallax layers, the light
+// map) against blend_pixel texel by texel: texels clear, opaque and in between, in every mode,
+// whole and translucent (the texel's alpha times the tint's, rounded in 8 bits; clear texels
+// skipped), at widths and clips that leave rows of every length modulo four.
+TEST(RasterNearest, UnscaledRowsMatchBlendPixel) {
+    Image tex = hill_texture(70, 24, 7);
+    std::mt19937 rng(11);
+    for (int x = 0; x < 70; x += 3) tex.at(x, 20) = static_cast<std::uint32_t>(rng());
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    struct Place {
+        int x, y;
+        ClipRect clip;
+    };
+    const Place places[] = {{3, 5, {0, 0, 96, 40}}, {1, 9, {2, 1, 50, 39}}};
+    int checked = 0;
+    for (BlendMode blend : modes) {
+        for (int ta : {255, 159}) {
+            for (int w : {67, 61, 6, 3}) {
+                for (const Place& at : places) {
+                    Image fast = noise_target(6), expected = fast;
+                    PaintMode mode;
+                    mode.blend = blend;
+                    const TexRegion region{&tex, 2, 0, 2.0 + w, 24};
+                    const Tint t{255, 255, 255, static_cast<float>(ta / 255.0)};
+                    const Tint corners[4] = {t, t, t, t};
+                    fill_quad(fast, at.clip, mode, {double(at.x), double(at.y)}, {double(w), 0},
+                              {0, 24}, &region, corners);
+                    for (int y = std::max(at.y, at.clip.y0); y < std::min(at.y + 24, at.clip.y1);
+                         ++y) {
+                        for (int x = std::max(at.x, at.clip.x0); x < std::min(at.x + w, at.clip.x1);
+                             ++x) {
+                            const std::uint32_t p = tex.at(2 + x - at.x, y - at.y);
+                            if (p >> 24 == 0) continue;
+                            const int a = static_cast<int>(std::lround((p >> 24) * ta / 255.0));
+                            blend_pixel(expected.at(x, y), p & 0xFF, (p >> 8) & 0xFF,
+                                        (p >> 16) & 0xFF, a / 255.0, blend);
+                            ++checked;
+                        }
+                    }
+                    ASSERT_EQ(fast.pixels, expected.pixels)
+                        << "mode " << static_cast<int>(blend) << ", alpha " << ta << ", width " << w
+                        << " at " << at.x;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
 // Rectangles with four corner colours (gradients) or one (plain, drawn while interpolation
 // and repeat are on, which do not matter without a texture), clipped, translucent, in every
 // mode.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -41,6 +42,74 @@ protected:
     Assets assets;
     Renderer r;
 };
+
+// The picture's clear waits for its first draw: a draw that covers it with opaque pixels
+// replaces it, and it shows wherever a draw or a read finds it uncovered.
+TEST_F(GfxTest, PictureClearShowsWhereTheFirstDrawLeavesItUncovered) {
+    const std::uint32_t sky = rgba(10, 200, 30), red = rgba(255, 0, 0), blue = rgba(0, 0, 255);
+    BackgroundAsset opaque, holey;
+    opaque.image = Image(16, 16, sky);
+    holey.image = opaque.image;
+    holey.image.at(5, 7) = 0;
+    assets.backgrounds = {opaque, holey};
+    std::uint32_t half = red;
+    blend_pixel(half, 10, 200, 30, 0.5, BlendMode::Normal);
+    const int s = r.surface_create(16, 16);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::function<std::uint32_t(int x, int y)> expect;
+    };
+    const Case cases[] = {
+        {"opaque cover", [&] { r.draw_background(0, 0, 0); }, [&](int, int) { return sky; }},
+        {"a clear texel", [&] { r.draw_background(1, 0, 0); },
+         [&](int x, int y) { return x == 5 && y == 7 ? red : sky; }},
+        {"a pixel short", [&] { r.draw_background(0, 1, -0.25); },
+         [&](int x, int) { return x == 0 ? red : sky; }},
+        {"translucent",
+         [&] {
+             r.set_alpha(0.5);
+             r.draw_background(0, 0, 0);
+             r.set_alpha(1);
+         },
+         [&](int, int) { return half; }},
+        {"read by a draw first",
+         [&] {
+             r.surface_set_target(s);
+             r.draw_surface(kApplicationSurface, 0, 0);
+             r.surface_reset_target();
+             r.draw_surface(s, 0, 0);
+         },
+         [&](int, int) { return red; }},
+        {"a smaller clear inside",
+         [&] {
+             r.begin_view(kApplicationSurface, Affine{}, ClipRect{4, 4, 12, 12});
+             r.draw_clear(c_blue);
+             r.draw_background(1, 0, 0);
+             r.end_view();
+         },
+         [&](int x, int y) {
+             if (x < 4 || y < 4 || x >= 12 || y >= 12) return red;
+             return x == 5 && y == 7 ? blue : sky;
+         }},
+    };
+    int checked = 0;
+    for (const Case& c : cases) {
+        r.begin_frame(16, 16);
+        r.draw_clear(c_red);
+        c.draw();
+        r.finish_frame();
+        const Image& f = r.frame();
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x, ++checked)
+                ASSERT_EQ(f.at(x, y), c.expect(x, y)) << c.what << " at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(checked, 6 * 256);
+    r.begin_frame(16, 16);
+    r.draw_clear(c_red);
+    EXPECT_EQ(r.surface_getpixel(kApplicationSurface, 3, 3), c_red);
+}
 
 TEST(Colour, PackingAndChannels) {
     EXPECT_EQ(make_colour_rgb(255, 0, 0), c_red);
