@@ -6,7 +6,7 @@
 #include "engine/api/fs.h"
 #include "engine/api/system.h"
 #include "engine/core/maths.h"
-#include "engine/core/scripts.h"
+#include "engine/api/scripts.h"
 #include "engine/core/strings.h"
 
 namespace game {

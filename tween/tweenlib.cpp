@@ -8,7 +8,7 @@
 #include "engine/api/registry.h"
 #include "engine/core/errors.h"
 #include "engine/core/maths.h"
-#include "engine/core/scripts.h"
+#include "engine/api/scripts.h"
 #include "tween/obj_SharedTweener.h"
 
 namespace game {
