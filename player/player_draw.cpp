@@ -10,7 +10,6 @@
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/shader.h"
-#include "items/obj_fireball.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -43,7 +42,8 @@ void obj_player::end_step() {
     const Globals& g = global();
     if (is_true(key_pressed(g.runkey)) && engine::instance_number(ids::obj_fireball) <= 1 &&
         req(powerup, 1)) {
-        if (auto* f = engine::create<obj_fireball>(x, y + 16)) f->face(direct);
+        if (auto* f = dynamic_cast<FireballAim*>(engine::create(x, y + 16, ids::obj_fireball)))
+            f->face(direct);
         shot = 1;
         alarm[4] = 8;
     }

@@ -141,7 +141,7 @@ void obj_player::step_event() {
                                          engine::bbox_right(*this), engine::bbox_bottom(*this),
                                          ids::obj_savepipe, false, false);
         if (std::trunc(ID) > 0) {
-            if (is_true(engine::get(static_cast<int>(ID), &obj_savepipe::broltcome))) {
+            if (is_true(engine::get(static_cast<int>(ID), &SavePipeEntry::broltcome))) {
                 state = 1;
                 isduck = 0;
                 isturn = 1;

@@ -19,6 +19,7 @@
 #include "engine/api/collision.h"
 #include "engine/collision/collision.h"
 #include "frontend/obj_messagebox.h"
+#include "frontend/obj_savepipe.h"
 #include "items/items.h"
 #include "level/level.h"
 #include "levelobj/obj_pipe.h"
