@@ -15,6 +15,7 @@
 #include "enemies/enemies.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "engine/runner/runner.h"
 #include "frontend/frontend.h"
 #include "items/items.h"
 #include "level/level.h"
@@ -79,7 +80,8 @@ void install(engine::Runner& r, const std::filesystem::path& content_dir, engine
     check_named_assets(r, content_dir);
 }
 
-void install_code(engine::Runner& r) {
+void install_code(engine::Runner& runner) {
+    const engine::Registry r = runner.registry();
     r.hooks.make_state = [] { return std::make_unique<Globals>(); };
     register_core_hooks(r);
     register_core_objects(r.objects);

@@ -2,7 +2,12 @@
 #pragma once
 #include <filesystem>
 
-#include "engine/runner/runner.h"
+// The start-up builds the runner; callers that install into one include
+// engine/runner/runner.h themselves.
+namespace engine {
+class Runner;
+struct Assets;
+}  // namespace engine
 
 namespace game {
 

@@ -19,6 +19,7 @@
 #include "bench/baseline.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "engine/runner/runner.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <random>
 
 #include "bench/baseline.h"
+#include "common/shader_ids.h"
 #include "engine/api/draw.h"
 #include "engine/api/shader.h"
 #include "engine/content/content_loader.h"
@@ -129,50 +130,50 @@ void kernel_bench(benchmark::State& state, int shader, const std::function<void(
 }
 
 void BM_BlurPass(benchmark::State& state) {
-    kernel_bench(state, engine::shd_blur, [](Renderer& r) {
-        set(r, engine::shd_blur, "sigma", {1.5});
-        set(r, engine::shd_blur, "blurSize", {1.0 / 426});
+    kernel_bench(state, engine::kernel_blur, [](Renderer& r) {
+        set(r, engine::kernel_blur, "sigma", {1.5});
+        set(r, engine::kernel_blur, "blurSize", {1.0 / 426});
     });
 }
 
 // As the menus draw their blurred snapshot: interpolation on, taps 1/512 apart.
 void BM_BlurPassLinear(benchmark::State& state) {
     kernel_bench(
-        state, engine::shd_blur,
+        state, engine::kernel_blur,
         [](Renderer& r) {
-            set(r, engine::shd_blur, "sigma", {4.001});
-            set(r, engine::shd_blur, "blurSize", {1.0 / 512});
+            set(r, engine::kernel_blur, "sigma", {4.001});
+            set(r, engine::kernel_blur, "blurSize", {1.0 / 512});
         },
         true);
 }
 
 void BM_RadialBlur(benchmark::State& state) {
-    kernel_bench(state, engine::shd_radial_blur, [&](Renderer& r) {
+    kernel_bench(state, engine::kernel_radial_blur, [&](Renderer& r) {
         double w = static_cast<double>(state.range(0)), h = static_cast<double>(state.range(1));
-        set(r, engine::shd_radial_blur, "resolution", {w, h});
-        set(r, engine::shd_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
-        set(r, engine::shd_radial_blur, "radial_blur_offset", {0.05});
-        set(r, engine::shd_radial_blur, "radial_brightness", {1.475});
+        set(r, engine::kernel_radial_blur, "resolution", {w, h});
+        set(r, engine::kernel_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
+        set(r, engine::kernel_radial_blur, "radial_blur_offset", {0.05});
+        set(r, engine::kernel_radial_blur, "radial_brightness", {1.475});
     });
 }
 
 // The backdrops read the maps the star select and the loading screen give them.
 void BM_BackdropRadialBlur(benchmark::State& state) {
     kernel_bench(
-        state, engine::shd_radialblur,
+        state, engine::kernel_radial_backdrop,
         [](Renderer& r) {
-            set(r, engine::shd_radialblur, "time", {1.7});
-            set(r, engine::shd_radialblur, "resolution", {426, 240});
+            set(r, engine::kernel_radial_backdrop, "time", {1.7});
+            set(r, engine::kernel_radial_backdrop, "resolution", {426, 240});
         },
         false, 2, "bgr_radialblur_texture");
 }
 
 void BM_BackdropTunnel(benchmark::State& state) {
     kernel_bench(
-        state, engine::shd_tunnel,
+        state, engine::kernel_tunnel,
         [](Renderer& r) {
-            set(r, engine::shd_tunnel, "time", {1.7});
-            set(r, engine::shd_tunnel, "resolution", {426, 240});
+            set(r, engine::kernel_tunnel, "time", {1.7});
+            set(r, engine::kernel_tunnel, "resolution", {426, 240});
         },
         false, 2, "bgr_tunnel_texture");
 }
@@ -210,12 +211,12 @@ void BM_RadialBlurPass(benchmark::State& state) {
     const double offset = screen == kFileSelect ? 0.025 + 0.0078125 : 0.025;
     const double brightness = screen == kLevelEntry ? 1.23 : 0.98;
     kernel_bench(
-        state, engine::shd_radial_blur,
+        state, engine::kernel_radial_blur,
         [&](Renderer& r) {
-            set(r, engine::shd_radial_blur, "resolution", {w, h});
-            set(r, engine::shd_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
-            set(r, engine::shd_radial_blur, "radial_blur_offset", {offset});
-            set(r, engine::shd_radial_blur, "radial_brightness", {brightness});
+            set(r, engine::kernel_radial_blur, "resolution", {w, h});
+            set(r, engine::kernel_radial_blur, "mouse_pos", {w * 0.5, h * 0.5});
+            set(r, engine::kernel_radial_blur, "radial_blur_offset", {offset});
+            set(r, engine::kernel_radial_blur, "radial_brightness", {brightness});
         },
         state.range(3) != 0, 4);
     state.SetLabel(kPassScreenNames[screen]);
@@ -277,11 +278,11 @@ void BM_Xbr5Window(benchmark::State& state) {
 void BM_Xbr5Draw(benchmark::State& state) {
     Picture kind = static_cast<Picture>(state.range(0));
     Stage s(kind, 1278, 720, static_cast<int>(state.range(1)));
-    s.r.shaders().set(engine::sh_better_scaling_5xbrb);
-    set(s.r, engine::sh_better_scaling_5xbrb, "texel_size", {1.0 / 426, 1.0 / 240});
-    set(s.r, engine::sh_better_scaling_5xbrb, "texture_size", {426, 240});
-    set(s.r, engine::sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
-    set(s.r, engine::sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0});
+    s.r.shaders().set(engine::kernel_xbr);
+    set(s.r, engine::kernel_xbr, "texel_size", {1.0 / 426, 1.0 / 240});
+    set(s.r, engine::kernel_xbr, "texture_size", {426, 240});
+    set(s.r, engine::kernel_xbr, "color", {1, 1, 1, 1});
+    set(s.r, engine::kernel_xbr, "color_to_make_transparent", {0, 0, 0});
     paired(
         state, [&] { s.draw(); }, [&] { s.copy(); });
     state.SetLabel(kPictureNames[kind]);
@@ -317,7 +318,7 @@ void BM_PaletteSwapSprite(benchmark::State& state) {
     auto swapped = [&] {
         w.as(p, [&] {
             for (int i = 0; i < kDraws; ++i) {
-                game::pal_swap_set(engine::shd_pal_swapper, static_cast<int>(p.palettesprite),
+                game::pal_swap_set(game::shd_pal_swapper, static_cast<int>(p.palettesprite),
                                    p.current_pal, false);
                 engine::draw_sprite_ext(sprite, frame, 20 + (i & 7), 20, -1, 1, 0, engine::c_white,
                                         1);

@@ -48,7 +48,7 @@ void break_under_player(engine::Instance& block, int brolt, int shard_sprite) {
         first != nullptr && (engine::is_true(first->isroll) || engine::is_true(first->groundpound));
     if (obj_player* p = engine::first<obj_player>(brolt)) {
         if (!rolling_or_pounding) {
-            engine::runner().with_instance(*p, [p](engine::Instance&) { player_jump(*p, 1); });
+            engine::with_instance(*p, [p](engine::Instance&) { player_jump(*p, 1); });
         }
         if (engine::is_true(p->groundpound)) p->yspeed = engine::req(global().player, 3) ? 2 : 1;
     }

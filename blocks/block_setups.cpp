@@ -5,7 +5,7 @@
 #include "blocks/obj_platformblock.h"
 #include "blocks/obj_qblock_item.h"
 #include "blocks/obj_switchblock.h"
-#include "engine/runner/runner.h"
+#include "engine/api/registry.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ std::function<void(engine::Instance&)> path(double number, double turn) {
 
 }  // namespace
 
-void register_block_setups(engine::Runner& r) {
+void register_block_setups(const engine::Registry& r) {
     r.instance_code["sprout_flower"] =
         on<obj_qblock_item>([](obj_qblock_item& b) { b.sprout = 1; });
     r.instance_code["sprout_fervik"] =

@@ -3,11 +3,11 @@
 #pragma once
 
 namespace engine {
-class Runner;
+struct Registry;
 }
 
 namespace game {
 
-void register_block_setups(engine::Runner& r);
+void register_block_setups(const engine::Registry& r);
 
 }  // namespace game

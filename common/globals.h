@@ -1,4 +1,4 @@
-// The game's global variables (the runner keeps one instance in runner().game; a restart
+// The game's global variables (the runner keeps one instance as its game state; a restart
 // makes a fresh one). The values here are those before Game Start; obj_persistent's Game
 // Start sets the game-state ones again and reads the settings into the rest.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include "common/asset_ids.h"
 #include "common/object_ids.h"
-#include "engine/runner/runner.h"
+#include "engine/api/state.h"
 
 namespace game {
 

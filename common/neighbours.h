@@ -28,9 +28,23 @@ struct SpeedpadDrive {
     double pmeter = 0;
 };
 
-}  // namespace game
+// The title's `light`, 1 while its opening light effect runs; obj_title derives from it. The
+// global controller waits for it to go out.
+struct TitleLight {
+    double light = 1;
+};
 
-// The title's `light` (on while its opening light effect runs) and a save pipe's `broltcome`
-// (on while it takes the player in) are read from the objects themselves.
-#include "frontend/obj_savepipe.h"  // IWYU pragma: export
-#include "frontend/obj_title.h"     // IWYU pragma: export
+// A save pipe's `broltcome`, 1 once the player has gone in; obj_savepipe derives from it.
+// The player sinks into the pipe it stands on while that pipe takes it in.
+struct SavePipeEntry {
+    double broltcome = 0;
+};
+
+// What a thrower sets on the fireball it makes; obj_fireball derives from it.
+struct FireballAim {
+    virtual ~FireballAim() = default;
+    // Flies the way `direct` faces (1 right, -1 left).
+    virtual void face(double direct) = 0;
+};
+
+}  // namespace game

@@ -1,7 +1,10 @@
 // The game core's objects and hooks.
 #pragma once
 #include "engine/core/object_table.h"
-#include "engine/runner/runner.h"
+
+namespace engine {
+struct Registry;
+}
 
 namespace game {
 
@@ -10,6 +13,6 @@ void register_core_objects(engine::ObjectTable& t);
 
 // The extension start-up that sets the save area before the first room (and again at
 // each restart).
-void register_core_hooks(engine::Runner& r);
+void register_core_hooks(const engine::Registry& r);
 
 }  // namespace game

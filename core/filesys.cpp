@@ -6,9 +6,8 @@
 #include "engine/api/fs.h"
 #include "engine/api/system.h"
 #include "engine/core/maths.h"
-#include "engine/core/scripts.h"
+#include "engine/api/scripts.h"
 #include "engine/core/strings.h"
-#include "engine/platform/save_area.h"
 
 namespace game {
 
@@ -49,9 +48,8 @@ std::string _guess_project_filename() {
 }
 
 double _filesys_initialize(double use_local) {
-    // The name becomes a folder inside the save area: only a plain single name may pass
-    // (no separators, not empty, "." or ".."); anything else gives the game's own name.
-    std::string name = engine::sanitize_program_name(_guess_project_filename(), engine::kGameName);
+    // The name becomes a folder inside the save area.
+    std::string name = engine::save_area_name(_guess_project_filename());
     std::string root = engine::is_true(use_local) ? "%localappdata%" : "%appdata%";
     engine::FS_set_game_save_area(root + "/" + name);
     engine::FS_set_working_directory(root + "/" + name);

@@ -1,7 +1,7 @@
 // The file-system extension's start-up scripts: the save area and working directory are
 // "%localappdata%/" + the program's file name without folder and extension, set before
 // the first room (and again at each restart) so bare file names such as qelt.ini resolve
-// there. The outside functions themselves are engine/runner/fs.h. The wrappers below reach
+// there. The outside functions themselves are engine/api/fs.h. The wrappers below reach
 // the runner's file functions through the extension.
 #pragma once
 #include <string>

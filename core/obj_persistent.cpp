@@ -35,7 +35,7 @@ constexpr int kKeyR = 82;
 constexpr long long c_red = 255, c_yellow = 65535, c_green = 32768;
 constexpr long long c_white = 16777215, c_black = 0;
 
-bool title_light_on() { return is_true_logic(engine::get(ids::obj_title, &obj_title::light)); }
+bool title_light_on() { return is_true_logic(engine::get(ids::obj_title, &TitleLight::light)); }
 
 // The first player's star power (none without a player).
 bool player_star_power() {

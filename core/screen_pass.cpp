@@ -1,18 +1,18 @@
 #include "core/screen_pass.h"
 
+#include "common/shader_ids.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/shader.h"
-#include "engine/gfx/shader.h"
 
 namespace game {
 
 double radial_blur_uniform(const char* name) {
-    return engine::shader_get_uniform(engine::shd_radial_blur, name);
+    return engine::shader_get_uniform(shd_radial_blur, name);
 }
 
 void radial_blur_pass(const RadialBlur& blur, double w, double h) {
-    engine::shader_set(engine::shd_radial_blur);
+    engine::shader_set(shd_radial_blur);
     engine::shader_set_uniform_f(static_cast<int>(blur.uni_resolution), w, h);
     engine::shader_set_uniform_f(static_cast<int>(blur.uni_mouse_pos), w * 0.5, h * 0.5);
     engine::shader_set_uniform_f(static_cast<int>(blur.uni_brightness), blur.brightness);

@@ -6,7 +6,6 @@
 
 #include "engine/api/fs.h"
 #include "engine/core/errors.h"
-#include "engine/runner/runner.h"
 #include "engine/settings/ini.h"
 
 namespace game {
@@ -19,15 +18,12 @@ bool setting_in_range(const SettingKey& k, double v) {
 double read_setting(const SettingKey& k) {
     // The runner reads any text that is no number (nan, inf, hexadecimal, words) as the
     // default; a stored value the game cannot use is reported all the same.
-    const engine::IniFile& ini = engine::runner().platform.ini;
-    if (ini.is_open()) {
-        const std::optional<std::string> text = ini.document().get(k.section, k.key);
-        if (text && !engine::ini_parse_real(*text)) {
-            engine::runner_error(std::string(kSettingsFile) + ": " + k.section + "/" + k.key +
-                                 " = " + *text + " is not a number; using " +
-                                 engine::ini_format_real(k.fallback));
-            return k.fallback;
-        }
+    const std::optional<std::string> text = engine::ini_stored_text(k.section, k.key);
+    if (text && !engine::ini_parse_real(*text)) {
+        engine::runner_error(std::string(kSettingsFile) + ": " + k.section + "/" + k.key + " = " +
+                             *text + " is not a number; using " +
+                             engine::ini_format_real(k.fallback));
+        return k.fallback;
     }
     double v = engine::FS_ini_read_real(k.section, k.key, k.fallback);
     if (setting_in_range(k, v)) return v;

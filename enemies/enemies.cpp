@@ -32,8 +32,8 @@
 #include "enemies/obj_voltrinpliv.h"
 #include "enemies/obj_wispen.h"
 #include "engine/api/builtins.h"
+#include "engine/api/registry.h"
 #include "engine/core/maths.h"
-#include "engine/runner/runner.h"
 
 namespace game {
 
@@ -80,7 +80,7 @@ void register_enemy_objects(engine::ObjectTable& t) {
     t.define<obj_nimbrel>();
 }
 
-void register_enemy_setups(engine::Runner& r) {
+void register_enemy_setups(const engine::Registry& r) {
     r.instance_code["enemy_red"] = [](engine::Instance& i) {
         if (auto* e = dynamic_cast<obj_trudlet_shell*>(&i)) e->type = 1;
         if (auto* e = dynamic_cast<obj_trudlet_spike*>(&i)) e->type = 1;

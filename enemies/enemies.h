@@ -7,7 +7,7 @@
 #include "engine/core/object_table.h"
 
 namespace engine {
-class Runner;
+struct Registry;
 }
 
 namespace game {
@@ -17,6 +17,6 @@ void register_enemy_objects(engine::ObjectTable& t);
 // Instance creation code: "enemy_red" (red variant: turns at ledges), "enemy_respawn" (comes
 // back to its start), "mitterling_green", "mitterling_yellow", "mitterling_blue",
 // "mitterling_pink"; and the race test room's creation code, "test_race".
-void register_enemy_setups(engine::Runner& r);
+void register_enemy_setups(const engine::Registry& r);
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include "enemies/enemy_rules.h"
 #include "engine/api/instances.h"
 #include "engine/api/particles.h"
+#include "engine/api/state.h"
 #include "engine/core/maths.h"
-#include "engine/runner/runner.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -2,7 +2,6 @@
 
 #include "common/asset_ids.h"
 #include "engine/api/collision.h"
-#include "engine/runner/runner.h"
 #include "physics/npcstep.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/asset_ids.h"
+#include "common/shader_ids.h"
 #include "effects/obj_smoke.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
@@ -10,7 +11,6 @@
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/shader.h"
 #include "frontend/run_shader.h"
 
 namespace game {
@@ -70,7 +70,7 @@ void obj_loading::step() {
 
 void obj_loading::draw() {
     move += 0.01;
-    Run_Shader(engine::shd_tunnel, bgr_tunnel_texture, move, 1);
+    Run_Shader(shd_tunnel, bgr_tunnel_texture, move, 1);
     engine::with(ids::obj_smoke,
                  [](engine::Instance&) { engine::event_perform(engine::ev_draw, 0); });
     engine::draw_set_colour(engine::c_white);

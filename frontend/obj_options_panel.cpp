@@ -4,6 +4,7 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "common/shader_ids.h"
 #include "common/sound.h"
 #include "core/obj_persistent.h"
 #include "engine/api/builtins.h"
@@ -13,7 +14,6 @@
 #include "engine/core/event.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/shader.h"
 
 namespace game {
 
@@ -157,9 +157,9 @@ void draw_blurred_backdrop(double& surf, double sigma, bool smooth) {
         return;
     }
     if (smooth) engine::texture_set_interpolation(true);
-    const int u_sigma = engine::shader_get_uniform(engine::shd_blur, "sigma");
-    const int u_size = engine::shader_get_uniform(engine::shd_blur, "blurSize");
-    engine::shader_set(engine::shd_blur);
+    const int u_sigma = engine::shader_get_uniform(shd_blur, "sigma");
+    const int u_size = engine::shader_get_uniform(shd_blur, "blurSize");
+    engine::shader_set(shd_blur);
     engine::shader_set_uniform_f(u_sigma, sigma);
     engine::shader_set_uniform_f(u_size, kBlurSize);
     engine::draw_surface(s, view_x(), view_y());

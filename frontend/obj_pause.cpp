@@ -5,6 +5,7 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "common/shader_ids.h"
 #include "common/sound.h"
 #include "core/obj_persistent.h"
 #include "engine/api/audio.h"
@@ -15,7 +16,6 @@
 #include "engine/api/system.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/shader.h"
 #include "frontend/obj_curtain.h"
 #include "frontend/pause_snapshot.h"
 #include "player/player_scripts.h"
@@ -217,11 +217,10 @@ void obj_pause::draw_snapshot() {
     }
     if (engine::surface_exists(s())) {
         if (engine::rgt(scale, 0.125)) engine::texture_set_interpolation(true);
-        engine::shader_set(engine::shd_blur);
-        engine::shader_set_uniform_f(engine::shader_get_uniform(engine::shd_blur, "sigma"),
+        engine::shader_set(shd_blur);
+        engine::shader_set_uniform_f(engine::shader_get_uniform(shd_blur, "sigma"),
                                      scale * 4 + 0.001);
-        engine::shader_set_uniform_f(engine::shader_get_uniform(engine::shd_blur, "blurSize"),
-                                     kBlurSize);
+        engine::shader_set_uniform_f(engine::shader_get_uniform(shd_blur, "blurSize"), kBlurSize);
         engine::draw_surface(s(), xv, yv);
         engine::shader_reset();
         engine::texture_set_interpolation(false);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/neighbours.h"
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
 
@@ -12,11 +13,10 @@ namespace game {
 
 inline constexpr std::size_t kNameMin = 3, kNameMax = 8;
 
-struct obj_savepipe : engine::Instance {
+struct obj_savepipe : engine::Instance, SavePipeEntry {
     static constexpr int index = ids::obj_savepipe;
     static constexpr std::string_view name = "obj_savepipe";
     using parent = engine::no_parent;
-    double broltcome = 0;       // 1 once the player has gone in
     double datx = 0, daty = 0;  // where the player is held
     double thekey = 0;          // the key that enters
     double screenalpha = 0;     // the white fade-out, 0 to 2

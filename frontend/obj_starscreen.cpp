@@ -6,6 +6,7 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "common/shader_ids.h"
 #include "common/sound.h"
 #include "effects/obj_smoke.h"
 #include "engine/api/builtins.h"
@@ -15,7 +16,6 @@
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/shader.h"
 #include "frontend/draw_text_outline.h"
 #include "frontend/run_shader.h"
 
@@ -152,7 +152,7 @@ void obj_starscreen::draw() {
     const double w = engine::room_width(), h = engine::room_height(), mid = w / 2;
     move += 0.01;
     engine::draw_set_alpha(1);
-    Run_Shader(engine::shd_radialblur, bgr_radialblur_texture, move, 1);
+    Run_Shader(shd_radialblur, bgr_radialblur_texture, move, 1);
     auto star = [&](int k, double x, int sprite) {
         engine::draw_sprite_ext(sprite, spin[k], x, kStarY, scale[k], scale[k], 0, 0xFFFFFF, 1);
     };

@@ -5,6 +5,7 @@
 #pragma once
 #include <string_view>
 
+#include "common/neighbours.h"
 #include "common/object_ids.h"
 #include "engine/core/object_table.h"
 
@@ -13,12 +14,11 @@ namespace game {
 // The trailer's page; alarm 5 opens it in the browser. Nothing in the game arms that alarm.
 inline constexpr std::string_view kTrailerAddress = "https://tarnwick.example/trailer.html";
 
-struct obj_title : engine::Instance {
+struct obj_title : engine::Instance, TitleLight {
     static constexpr int index = ids::obj_title;
     static constexpr std::string_view name = "obj_title";
     using parent = engine::no_parent;
     double ready = 0;     // 0 before the scene, 1 waiting for a key, 2 prompt leaving, 3 menu up
-    double light = 1;     // 1 while the silhouette shows on white (the controller reads it)
     double alpha = 1;     // the silhouette's alpha
     double alpha2 = 1;    // the white cover drawn over everything
     double xscale = 4;    // zoom of the title picture, easing towards 1

@@ -9,7 +9,6 @@
 #include "engine/api/shader.h"
 #include "engine/core/event.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/shader.h"
 
 namespace game {
 

@@ -6,7 +6,6 @@
 #include "engine/api/instances.h"
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/shader.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "items/obj_coin.h"
 
-#include "blocks/par_block.h"
 #include "common/asset_ids.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
@@ -9,11 +8,17 @@
 #include "engine/gfx/colour.h"
 #include "items/item_effects.h"
 #include "items/obj_jumpcoin.h"
+#include "physics/par_physics.h"
 
 namespace game {
 
 bool other_block_moves() {
-    const auto* block = dynamic_cast<const par_block*>(engine::other_instance());
+    // A block's bump is its vertical speed (Motion), read without the blocks' own type.
+    const engine::Instance* other = engine::other_instance();
+    if (other == nullptr || (other->object_index != ids::par_block &&
+                             !engine::object_is_ancestor(other->object_index, ids::par_block)))
+        return false;
+    const auto* block = dynamic_cast<const Motion*>(other);
     return block != nullptr && engine::rne(block->yspeed, 0);
 }
 

@@ -12,7 +12,6 @@
 #include "engine/api/particles.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/renderer.h"
 #include "items/item_effects.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"

@@ -2,6 +2,7 @@
 // along floors and up out of slopes, turns at walls, drops from ceilings, trails cinders and
 // sparks, and goes up in a puff after 196 steps, outside the room or when an enemy takes it.
 #pragma once
+#include "common/neighbours.h"
 #include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
@@ -9,7 +10,7 @@
 
 namespace game {
 
-struct obj_fireball : engine::Instance, Motion {
+struct obj_fireball : engine::Instance, Motion, FireballAim {
     static constexpr int index = ids::obj_fireball;
     static constexpr std::string_view name = "obj_fireball";
     using parent = engine::no_parent;
@@ -27,9 +28,9 @@ struct obj_fireball : engine::Instance, Motion {
     void draw();
     static void define(engine::ObjectDef& d);
 
-    // Flies the way `direct` faces (1 right, -1 left): its thrower sets it right after
-    // making it, so a second player's fireball goes its own way.
-    void face(double direct);
+    // Its thrower sets the way it flies right after making it, so a second player's fireball
+    // goes its own way.
+    void face(double direct) override;
 };
 
 }  // namespace game

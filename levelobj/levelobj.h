@@ -3,7 +3,10 @@
 // spikes and speed pads; and the creation code of the two pipe test rooms.
 #pragma once
 #include "engine/core/object_table.h"
-#include "engine/runner/runner.h"
+
+namespace engine {
+struct Registry;
+}
 
 namespace game {
 
@@ -18,6 +21,6 @@ bool below_room(const engine::Instance& self);
 // Room and instance creation code of tests/rooms/test_pipe_a.tmj and test_pipe_b.tmj. Their
 // pipes lead to each other when both files are loaded (--room-file twice); with one of them
 // alone the pipe has no destination and cannot be entered.
-void register_test_room_code(engine::Runner& r);
+void register_test_room_code(const engine::Registry& r);
 
 }  // namespace game

@@ -8,7 +8,6 @@
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/renderer.h"
 #include "player/obj_player.h"
 
 namespace game {

@@ -22,7 +22,7 @@ void obj_pudding::collide_player() {
     if (p != nullptr && engine::rgt(p->yspeed, 0) && engine::req(image_index, 0)) {
         image_index = 1;
         gravity = kSquashedGravity;
-        engine::runner().with_instance(*p, [p](engine::Instance&) { player_jump(*p, 0); });
+        engine::with_instance(*p, [p](engine::Instance&) { player_jump(*p, 0); });
         sound_ps(snd_stomp, 0);
     }
     // Held only while a player overlaps it.

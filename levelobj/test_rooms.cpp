@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/registry.h"
 #include "levelobj/levelobj.h"
 #include "levelobj/obj_pipe.h"
 
@@ -20,7 +21,7 @@ obj_pipe* as_pipe(engine::Instance& i) { return dynamic_cast<obj_pipe*>(&i); }
 
 }  // namespace
 
-void register_test_room_code(engine::Runner& r) {
+void register_test_room_code(const engine::Registry& r) {
     r.room_code["test_pipe_a"] = [] {
         Globals& g = global();
         g.levelroom = g.checkroom = engine::room();

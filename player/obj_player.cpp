@@ -5,12 +5,12 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "common/shader_ids.h"
 #include "common/sound.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/shader.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -194,7 +194,7 @@ void obj_player::create() {
     starget_begun = false;
 
     palettesprite = spr_player_palette;
-    pal_swap_init_system(engine::shd_pal_swapper);
+    pal_swap_init_system(shd_pal_swapper);
     pal_swap_index_palette(spr_player_palette);
 
     for (auto* list : {&trailx, &traily, &trailal}) {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "common/shader_ids.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
-#include "engine/gfx/shader.h"
 #include "player/obj_player.h"
 #include "player/player_scripts.h"
 
@@ -16,8 +16,8 @@ namespace {
 
 // Sets the palette shader from the player's own palette for the draws that follow.
 void palette_on(const obj_player& player) {
-    pal_swap_set(engine::shd_pal_swapper, static_cast<int>(player.palettesprite),
-                 player.current_pal, false);
+    pal_swap_set(shd_pal_swapper, static_cast<int>(player.palettesprite), player.current_pal,
+                 false);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "engine/api/shader.h"
 #include "engine/core/strings.h"
 #include "engine/core/value.h"
-#include "engine/gfx/shader.h"
 #include "player/player_scripts.h"
 
 namespace game {

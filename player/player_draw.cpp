@@ -4,13 +4,12 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "common/shader_ids.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
-#include "engine/gfx/shader.h"
-#include "items/obj_fireball.h"
 #include "player/player_scripts.h"
 
 namespace game {
@@ -44,7 +43,8 @@ void obj_player::end_step() {
     const Globals& g = global();
     if (is_true(key_pressed(g.runkey)) && engine::instance_number(ids::obj_fireball) <= 1 &&
         req(powerup, 1)) {
-        if (auto* f = engine::create<obj_fireball>(x, y + 16)) f->face(direct);
+        if (auto* f = dynamic_cast<FireballAim*>(engine::create(x, y + 16, ids::obj_fireball)))
+            f->face(direct);
         shot = 1;
         alarm[kPlayerAlarmKick] = 8;
     }
@@ -96,7 +96,7 @@ void obj_player::draw() {
     }
     const bool thunder = engine::instance_exists(ids::obj_thunder_sheet);
     if (!thunder) {
-        pal_swap_set(engine::shd_pal_swapper, static_cast<int>(palettesprite), current_pal, false);
+        pal_swap_set(shd_pal_swapper, static_cast<int>(palettesprite), current_pal, false);
     }
     engine::draw_sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, 0,
                             engine::c_white, image_alpha);

@@ -38,8 +38,7 @@ void obj_player::hurt() {
     if (req(powerup, 3)) {
         // The metal form turns the hit back on the attacker.
         if (engine::Instance* attacker = engine::other_instance()) {
-            engine::runner().with_instance(*attacker,
-                                           [](engine::Instance&) { engine::event_user(0); });
+            engine::with_instance(*attacker, [](engine::Instance&) { engine::event_user(0); });
         }
         return;
     }

@@ -142,7 +142,7 @@ void obj_player::step_event() {
                                          engine::bbox_right(*this), engine::bbox_bottom(*this),
                                          ids::obj_savepipe, false, false);
         if (is_true_logic(ID)) {
-            if (is_true(engine::get(static_cast<int>(ID), &obj_savepipe::broltcome))) {
+            if (is_true(engine::get(static_cast<int>(ID), &SavePipeEntry::broltcome))) {
                 state = kPlayerMoving;
                 isduck = 0;
                 isturn = 1;

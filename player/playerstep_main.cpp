@@ -8,6 +8,7 @@
 #include "common/sound.h"
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
+#include "engine/api/random.h"
 #include "engine/core/maths.h"
 #include "physics/probe.h"
 #include "player/player_scripts.h"

@@ -1,6 +1,6 @@
 #include "scenery/scenery.h"
 
-#include "engine/runner/runner.h"
+#include "engine/api/registry.h"
 #include "scenery/animals.h"
 #include "scenery/decoration.h"
 #include "scenery/lightning.h"
@@ -24,7 +24,7 @@ void register_scenery_objects(engine::ObjectTable& t) {
     t.define<obj_flowerdecor>();
 }
 
-void register_scenery_code(engine::Runner& r) {
+void register_scenery_code(const engine::Registry& r) {
     r.instance_code["godray"] = [](engine::Instance& i) {
         if (auto* ray = dynamic_cast<obj_godray*>(&i)) godray_setup(*ray);
     };

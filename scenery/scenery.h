@@ -3,13 +3,13 @@
 #include "engine/core/object_table.h"
 
 namespace engine {
-class Runner;
+struct Registry;
 }
 
 namespace game {
 
 void register_scenery_objects(engine::ObjectTable& t);
 // The placed light rays' instance creation code.
-void register_scenery_code(engine::Runner& r);
+void register_scenery_code(const engine::Registry& r);
 
 }  // namespace game

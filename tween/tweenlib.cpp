@@ -5,8 +5,10 @@
 
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/registry.h"
+#include "engine/core/errors.h"
 #include "engine/core/maths.h"
-#include "engine/core/scripts.h"
+#include "engine/api/scripts.h"
 #include "tween/obj_SharedTweener.h"
 
 namespace game {
@@ -19,7 +21,7 @@ using engine::Value;
 // The library's globals live in the runner, as its extension state.
 TweenLibState& tween_state() { return engine::extension<TweenLibState>(); }
 
-void register_tween_library(engine::Runner& r) {
+void register_tween_library(const engine::Registry& r) {
     r.objects.define<obj_SharedTweener>();
     register_property_setters(r.scripts);
     register_easing_scripts(r.scripts);

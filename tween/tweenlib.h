@@ -20,10 +20,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/api/state.h"
+#include "engine/core/instance.h"
 #include "engine/core/value.h"
-#include "engine/runner/runner.h"
 #include "tween/ease.h"
 #include "tween/setters.h"
+
+namespace engine {
+struct Registry;
+}
 
 namespace game {
 
@@ -115,7 +120,7 @@ TweenLibState& tween_state();
 // Defines obj_SharedTweener in r.objects (call before the table is sealed), registers the
 // property setters (35..60) and easing scripts (61..92) in r.scripts and adds
 // ext_TweenLib_Init / ext_TweenLib_Final to the runner's extension hooks.
-void register_tween_library(engine::Runner& r);
+void register_tween_library(const engine::Registry& r);
 
 // ---- extension start-up and end ---------------------------------------------------------------
 void ext_TweenLib_Init();

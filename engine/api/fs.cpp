@@ -157,6 +157,12 @@ double FS_ini_write_real(const std::string& section, const std::string& key, dou
     return 0;
 }
 
+std::optional<std::string> ini_stored_text(const std::string& section, const std::string& key) {
+    const IniFile& ini = plat().ini;
+    if (!ini.is_open()) return std::nullopt;
+    return ini.document().get(section, key);
+}
+
 double FS_ini_section_exists(const std::string& section) {
     return plat().ini.section_exists(section) ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 // the game ignores.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,10 @@ double FS_ini_read_real(const std::string& section, const std::string& key, doub
 double FS_ini_write_real(const std::string& section, const std::string& key, double value);
 double FS_ini_section_exists(const std::string& section);  // 1 or 0
 double FS_ini_close();
+// The text stored under section/key in the settings file FS_ini_open opened, as written
+// (FS_ini_read_real gives the fallback for text that is no number); none when no file is
+// open or the key is absent.
+std::optional<std::string> ini_stored_text(const std::string& section, const std::string& key);
 double FS_file_exists(const std::string& name);  // 1 for an existing regular file
 double FS_set_game_save_area(const std::string& folder);
 double FS_set_working_directory(const std::string& folder);

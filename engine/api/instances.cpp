@@ -23,6 +23,12 @@ void lend(Instance* inst) { runner().lend(inst); }
 void with_instance(Instance& inst, const std::function<void(Instance&)>& fn) {
     runner().with_instance(inst, fn);
 }
+// The built-in variable image_number reads the current runner's sprites.
+int Instance::image_number() const {
+    if (!has_runner()) return 0;
+    const SpriteAsset* s = runner().assets.sprite(sprite_index);
+    return s ? static_cast<int>(s->frames.size()) : 0;
+}
 bool perform_event(Instance& inst, EventId ev) {
     Runner& r = runner();
     return r.perform(inst, ev, r.self());

@@ -20,8 +20,6 @@ void with_type(int pt, const char* fn, F f) {
 }
 }  // namespace
 
-void update_particles(Runner& r) { r.gfx.particles().update(r.rng); }
-
 int part_system_create() { return world().system_create(); }
 void part_system_destroy(int ps) { world().system_destroy(ps); }
 void part_system_clear(int ps) { world().system_clear(ps); }

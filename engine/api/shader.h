@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// ---- the runner's names, on runner().gfx.shaders() ------------------------------------------
+// ---- the runner's names, on the current runner's shaders ------------------------------------
 void shader_set(int shader);
 void shader_reset();
 int shader_current();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/platform/save_area.h"
 #include "engine/runner/runner.h"
 
 namespace engine {
@@ -17,6 +18,10 @@ std::string program_directory() { return runner().platform.program_directory(); 
 std::string working_directory() { return runner().platform.working_directory(); }
 std::string temp_directory() { return runner().platform.temp_directory(); }
 double os_type() { return os_linux; }
+
+std::string save_area_name(std::string_view program_name) {
+    return sanitize_program_name(program_name, kGameName);
+}
 
 std::string save_area_directory() { return runner().platform.save_area().string(); }
 

@@ -15,6 +15,9 @@ double os_type();  // os_linux here; os_windows is 0
 // Opens a web address in the user's browser; 1 when the browser could be asked.
 double url_open(const std::string& address);
 
+// The folder name a program keeps its save area under: its file name when that is one plain
+// name (no separators, not empty, "." or ".."), else the game's own name.
+std::string save_area_name(std::string_view program_name);
 // The save area: the folder of the settings file and of every file the game names itself.
 std::string save_area_directory();
 // A bare file name in the working folder; "" (with a runner error naming the caller) when

@@ -6,7 +6,6 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/strings.h"
-#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -1,6 +1,5 @@
 // The runner's data structures: lists, maps, grids, queues, stacks and priority queues.
-// All of them live in runner().ds; game code uses the free functions with the runner's
-// names at the bottom of this file.
+// The runner keeps them in one DsStore; game code uses the built-ins of engine/api/ds.h.
 //
 // Ids: each kind has its own id space from 0. Destroying a structure frees its id and the
 // next create of that kind takes the lowest free id, as the runner does, so an old id

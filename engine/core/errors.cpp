@@ -4,8 +4,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "engine/runner/runner.h"
-
 namespace engine {
 
 void ErrorLog::report(const std::string& message, std::uint64_t step) {
@@ -64,15 +62,6 @@ void ErrorLog::clear() {
     texts_.clear();
     total_ = 0;
     latest_ = 0;
-}
-
-void runner_error(const std::string& message) {
-    if (has_runner()) {
-        Runner& r = runner();
-        r.errors.report(message, r.step_count);
-    } else {
-        std::cerr << "runner error: " << message << '\n';
-    }
 }
 
 }  // namespace engine

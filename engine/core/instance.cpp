@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/runner/runner.h"
-
 namespace engine {
 
 namespace {
@@ -41,12 +39,6 @@ void Instance::motion_set(double degrees, double s) {
     // Cardinal directions give exact zeros rather than 1e-17 noise.
     if (std::abs(hspeed) < 1e-12) hspeed = 0;
     if (std::abs(vspeed) < 1e-12) vspeed = 0;
-}
-
-int Instance::image_number() const {
-    if (!has_runner()) return 0;
-    const SpriteAsset* s = runner().assets.sprite(sprite_index);
-    return s ? static_cast<int>(s->frames.size()) : 0;
 }
 
 namespace {

@@ -71,7 +71,9 @@ public:
     double image_alpha = 1;
     int image_blend = 0xFFFFFF;
     int mask_index = -1;
-    int image_number() const;  // frame count of sprite_index, 0 without a sprite
+    // Frame count of sprite_index, 0 without a sprite (defined with the built-ins: it reads
+    // the current runner's sprites).
+    int image_number() const;
 
     double depth = 0;
     bool visible = true;

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/runner/runner.h"
-
 namespace engine {
 
 namespace {

@@ -1,4 +1,5 @@
-// The runner's single random generator (runner().rng) and its functions.
+// The runner's single random generator and its functions (the built-ins are
+// engine/api/random.h).
 //
 // Generator: PCG32 (XSH-RR output, 64-bit LCG state, fixed stream), so a seed gives the
 // same sequence on every machine. A real in [0, 1) is built from two outputs (53 bits).

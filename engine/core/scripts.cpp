@@ -4,7 +4,6 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/strings.h"
-#include "engine/runner/runner.h"
 
 namespace engine {
 
@@ -55,10 +54,6 @@ Value script_execute_on(const ScriptTable& table, const Value& index, std::span<
         return Value();
     }
     return table.call(static_cast<int>(t), args);
-}
-
-Value script_execute_args(const Value& index, std::span<const Value> args) {
-    return script_execute_on(runner().scripts, index, args);
 }
 
 }  // namespace engine

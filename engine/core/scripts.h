@@ -38,23 +38,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-// ---- the runner's names, on runner().scripts ---------------------------------------------
 // Runs the script named by a real index (fraction cut off) on the given table; a bad
 // index reports an error and gives 0.
 Value script_execute_on(const ScriptTable& table, const Value& index, std::span<const Value> args);
-Value script_execute_args(const Value& index, std::span<const Value> args);
-
-// script_execute(index, args...): runs a script by index (fraction cut off) with any
-// number of arguments. Arguments are evaluated before the call, in unspecified order, as
-// for any C++ call.
-template <class... A>
-Value script_execute(const Value& index, const A&... args) {
-    if constexpr (sizeof...(A) == 0) {
-        return script_execute_args(index, {});
-    } else {
-        const Value list[] = {Value(args)...};
-        return script_execute_args(index, list);
-    }
-}
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include "engine/core/errors.h"
 #include "engine/core/random.h"
 #include "engine/gfx/renderer.h"
-#include "engine/runner/runner.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
-// Particle systems, types and emitters (runner().gfx.particles()).
+// Particle systems, types and emitters (the renderer's particles(); the built-ins are
+// engine/api/particles.h).
 //
 // Index rules: a new system takes the lowest free system index; emitters are numbered from
 // 0 within their system (lowest free); types take the lowest free type index. Systems are
@@ -31,7 +32,6 @@ namespace engine {
 
 class Random;
 class Renderer;
-class Runner;
 
 // A value drawn in [min, max] at birth that changes by incr each step and wiggles.
 struct ParticleRange {
@@ -143,9 +143,6 @@ private:
     Image white_{1, 1, 0xFFFFFFFFu};
 };
 
-// ---- the runner's names, on runner().gfx.particles() and runner().rng ----------------------
-// The particle stage of a step (after End Step).
-void update_particles(Runner& r);
 // Colour a + (b - a) * t by channel, rounded (part_type_colour_mix picks t = 0.5).
 int mix_colour(int a, int b, double t);
 

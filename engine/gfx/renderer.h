@@ -1,6 +1,6 @@
 // The software renderer: draw state, surfaces, textures, fonts and every drawing call of
-// the runner. It is runner().gfx; game code reaches it through the free functions of
-// engine/gfx/draw.h. It draws from the Assets given by use_assets(), so tests can use it
+// the runner. The runner owns one; game code reaches it through the built-ins of
+// engine/api/draw.h. It draws from the Assets given by use_assets(), so tests can use it
 // without a Runner.
 //
 // Coordinates: drawing goes through the world transform (d3d_transform_*) and then, while

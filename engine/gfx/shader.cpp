@@ -49,16 +49,16 @@ constexpr UniformDef kBackdropUniforms[] = {{"time", 1}, {"resolution", 2}, {"mo
 
 std::span<const UniformDef> uniforms_of(int shader) {
     switch (shader) {
-        case shd_pal_swapper:
+        case kernel_pal_swap:
             return kPalUniforms;
-        case shd_radial_blur:
+        case kernel_radial_blur:
             return kRadialUniforms;
-        case sh_better_scaling_5xbrb:
+        case kernel_xbr:
             return kXbrUniforms;
-        case shd_blur:
+        case kernel_blur:
             return kBlurUniforms;
-        case shd_radialblur:
-        case shd_tunnel:
+        case kernel_radial_backdrop:
+        case kernel_tunnel:
             return kBackdropUniforms;
         default:
             return {};
@@ -67,10 +67,10 @@ std::span<const UniformDef> uniforms_of(int shader) {
 
 std::string_view sampler_of(int shader) {
     switch (shader) {
-        case shd_pal_swapper:
+        case kernel_pal_swap:
             return "palette_texture";
-        case shd_radialblur:
-        case shd_tunnel:
+        case kernel_radial_backdrop:
+        case kernel_tunnel:
             return "map";
         default:
             return {};
@@ -1717,65 +1717,66 @@ struct RadialBackdrop final : Kernel {
         const BackdropPalette* palette = fast ? smooth_.palette() : nullptr;
         // Reads within float's exact integers go in vectors.
         const int widest = fast && bounded(sx, qx, sy, qy, st, s6, *map) ? 16 : 1;
-        shade_rows(
-            pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
-            [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
-                float* f = s.planes(5, nx);
-                float *r = f, *g = f + nx, *b = f + 2 * nx, *fu = f + 3 * nx, *fv = f + 4 * nx;
-                if (palette != nullptr) {
-                    std::array<float, kSteps> row_q2, row_s;
-                    for (std::size_t i = 0; i < kSteps; ++i)
-                        row_q2[i] = q2y[i * ny + j], row_s[i] = sy[i * ny + j];
-                    backdrop_sums({q2x.data(), sx.data(), nx, row_q2.data(), row_s.data(), st, s6,
-                                   map->width, map->height, stage1.repeat},
-                                  *palette, weight, nx, r, g, b, widest);
-                } else {
-                    std::fill(f, f + 3 * nx, 0.0f);
-                }
-                if (fast && palette == nullptr) {
-                    // Blocks of columns: every step's reads, then each pixel's sum of them.
-                    constexpr std::size_t kBlock = 64;
-                    // Columns past the last block's read texel 0 (or the block before's).
-                    s.texels.resize(kSteps * kBlock, 0);
-                    auto* idx = reinterpret_cast<std::int32_t*>(s.texels.data());
-                    for (std::size_t c0 = 0; c0 < nx; c0 += kBlock) {
-                        const std::size_t m = std::min(kBlock, nx - c0);
-                        for (int i = 0; i < kSteps; ++i) {
-                            const std::size_t at = i * nx + c0, row_at = i * ny + j;
-                            backdrop_texels(
-                                {q2x.data() + at, sx.data() + at, q2y[row_at], sy[row_at], st, s6,
-                                 map->width, map->height, stage1.repeat},
-                                m, idx + i * kBlock, widest);
-                        }
-                        sum_steps(table, idx, kBlock, weight, m, r + c0, g + c0, b + c0);
-                    }
-                }
-                for (int i = 0; i < kSteps && !fast; ++i) {
-                    const float q_y = qy[i * ny + j], s_y = sy[i * ny + j];
-                    const float* q_x = qx.data() + i * nx;
-                    const float* s_x = sx.data() + i * nx;
-                    const float w = weight[i];
-                    for (std::size_t c = 0; c < nx; ++c) {
-                        float r2 = q_x[c] * q_x[c] + q_y * q_y;
-                        fu[c] = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
-                        fv[c] = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
-                    }
-                    for (std::size_t c = 0; c < nx; ++c) {
-                        Rgba4 d = texture2d(stage1, fu[c], fv[c]);
-                        r[c] += w * smoothstep(0.1f, 1.0f, d.r * d.r);
-                        g[c] += w * smoothstep(0.1f, 1.0f, d.g * d.g);
-                        b[c] += w * smoothstep(0.1f, 1.0f, d.b * d.b);
-                    }
-                }
-                // The colours as planes (the reads are done with fu), packed eight at a time.
-                float* a = fu;
-                for (std::size_t c = 0; c < nx; ++c) {
-                    const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
-                    r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
-                    a[c] = 1.0f;
-                }
-                pack_row({r, g, b, a}, nx, row);
-            });
+        shade_rows(pool, nx, ny, static_cast<double>(nx * kSteps * 4), out,
+                   [&](std::size_t j, std::uint32_t* row, RowScratch& s) {
+                       float* f = s.planes(5, nx);
+                       float *r = f, *g = f + nx, *b = f + 2 * nx, *fu = f + 3 * nx,
+                             *fv = f + 4 * nx;
+                       if (palette != nullptr) {
+                           std::array<float, kSteps> row_q2, row_s;
+                           for (std::size_t i = 0; i < kSteps; ++i)
+                               row_q2[i] = q2y[i * ny + j], row_s[i] = sy[i * ny + j];
+                           backdrop_sums({q2x.data(), sx.data(), nx, row_q2.data(), row_s.data(),
+                                          st, s6, map->width, map->height, stage1.repeat},
+                                         *palette, weight, nx, r, g, b, widest);
+                       } else {
+                           std::fill(f, f + 3 * nx, 0.0f);
+                       }
+                       if (fast && palette == nullptr) {
+                           // Blocks of columns: every step's reads, then each pixel's sum of them.
+                           constexpr std::size_t kBlock = 64;
+                           // Columns past the last block's read texel 0 (or the block before's).
+                           s.texels.resize(kSteps * kBlock, 0);
+                           auto* idx = reinterpret_cast<std::int32_t*>(s.texels.data());
+                           for (std::size_t c0 = 0; c0 < nx; c0 += kBlock) {
+                               const std::size_t m = std::min(kBlock, nx - c0);
+                               for (int i = 0; i < kSteps; ++i) {
+                                   const std::size_t at = i * nx + c0, row_at = i * ny + j;
+                                   backdrop_texels(
+                                       {q2x.data() + at, sx.data() + at, q2y[row_at], sy[row_at],
+                                        st, s6, map->width, map->height, stage1.repeat},
+                                       m, idx + i * kBlock, widest);
+                               }
+                               sum_steps(table, idx, kBlock, weight, m, r + c0, g + c0, b + c0);
+                           }
+                       }
+                       for (int i = 0; i < kSteps && !fast; ++i) {
+                           const float q_y = qy[i * ny + j], s_y = sy[i * ny + j];
+                           const float* q_x = qx.data() + i * nx;
+                           const float* s_x = sx.data() + i * nx;
+                           const float w = weight[i];
+                           for (std::size_t c = 0; c < nx; ++c) {
+                               float r2 = q_x[c] * q_x[c] + q_y * q_y;
+                               fu[c] = (st + s_x[c] * std::sqrt(r2 + 1.0f)) * 0.5f;
+                               fv[c] = (s6 + s_y * std::sqrt(r2 + 2.0f)) * 0.5f;
+                           }
+                           for (std::size_t c = 0; c < nx; ++c) {
+                               Rgba4 d = texture2d(stage1, fu[c], fv[c]);
+                               r[c] += w * smoothstep(0.1f, 1.0f, d.r * d.r);
+                               g[c] += w * smoothstep(0.1f, 1.0f, d.g * d.g);
+                               b[c] += w * smoothstep(0.1f, 1.0f, d.b * d.b);
+                           }
+                       }
+                       // The colours as planes (the reads are done with fu), packed eight at a
+                       // time.
+                       float* a = fu;
+                       for (std::size_t c = 0; c < nx; ++c) {
+                           const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
+                           r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
+                           a[c] = 1.0f;
+                       }
+                       pack_row({r, g, b, a}, nx, row);
+                   });
     }
 
     // The map's smoothsteps, kept between draws (which does not change the kernel).
@@ -2099,19 +2100,19 @@ void upscale_5xbr(const Image& src, Image& out, int w, int h, Rgba4 colour,
 }
 
 ShaderState::ShaderState() {
-    kernels_[shd_pal_swapper] = std::make_unique<PalSwapper>();
-    kernels_[shd_radial_blur] = std::make_unique<RadialBlur>();
-    kernels_[sh_better_scaling_5xbrb] = std::make_unique<Xbr>();
-    kernels_[shd_blur] = std::make_unique<Blur>();
-    kernels_[shd_radialblur] = std::make_unique<RadialBackdrop>();
-    kernels_[shd_tunnel] = std::make_unique<Tunnel>();
-    for (int s = 0; s < kShaderCount; ++s) static_cast<Kernel&>(*kernels_[s]).u = &values_[s];
+    kernels_[kernel_pal_swap] = std::make_unique<PalSwapper>();
+    kernels_[kernel_radial_blur] = std::make_unique<RadialBlur>();
+    kernels_[kernel_xbr] = std::make_unique<Xbr>();
+    kernels_[kernel_blur] = std::make_unique<Blur>();
+    kernels_[kernel_radial_backdrop] = std::make_unique<RadialBackdrop>();
+    kernels_[kernel_tunnel] = std::make_unique<Tunnel>();
+    for (int s = 0; s < kKernelCount; ++s) static_cast<Kernel&>(*kernels_[s]).u = &values_[s];
 }
 
 ShaderState::~ShaderState() = default;
 
 bool ShaderState::set(int shader) {
-    if (shader < 0 || shader >= kShaderCount) return false;
+    if (shader < 0 || shader >= kKernelCount) return false;
     current_ = shader;
     return true;
 }
@@ -2141,7 +2142,7 @@ bool ShaderState::set_uniform(int handle, std::span<const double> values) {
 }
 
 std::array<float, 4> ShaderState::uniform_value(int handle) const {
-    if (handle < 0 || handle / kUniformStride >= kShaderCount) return {};
+    if (handle < 0 || handle / kUniformStride >= kKernelCount) return {};
     return values_[handle / kUniformStride][handle % kUniformStride];
 }
 

@@ -18,17 +18,10 @@
 #include "engine/content/assets.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
+#include "engine/gfx/shader_kernels.h"
 
 namespace engine {
 
-// The game's shader assets.
-inline constexpr int shd_pal_swapper = 0;
-inline constexpr int shd_radial_blur = 1;
-inline constexpr int sh_better_scaling_5xbrb = 2;
-inline constexpr int shd_blur = 3;
-inline constexpr int shd_radialblur = 4;
-inline constexpr int shd_tunnel = 5;
-inline constexpr int kShaderCount = 6;
 inline constexpr int kUniformStride = 16;
 
 // Samples img at texture coordinates (u, v) in 0..1.
@@ -71,8 +64,8 @@ public:
 private:
     const RowPool* pool_ = nullptr;
     int current_ = -1;
-    std::array<std::array<std::array<float, 4>, kUniformStride>, kShaderCount> values_{};
-    std::array<std::unique_ptr<PixelShader>, kShaderCount> kernels_;
+    std::array<std::array<std::array<float, 4>, kUniformStride>, kKernelCount> values_{};
+    std::array<std::unique_ptr<PixelShader>, kKernelCount> kernels_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
-// The current runner, set by RunnerScope: the only global state.
+// The current runner, set by RunnerScope: the only global state; and runner_error, which
+// reports to it.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "engine/runner/runner.h"
 
@@ -19,6 +21,16 @@ Runner& runner() {
 }
 
 bool has_runner() { return g_current != nullptr; }
+
+// Errors go to the current runner's error log, stamped with its step.
+void runner_error(const std::string& message) {
+    if (has_runner()) {
+        Runner& r = runner();
+        r.errors.report(message, r.step_count);
+    } else {
+        std::cerr << "runner error: " << message << '\n';
+    }
+}
 
 RunnerScope::RunnerScope(Runner& r) : previous_(g_current) { g_current = &r; }
 RunnerScope::~RunnerScope() { g_current = previous_; }

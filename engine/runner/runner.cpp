@@ -120,7 +120,7 @@ void Runner::step_logic(double elapsed_us) {
         end_stage();
     }
     if (!step_aborted()) run_stage(EventType::EndStep, 0, true);
-    if (!step_aborted()) update_particles(*this);
+    if (!step_aborted()) gfx.particles().update(rng);  // the particle stage
     if (!step_aborted()) {
         advance_background_slots(room);
         update_view_follow(*this);

@@ -1,7 +1,7 @@
 // The runner: owns the object table, the rooms, the live instances and every subsystem's
-// state, and runs the step loop. Game code reaches the current runner through runner()
-// and, mostly, through the free functions of engine/runner/api.h that carry the runner's
-// own names.
+// state, and runs the step loop. Game code reaches the current runner only through the
+// built-ins of engine/api/, which carry the runner's own names; the program's start-up
+// builds the runner and hands registration its registry().
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "engine/api/audio.h"
 #include "engine/api/ds.h"
 #include "engine/api/random.h"
+#include "engine/api/registry.h"
 #include "engine/api/state.h"
 #include "engine/audio/mixer.h"
 #include "engine/content/assets.h"
@@ -34,15 +35,6 @@
 namespace engine {
 
 class CollisionWorld;
-
-// What the game plugs into the runner.
-struct GameHooks {
-    std::function<std::unique_ptr<GameState>()> make_state;
-    // Extension start-up scripts (before the first room, again on restart) and final
-    // scripts (at game end and before a restart), in order.
-    std::vector<std::function<void()>> extension_init;
-    std::vector<std::function<void()>> extension_final;
-};
 
 // One handler invocation: `self`, `other` and, for event_inherited, the event and the
 // object whose handler is running.
@@ -64,10 +56,12 @@ public:
     ObjectTable objects;
     Assets assets;
     std::vector<RoomDef> rooms;  // the room order; index = room id
-    std::map<std::string, std::function<void()>, std::less<>> room_code;
-    std::map<std::string, std::function<void(Instance&)>, std::less<>> instance_code;
+    RoomCode room_code;
+    InstanceCode instance_code;
     GameHooks hooks;
     int find_room(std::string_view name) const;
+    // What registration fills: the objects, scripts, room and instance code and hooks.
+    Registry registry() { return {objects, scripts, room_code, instance_code, hooks}; }
 
     // ---- subsystems --------------------------------------------------------------------
     ErrorLog errors;

@@ -2,8 +2,8 @@
 #include "blocks/obj_qblock_item.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
+#include "engine/api/registry.h"
 #include "engine/core/maths.h"
-#include "engine/runner/runner.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
 #include "terrain/obj_wallkeshl1.h"
@@ -47,7 +47,7 @@ const Sign kSigns[] = {
 
 }  // namespace
 
-void register_level1_code(engine::Runner& r) {
+void register_level1_code(const engine::Registry& r) {
     for (const Sign& s : kSigns) {
         r.instance_code[s.code] = keep_in_missions(
             s.missions, on<obj_talksign>([text = s.text](obj_talksign& t) { t.varmsg = text; }));

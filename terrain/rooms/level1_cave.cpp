@@ -1,13 +1,13 @@
 // Instance creation code of rm_level1_c: the first level's cave.
 #include "common/asset_ids.h"
-#include "engine/runner/runner.h"
+#include "engine/api/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
 #include "terrain/rooms/level_rooms.h"
 
 namespace game {
 
-void register_level1_cave_code(engine::Runner& r) {
+void register_level1_cave_code(const engine::Registry& r) {
     // The cave's lumenite is the second mission's: its sign tells the player to look for it.
     r.instance_code["level1c_sign"] =
         keep_in_missions({1}, on<obj_talksign>([](obj_talksign& s) {

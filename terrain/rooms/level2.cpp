@@ -1,6 +1,6 @@
 // Instance creation code of rm_level2, rm_level2_c, rm_level2_e: the second level.
 #include "common/asset_ids.h"
-#include "engine/runner/runner.h"
+#include "engine/api/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
 #include "terrain/rooms/level_rooms.h"
@@ -16,7 +16,7 @@ InstanceCode pipe_to(int room) {
 
 }  // namespace
 
-void register_level2_code(engine::Runner& r) {
+void register_level2_code(const engine::Registry& r) {
     r.instance_code["level2_pipe"] = pipe_to(rm_level2_c);
     r.instance_code["level2_sign"] = on<obj_talksign>(
         [](obj_talksign& s) { s.varmsg = "You can hold CTRL to hold some enemies."; });

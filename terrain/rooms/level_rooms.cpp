@@ -6,8 +6,8 @@
 #include "common/globals.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/registry.h"
 #include "engine/core/maths.h"
-#include "engine/runner/runner.h"
 
 namespace game {
 
@@ -68,7 +68,7 @@ void look_like(engine::Instance& block, int sprite) {
     block.image_speed = 0;
 }
 
-void register_level_rooms(engine::Runner& r) {
+void register_level_rooms(const engine::Registry& r) {
     for (const LevelGlobals& l : kLevelGlobals) {
         r.room_code[l.room] = [l] {
             Globals& g = global();

@@ -8,7 +8,7 @@
 #include "engine/core/instance.h"
 
 namespace engine {
-struct Runner;
+struct Registry;
 }
 
 namespace game {
@@ -32,12 +32,12 @@ void cover_room_with_stone(engine::Instance& stone);
 // A question block dressed as another block: its sprite, standing still.
 void look_like(engine::Instance& block, int sprite);
 
-void register_level_rooms(engine::Runner& r);
+void register_level_rooms(const engine::Registry& r);
 
 // One file per room family registers its instances' code.
-void register_level1_code(engine::Runner& r);
-void register_level1_cave_code(engine::Runner& r);
-void register_level2_code(engine::Runner& r);
-void register_other_level_code(engine::Runner& r);
+void register_level1_code(const engine::Registry& r);
+void register_level1_cave_code(const engine::Registry& r);
+void register_level2_code(const engine::Registry& r);
+void register_other_level_code(const engine::Registry& r);
 
 }  // namespace game

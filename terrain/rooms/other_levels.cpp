@@ -9,8 +9,8 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "enemies/obj_voltrinpliv.h"
+#include "engine/api/registry.h"
 #include "engine/core/maths.h"
-#include "engine/runner/runner.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
 #include "terrain/rooms/level_rooms.h"
@@ -29,13 +29,13 @@ InstanceCode depth_z(double z) {
     return on<obj_voltrinpliv>([z](obj_voltrinpliv& v) { v.z = z; });
 }
 
-void register_tblevel1(engine::Runner& r) {
+void register_tblevel1(const engine::Registry& r) {
     // Two rows of four sweep in and out of the screen half a swing apart from the rest.
     r.instance_code["tblevel1_pliv_near"] = depth_z(48);
     r.instance_code["tblevel1_pliv_far"] = depth_z(-48);
 }
 
-void register_level3(engine::Runner& r) {
+void register_level3(const engine::Registry& r) {
     r.instance_code["level3_fervik_brick"] = on<obj_qblock_item>([](obj_qblock_item& b) {
         b.sprout = 2;
         look_like(b, spr_brickblock);
@@ -60,7 +60,7 @@ void register_level3(engine::Runner& r) {
         {0}, sign("If you press Shift while ducking on top a bridge, you will fall through it."));
 }
 
-void register_level2old(engine::Runner& r) {
+void register_level2old(const engine::Registry& r) {
     r.instance_code["level2old_red_block"] = on<obj_switchblock>([](obj_switchblock& b) {
         b.image_blend = kRed;
         b.mode = 1;
@@ -75,7 +75,7 @@ void register_level2old(engine::Runner& r) {
 
 }  // namespace
 
-void register_other_level_code(engine::Runner& r) {
+void register_other_level_code(const engine::Registry& r) {
     register_tblevel1(r);
     register_level3(r);
     register_level2old(r);

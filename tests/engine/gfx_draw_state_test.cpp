@@ -44,11 +44,11 @@ struct Scene {
     // The star select's backdrop as the game draws it: the map wraps only while the quad is
     // drawn (set before the shader, cleared after its reset).
     void backdrop(bool wrap) {
-        const int map = shader_get_sampler_index(shd_radialblur, "map");
+        const int map = shader_get_sampler_index(kernel_radial_backdrop, "map");
         if (wrap) texture_set_repeat_ext(map, true);
-        shader_set(shd_radialblur);
-        shader_set_uniform_f(shader_get_uniform(shd_radialblur, "time"), 1.25);
-        shader_set_uniform_f(shader_get_uniform(shd_radialblur, "resolution"), 96, 54);
+        shader_set(kernel_radial_backdrop);
+        shader_set_uniform_f(shader_get_uniform(kernel_radial_backdrop, "time"), 1.25);
+        shader_set_uniform_f(shader_get_uniform(kernel_radial_backdrop, "resolution"), 96, 54);
         texture_set_stage(map, r.background_get_texture(0));
         r.draw_background_stretched(0, 0, 0, 96, 54);
         shader_reset();
@@ -88,7 +88,7 @@ TEST(DrawState, ShaderResetEndsWhatAnObjectSetOnItsSamplers) {
         const Image fresh = backdrop_after([](Scene&) {}, c.wrap);
         const Image after = backdrop_after(
             [&](Scene& s) {
-                shader_set(shd_pal_swapper);
+                shader_set(kernel_pal_swap);
                 c.setup();
                 s.r.draw_sprite(0, 0, 10, 10);
                 shader_reset();

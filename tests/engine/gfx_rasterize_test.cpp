@@ -140,7 +140,7 @@ TEST_F(Twins, GameSurfacesReadBackAsIfDrawnAtOnce) {
              int s = r.surface_create(8, 8);
              r.surface_set_target(s);
              r.draw_clear(c_teal);
-             r.shaders().set(shd_blur);
+             r.shaders().set(kernel_blur);
              r.draw_rectangle(1, 1, 6, 6, false);
              r.shaders().reset();
              r.draw_rectangle(3, 3, 4, 4, false);

@@ -103,9 +103,9 @@ TEST_F(GridTest, BlurRowsMatchThePixelKernel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << " linear " << c.linear << " n "
                                         << c.n << " centred " << c.centred_rows);
-        sh().set(shd_blur);
-        uniform(shd_blur, "sigma", {c.sigma});
-        uniform(shd_blur, "blurSize", {c.step});
+        sh().set(kernel_blur);
+        uniform(kernel_blur, "sigma", {c.sigma});
+        uniform(kernel_blur, "blurSize", {c.step});
         expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.n, c.from, c.span, 37),
                             c.centred_rows ? coords(11, 0, 11, 11) : coords(17, 11, -11, 11));
     }
@@ -127,12 +127,12 @@ TEST_F(GridTest, RadialBlurRowsMatchThePixelKernel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "linear " << c.linear << " repeat " << c.repeat
                                         << " offset " << c.offset << " nx " << c.nx);
-        sh().set(shd_radial_blur);
-        uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
-        uniform(shd_radial_blur, "resolution",
+        sh().set(kernel_radial_blur);
+        uniform(kernel_radial_blur, "radial_blur_offset", {c.offset});
+        uniform(kernel_radial_blur, "resolution",
                 {static_cast<double>(c.nx), static_cast<double>(c.ny)});
-        uniform(shd_radial_blur, "mouse_pos", {c.nx / 3.0, c.ny * 0.7});
-        uniform(shd_radial_blur, "radial_brightness", {1.3});
+        uniform(kernel_radial_blur, "mouse_pos", {c.nx / 3.0, c.ny * 0.7});
+        uniform(kernel_radial_blur, "radial_brightness", {1.3});
         expect_grid_matches({&img, c.linear, c.repeat}, {}, coords(c.nx, c.from, c.span, 23),
                             c.ny == 17 ? coords(17, 0, 17, 17) : coords(43, 0, 17, 17));
     }
@@ -162,11 +162,11 @@ TEST_F(GridTest, XbrWholePictureMatchesThePixelKernel) {
                  {1.5 / 19, false, 57, 39}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.texel_x << " " << c.repeat << " " << c.w);
-        sh().set(sh_better_scaling_5xbrb);
-        uniform(sh_better_scaling_5xbrb, "texel_size", {c.texel_x, 1.0 / 13});
-        uniform(sh_better_scaling_5xbrb, "texture_size", {19, 13});
-        uniform(sh_better_scaling_5xbrb, "color", {1, 0.5, 1, 0.75});
-        uniform(sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0});
+        sh().set(kernel_xbr);
+        uniform(kernel_xbr, "texel_size", {c.texel_x, 1.0 / 13});
+        uniform(kernel_xbr, "texture_size", {19, 13});
+        uniform(kernel_xbr, "color", {1, 0.5, 1, 0.75});
+        uniform(kernel_xbr, "color_to_make_transparent", {0, 0, 0});
         expect_grid_matches({&img, false, c.repeat}, {}, coords(c.w, 0, 19, 19),
                             coords(c.h, 0, 13, 13));
     }
@@ -182,11 +182,11 @@ TEST_F(GridTest, XbrUpscaleGivesTheKernelsPixelsAtAnyScale) {
             if (x == y + 3) img.at(x, y) = rgba(250, 250, 250);    // a diagonal edge
         }
     }
-    sh().set(sh_better_scaling_5xbrb);
-    uniform(sh_better_scaling_5xbrb, "texel_size", {1.0 / 19, 1.0 / 13});
-    uniform(sh_better_scaling_5xbrb, "texture_size", {19, 13});
-    uniform(sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
-    uniform(sh_better_scaling_5xbrb, "color_to_make_transparent", {-1, -1, -1});
+    sh().set(kernel_xbr);
+    uniform(kernel_xbr, "texel_size", {1.0 / 19, 1.0 / 13});
+    uniform(kernel_xbr, "texture_size", {19, 13});
+    uniform(kernel_xbr, "color", {1, 1, 1, 1});
+    uniform(kernel_xbr, "color_to_make_transparent", {-1, -1, -1});
     const PixelShader* k = sh().bind({});
     ASSERT_NE(k, nullptr);
     for (auto [w, h] : {std::pair{57, 39}, {85, 58}, {40, 30}, {19, 13}, {30, 50}}) {
@@ -344,7 +344,7 @@ TEST(XbrUpscale, ColourAndTransparencyApplyToEachPlacedTexel) {
 
 TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
     Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
-    for (int shader : {shd_tunnel, shd_radialblur}) {
+    for (int shader : {kernel_tunnel, kernel_radial_backdrop}) {
         for (const Image* map : {&square, &odd}) {
             for (bool linear : {false, true}) {
                 for (bool repeat : {true, false}) {
@@ -371,7 +371,7 @@ TEST_F(GridTest, BackdropsWithExtremeUniformsMatchThePixelKernels) {
         double time, res_x, res_y;
     } cases[] = {{0.37, 426, 240}, {0.37, 1e9, 1}, {0.37, 3e5, 1}, {1e30, 426, 240},
                  {inf, 426, 240},  {0.37, inf, 1}, {0.37, 0, 0}};
-    for (int shader : {shd_radialblur, shd_tunnel}) {
+    for (int shader : {kernel_radial_backdrop, kernel_tunnel}) {
         for (const Case& c : cases) {
             for (bool repeat : {true, false}) {
                 SCOPED_TRACE(testing::Message() << shader << " time " << c.time << " res "
@@ -390,7 +390,7 @@ TEST_F(GridTest, BackdropsWithExtremeUniformsMatchThePixelKernels) {
 // pixels read near a texel's edge, where the vector paths must still read atan2's texel.
 TEST_F(GridTest, BackdropScreensMatchThePixelKernels) {
     Image map = noise(256, 256, 14);
-    for (int shader : {shd_tunnel, shd_radialblur}) {
+    for (int shader : {kernel_tunnel, kernel_radial_backdrop}) {
         for (double time : {0.37, 3.9}) {
             SCOPED_TRACE(testing::Message() << shader << " time " << time);
             sh().set(shader);
@@ -581,9 +581,9 @@ TEST_F(GridTest, BackdropOverFewColoursMatchesThePixelKernel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.map->width << " time " << c.time << " res " << c.res_x
                                         << " repeat " << c.repeat);
-        sh().set(shd_radialblur);
-        uniform(shd_radialblur, "time", {c.time});
-        uniform(shd_radialblur, "resolution", {c.res_x, 240});
+        sh().set(kernel_radial_backdrop);
+        uniform(kernel_radial_backdrop, "time", {c.time});
+        uniform(kernel_radial_backdrop, "resolution", {c.res_x, 240});
         expect_grid_matches({}, {c.map, false, c.repeat}, coords(426, 0, 1, 1),
                             coords(120, 0, 1, 1));
     }
@@ -649,47 +649,47 @@ TEST(KernelThreads, EveryKernelDrawsTheSamePictureOnAnyNumberOfThreads) {
         int shader, w, h;
         std::function<void(Renderer&)> setup;
     } cases[] = {
-        {"blur", shd_blur, 426, 240,
+        {"blur", kernel_blur, 426, 240,
          [](Renderer& r) {
-             set(r, shd_blur, "sigma", {1.5});
-             set(r, shd_blur, "blurSize", {1.0 / 426});
+             set(r, kernel_blur, "sigma", {1.5});
+             set(r, kernel_blur, "blurSize", {1.0 / 426});
          }},
-        {"linear blur", shd_blur, 426, 240,
+        {"linear blur", kernel_blur, 426, 240,
          [](Renderer& r) {
              r.set_interpolation(true);
-             set(r, shd_blur, "sigma", {3.0});
-             set(r, shd_blur, "blurSize", {1.0 / 512});
+             set(r, kernel_blur, "sigma", {3.0});
+             set(r, kernel_blur, "blurSize", {1.0 / 512});
          }},
-        {"radial blur", shd_radial_blur, 426, 240,
+        {"radial blur", kernel_radial_blur, 426, 240,
          [](Renderer& r) {
-             set(r, shd_radial_blur, "radial_blur_offset", {0.05});
-             set(r, shd_radial_blur, "resolution", {426, 240});
-             set(r, shd_radial_blur, "mouse_pos", {213, 120});
-             set(r, shd_radial_blur, "radial_brightness", {1.475});
+             set(r, kernel_radial_blur, "radial_blur_offset", {0.05});
+             set(r, kernel_radial_blur, "resolution", {426, 240});
+             set(r, kernel_radial_blur, "mouse_pos", {213, 120});
+             set(r, kernel_radial_blur, "radial_brightness", {1.475});
          }},
         // Three times the picture: each chunk of rows carries its sums from row to row.
-        {"radial blur 3x", shd_radial_blur, 1278, 720,
+        {"radial blur 3x", kernel_radial_blur, 1278, 720,
          [](Renderer& r) {
-             set(r, shd_radial_blur, "radial_blur_offset", {0.2});
-             set(r, shd_radial_blur, "resolution", {1278, 720});
-             set(r, shd_radial_blur, "mouse_pos", {600, 400});
-             set(r, shd_radial_blur, "radial_brightness", {1});
+             set(r, kernel_radial_blur, "radial_blur_offset", {0.2});
+             set(r, kernel_radial_blur, "resolution", {1278, 720});
+             set(r, kernel_radial_blur, "mouse_pos", {600, 400});
+             set(r, kernel_radial_blur, "radial_brightness", {1});
          }},
-        {"5xbr", sh_better_scaling_5xbrb, 1278, 720,
+        {"5xbr", kernel_xbr, 1278, 720,
          [](Renderer& r) {
-             set(r, sh_better_scaling_5xbrb, "texel_size", {1.0 / 426, 1.0 / 240});
-             set(r, sh_better_scaling_5xbrb, "texture_size", {426, 240});
-             set(r, sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
+             set(r, kernel_xbr, "texel_size", {1.0 / 426, 1.0 / 240});
+             set(r, kernel_xbr, "texture_size", {426, 240});
+             set(r, kernel_xbr, "color", {1, 1, 1, 1});
          }},
-        {"tunnel", shd_tunnel, 426, 240,
+        {"tunnel", kernel_tunnel, 426, 240,
          [](Renderer& r) {
-             set(r, shd_tunnel, "time", {1.25});
-             set(r, shd_tunnel, "resolution", {426, 240});
+             set(r, kernel_tunnel, "time", {1.25});
+             set(r, kernel_tunnel, "resolution", {426, 240});
          }},
-        {"backdrop", shd_radialblur, 426, 240,
+        {"backdrop", kernel_radial_backdrop, 426, 240,
          [](Renderer& r) {
-             set(r, shd_radialblur, "time", {1.25});
-             set(r, shd_radialblur, "resolution", {426, 240});
+             set(r, kernel_radial_backdrop, "time", {1.25});
+             set(r, kernel_radial_backdrop, "resolution", {426, 240});
          }},
     };
     for (const Case& c : cases) {
@@ -725,11 +725,11 @@ protected:
         }
     }
     void palette(double index, const Image* pal) {
-        sh().set(shd_pal_swapper);
+        sh().set(kernel_pal_swap);
         double tw = 1.0 / pal->width, th = 1.0 / pal->height;
-        uniform(shd_pal_swapper, "texel_size", {tw, th});
-        uniform(shd_pal_swapper, "palette_UVs", {tw / 2, th / 2, 1 + tw / 2, 1 + th / 2});
-        uniform(shd_pal_swapper, "palette_index", {index});
+        uniform(kernel_pal_swap, "texel_size", {tw, th});
+        uniform(kernel_pal_swap, "palette_UVs", {tw / 2, th / 2, 1 + tw / 2, 1 + th / 2});
+        uniform(kernel_pal_swap, "palette_index", {index});
     }
     void expect_kernel(const Image& frame, const Image* pal, bool mirrored, Rgba4 colour) {
         expect_grid_matches({&frame, false, true}, {pal, true, false},
@@ -844,12 +844,12 @@ TEST_F(GridTest, RadialBlurPassMatchesThePixelKernel) {
                          << c.nx << "x" << c.ny << " offset " << c.offset << " brightness "
                          << c.brightness << " linear " << c.linear << " repeat " << c.repeat
                          << " translucent " << translucent);
-            sh().set(shd_radial_blur);
-            uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
-            uniform(shd_radial_blur, "resolution",
+            sh().set(kernel_radial_blur);
+            uniform(kernel_radial_blur, "radial_blur_offset", {c.offset});
+            uniform(kernel_radial_blur, "resolution",
                     {static_cast<double>(c.nx), static_cast<double>(c.ny)});
-            uniform(shd_radial_blur, "mouse_pos", {c.nx * c.cx, c.ny * c.cy});
-            uniform(shd_radial_blur, "radial_brightness", {c.brightness});
+            uniform(kernel_radial_blur, "mouse_pos", {c.nx * c.cx, c.ny * c.cy});
+            uniform(kernel_radial_blur, "radial_brightness", {c.brightness});
             expect_grid_matches({translucent ? &patched : &img, c.linear, c.repeat}, {},
                                 coords(c.nx, 0, 47, 47), coords(c.ny, 0, 29, 29));
         }
@@ -863,14 +863,14 @@ TEST(KernelThreads, RadialBlurPassIsTheSameOnAnyNumberOfThreads) {
     for (int y = 100; y < 160; ++y) std::fill_n(&src.at(0, y), 426, rgba(40, 160, 220));
     auto setup = [](Renderer& r) {
         r.set_interpolation(true);
-        set(r, shd_radial_blur, "radial_blur_offset", {0.025});
-        set(r, shd_radial_blur, "resolution", {1917, 1077});
-        set(r, shd_radial_blur, "mouse_pos", {958.5, 538.5});
-        set(r, shd_radial_blur, "radial_brightness", {1.23});
+        set(r, kernel_radial_blur, "radial_blur_offset", {0.025});
+        set(r, kernel_radial_blur, "resolution", {1917, 1077});
+        set(r, kernel_radial_blur, "mouse_pos", {958.5, 538.5});
+        set(r, kernel_radial_blur, "radial_brightness", {1.23});
     };
-    Image one = draw_with_threads(1, shd_radial_blur, src, 1917, 1077, setup);
+    Image one = draw_with_threads(1, kernel_radial_blur, src, 1917, 1077, setup);
     for (int threads : {2, 3, RowPool::kMaxThreads}) {
-        Image many = draw_with_threads(threads, shd_radial_blur, src, 1917, 1077, setup);
+        Image many = draw_with_threads(threads, kernel_radial_blur, src, 1917, 1077, setup);
         EXPECT_EQ(differing(one, many), 0) << threads << " threads";
     }
     EXPECT_NE(one.pixels, Image(1917, 1077).pixels);
@@ -902,8 +902,8 @@ TEST_F(PaletteFrames, LinearReadsMatchThePixelKernel) {
         }
     }
     // No palette rows to search: every colour stays.
-    sh().set(shd_pal_swapper);
-    uniform(shd_pal_swapper, "texel_size", {0, 0});
+    sh().set(kernel_pal_swap);
+    uniform(kernel_pal_swap, "texel_size", {0, 0});
     expect_grid_matches({&frames[0], true, false}, {&pal, true, false}, coords(32, 0.5, 32, 32),
                         coords(32, 0, 32, 32));
 }

@@ -43,18 +43,18 @@ protected:
 };
 
 TEST_F(ShaderTest, UniformHandlesAndSamplers) {
-    int a = sh().uniform(shd_radial_blur, "resolution");
-    int b = sh().uniform(shd_pal_swapper, "texel_size");
+    int a = sh().uniform(kernel_radial_blur, "resolution");
+    int b = sh().uniform(kernel_pal_swap, "texel_size");
     EXPECT_GE(a, 0);
     EXPECT_NE(a, b);
-    EXPECT_EQ(sh().uniform(shd_blur, "no_such"), -1);
+    EXPECT_EQ(sh().uniform(kernel_blur, "no_such"), -1);
     EXPECT_EQ(sh().uniform(99, "time"), -1);
-    EXPECT_EQ(sh().sampler_index(shd_pal_swapper, "palette_texture"), 1);
-    EXPECT_EQ(sh().sampler_index(shd_tunnel, "map"), 1);
-    EXPECT_EQ(sh().sampler_index(shd_blur, "map"), -1);
+    EXPECT_EQ(sh().sampler_index(kernel_pal_swap, "palette_texture"), 1);
+    EXPECT_EQ(sh().sampler_index(kernel_tunnel, "map"), 1);
+    EXPECT_EQ(sh().sampler_index(kernel_blur, "map"), -1);
 
     // Four values into a three-float uniform: the fourth is dropped.
-    int t = sh().uniform(sh_better_scaling_5xbrb, "color_to_make_transparent");
+    int t = sh().uniform(kernel_xbr, "color_to_make_transparent");
     const double four[] = {0.25, 0.5, 0.75, -1};
     EXPECT_TRUE(sh().set_uniform(t, four));
     auto v = sh().uniform_value(t);
@@ -64,7 +64,7 @@ TEST_F(ShaderTest, UniformHandlesAndSamplers) {
 
     EXPECT_FALSE(sh().set(42));
     EXPECT_EQ(sh().current(), -1);
-    EXPECT_TRUE(sh().set(shd_blur));
+    EXPECT_TRUE(sh().set(kernel_blur));
     sh().reset();
     EXPECT_EQ(sh().current(), -1);
 }
@@ -92,12 +92,12 @@ protected:
         int tex = r.sprite_get_texture(0, 0);
         auto uvs = r.sprite_get_uvs(0, 0);
         double hx = r.texture_get_texel_width(tex) / 2, hy = r.texture_get_texel_height(tex) / 2;
-        sh().set(shd_pal_swapper);
+        sh().set(kernel_pal_swap);
         r.sampler(1) = {tex, true, false};
-        uniform(shd_pal_swapper, "texel_size", {hx * 2, hy * 2});
-        uniform(shd_pal_swapper, "palette_UVs",
+        uniform(kernel_pal_swap, "texel_size", {hx * 2, hy * 2});
+        uniform(kernel_pal_swap, "palette_UVs",
                 {uvs[0] + hx, uvs[1] + hy, uvs[2] + hx, uvs[3] + hy});
-        uniform(shd_pal_swapper, "palette_index", {index});
+        uniform(kernel_pal_swap, "palette_index", {index});
         r.draw_surface_ext(src, 0, 0, 1, 1, 0, tint, 1);
         sh().reset();
         r.surface_reset_target();
@@ -136,11 +136,11 @@ TEST_F(ShaderTest, RadialBlurDividesThirtySamplesByTwentyNine) {
     int src = surface_from(Image(8, 8, rgba(116, 58, 29)));
     for (double brightness : {1.0, 2.0}) {
         int dst = target(8, 8);
-        sh().set(shd_radial_blur);
-        uniform(shd_radial_blur, "resolution", {8, 8});
-        uniform(shd_radial_blur, "mouse_pos", {4, 4});
-        uniform(shd_radial_blur, "radial_blur_offset", {0.3});
-        uniform(shd_radial_blur, "radial_brightness", {brightness});
+        sh().set(kernel_radial_blur);
+        uniform(kernel_radial_blur, "resolution", {8, 8});
+        uniform(kernel_radial_blur, "mouse_pos", {4, 4});
+        uniform(kernel_radial_blur, "radial_blur_offset", {0.3});
+        uniform(kernel_radial_blur, "radial_brightness", {brightness});
         r.draw_surface(src, 0, 0);
         sh().reset();
         r.surface_reset_target();
@@ -159,11 +159,11 @@ TEST_F(ShaderTest, RadialBlurAveragesTowardsTheCentre) {
     for (int x = 4; x < 8; ++x) img.at(x, 0) = rgba(255, 255, 255);
     int src = surface_from(img);
     int dst = target(8, 1);
-    sh().set(shd_radial_blur);
-    uniform(shd_radial_blur, "resolution", {8, 1});
-    uniform(shd_radial_blur, "mouse_pos", {4, 0.5});
-    uniform(shd_radial_blur, "radial_blur_offset", {1});
-    uniform(shd_radial_blur, "radial_brightness", {1});
+    sh().set(kernel_radial_blur);
+    uniform(kernel_radial_blur, "resolution", {8, 1});
+    uniform(kernel_radial_blur, "mouse_pos", {4, 0.5});
+    uniform(kernel_radial_blur, "radial_blur_offset", {1});
+    uniform(kernel_radial_blur, "radial_brightness", {1});
     r.draw_surface(src, 0, 0);
     sh().reset();
     // radial_size is 1/resolution.y on both axes = 1, so uv.x = tc.x + 0.5 - 0.5 = tc.x
@@ -179,9 +179,9 @@ TEST_F(ShaderTest, GaussianBlurNormalisesSevenTaps) {
     img.at(3, 0) = rgba(255, 255, 255);
     int src = surface_from(img);
     int dst = target(7, 1);
-    sh().set(shd_blur);
-    uniform(shd_blur, "sigma", {1});
-    uniform(shd_blur, "blurSize", {1.0 / 7});
+    sh().set(kernel_blur);
+    uniform(kernel_blur, "sigma", {1});
+    uniform(kernel_blur, "blurSize", {1.0 / 7});
     // The vertex colour is not applied: the red tint changes nothing.
     r.draw_surface_ext(src, 0, 0, 1, 1, 0, c_red, 1);
     sh().reset();
@@ -230,11 +230,11 @@ TEST_F(ShaderTest, XbrKernelMatchesTheDirectUpscale) {
                 ((x * 7 + y * 3) % 5 < 2 || x == y) ? rgba(250, 240, 20) : rgba(20, 30, 90);
     int s = surface_from(src);
     int dst = target(27, 21);
-    sh().set(sh_better_scaling_5xbrb);
-    uniform(sh_better_scaling_5xbrb, "texel_size", {1.0 / 9, 1.0 / 7});
-    uniform(sh_better_scaling_5xbrb, "texture_size", {9, 7});
-    uniform(sh_better_scaling_5xbrb, "color", {1, 1, 1, 1});
-    uniform(sh_better_scaling_5xbrb, "color_to_make_transparent", {0, 0, 0, -1});
+    sh().set(kernel_xbr);
+    uniform(kernel_xbr, "texel_size", {1.0 / 9, 1.0 / 7});
+    uniform(kernel_xbr, "texture_size", {9, 7});
+    uniform(kernel_xbr, "color", {1, 1, 1, 1});
+    uniform(kernel_xbr, "color_to_make_transparent", {0, 0, 0, -1});
     r.draw_surface_stretched(s, 0, 0, 27, 21);
     sh().reset();
     Image direct = upscale_5xbr(src, 27, 21);
@@ -271,11 +271,11 @@ TEST_F(ShaderTest, RadialBlurWholeImageMatchesPixelByPixel) {
         {0.05, 30, 20, 1.475, false, BlendMode::Subtract, {10, 5}, {7.3, 50}},
     };
     for (const Case& c : cases) {
-        uniform(shd_radial_blur, "radial_blur_offset", {c.offset});
-        uniform(shd_radial_blur, "resolution", {61, 43});
-        uniform(shd_radial_blur, "mouse_pos", {c.cx, c.cy});
-        uniform(shd_radial_blur, "radial_brightness", {c.brightness});
-        sh().set(shd_radial_blur);
+        uniform(kernel_radial_blur, "radial_blur_offset", {c.offset});
+        uniform(kernel_radial_blur, "resolution", {61, 43});
+        uniform(kernel_radial_blur, "mouse_pos", {c.cx, c.cy});
+        uniform(kernel_radial_blur, "radial_brightness", {c.brightness});
+        sh().set(kernel_radial_blur);
         PaintMode mode;
         mode.blend = c.blend;
         mode.repeat = c.repeat;
@@ -302,7 +302,7 @@ TEST_F(ShaderTest, BackdropKernelsOnAFlatMap) {
     int tex = r.background_get_texture(0);
     Image quad(1, 1, rgba(255, 255, 255));
     int q = surface_from(quad);
-    for (int shader : {shd_tunnel, shd_radialblur}) {
+    for (int shader : {kernel_tunnel, kernel_radial_backdrop}) {
         int dst = target(4, 4);
         sh().set(shader);
         r.sampler(1) = {tex, false, true};
@@ -314,16 +314,16 @@ TEST_F(ShaderTest, BackdropKernelsOnAFlatMap) {
         // 1 - 0.50196 r / 1.03125 = 0.48372. Radial: every deform reads 0.50196, so each
         // sample adds w * smoothstep(0.1, 1, 0.25197) = 0.0759 w; sum of 0.99^k over 40
         // samples 33.103; p = (1.5, 1.5); 1 - (0.0759 * 33.103 / 40) * 1.5 / 5.5 = 0.98287.
-        int want = shader == shd_tunnel ? 123 : 251;
+        int want = shader == kernel_tunnel ? 123 : 251;
         EXPECT_EQ(r.surface(dst)->at(3, 3), rgba(want, want, want)) << shader;
     }
 }
 
 TEST_F(ShaderTest, PrimitivesGoThroughTheShaderToo) {
     int dst = target(4, 4);
-    sh().set(shd_blur);
-    uniform(shd_blur, "sigma", {1});
-    uniform(shd_blur, "blurSize", {0.1});
+    sh().set(kernel_blur);
+    uniform(kernel_blur, "sigma", {1});
+    uniform(kernel_blur, "blurSize", {0.1});
     // Untextured: every tap reads white, and the blur ignores the draw colour.
     r.set_colour(c_red);
     r.draw_rectangle(0, 0, 3, 3, false);

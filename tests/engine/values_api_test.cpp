@@ -3,6 +3,7 @@
 
 #include "engine/api/ds.h"
 #include "engine/api/random.h"
+#include "engine/api/scripts.h"
 #include "engine/core/ds.h"
 #include "engine/core/random.h"
 #include "engine/core/scripts.h"

@@ -19,6 +19,7 @@
 #include "engine/api/collision.h"
 #include "engine/collision/collision.h"
 #include "frontend/obj_messagebox.h"
+#include "frontend/obj_savepipe.h"
 #include "items/items.h"
 #include "level/level.h"
 #include "levelobj/obj_pipe.h"
@@ -55,8 +56,8 @@ struct BlockWorld : TestWorld {
         r.objects.add<obj_savepipe>(ids::obj_savepipe, "obj_savepipe").sprite = spr_pipemask;
         r.objects.define<obj_messagebox>();  // what talking enemies open
         register_enemy_objects(r.objects);
-        register_block_setups(r);
-        register_enemy_setups(r);
+        register_block_setups(r.registry());
+        register_enemy_setups(r.registry());
         if (room_file.empty()) {
             engine::RoomDef& room = add_room("rm_blocks_test", width, height);
             engine::PlacedInstance p;

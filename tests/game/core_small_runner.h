@@ -10,6 +10,8 @@
 #include "common/neighbours.h"
 #include "core/obj_persistent.h"
 #include "engine/api/instances.h"
+#include "engine/runner/runner.h"
+#include "frontend/obj_title.h"
 #include "tests/game/test_world.h"
 #include "tests/temp_dir.h"
 

@@ -11,6 +11,7 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
+#include "common/shader_ids.h"
 #include "effects/obj_bubble.h"
 #include "effects/obj_chargeeff.h"
 #include "effects/obj_shard.h"
@@ -71,7 +72,7 @@ struct EffectsWorld : testing::TestWorld {
         if (with_jumpcoin) r.objects.add<test_plain>(ids::obj_jumpcoin, "obj_jumpcoin");
         for (int i = 0; i <= rm_level1_c; ++i) add_room("room" + std::to_string(i), 960, 480);
         start(start_room);
-        global().Pal_Index = engine::shader_get_uniform(engine::shd_pal_swapper, "palette_index");
+        global().Pal_Index = engine::shader_get_uniform(game::shd_pal_swapper, "palette_index");
     }
 
     int add_sprite(const std::vector<std::uint32_t>& colours) {

@@ -11,6 +11,7 @@
 #include "common/globals.h"
 #include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
+#include "engine/runner/runner.h"
 
 namespace game::testing {
 

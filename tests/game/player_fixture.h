@@ -11,6 +11,7 @@
 #include "common/object_ids.h"
 #include "engine/api/collision.h"
 #include "engine/collision/collision.h"
+#include "frontend/obj_savepipe.h"
 #include "levelobj/obj_pipe.h"
 #include "player/obj_player.h"
 #include "player/obj_playerdead.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/api/instances.h"
+#include "engine/runner/runner.h"
 #include "tween/obj_SharedTweener.h"
 #include "tween/tweenlib.h"
 
@@ -36,7 +37,7 @@ protected:
         r.objects.add<Dummy>(obj_dummy, "obj_dummy");
         r.objects.add<Dummy>(obj_dummy_child, "obj_dummy_child", obj_dummy);
         r.objects.add<Plain>(obj_plain, "obj_plain");
-        register_tween_library(r);
+        register_tween_library(r.registry());
         r.objects.seal();
         r.errors.quiet = true;
         r.scripts.set(kRecordScript, "scr_record", [this](std::span<const Value> a) {

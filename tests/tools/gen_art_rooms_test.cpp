@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "engine/content/content_loader.h"
+#include "engine/runner/runner.h"
 #include "rooms.h"
 #include "tests/temp_dir.h"
 

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "common/asset_ids.h"
 #include "engine/content/content_loader.h"
+#include "engine/runner/runner.h"
 #include "kit.h"
 
 namespace art {

@@ -24,6 +24,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
+#include "engine/runner/runner.h"
 
 namespace {
 
