@@ -9,11 +9,14 @@
 //   their way with place_meeting and die when they hit a block or after 40 steps (about 80
 //   alive at a time). Two copies of the room run side by side in the same run, one with the
 //   grid and one with the full scan: the figures are the microseconds per runner step of
-//   each and the scan's time over the grid's.
+//   each and the scan's time over the grid's. Both rooms draw the same empty picture each
+//   step, a cost that is neither grid nor scan: "logic_scan_over_grid" compares the logic
+//   halves alone (medians on this thread's CPU clock, bench/step_split.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "bench/step_split.h"
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
 #include "engine/collision/collision.h"
@@ -219,6 +222,10 @@ struct MoverRoom {
         RunnerScope scope(r);
         r.step();
     }
+    void step(bench::SplitStep& split) {
+        RunnerScope scope(r);
+        split.step(r);
+    }
 };
 
 void BM_Movers(benchmark::State& state) {
@@ -229,11 +236,12 @@ void BM_Movers(benchmark::State& state) {
     }
     using clock = std::chrono::steady_clock;
     clock::duration t_grid{}, t_scan{};
+    bench::SplitStep split_grid, split_scan;
     for (auto _ : state) {
         const auto t0 = clock::now();
-        grid.step();
+        grid.step(split_grid);
         const auto t1 = clock::now();
-        scan.step();
+        scan.step(split_scan);
         const auto t2 = clock::now();
         t_grid += t1 - t0;
         t_scan += t2 - t1;
@@ -244,6 +252,8 @@ void BM_Movers(benchmark::State& state) {
     state.counters["us_grid"] = g;
     state.counters["us_scan"] = s;
     state.counters["scan_over_grid"] = s / g;
+    state.counters["logic_scan_over_grid"] = split_scan.logic_us() / split_grid.logic_us();
+    split_grid.report(state, "grid_");
     state.counters["instances"] = static_cast<double>(grid.r.instance_list().size());
 }
 
