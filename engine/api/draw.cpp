@@ -28,6 +28,13 @@ std::optional<Tile> tile_or_report(int id, const char* fn) {
     if (!t) runner_error(std::string(fn) + ": tile " + std::to_string(id) + " does not exist");
     return t;
 }
+
+// One field of a tile; `missing` (after the error) when the tile does not exist.
+template <class T>
+T tile_field(int id, const char* fn, T Tile::*field, T missing) {
+    const std::optional<Tile> t = tile_or_report(id, fn);
+    return t ? (*t).*field : missing;
+}
 }  // namespace
 
 void draw_set_colour(long long c) { gfx().set_colour(c); }
@@ -129,33 +136,14 @@ int tile_layer_find(double depth, double x, double y) {
 }
 bool tile_exists(int id) { return tile_exists(runner().room, id); }
 int tile_get_background(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_background");
-    return t ? t->background : -1;
+    return tile_field(id, "tile_get_background", &Tile::background, -1);
 }
-double tile_get_left(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_left");
-    return t ? t->left : 0;
-}
-double tile_get_top(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_top");
-    return t ? t->top : 0;
-}
-double tile_get_width(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_width");
-    return t ? t->width : 0;
-}
-double tile_get_height(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_height");
-    return t ? t->height : 0;
-}
-double tile_get_x(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_x");
-    return t ? t->x : 0;
-}
-double tile_get_y(int id) {
-    const std::optional<Tile> t = tile_or_report(id, "tile_get_y");
-    return t ? t->y : 0;
-}
+double tile_get_left(int id) { return tile_field(id, "tile_get_left", &Tile::left, 0.0); }
+double tile_get_top(int id) { return tile_field(id, "tile_get_top", &Tile::top, 0.0); }
+double tile_get_width(int id) { return tile_field(id, "tile_get_width", &Tile::width, 0.0); }
+double tile_get_height(int id) { return tile_field(id, "tile_get_height", &Tile::height, 0.0); }
+double tile_get_x(int id) { return tile_field(id, "tile_get_x", &Tile::x, 0.0); }
+double tile_get_y(int id) { return tile_field(id, "tile_get_y", &Tile::y, 0.0); }
 void tile_layer_hide(double depth) { tile_layer_set_visible(runner().room, depth, false); }
 void tile_layer_show(double depth) { tile_layer_set_visible(runner().room, depth, true); }
 
