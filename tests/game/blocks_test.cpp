@@ -303,7 +303,7 @@ TEST(BrickBlock, BreaksOnceInAStep) {
     BlockWorld w;
     w.make(ids::obj_brickblock, kBx, kBy);
     obj_player& p = w.player_at(kBx + 8, kBy - 28);
-    p.state = 2, p.yspeed = 1, p.spinjump = 1;
+    p.state = kPlayerInAir, p.yspeed = 1, p.spinjump = 1;
     w.make(ids::obj_shell, kBx + 17 + kShellLeft, kBy);
     w.steps(1);
     EXPECT_EQ(w.count(ids::obj_shard), 4);
@@ -328,7 +328,7 @@ TEST(FlipBlock, SpinsPassableThenSettles) {
     EXPECT_EQ(b.image_speed, 0.25);
     EXPECT_EQ(solid->y, -64);
     // A spin-jumper landing on the spinning block falls through; one stays inside.
-    p.x = kBx + 8, p.y = kBy - 28, p.state = 2, p.yspeed = 1, p.spinjump = 1;
+    p.x = kBx + 8, p.y = kBy - 28, p.state = kPlayerInAir, p.yspeed = 1, p.spinjump = 1;
     w.steps(1);
     EXPECT_EQ(w.count(ids::obj_flipblock), 1);
     p.y = kBy - 6;

@@ -62,7 +62,7 @@ TEST(WarpPipe, RoundTripCarriesPowerAndHealth) {
     LevelWorld w;
     w.enter(w.room_a);
     obj_player& p = on_pipe_a(w);
-    ASSERT_LT(p.state, 2);
+    ASSERT_LT(p.state, kPlayerInAir);
     p.powerup = 1;
     p.healt = 2;
     w.hold(kDown);

@@ -71,7 +71,7 @@ TEST(MovingPlatform, CarriesTheStandingPlayerAndHandsOverSpeedInTheAir) {
     plat.xspeed = 0.5;
     obj_player& p = w.spawn(320, 118);
     w.steps(10);
-    ASSERT_LT(p.state, 2);
+    ASSERT_LT(p.state, kPlayerInAir);
     const double x0 = p.x;
     w.steps(10);
     EXPECT_NEAR(p.x - x0, 5, 0.3);

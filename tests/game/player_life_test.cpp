@@ -89,7 +89,7 @@ TEST(PlayerHurt, FirePlayerLosesPowerAndHealthAndIsKnockedBack) {
     EXPECT_EQ(p.xspeedmax, 0);  // no steering while knocked back
     // Still in the air 96 steps later: protection is over, the next hit lands.
     w.steps(95);
-    EXPECT_EQ(p.state, 2);
+    EXPECT_EQ(p.state, kPlayerInAir);
     EXPECT_EQ(p.invincible, 0);
     w.steps();
     EXPECT_EQ(p.image_alpha, 1);

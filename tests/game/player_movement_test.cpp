@@ -22,7 +22,7 @@ obj_player& settled(PlayerWorld& w, double x = 2000) {
     obj_player& p = w.spawn(x);
     w.steps(4);
     EXPECT_EQ(p.xspeed, 0);
-    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.state, kPlayerStanding);
     return p;
 }
 
@@ -237,7 +237,7 @@ Arc jump_arc(int hold_steps) {
         ++held;
         w.steps();
         top = std::min(top, p.y);
-        if (p.state < 2) break;
+        if (p.state < kPlayerInAir) break;
         ++air;
         EXPECT_LT(air, 200);
         if (air > 200) break;
@@ -262,7 +262,7 @@ TEST(PlayerJump, HoldingTheKeyAfterLandingDoesNotJumpAgain) {
     obj_player& p = settled(w);
     w.hold(kJump);
     for (int i = 0; i < 120; ++i) w.steps();
-    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.state, kPlayerStanding);
     EXPECT_EQ(p.y, 176);
     EXPECT_EQ(w.plays(snd_jump), 1);
 }
@@ -275,7 +275,7 @@ TEST(PlayerTerrain, RisesThroughAOneWayFloorAndLandsOnIt) {
     w.hold(kJump);
     for (int i = 0; i < 80; ++i) w.steps();
     EXPECT_EQ(p.y, 128);  // one-way floor top 160, minus 32
-    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.state, kPlayerStanding);
     EXPECT_EQ(w.plays(snd_bump), 0);
 }
 
@@ -317,7 +317,7 @@ TEST(PlayerTerrain, WalksAcrossEverySlopeTileWithoutSinkingOrHopping) {
                                               ids::obj_solid, true, true),
                   engine::noone)
             << "x " << p.x << " y " << p.y;
-        EXPECT_LT(p.state, 2) << "x " << p.x << " y " << p.y;
+        EXPECT_LT(p.state, kPlayerInAir) << "x " << p.x << " y " << p.y;
     }
     EXPECT_GE(p.x, 560);
     EXPECT_EQ(slopes_walked.size(), 6u);
@@ -331,7 +331,7 @@ TEST(PlayerTerrain, UphillSpeedLimitUnlessRunning) {
         PlayerWorld w(testing::kTerrainRoom);
         obj_player& p = w.spawn(420, 150);  // over the slope falling to the right (obj_slope_l)
         w.steps(40);
-        ASSERT_LT(p.state, 2);
+        ASSERT_LT(p.state, kPlayerInAir);
         bool on_slope = false;
         w.as(p, [&] { on_slope = engine::place_meeting(p.x, p.y + 4, ids::obj_slope_l); });
         ASSERT_TRUE(on_slope);
@@ -361,7 +361,7 @@ TEST(PlayerTerrain, BridgeDropThroughWithDownAndJump) {
     w.hold(kDown);
     w.hold(kJump);
     w.steps();
-    EXPECT_EQ(p.state, 2);
+    EXPECT_EQ(p.state, kPlayerInAir);
     EXPECT_EQ(p.grav, 0.25);
     w.steps(10);
     EXPECT_GT(p.y, 176);
@@ -519,7 +519,7 @@ TEST(PlayerMasks, BigSmallAndSpinBoxes) {
     // A new player starts rolled up: in the air it has the spin box.
     obj_player& q = w.spawn(1000, 600);
     w.steps();
-    EXPECT_EQ(q.state, 2);
+    EXPECT_EQ(q.state, kPlayerInAir);
     EXPECT_EQ(engine::bbox_top(q) - static_cast<int>(std::floor(q.y)), 7);
     EXPECT_EQ(engine::bbox_bottom(q) - engine::bbox_top(q), 17);
 }
@@ -549,7 +549,7 @@ TEST(PlayerPipes, CarryingPipeFreezesEveryPlayer) {
         EXPECT_EQ(p.x == x, c.frozen) << c.broltcome;
         EXPECT_EQ(q.x == qx, c.frozen) << c.broltcome;
         if (c.frozen) {
-            EXPECT_EQ(p.state, 1);
+            EXPECT_EQ(p.state, kPlayerMoving);
             EXPECT_EQ(p.isduck, 0);
             EXPECT_EQ(p.isturn, c.isturn) << c.top;
             w.hurt(p, *enemy);

@@ -30,7 +30,7 @@ constexpr double kSliderHillX = 1608;  // steep fall with a slide zone
 obj_player& settled(PlayerWorld& w, double x = 2000) {
     obj_player& p = w.spawn(x);
     w.steps(4);
-    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.state, kPlayerStanding);
     return p;
 }
 
@@ -66,7 +66,7 @@ TEST(PlayerGroundPound, MainCharacterSpinsThenFallsTheOthersFallAtOnce) {
         global().player = who;
         obj_player& p = w.spawn(2000, 20);
         w.steps(3);
-        ASSERT_EQ(p.state, 2);
+        ASSERT_EQ(p.state, kPlayerInAir);
         w.hold(kDown);
         w.steps();
         w.release(kDown);
@@ -97,7 +97,7 @@ TEST(PlayerGroundPound, MainCharacterSpinsThenFallsTheOthersFallAtOnce) {
             EXPECT_EQ(p.yspeed, falls[k]) << "fall step " << k;
             EXPECT_EQ(p.xspeed, 0);
         }
-        ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+        ASSERT_TRUE(step_until(w, [&] { return p.state < kPlayerInAir; }));
         EXPECT_EQ(p.y, 176);
         EXPECT_EQ(p.newlygp, 1);
         EXPECT_EQ(w.plays(snd_groundpound2), 1);
@@ -211,10 +211,10 @@ TEST(PlayerWall, NoSlideWhileRisingOrBesideALowWallPiece) {
     for (int i = 0; i < 60; ++i) {
         w.steps();
         EXPECT_EQ(p.iswalljumpslide, 0) << i;
-        if (falling > 0 && p.state < 2) break;
-        falling += p.state == 2;
+        if (falling > 0 && p.state < kPlayerInAir) break;
+        falling += p.state == kPlayerInAir;
     }
-    EXPECT_LT(p.state, 2) << "landed";
+    EXPECT_LT(p.state, kPlayerInAir) << "landed";
     EXPECT_GE(falling, 20);
     EXPECT_EQ(p.y, 160) << "on top of the piece, not slid down its side";
     // Rising beside the tall wall: the slide waits for the top of the jump.
@@ -265,7 +265,7 @@ TEST(PlayerSlide, FrictionByFloorAndAWallEndTheSlide) {
             w.steps();
 
             ++n;
-            EXPECT_EQ(p.state, 0);
+            EXPECT_EQ(p.state, kPlayerStanding);
         }
         if (c.wall) {
             EXPECT_LT(n, 20);
@@ -292,7 +292,7 @@ TEST(PlayerSlide, EachSlopePiecePushesTheSlideDownhill) {
         PlayerWorld w(testing::kTerrainRoom);
         obj_player& p = placed(w, c.x, 140);
         w.steps(40);
-        ASSERT_LT(p.state, 2);
+        ASSERT_LT(p.state, kPlayerInAir);
         p.xspeed = 0;
         p.isslide = 1;
         w.steps();
@@ -371,7 +371,7 @@ TEST(PlayerSwim, StrokesSinkAndBottomWalk) {
         SCOPED_TRACE(c.what);
         PlayerWorld w(testing::kTerrainRoom);
         obj_player& p = placed(w, kDeepPoolX, 120);
-        ASSERT_TRUE(step_until(w, [&] { return p.isswim == 1 && p.state < 2; }));
+        ASSERT_TRUE(step_until(w, [&] { return p.isswim == 1 && p.state < kPlayerInAir; }));
         EXPECT_EQ(p.y, 192);
         EXPECT_EQ(w.plays(snd_water), 1);
         if (c.extra_key != 0) w.hold(c.extra_key);
@@ -384,20 +384,20 @@ TEST(PlayerSwim, StrokesSinkAndBottomWalk) {
         // Off the bottom in the next step, still at the stroke's speed (the bottom's gravity
         // was 0); then slower by 1/16 a step, sinking at no more than 2, down to the bottom.
         w.steps();
-        EXPECT_EQ(p.state, 2);
+        EXPECT_EQ(p.state, kPlayerInAir);
         EXPECT_EQ(p.yspeed, c.stroke);
         double last = p.yspeed;
         int in_open_water = 1;
         bool at_limit = false;
         for (int k = 0; k < 300; ++k) {
             w.steps();
-            if (p.state < 2) break;
+            if (p.state < kPlayerInAir) break;
             ++in_open_water;
             EXPECT_DOUBLE_EQ(p.yspeed, std::min(last + 0.0625, 2.0)) << k;
             at_limit |= p.yspeed == 2;
             last = p.yspeed;
         }
-        EXPECT_EQ(p.state, 0) << "back on the bottom";
+        EXPECT_EQ(p.state, kPlayerStanding) << "back on the bottom";
         EXPECT_EQ(p.y, 192);
         // Up and back down: at least the steps that take the stroke's speed to 0 and back.
         EXPECT_GE(in_open_water, 2 * -c.stroke / 0.0625) << in_open_water;
@@ -406,7 +406,7 @@ TEST(PlayerSwim, StrokesSinkAndBottomWalk) {
     // On the bottom the walk tops out at 0.5 and friction stops it.
     PlayerWorld w(testing::kTerrainRoom);
     obj_player& p = placed(w, kDeepPoolX, 120);
-    ASSERT_TRUE(step_until(w, [&] { return p.isswim == 1 && p.state < 2; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.isswim == 1 && p.state < kPlayerInAir; }));
     w.hold(kRight);
     w.steps(20);
     EXPECT_EQ(p.xspeed, 0.5);
@@ -456,7 +456,7 @@ TEST(PlayerStarget, EveryLandingPlaysTheFanfareAlsoACollectionOnTheGround) {
         p.starget = 1;
         w.hold(kRight);
         w.hold(kJump);
-        ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+        ASSERT_TRUE(step_until(w, [&] { return p.state < kPlayerInAir; }));
         EXPECT_EQ(w.plays(snd_music_clear), 1);
         w.steps(30);
         EXPECT_EQ(p.xspeed, 0) << "the keys do nothing";
@@ -464,8 +464,8 @@ TEST(PlayerStarget, EveryLandingPlaysTheFanfareAlsoACollectionOnTheGround) {
         EXPECT_EQ(w.plays(snd_music_clear), 1);
         // A later fall and landing plays it again.
         p.y = 100;
-        ASSERT_TRUE(step_until(w, [&] { return p.state == 2; }));
-        ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+        ASSERT_TRUE(step_until(w, [&] { return p.state == kPlayerInAir; }));
+        ASSERT_TRUE(step_until(w, [&] { return p.state < kPlayerInAir; }));
         EXPECT_EQ(w.plays(snd_music_clear), 2);
     }
     PlayerWorld w;
@@ -576,8 +576,8 @@ TEST(PlayerNet, TheTestRoomsEastPartIsReachableBothWays) {
     w.hold(kJump);
     w.steps();
     w.release(kUp);
-    ASSERT_TRUE(step_until(w, [&] { return p.state == 2; }));
-    ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state == kPlayerInAir; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state < kPlayerInAir; }));
     EXPECT_GT(p.x, 960);
     EXPECT_EQ(p.y, 176);
     w.release(kRight);
@@ -591,8 +591,8 @@ TEST(PlayerNet, TheTestRoomsEastPartIsReachableBothWays) {
     w.hold(kJump);
     w.steps();
     w.release(kUp);
-    ASSERT_TRUE(step_until(w, [&] { return p.state == 2; }));
-    ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state == kPlayerInAir; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state < kPlayerInAir; }));
     EXPECT_LT(p.x, 944);
 }
 
@@ -672,9 +672,9 @@ TEST(PlayerPole, GrabReleasesTheHeldKeysAndClimbsToTheTopOnly) {
     ASSERT_TRUE(step_until(w, [&] { return p.isclimb2 == 0; }));
     w.steps();
     EXPECT_FALSE(playing(snd_wallslide));
-    EXPECT_EQ(p.state, 2);
+    EXPECT_EQ(p.state, kPlayerInAir);
     w.release(kDown);
-    ASSERT_TRUE(step_until(w, [&] { return p.state < 2; }));
+    ASSERT_TRUE(step_until(w, [&] { return p.state < kPlayerInAir; }));
     EXPECT_EQ(p.y, 176);
 }
 
