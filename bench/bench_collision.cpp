@@ -8,13 +8,11 @@
 //   their Step events, and a spawner makes two shards a step that fly under gravity, test
 //   their way with place_meeting and die when they hit a block or after 40 steps (about 80
 //   alive at a time). Two copies of the room run side by side in the same run, one with the
-//   grid and one with the full scan: the figures are the microseconds per runner step of
-//   each and the scan's time over the grid's. Both rooms draw the same empty picture each
-//   step, a cost that is neither grid nor scan: "logic_scan_over_grid" compares the logic
-//   halves alone (medians on this thread's CPU clock, bench/step_split.h).
+//   grid and one with the full scan, headless as play runs (draw events run, nothing is
+//   rasterized). Each step is timed on this thread's CPU clock (bench/step_split.h): the
+//   figures are the medians of the grid's and the scan's whole step ("us_grid", "us_scan")
+//   and their ratio "scan_over_grid"; "logic_scan_over_grid" compares the logic halves alone.
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 #include "bench/step_split.h"
 #include "engine/api/collision.h"
@@ -170,7 +168,8 @@ struct MoverRoom {
     Runner r;
     explicit MoverRoom(bool grid) {
         RunnerScope scope(r);
-        if (auto* w = dynamic_cast<HeadlessWindow*>(&r.gfx.window())) w->keep_window_image = false;
+        // Headless play rasterizes nothing unless a screenshot asks for it.
+        r.gfx.set_rasterize(false);
         SpriteAsset shard;
         shard.width = shard.height = 4;
         shard.bbox_right = shard.bbox_bottom = 3;
@@ -234,21 +233,12 @@ void BM_Movers(benchmark::State& state) {
         grid.step();
         scan.step();
     }
-    using clock = std::chrono::steady_clock;
-    clock::duration t_grid{}, t_scan{};
     bench::SplitStep split_grid, split_scan;
     for (auto _ : state) {
-        const auto t0 = clock::now();
         grid.step(split_grid);
-        const auto t1 = clock::now();
         scan.step(split_scan);
-        const auto t2 = clock::now();
-        t_grid += t1 - t0;
-        t_scan += t2 - t1;
     }
-    const double n = static_cast<double>(state.iterations());
-    const double g = std::chrono::duration<double, std::micro>(t_grid).count() / n;
-    const double s = std::chrono::duration<double, std::micro>(t_scan).count() / n;
+    const double g = split_grid.whole_us(), s = split_scan.whole_us();
     state.counters["us_grid"] = g;
     state.counters["us_scan"] = s;
     state.counters["scan_over_grid"] = s / g;

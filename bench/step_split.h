@@ -37,9 +37,11 @@ public:
         const double t2 = thread_cpu_us();
         logic_.push_back(t1 - t0);
         frame_.push_back(t2 - t1);
+        whole_.push_back(t2 - t0);
     }
     double logic_us() const { return median(logic_); }
     double frame_us() const { return median(frame_); }
+    double whole_us() const { return median(whole_); }
     // Counters "<prefix>logic_us" and "<prefix>frame_us": medians over every timed step.
     void report(benchmark::State& state, const std::string& prefix = "") const {
         state.counters[prefix + "logic_us"] = logic_us();
@@ -47,7 +49,7 @@ public:
     }
 
 private:
-    std::vector<double> logic_, frame_;
+    std::vector<double> logic_, frame_, whole_;
 };
 
 }  // namespace bench
