@@ -9,9 +9,10 @@
 //   their way with place_meeting and die when they hit a block or after 40 steps (about 80
 //   alive at a time). Two copies of the room run side by side in the same run, one with the
 //   grid and one with the full scan, headless as play runs (draw events run, nothing is
-//   rasterized). Each step is timed on this thread's CPU clock (bench/step_split.h): the
-//   figures are the medians of the grid's and the scan's whole step ("us_grid", "us_scan")
-//   and their ratio "scan_over_grid"; "logic_scan_over_grid" compares the logic halves alone.
+//   rasterized). Steps are timed on this thread's CPU clock (bench/step_split.h): the
+//   figures are the medians of the grid's and the scan's whole step, timed four at a time
+//   ("us_grid", "us_scan"), and their ratio "scan_over_grid"; "logic_scan_over_grid"
+//   compares the logic halves alone, timed step by step in between.
 #include <benchmark/benchmark.h>
 
 #include "bench/step_split.h"
@@ -225,6 +226,10 @@ struct MoverRoom {
         RunnerScope scope(r);
         split.step(r);
     }
+    void steps(bench::SplitStep& split, int n) {
+        RunnerScope scope(r);
+        split.steps(r, n);
+    }
 };
 
 void BM_Movers(benchmark::State& state) {
@@ -234,9 +239,13 @@ void BM_Movers(benchmark::State& state) {
         scan.step();
     }
     bench::SplitStep split_grid, split_scan;
+    // Each iteration: one step in halves, then kBatch whole steps timed together.
+    constexpr int kBatch = 4;
     for (auto _ : state) {
         grid.step(split_grid);
+        grid.steps(split_grid, kBatch);
         scan.step(split_scan);
+        scan.steps(split_scan, kBatch);
     }
     const double g = split_grid.whole_us(), s = split_scan.whole_us();
     state.counters["us_grid"] = g;
