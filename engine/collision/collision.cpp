@@ -89,8 +89,12 @@ bool Shape::covers(int i, int j) const {
     if (pixels == nullptr) return true;
     const int bw = sprite->bbox_right - sprite->bbox_left + 1;
     const int bh = sprite->bbox_bottom - sprite->bbox_top + 1;
-    int u = static_cast<int>(std::floor((px - l) / (r - l) * bw));
-    int v = static_cast<int>(std::floor((py - t) / (b - t) * bh));
+    // Along an unscaled, unrotated axis pixel centres fall one to one on mask pixels: the
+    // quotient below is then k + 0.5 within far less than half a pixel, so it floors to k.
+    int u = !rotated && r - l == bw ? i - box.left
+                                    : static_cast<int>(std::floor((px - l) / (r - l) * bw));
+    int v = !rotated && b - t == bh ? j - box.top
+                                    : static_cast<int>(std::floor((py - t) / (b - t) * bh));
     u = std::clamp(u, 0, bw - 1);
     v = std::clamp(v, 0, bh - 1);
     const int col = flip_x ? sprite->bbox_right - u : sprite->bbox_left + u;
