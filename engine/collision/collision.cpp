@@ -606,20 +606,40 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
             break;
         }
     }
-    visit_cells(area, [&](const std::vector<CellItem>& cell) {
-        for (auto it = cell.begin(); it != cell.end();) {
-            const auto end = run_end(it, cell.end());
-            if (target == all || r.objects.is_a(it->obj, target)) {
-                for (; it != end && it->slot < best; ++it) {
-                    if (test(entries_[it->slot])) {
-                        best = it->slot;
-                        break;
-                    }
-                }
+    // A run of items of one object: tested until a hit or past the best slot.
+    auto walk = [&](auto it, auto end) {
+        for (; it != end && it->slot < best; ++it) {
+            if (test(entries_[it->slot])) {
+                best = it->slot;
+                break;
             }
-            it = end;
         }
-    });
+    };
+    // A small family (most targets are one object) looks up its objects' runs; a large one,
+    // or all, passes over the runs of the objects it holds.
+    const std::vector<int>* fam = target == all ? nullptr : &r.family(target);
+    if (fam != nullptr && fam->size() <= kLookUpRuns) {
+        visit_cells(area, [&](const std::vector<CellItem>& cell) {
+            auto it = cell.begin();
+            for (int obj : *fam) {
+                it = std::lower_bound(it, cell.end(), obj,
+                                      [](const CellItem& c, int o) { return c.obj < o; });
+                if (it == cell.end()) break;
+                auto end = it;
+                while (end != cell.end() && end->obj == obj) ++end;
+                walk(it, end);
+                it = end;
+            }
+        });
+    } else {
+        visit_cells(area, [&](const std::vector<CellItem>& cell) {
+            for (auto it = cell.begin(); it != cell.end();) {
+                const auto end = run_end(it, cell.end());
+                if (target == all || r.objects.is_a(it->obj, target)) walk(it, end);
+                it = end;
+            }
+        });
+    }
     return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
 }
 
