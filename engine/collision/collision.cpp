@@ -23,12 +23,23 @@ constexpr double kPi = 3.14159265358979323846;
 // widths, the -1 of a right edge) far from overflowing.
 constexpr double kFar = 1 << 29;
 
-int round_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + 0.5)); }
+// Floor and ceiling of a value within the int range, as ints: every query takes several,
+// and the library's, made for any double, cost more than the query's own work.
+int floor_int(double v) {
+    const int t = static_cast<int>(v);  // toward zero
+    return t - (v < t);
+}
+int ceil_int(double v) {
+    const int t = static_cast<int>(v);
+    return t + (v > t);
+}
+
+int round_px(double v) { return floor_int(std::clamp(v, -kFar, kFar) + 0.5); }
 
 // Pixel range a closed interval of points covers; coordinates a script passes may be any
 // size, so they are bounded before becoming ints (NaN has been turned away by the callers).
-int first_px(double v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - kEps)); }
-int last_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + kEps)); }
+int first_px(double v) { return ceil_int(std::clamp(v, -kFar, kFar) - kEps); }
+int last_px(double v) { return floor_int(std::clamp(v, -kFar, kFar) + kEps); }
 bool any_nan(std::initializer_list<double> vs) {
     return std::any_of(vs.begin(), vs.end(), [](double v) { return std::isnan(v); });
 }
@@ -973,10 +984,8 @@ Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool 
 Instance* CollisionWorld::line(Runner& r, double x1, double y1, double x2, double y2, int target,
                                bool precise, const Instance* exclude) {
     if (!finite_pos(x1) || !finite_pos(y1) || !finite_pos(x2) || !finite_pos(y2)) return nullptr;
-    const PixelBox area{static_cast<int>(std::floor(std::min(x1, x2))),
-                        static_cast<int>(std::floor(std::min(y1, y2))),
-                        static_cast<int>(std::floor(std::max(x1, x2))),
-                        static_cast<int>(std::floor(std::max(y1, y2)))};
+    const PixelBox area{floor_int(std::min(x1, x2)), floor_int(std::min(y1, y2)),
+                        floor_int(std::max(x1, x2)), floor_int(std::max(y1, y2))};
     return find(r, area, target, exclude, false, [&](const Shape& sh) {
         double ax = x1, ay = y1, bx = x2, by = y2;
         if (!clip_segment(ax, ay, bx, by, sh.box.left, sh.box.top, sh.box.right + 1.0,
