@@ -642,18 +642,22 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
             // Several targets over one rectangle, from one gathering: each answer is the
             // single query's, with or without the grid. Among them a target of few
             // instances, an id, one that names nothing and a repeat.
-            const int several[] = {obj_solid,  obj_walker, obj_solidtop, obj_zone, all,
-                                   obj_runner, target,     -1,           obj_solid};
+            // Without `all` among them, the grid looks up the runs of their objects.
+            const std::vector<int> several[] = {{obj_solid, obj_walker, obj_solidtop, obj_zone, all,
+                                                 obj_runner, target, -1, obj_solid},
+                                                {obj_walker, obj_solidtop, obj_zone}};
             const Instance* exclude = q % 2 == 0 ? r.self() : nullptr;
             const bool precise = q % 3 != 0;
-            for (int on = 0; on < 2; ++on) {
-                w.broad_phase = on == 1;
-                Instance* each[std::size(several)];
-                w.rectangles(r, x + 25, y + 9, x, y, several, precise, exclude, each);
-                for (std::size_t k = 0; k < std::size(several); ++k) {
-                    EXPECT_EQ(each[k],
-                              w.rectangle(r, x, y, x + 25, y + 9, several[k], precise, exclude))
-                        << what << " round " << round << " target " << several[k];
+            for (const std::vector<int>& targets : several) {
+                for (int on = 0; on < 2; ++on) {
+                    w.broad_phase = on == 1;
+                    std::vector<Instance*> each(targets.size());
+                    w.rectangles(r, x + 25, y + 9, x, y, targets, precise, exclude, each);
+                    for (std::size_t k = 0; k < targets.size(); ++k) {
+                        EXPECT_EQ(each[k],
+                                  w.rectangle(r, x, y, x + 25, y + 9, targets[k], precise, exclude))
+                            << what << " round " << round << " target " << targets[k];
+                    }
                 }
             }
         }
