@@ -113,10 +113,11 @@ namespace {
 
 enum : int { m_solid, m_slope, m_walker, m_player, m_deco, m_spawner, m_shard };
 
-// Queries around the caller's box, as BM_Step makes them.
+// Queries around the caller's box, as BM_Step makes them. The box is read as the game's
+// probes read it, through the built-in that keeps the mask made for the instance.
 int probe(Runner& r, const Instance& i, int n) {
     CollisionWorld& w = collision_world(r);
-    const PixelBox b = bounding_box(r.assets, i);
+    const PixelBox b = instance_box(i);
     int hits = 0;
     for (int q = 0; q < n; ++q) {
         Instance* h;
