@@ -8,13 +8,12 @@
 //   their Step events, and a spawner makes two shards a step that fly under gravity, test
 //   their way with place_meeting and die when they hit a block or after 40 steps (about 80
 //   alive at a time). Two copies of the room run side by side in the same run, one with the
-//   grid and one with the full scan: the figures are the microseconds per runner step of
-//   each and the scan's time over the grid's. Both rooms draw the same empty picture each
-//   step, a cost that is neither grid nor scan: "logic_scan_over_grid" compares the logic
-//   halves alone (medians on this thread's CPU clock, bench/step_split.h).
+//   grid and one with the full scan, headless as play runs (draw events run, nothing is
+//   rasterized). Steps are timed on this thread's CPU clock (bench/step_split.h): the
+//   figures are the medians of the grid's and the scan's whole step, timed four at a time
+//   ("us_grid", "us_scan"), and their ratio "scan_over_grid"; "logic_scan_over_grid"
+//   compares the logic halves alone, timed step by step in between.
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 #include "bench/step_split.h"
 #include "engine/api/collision.h"
@@ -114,10 +113,11 @@ namespace {
 
 enum : int { m_solid, m_slope, m_walker, m_player, m_deco, m_spawner, m_shard };
 
-// Queries around the caller's box, as BM_Step makes them.
+// Queries around the caller's box, as BM_Step makes them. The box is read as the game's
+// probes read it, through the built-in that keeps the mask made for the instance.
 int probe(Runner& r, const Instance& i, int n) {
     CollisionWorld& w = collision_world(r);
-    const PixelBox b = bounding_box(r.assets, i);
+    const PixelBox b = instance_box(i);
     int hits = 0;
     for (int q = 0; q < n; ++q) {
         Instance* h;
@@ -170,7 +170,8 @@ struct MoverRoom {
     Runner r;
     explicit MoverRoom(bool grid) {
         RunnerScope scope(r);
-        if (auto* w = dynamic_cast<HeadlessWindow*>(&r.gfx.window())) w->keep_window_image = false;
+        // Headless play rasterizes nothing unless a screenshot asks for it.
+        r.gfx.set_rasterize(false);
         SpriteAsset shard;
         shard.width = shard.height = 4;
         shard.bbox_right = shard.bbox_bottom = 3;
@@ -226,6 +227,10 @@ struct MoverRoom {
         RunnerScope scope(r);
         split.step(r);
     }
+    void steps(bench::SplitStep& split, int n) {
+        RunnerScope scope(r);
+        split.steps(r, n);
+    }
 };
 
 void BM_Movers(benchmark::State& state) {
@@ -234,21 +239,16 @@ void BM_Movers(benchmark::State& state) {
         grid.step();
         scan.step();
     }
-    using clock = std::chrono::steady_clock;
-    clock::duration t_grid{}, t_scan{};
     bench::SplitStep split_grid, split_scan;
+    // Each iteration: one step in halves, then kBatch whole steps timed together.
+    constexpr int kBatch = 4;
     for (auto _ : state) {
-        const auto t0 = clock::now();
         grid.step(split_grid);
-        const auto t1 = clock::now();
+        grid.steps(split_grid, kBatch);
         scan.step(split_scan);
-        const auto t2 = clock::now();
-        t_grid += t1 - t0;
-        t_scan += t2 - t1;
+        scan.steps(split_scan, kBatch);
     }
-    const double n = static_cast<double>(state.iterations());
-    const double g = std::chrono::duration<double, std::micro>(t_grid).count() / n;
-    const double s = std::chrono::duration<double, std::micro>(t_scan).count() / n;
+    const double g = split_grid.whole_us(), s = split_scan.whole_us();
     state.counters["us_grid"] = g;
     state.counters["us_scan"] = s;
     state.counters["scan_over_grid"] = s / g;

@@ -37,9 +37,19 @@ public:
         const double t2 = thread_cpu_us();
         logic_.push_back(t1 - t0);
         frame_.push_back(t2 - t1);
+        whole_.push_back(t2 - t0);
+    }
+    // `n` whole steps of `r` timed together: reading this clock costs about a microsecond,
+    // which weighs on a step of tens of microseconds timed alone. Their mean per step goes
+    // into whole_us() in place of the halves' sums.
+    void steps(engine::Runner& r, int n) {
+        const double t0 = thread_cpu_us();
+        for (int k = 0; k < n; ++k) r.step();
+        batched_.push_back((thread_cpu_us() - t0) / n);
     }
     double logic_us() const { return median(logic_); }
     double frame_us() const { return median(frame_); }
+    double whole_us() const { return median(batched_.empty() ? whole_ : batched_); }
     // Counters "<prefix>logic_us" and "<prefix>frame_us": medians over every timed step.
     void report(benchmark::State& state, const std::string& prefix = "") const {
         state.counters[prefix + "logic_us"] = logic_us();
@@ -47,7 +57,7 @@ public:
     }
 
 private:
-    std::vector<double> logic_, frame_;
+    std::vector<double> logic_, frame_, whole_, batched_;
 };
 
 }  // namespace bench

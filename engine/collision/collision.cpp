@@ -23,12 +23,23 @@ constexpr double kPi = 3.14159265358979323846;
 // widths, the -1 of a right edge) far from overflowing.
 constexpr double kFar = 1 << 29;
 
-int round_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + 0.5)); }
+// Floor and ceiling of a value within the int range, as ints: every query takes several,
+// and the library's, made for any double, cost more than the query's own work.
+int floor_int(double v) {
+    const int t = static_cast<int>(v);  // toward zero
+    return t - (v < t);
+}
+int ceil_int(double v) {
+    const int t = static_cast<int>(v);
+    return t + (v > t);
+}
+
+int round_px(double v) { return floor_int(std::clamp(v, -kFar, kFar) + 0.5); }
 
 // Pixel range a closed interval of points covers; coordinates a script passes may be any
 // size, so they are bounded before becoming ints (NaN has been turned away by the callers).
-int first_px(double v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - kEps)); }
-int last_px(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar) + kEps)); }
+int first_px(double v) { return ceil_int(std::clamp(v, -kFar, kFar) - kEps); }
+int last_px(double v) { return floor_int(std::clamp(v, -kFar, kFar) + kEps); }
 bool any_nan(std::initializer_list<double> vs) {
     return std::any_of(vs.begin(), vs.end(), [](double v) { return std::isnan(v); });
 }
@@ -89,8 +100,12 @@ bool Shape::covers(int i, int j) const {
     if (pixels == nullptr) return true;
     const int bw = sprite->bbox_right - sprite->bbox_left + 1;
     const int bh = sprite->bbox_bottom - sprite->bbox_top + 1;
-    int u = static_cast<int>(std::floor((px - l) / (r - l) * bw));
-    int v = static_cast<int>(std::floor((py - t) / (b - t) * bh));
+    // Along an unscaled, unrotated axis pixel centres fall one to one on mask pixels: the
+    // quotient below is then k + 0.5 within far less than half a pixel, so it floors to k.
+    int u = !rotated && r - l == bw ? i - box.left
+                                    : static_cast<int>(std::floor((px - l) / (r - l) * bw));
+    int v = !rotated && b - t == bh ? j - box.top
+                                    : static_cast<int>(std::floor((py - t) / (b - t) * bh));
     u = std::clamp(u, 0, bw - 1);
     v = std::clamp(v, 0, bh - 1);
     const int col = flip_x ? sprite->bbox_right - u : sprite->bbox_left + u;
@@ -602,20 +617,40 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
             break;
         }
     }
-    visit_cells(area, [&](const std::vector<CellItem>& cell) {
-        for (auto it = cell.begin(); it != cell.end();) {
-            const auto end = run_end(it, cell.end());
-            if (target == all || r.objects.is_a(it->obj, target)) {
-                for (; it != end && it->slot < best; ++it) {
-                    if (test(entries_[it->slot])) {
-                        best = it->slot;
-                        break;
-                    }
-                }
+    // A run of items of one object: tested until a hit or past the best slot.
+    auto walk = [&](auto it, auto end) {
+        for (; it != end && it->slot < best; ++it) {
+            if (test(entries_[it->slot])) {
+                best = it->slot;
+                break;
             }
-            it = end;
         }
-    });
+    };
+    // A small family (most targets are one object) looks up its objects' runs; a large one,
+    // or all, passes over the runs of the objects it holds.
+    const std::vector<int>* fam = target == all ? nullptr : &r.family(target);
+    if (fam != nullptr && fam->size() <= kLookUpRuns) {
+        visit_cells(area, [&](const std::vector<CellItem>& cell) {
+            auto it = cell.begin();
+            for (int obj : *fam) {
+                it = std::lower_bound(it, cell.end(), obj,
+                                      [](const CellItem& c, int o) { return c.obj < o; });
+                if (it == cell.end()) break;
+                auto end = it;
+                while (end != cell.end() && end->obj == obj) ++end;
+                walk(it, end);
+                it = end;
+            }
+        });
+    } else {
+        visit_cells(area, [&](const std::vector<CellItem>& cell) {
+            for (auto it = cell.begin(); it != cell.end();) {
+                const auto end = run_end(it, cell.end());
+                if (target == all || r.objects.is_a(it->obj, target)) walk(it, end);
+                it = end;
+            }
+        });
+    }
     return best < static_cast<int>(entries_.size()) ? entries_[best].inst : nullptr;
 }
 
@@ -949,10 +984,8 @@ Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool 
 Instance* CollisionWorld::line(Runner& r, double x1, double y1, double x2, double y2, int target,
                                bool precise, const Instance* exclude) {
     if (!finite_pos(x1) || !finite_pos(y1) || !finite_pos(x2) || !finite_pos(y2)) return nullptr;
-    const PixelBox area{static_cast<int>(std::floor(std::min(x1, x2))),
-                        static_cast<int>(std::floor(std::min(y1, y2))),
-                        static_cast<int>(std::floor(std::max(x1, x2))),
-                        static_cast<int>(std::floor(std::max(y1, y2)))};
+    const PixelBox area{floor_int(std::min(x1, x2)), floor_int(std::min(y1, y2)),
+                        floor_int(std::max(x1, x2)), floor_int(std::max(y1, y2))};
     return find(r, area, target, exclude, false, [&](const Shape& sh) {
         double ax = x1, ay = y1, bx = x2, by = y2;
         if (!clip_segment(ax, ay, bx, by, sh.box.left, sh.box.top, sh.box.right + 1.0,

@@ -168,6 +168,8 @@ private:
     static constexpr int kCell = 64;
     static constexpr int kMaxCells = 32;  // larger boxes go to the list every query checks
     static constexpr int kMargin = 8;     // around the boxes of instances that move
+    // Families of at most this many objects find their runs in a cell by binary search.
+    static constexpr std::size_t kLookUpRuns = 4;
 
     template <class Hit>
     Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude,

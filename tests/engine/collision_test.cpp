@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -361,6 +362,63 @@ TEST_F(CollisionTest, SlopeBandPreciseAndBox) {
     EXPECT_NE(collision_circle(10, 4, 4.5, obj_slope, true, false), noone);
 }
 
+// A precise mask sampled at each world pixel's centre, stretched over the shape's box: the
+// rule every shape follows, written out plainly.
+bool sampled(const Shape& sh, int i, int j) {
+    if (i < sh.box.left || i > sh.box.right || j < sh.box.top || j > sh.box.bottom) return false;
+    const SpriteAsset& s = *sh.sprite;
+    const int bw = s.bbox_right - s.bbox_left + 1, bh = s.bbox_bottom - s.bbox_top + 1;
+    const int u =
+        std::clamp(static_cast<int>(std::floor((i + 0.5 - sh.l) / (sh.r - sh.l) * bw)), 0, bw - 1);
+    const int v =
+        std::clamp(static_cast<int>(std::floor((j + 0.5 - sh.t) / (sh.b - sh.t) * bh)), 0, bh - 1);
+    const int col = sh.flip_x ? s.bbox_right - u : s.bbox_left + u;
+    const int row = sh.flip_y ? s.bbox_bottom - v : s.bbox_top + v;
+    return sh.pixels[static_cast<std::size_t>(row) * s.width + col] != 0;
+}
+
+TEST_F(CollisionTest, PreciseMasksCoverTheirSampledPixels) {
+    // An uneven 7 x 5 mask within a 9 x 6 image, so that a column or row taken from the
+    // wrong side shows.
+    SpriteAsset s = box_sprite(9, 6, 3, 2, 1, 0, 7, 4);
+    s.mask_kind = MaskKind::Precise;
+    std::vector<std::uint8_t> m(54, 0);
+    for (int j = 0; j <= 4; ++j) {
+        for (int i = 1; i <= 7; ++i) m[j * 9 + i] = (i * 3 + j * 5 + i * j) % 7 < 3;
+    }
+    s.masks = {m};
+    r.assets.sprites.push_back(s);
+    const int spr = static_cast<int>(r.assets.sprites.size()) - 1;
+    Instance* i = make(obj_zone, 0, 0);
+    i->sprite_index = spr;
+    struct Case {
+        double x, y, xs, ys;
+    };
+    // Unscaled (each axis on its own), mirrored, stretched and shrunk, at whole, half and
+    // other positions, on both sides of 0.
+    const Case cases[] = {
+        {10, 20, 1, 1},     {10.5, 20.5, 1, 1},  {10.49, 19.51, 1, 1}, {-3.5, -7.25, 1, 1},
+        {250.75, 3, -1, 1}, {11, 7.5, 1, -1},    {-0.5, 0.5, -1, -1},  {40, 40, 2, 1},
+        {40.3, 40.6, 1, 3}, {40, 40, -1.5, 0.5}, {5.5, 5.5, 0.75, -2}, {63, 64, 1, 1},
+    };
+    int covered = 0;
+    for (const Case& c : cases) {
+        i->x = c.x, i->y = c.y, i->image_xscale = c.xs, i->image_yscale = c.ys;
+        Shape sh;
+        ASSERT_TRUE(make_shape(r.assets, *i, i->x, i->y, sh));
+        ASSERT_TRUE(sh.precise());
+        for (int y = sh.box.top - 1; y <= sh.box.bottom + 1; ++y) {
+            for (int x = sh.box.left - 1; x <= sh.box.right + 1; ++x) {
+                EXPECT_EQ(sh.covers(x, y), sampled(sh, x, y))
+                    << "at " << c.x << ", " << c.y << " scale " << c.xs << ", " << c.ys
+                    << ": pixel " << x << ", " << y;
+                covered += sh.covers(x, y);
+            }
+        }
+    }
+    EXPECT_GT(covered, 100);
+}
+
 TEST_F(CollisionTest, FirstInListOrderAndWhatIsFound) {
     Instance* a = make(obj_solid, 0, 0);
     Instance* b = make(obj_solidtop, 0, 0);
@@ -584,18 +642,22 @@ TEST_F(CollisionTest, BroadPhaseAgreesUnderChurn) {
             // Several targets over one rectangle, from one gathering: each answer is the
             // single query's, with or without the grid. Among them a target of few
             // instances, an id, one that names nothing and a repeat.
-            const int several[] = {obj_solid,  obj_walker, obj_solidtop, obj_zone, all,
-                                   obj_runner, target,     -1,           obj_solid};
+            // Without `all` among them, the grid looks up the runs of their objects.
+            const std::vector<int> several[] = {{obj_solid, obj_walker, obj_solidtop, obj_zone, all,
+                                                 obj_runner, target, -1, obj_solid},
+                                                {obj_walker, obj_solidtop, obj_zone}};
             const Instance* exclude = q % 2 == 0 ? r.self() : nullptr;
             const bool precise = q % 3 != 0;
-            for (int on = 0; on < 2; ++on) {
-                w.broad_phase = on == 1;
-                Instance* each[std::size(several)];
-                w.rectangles(r, x + 25, y + 9, x, y, several, precise, exclude, each);
-                for (std::size_t k = 0; k < std::size(several); ++k) {
-                    EXPECT_EQ(each[k],
-                              w.rectangle(r, x, y, x + 25, y + 9, several[k], precise, exclude))
-                        << what << " round " << round << " target " << several[k];
+            for (const std::vector<int>& targets : several) {
+                for (int on = 0; on < 2; ++on) {
+                    w.broad_phase = on == 1;
+                    std::vector<Instance*> each(targets.size());
+                    w.rectangles(r, x + 25, y + 9, x, y, targets, precise, exclude, each);
+                    for (std::size_t k = 0; k < targets.size(); ++k) {
+                        EXPECT_EQ(each[k],
+                                  w.rectangle(r, x, y, x + 25, y + 9, targets[k], precise, exclude))
+                            << what << " round " << round << " target " << targets[k];
+                    }
                 }
             }
         }
