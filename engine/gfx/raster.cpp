@@ -493,15 +493,37 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
     }
     F8 ax;
     std::memcpy(&ax, cols.w, sizeof ax);
-    I8 px{};
-    for (int ch = 0; ch < 4; ++ch) {
-        const int shift = 8 * ch;
+    // The bilinear mix of one channel of the four quads.
+    auto mix = [&](F8& out, int shift) {
         const F8 p00 = __builtin_convertvector((q[0] >> shift) & 0xFF, F8);
         const F8 p10 = __builtin_convertvector((q[1] >> shift) & 0xFF, F8);
         const F8 p01 = __builtin_convertvector((q[2] >> shift) & 0xFF, F8);
         const F8 p11 = __builtin_convertvector((q[3] >> shift) & 0xFF, F8);
         const F8 top = p00 + (p10 - p00) * ax, bottom = p01 + (p11 - p01) * ax;
-        const F8 prod = row.tint[ch] * (top + (bottom - top) * row.ay);
+        out = top + (bottom - top) * row.ay;
+    };
+    // Channels equal in every texel (grey and white text, clear black around it) mix
+    // alike, so each is mixed once.
+    auto bytes_differ = [&](std::int32_t mask) {
+        return any_bits((((q[0] >> 8) ^ q[0]) | ((q[1] >> 8) ^ q[1]) | ((q[2] >> 8) ^ q[2]) |
+                         ((q[3] >> 8) ^ q[3])) &
+                        mask);
+    };
+    const bool grey = !bytes_differ(0xFFFF);
+    const bool alpha_too = grey && !bytes_differ(0xFFFFFF);
+    F8 mixed[4];
+    mix(mixed[0], 0);
+    for (int ch = 1; ch < 4; ++ch) {
+        if (ch < 3 ? grey : alpha_too) {
+            mixed[ch] = mixed[0];
+        } else {
+            mix(mixed[ch], 8 * ch);
+        }
+    }
+    I8 px{};
+    for (int ch = 0; ch < 4; ++ch) {
+        const int shift = 8 * ch;
+        const F8 prod = row.tint[ch] * mixed[ch];
         if (ch < 3) {
             F8 c = prod / 255.0f;
             c = c > 0.0f ? c : 0.0f;
