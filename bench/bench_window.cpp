@@ -2,7 +2,7 @@
 // test-room run (bench/test_room_run.h) for 600 frames in real time, after one untimed run
 // for start-up: CPU per frame (the whole process, and the game's own thread), frames that
 // overran their slot and resident memory, next to the frame's time budget; and the same
-// figures for every screen met playing from the game's first room to the first level
+// figures for every screen met playing the whole game from its first room
 // (BM_WindowedScreens). Needs a
 // display, e.g.
 //   xvfb-run -s "-screen 0 1920x1080x24" build-rel/bench_window
@@ -137,17 +137,35 @@ void BM_WindowedFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowedFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The game from its first room along tests/replays/front_to_level1.keys (disclaimer, title,
-// loading screen, file select, star select, the first level), in the same window and
-// settings: for every screen it passes, CPU per frame (the whole process), next to a plain
-// copy of the same picture to the window's size timed in the same run (`x_copy_`), frames
-// that overran their slot, those after the screen's first second (`late_`), and resident
-// memory. The level's figures stop after 600 frames.
+// The stretches of tests/replays/whole_game.keys played in real time and drawn (its
+// comments give the steps the rooms start at): the front end with the first 600 frames of
+// rm_level1, then 600 frames from the start of each other level room. The steps between
+// are played as `tarnwick --headless` plays them, undrawn and as fast as they go, in the
+// same game and window.
+struct Stretch {
+    long first, last;  // steps, from 1
+    int room;          // the room the first step runs in
+};
+constexpr long kScreenFrames = 600;
+constexpr Stretch kStretches[] = {
+    {1, 1934 + kScreenFrames - 1, game::rm_logo},
+    {7298, 7298 + kScreenFrames - 1, game::rm_level1_c},  // mission 1's cave
+    {14405, 14405 + kScreenFrames - 1, game::rm_level2},
+    {15612, 15612 + kScreenFrames - 1, game::rm_level2_c},
+    {18256, 18256 + kScreenFrames - 1, game::rm_level2_e},
+};
+
+// The game from its first room along tests/replays/whole_game.keys (disclaimer, logo, title,
+// loading screen, file select, star select and every level room: see kStretches), in the
+// same window and settings: for every screen it passes, CPU per frame (the whole process),
+// next to a plain copy of the same picture to the window's size timed in the same run
+// (`x_copy_`), frames that overran their slot, those after the screen's first second
+// (`late_`) and the CPU of the dearest of those (`worst_ms_`), and resident memory.
 void BM_WindowedScreens(benchmark::State& state) {
     if (!has_display(state)) return;
     std::vector<engine::ScriptedKey> keys;
     std::string error;
-    const fs::path script = fs::path(TARNWICK_SOURCE_DIR) / "tests/replays/front_to_level1.keys";
+    const fs::path script = fs::path(TARNWICK_SOURCE_DIR) / "tests/replays/whole_game.keys";
     if (!engine::read_input_script(script.string(), keys, error)) {
         state.SkipWithError(error.c_str());
         return;
@@ -157,19 +175,19 @@ void BM_WindowedScreens(benchmark::State& state) {
     install_game(r, "tarnwick_bench_screens");
     bool sound = false;
     if (!open_window(state, r, sound)) return;
+    r.rng.set_fixed_seed(1);  // the replay's seed
     r.start(0);
 
     // A step's figures go to the room it ran in, in the order the rooms are first met.
     struct Screen {
         int room;
         long frames = 0, missed = 0, late = 0;
-        double cpu = 0;
+        double cpu = 0, worst = 0;
         std::vector<double> copies{};  // seconds of thread CPU per copy
     };
     std::vector<Screen> screens;
-    constexpr long kSteps = 2700, kLevelFrames = 600, kFirstSecond = 60;
+    constexpr long kFirstSecond = 60;
     engine::Image window_copy;
-    std::vector<int> cols;
     // The baseline: the shown picture scaled plainly to the window, as presenting it costs
     // without the filter.
     auto time_copy = [&] {
@@ -183,35 +201,60 @@ void BM_WindowedScreens(benchmark::State& state) {
     engine::FrameStats stats;
     for (auto _ : state) {
         engine::InputScript input(keys);
-        int room = -1;
-        long missed = 0;
-        std::clock_t c0 = std::clock();
-        engine::PlayOptions options;
-        options.steps = kSteps;
-        options.stats = &stats;
-        options.before_step = [&](engine::Runner& runner, long step) {
-            const std::clock_t now = std::clock();
-            if (room >= 0) {
-                auto it = std::find_if(screens.begin(), screens.end(),
-                                       [&](const Screen& s) { return s.room == room; });
-                if (it == screens.end()) it = screens.insert(screens.end(), Screen{room});
-                Screen& s = *it;
-                if (s.room != game::rm_level1 || s.frames < kLevelFrames) {
+        long step = 0;
+        // Without a sound device nothing would mix: the sounds are mixed after every step as
+        // a device would (and as the headless game does), so that sounds end as they do for
+        // a player.
+        auto next_step = [&](engine::Runner& runner) {
+            if (!sound && step > 0) runner.audio.mix(nullptr, 735);  // 44,100 Hz / 60
+            ++step;
+            input.apply(runner, step);
+        };
+        for (const Stretch& stretch : kStretches) {
+            r.gfx.set_rasterize(false);
+            while (step + 1 < stretch.first && r.running()) {
+                bool quit = false;
+                engine::pump_sdl_events(r, quit);
+                next_step(r);
+                r.step(1e6 / 60);
+            }
+            r.gfx.set_rasterize(true);
+            if (engine::room() != stretch.room) {
+                state.SkipWithError("the replay is not in the room its comments give");
+                return;
+            }
+            int room = -1;
+            long missed = stats.missed;
+            std::clock_t c0 = std::clock();
+            engine::PlayOptions options;
+            options.steps = stretch.last - stretch.first + 1;
+            options.stats = &stats;
+            options.before_step = [&](engine::Runner& runner, long) {
+                const std::clock_t now = std::clock();
+                if (room >= 0) {
+                    auto it = std::find_if(screens.begin(), screens.end(),
+                                           [&](const Screen& s) { return s.room == room; });
+                    if (it == screens.end()) it = screens.insert(screens.end(), Screen{room});
+                    Screen& s = *it;
+                    const double cpu = static_cast<double>(now - c0) / CLOCKS_PER_SEC;
                     ++s.frames;
-                    s.cpu += static_cast<double>(now - c0) / CLOCKS_PER_SEC;
+                    s.cpu += cpu;
                     s.missed += stats.missed - missed;
-                    if (s.frames > kFirstSecond) s.late += stats.missed - missed;
+                    if (s.frames > kFirstSecond) {
+                        s.late += stats.missed - missed;
+                        s.worst = std::max(s.worst, cpu);
+                    }
                     // A copy now and then, outside the frames' own time.
                     if (s.frames % 20 == 1 && r.gfx.shown_frame().width > 0)
                         s.copies.push_back(time_copy());
                 }
-            }
-            missed = stats.missed;
-            room = engine::room();
-            input.apply(runner, step);
-            c0 = std::clock();
-        };
-        engine::play(r, options);
+                missed = stats.missed;
+                room = engine::room();
+                next_step(runner);
+                c0 = std::clock();
+            };
+            engine::play(r, options);
+        }
     }
     for (Screen& s : screens) {
         const std::string n = engine::room_get_name(s.room);
@@ -221,6 +264,7 @@ void BM_WindowedScreens(benchmark::State& state) {
         state.counters["frames_" + n] = static_cast<double>(s.frames);
         state.counters["missed_" + n] = static_cast<double>(s.missed);
         state.counters["late_" + n] = static_cast<double>(s.late);
+        state.counters["worst_ms_" + n] = s.worst * 1000;
         state.counters["cpu_ms_" + n] = cpu_ms;
         state.counters["copy_ms_" + n] = copy_ms;
         state.counters["x_copy_" + n] = copy_ms > 0 ? cpu_ms / copy_ms : 0;

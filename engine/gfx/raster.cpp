@@ -460,12 +460,18 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
         std::memcpy(&q[2], row.bottom + i0[0], sizeof(I8));
         std::memcpy(&q[3], row.bottom + i0[0] + 1, sizeof(I8));
     } else {
-        for (int k = 0; k < 8; ++k) {
-            q[0][k] = static_cast<std::int32_t>(row.top[i0[k]]);
-            q[1][k] = static_cast<std::int32_t>(row.top[i1[k]]);
-            q[2][k] = static_cast<std::int32_t>(row.bottom[i0[k]]);
-            q[3][k] = static_cast<std::int32_t>(row.bottom[i1[k]]);
-        }
+        // Built as whole vectors: lanes stored one by one and read back as a vector would
+        // stall on store forwarding.
+        auto gather = [](I8& out, const std::uint32_t* r, const std::int32_t* c) {
+            out = I8{static_cast<std::int32_t>(r[c[0]]), static_cast<std::int32_t>(r[c[1]]),
+                     static_cast<std::int32_t>(r[c[2]]), static_cast<std::int32_t>(r[c[3]]),
+                     static_cast<std::int32_t>(r[c[4]]), static_cast<std::int32_t>(r[c[5]]),
+                     static_cast<std::int32_t>(r[c[6]]), static_cast<std::int32_t>(r[c[7]])};
+        };
+        gather(q[0], row.top, cols.i0);
+        gather(q[1], row.top, cols.i1);
+        gather(q[2], row.bottom, cols.i0);
+        gather(q[3], row.bottom, cols.i1);
     }
     const I8 any = q[0] | q[1] | q[2] | q[3];
     if (!row.keep_clear) {
@@ -487,15 +493,37 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
     }
     F8 ax;
     std::memcpy(&ax, cols.w, sizeof ax);
-    I8 px{};
-    for (int ch = 0; ch < 4; ++ch) {
-        const int shift = 8 * ch;
+    // The bilinear mix of one channel of the four quads.
+    auto mix = [&](F8& out, int shift) {
         const F8 p00 = __builtin_convertvector((q[0] >> shift) & 0xFF, F8);
         const F8 p10 = __builtin_convertvector((q[1] >> shift) & 0xFF, F8);
         const F8 p01 = __builtin_convertvector((q[2] >> shift) & 0xFF, F8);
         const F8 p11 = __builtin_convertvector((q[3] >> shift) & 0xFF, F8);
         const F8 top = p00 + (p10 - p00) * ax, bottom = p01 + (p11 - p01) * ax;
-        const F8 prod = row.tint[ch] * (top + (bottom - top) * row.ay);
+        out = top + (bottom - top) * row.ay;
+    };
+    // Channels equal in every texel (grey and white text, clear black around it) mix
+    // alike, so each is mixed once.
+    auto bytes_differ = [&](std::int32_t mask) {
+        return any_bits((((q[0] >> 8) ^ q[0]) | ((q[1] >> 8) ^ q[1]) | ((q[2] >> 8) ^ q[2]) |
+                         ((q[3] >> 8) ^ q[3])) &
+                        mask);
+    };
+    const bool grey = !bytes_differ(0xFFFF);
+    const bool alpha_too = grey && !bytes_differ(0xFFFFFF);
+    F8 mixed[4];
+    mix(mixed[0], 0);
+    for (int ch = 1; ch < 4; ++ch) {
+        if (ch < 3 ? grey : alpha_too) {
+            mixed[ch] = mixed[0];
+        } else {
+            mix(mixed[ch], 8 * ch);
+        }
+    }
+    I8 px{};
+    for (int ch = 0; ch < 4; ++ch) {
+        const int shift = 8 * ch;
+        const F8 prod = row.tint[ch] * mixed[ch];
         if (ch < 3) {
             F8 c = prod / 255.0f;
             c = c > 0.0f ? c : 0.0f;
@@ -503,17 +531,18 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
             px |= __builtin_convertvector(c + 0.5f, I8) << shift;
         } else {
             // alpha8 of prod / 255 in double, four at a time.
-            for (int h = 0; h < 2; ++h) {
-                const F4 half_prod{prod[4 * h], prod[4 * h + 1], prod[4 * h + 2], prod[4 * h + 3]};
+            auto alpha4 = [](F4 half_prod) {
                 D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
                 al = al > 0.0 ? al : 0.0;
                 al = al < 1.0 ? al : 1.0;
                 const D4 x = al * 255.0;
                 const I4 i = __builtin_convertvector(x, I4);
                 const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
-                const I4 a8 = (i + __builtin_convertvector(up, I4)) << 24;
-                for (int k = 0; k < 4; ++k) px[4 * h + k] |= a8[k];
-            }
+                return (i + __builtin_convertvector(up, I4)) << 24;
+            };
+            const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
+            const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
+            px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
         }
     }
     if (row.fog)
@@ -548,39 +577,6 @@ template <BlendMode M>
     }
 }
 
-template <BlendMode M>
-[[gnu::noinline]] void linear_row(std::uint32_t* out, const LinearCols& cols, int n,
-                                  const LinearRow& row) {
-    int i = 0;
-    FlatMemo memo;
-    for (; i + 8 <= n; i += 8) {
-        std::uint32_t src[8];
-        switch (linear_sources8(row, {cols.i0 + i, cols.i1 + i, cols.w + i}, src, memo)) {
-            case Block::clear:
-                break;
-            case Block::flat:
-                if (M == BlendMode::Normal && memo.src >> 24 == 255) {
-                    std::fill(out + i, out + i + 8, memo.src);
-                } else {
-                    for (int k = 0; k < 8; ++k) blend_source<M>(out[i + k], memo.src);
-                }
-                break;
-            case Block::varied:
-                for (int k = 0; k < 8; ++k) blend_source<M>(out[i + k], src[k]);
-                break;
-        }
-    }
-    for (; i < n; ++i) {
-        const std::uint32_t q00 = row.top[cols.i0[i]], q10 = row.top[cols.i1[i]];
-        const std::uint32_t q01 = row.bottom[cols.i0[i]], q11 = row.bottom[cols.i1[i]];
-        if (!row.keep_clear && ((q00 | q10 | q01 | q11) >> 24) == 0) continue;
-        const F4 p00 = texel4(q00), p10 = texel4(q10), p01 = texel4(q01), p11 = texel4(q11);
-        const F4 top = p00 + (p10 - p00) * cols.w[i], bottom = p01 + (p11 - p01) * cols.w[i];
-        blend_source<M>(
-            out[i], linear_source(top + (bottom - top) * row.ay, row.tint, row.fog_rgb, row.fog));
-    }
-}
-
 // Blends a row of shaded pixels (shaded_pixel form) like shade_program does. Alpha 0
 // leaves the target as it was in every mode but max, so the other modes blend the row
 // like an untinted texture row (which skips clear texels).
@@ -595,6 +591,34 @@ template <BlendMode M>
     } else {
         texture_row<M, Source::Plain, true>(out, src, nullptr, n,
                                             QuadColour{255, 255, 255, 255, 0, 0, 0});
+    }
+}
+
+// One row of an axis-aligned linear draw: its source pixels, eight at a time, blended like
+// shaded pixels (four at a time). The columns are padded to a whole number of eight (copies
+// of the last), so the end of a row goes through the same eight-wide kernel.
+template <BlendMode M>
+[[gnu::noinline]] void linear_row(std::uint32_t* out, const LinearCols& cols, int n,
+                                  const LinearRow& row) {
+    constexpr int kChunk = 256;
+    std::uint32_t src[kChunk];
+    FlatMemo memo;
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        for (int i = 0; i < m; i += 8) {
+            const int j = start + i;
+            switch (linear_sources8(row, {cols.i0 + j, cols.i1 + j, cols.w + j}, src + i, memo)) {
+                case Block::clear:
+                    std::fill(src + i, src + i + 8, 0u);
+                    break;
+                case Block::flat:
+                    std::fill(src + i, src + i + 8, memo.src);
+                    break;
+                case Block::varied:
+                    break;
+            }
+        }
+        shaded_row<M>(out + start, src, m);
     }
 }
 
@@ -676,6 +700,40 @@ void narrow(double f0, double k, double& lo, double& hi) {
     if (a > b) std::swap(a, b);
     lo = std::max(lo, a - slack);
     hi = std::min(hi, b + slack);
+}
+
+// A box of texels, inclusive; empty when x0 > x1.
+struct TexelBox {
+    int x0, y0, x1, y1;
+};
+
+// The smallest box inside `box` that holds every texel of img that is not clear.
+TexelBox shown_texels(const Image& img, TexelBox box) {
+    auto clear_row = [&](int y) {
+        const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
+        std::uint32_t any = 0;
+        for (int x = box.x0; x <= box.x1; ++x) any |= row[x];
+        return any >> 24 == 0;
+    };
+    while (box.y0 <= box.y1 && clear_row(box.y0)) ++box.y0;
+    if (box.y0 > box.y1) return {0, 0, -1, -1};
+    while (clear_row(box.y1)) --box.y1;
+    int left = box.x1, right = box.x0;
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
+        for (int x = box.x0; x < left; ++x)
+            if (row[x] >> 24 != 0) {
+                left = x;
+                break;
+            }
+        for (int x = box.x1; x > right; --x)
+            if (row[x] >> 24 != 0) {
+                right = x;
+                break;
+            }
+    }
+    // A row that is not clear has a texel that is not, so left <= right.
+    return {left, box.y0, right, box.y1};
 }
 
 // Smooth sampling at one texel per pixel, texel centres on pixel centres, reads every texel
@@ -859,41 +917,69 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
     if (tex != nullptr && mode.linear && mode.shader == nullptr && e1.y == 0 && e2.x == 0 &&
         uniform) {
         const Image& img = *tex->img;
+        const Tint& c = corners[0];
+        const bool keep_clear = mode.blend == BlendMode::Max;
+        if (!keep_clear && !(c.a > 0)) return;
         const double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
-        const auto [c0, c1] = column_run(s_row, dsdx, px0, px1);
+        auto [c0, c1] = column_run(s_row, dsdx, px0, px1);
         if (c0 >= c1) return;
-        const int n = c1 - c0;
+        int n = c1 - c0;
+        // Room for the padding of the last eight.
         constexpr int kSmall = 512;
-        std::int32_t small_i0[kSmall], small_i1[kSmall];
-        float small_w[kSmall];
+        std::int32_t small_i0[kSmall + 8], small_i1[kSmall + 8];
+        float small_w[kSmall + 8];
         std::vector<std::int32_t> big_i;
         std::vector<float> big_w;
         std::int32_t* i0 = small_i0;
         std::int32_t* i1 = small_i1;
         float* w = small_w;
         if (n > kSmall) {
-            big_i.resize(2 * static_cast<std::size_t>(n));
-            big_w.resize(static_cast<std::size_t>(n));
-            i0 = big_i.data(), i1 = big_i.data() + n, w = big_w.data();
+            const auto padded = static_cast<std::size_t>(n + 8);
+            big_i.resize(2 * padded);
+            big_w.resize(padded);
+            i0 = big_i.data(), i1 = big_i.data() + padded, w = big_w.data();
         }
         for (int px = c0; px < c1; ++px) {
             const double s = s_row + dsdx * (px + 0.5);
             const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, mode.repeat, img.width);
             i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
         }
+        // Text and sprites are mostly clear around what they show: a pixel whose four texels
+        // are all clear changes nothing, so rows and columns that read only clear texels are
+        // left out. Taps of a clamped region never wrap, so i0 <= i1 in every column and the
+        // columns that reach the shown texels are one run.
+        TexelBox shown{lox, loy, hix, hiy};
+        if (!keep_clear && !mode.repeat) {
+            shown = shown_texels(img, shown);
+            if (shown.x0 > shown.x1) return;
+            int first = 0, last = n - 1;
+            auto reaches = [&](int k) { return i1[k] >= shown.x0 && i0[k] <= shown.x1; };
+            while (first <= last && !reaches(first)) ++first;
+            while (last >= first && !reaches(last)) --last;
+            if (first > last) return;
+            if (first > 0) {
+                std::copy(i0 + first, i0 + last + 1, i0);
+                std::copy(i1 + first, i1 + last + 1, i1);
+                std::copy(w + first, w + last + 1, w);
+            }
+            c0 += first;
+            n = last - first + 1;
+        }
+        for (int k = n; k < (n + 7) / 8 * 8; ++k)
+            i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
         const LinearCols cols{i0, i1, w};
-        const Tint& c = corners[0];
         LinearRow row{nullptr,
                       nullptr,
                       0,
                       F4{c.r, c.g, c.b, c.a},
                       static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF),
                       mode.fog,
-                      mode.blend == BlendMode::Max};
+                      keep_clear};
         for (int py = py0; py < py1; ++py) {
             const double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
             if (!(t >= 0 && t < 1)) continue;
             const LinearTap ty = linear_tap(tex->v0 + t * dv, loy, hiy, mode.repeat, img.height);
+            if (ty.i1 < shown.y0 || ty.i0 > shown.y1) continue;
             row.top = img.pixels.data() + static_cast<std::size_t>(ty.i0) * img.width;
             row.bottom = img.pixels.data() + static_cast<std::size_t>(ty.i1) * img.width;
             row.ay = ty.w;

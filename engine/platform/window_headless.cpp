@@ -41,6 +41,7 @@ void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::s
     if (frame.width <= 0 || frame.height <= 0 || r.w <= 0 || r.h <= 0) return;
     cols.resize(static_cast<std::size_t>(r.w));
     for (int x = 0; x < r.w; ++x) cols[x] = nearest_source(x, r.w, frame.width);
+    std::vector<std::uint32_t> converted(xrgb ? static_cast<std::size_t>(frame.width) : 0);
     const std::uint32_t* prev = nullptr;
     int prev_sy = -1;
     for (int y = 0; y < r.h; ++y) {
@@ -52,10 +53,12 @@ void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::s
         }
         const std::uint32_t* in = frame.pixels.data() + static_cast<std::size_t>(sy) * frame.width;
         if (xrgb) {
-            for (int x = 0; x < r.w; ++x) out[x] = xrgb_of(in[cols[x]]);
-        } else {
-            for (int x = 0; x < r.w; ++x) out[x] = in[cols[x]];
+            // The source row converted first, many pixels at a time, rather than each scaled
+            // pixel one by one.
+            for (int x = 0; x < frame.width; ++x) converted[x] = xrgb_of(in[x]);
+            in = converted.data();
         }
+        for (int x = 0; x < r.w; ++x) out[x] = in[cols[x]];
         prev = out, prev_sy = sy;
     }
 }

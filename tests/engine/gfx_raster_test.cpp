@@ -3,6 +3,7 @@
 // put down the same pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -124,6 +125,96 @@ TEST(RasterLinear, WideAndOddWidthsMatchTheGeneralPath) {
         const TexRegion region{&tex, 0, 0, 700, 30};
         expect_same_as_general(region, mode, {-0.4, 0.6}, w, 36, Tint{255, 255, 255, 1},
                                ClipRect{0, 0, 96, 40}, "wide");
+    }
+}
+
+// A glyph-like texture: clear margins around a shape of opaque strokes with a soft rim and
+// a texel or two apart, so that rows and columns left out for reading only clear texels
+// border ones that must be drawn.
+// Grey: every channel of a texel alike but the rim's alpha, as in the game's fonts (white
+// strokes, clear black around them).
+Image glyph_texture(bool grey) {
+    Image img(30, 44);
+    for (int y = 9; y < 35; ++y) {
+        for (int x = 4; x < 21; ++x) {
+            if (x < 8 || y < 13 || (x + y) % 6 < 2) img.at(x, y) = grey ? 0xFFFFFFFFu : 0xFFF0FFFFu;
+            if (x == 20 || y == 34) img.at(x, y) = 0x60FFFFFFu;
+            if (grey && x == 12 && y > 20) img.at(x, y) = 0x80808080u;
+        }
+    }
+    img.at(2, 5) = 0x20FFFFFFu;    // a lone texel above and left of the shape
+    img.at(26, 40) = 0xFF0000FFu;  // and one below and right
+    return img;
+}
+
+// Text and sprites with interpolation on: scaled, mirrored and at fractions, by every blend
+// mode, translucent and tinted, clipped, with the drawn texels a part of the texture, and
+// at widths that leave every remainder of eight.
+TEST(RasterLinear, ClearMarginsMatchTheGeneralPath) {
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey" : "coloured");
+        const Image tex = glyph_texture(grey);
+        const Image empty(30, 44);
+        struct Case {
+            const char* what;
+            double sx, sy, ox, oy;
+            BlendMode blend;
+            float alpha;
+            TexRegion region;
+            ClipRect clip;
+        };
+        const ClipRect whole{0, 0, 96, 40}, inner{9, 6, 40, 30};
+        const TexRegion all{&tex, 0, 0, 30, 44}, shape{&tex, 5.5, 10, 19, 30},
+            lone{&tex, 0, 0, 8, 8};
+        const Case cases[] = {
+            {"own size at a fraction", 1, 0.8, 3.37, -2.6, BlendMode::Normal, 1, all, whole},
+            {"zoomed out", 0.937, 0.937, 20.8, 1.3, BlendMode::Normal, 0.9f, all, whole},
+            {"small", 0.31, 0.31, 40.45, 20.15, BlendMode::Normal, 0.5f, all, whole},
+            {"zoomed in", 2.3, 1.1, -11.2, -9.7, BlendMode::Normal, 1, all, whole},
+            {"mirrored", -1.06, 0.9, 60.1, -1.5, BlendMode::Normal, 1, all, whole},
+            {"flipped", 1, -0.9, 7.5, 38.25, BlendMode::Add, 0.75f, all, whole},
+            {"max keeps clear texels", 1.2, 0.85, 2.2, 1.4, BlendMode::Max, 0.6f, all, whole},
+            {"subtract", 0.8, 0.8, 12.9, 3.1, BlendMode::Subtract, 1, all, whole},
+            {"clipped", 1.4, 1, 5.3, -3.3, BlendMode::Normal, 1, all, inner},
+            {"inside the shape", 1.7, 1.3, 1.6, 2.4, BlendMode::Normal, 1, shape, whole},
+            {"only the lone texel", 3.1, 3.1, 10.5, 10.5, BlendMode::Normal, 1, lone, whole},
+        };
+        for (const Case& c : cases) {
+            for (double wider : {0.0, 1.0, 2.0, 3.0, 5.0, 7.0}) {
+                PaintMode mode;
+                mode.linear = true;
+                mode.blend = c.blend;
+                TexRegion region = c.region;
+                region.u1 = std::min(region.u1 + wider, 30.0);
+                const double w = (region.u1 - region.u0) * c.sx, h = (region.v1 - region.v0) * c.sy;
+                expect_same_as_general(region, mode, {c.ox, c.oy}, w, h,
+                                       Tint{230, 240, 255, c.alpha}, c.clip, c.what);
+            }
+        }
+        // Clear texels, or a tint's alpha of nothing: the target as it was in every mode but
+        // max, which the general path draws alike.
+        const TexRegion none{&empty, 0, 0, 30, 44};
+        for (BlendMode blend :
+             {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract, BlendMode::Max}) {
+            for (float alpha : {1.0f, 0.0f, -0.01f}) {
+                for (const TexRegion& region : {none, all}) {
+                    if (region.img == &tex && alpha > 0) continue;
+                    PaintMode mode;
+                    mode.linear = true;
+                    mode.blend = blend;
+                    const Tint t{255, 255, 255, alpha};
+                    const Tint corners[4] = {t, t, t, t};
+                    Image fast = noise_target(4), general = noise_target(4);
+                    fill_quad(fast, whole, mode, {1.5, 1.5}, {30, 0}, {0, 44}, &region, corners);
+                    fill_quad(general, whole, mode, {1.5, 1.5}, {30, 1e-300}, {0, 44}, &region,
+                              corners);
+                    EXPECT_EQ(fast.pixels, general.pixels);
+                    if (blend != BlendMode::Max) {
+                        EXPECT_EQ(fast.pixels, noise_target(4).pixels);
+                    }
+                }
+            }
+        }
     }
 }
 
