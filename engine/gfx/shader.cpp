@@ -1282,7 +1282,7 @@ void palette_step(const DeformStep& d, const BackdropPalette& p, float w, std::s
 }
 
 [[gnu::target("avx512f")]] inline __m512i bounded_texel16(__m512 x, int size, bool repeat) {
-    const __m512i i = _mm512_cvttps_epi32(_mm512_roundscale_ps(x, _MM_FROUND_TO_NEG_INF));
+    const __m512i i = _mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     if (repeat) return _mm512_and_si512(i, _mm512_set1_epi32(size - 1));
     return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()),
                             _mm512_set1_epi32(size - 1));
@@ -1290,40 +1290,38 @@ void palette_step(const DeformStep& d, const BackdropPalette& p, float w, std::s
 
 // The texel column and row that eight and sixteen columns of a bounded step read (the
 // columns' squared sines and positions at q2_x and s_x), by deform_texels' operations.
+// (x * 0.5) * size is x * (size / 2) here: both scale by a power of two, exactly, as a
+// bounded step's sums are 0 or normal numbers of at least 2^-123 in size.
 template <class Deform>
 [[gnu::target("avx2"), gnu::always_inline]] inline void step_texels8(const Deform& d,
                                                                      const float* q2_x,
                                                                      const float* s_x, float q2_y,
                                                                      float s_y, __m256i& ix,
                                                                      __m256i& iy) {
-    const __m256 half = _mm256_set1_ps(0.5f);
     const __m256 r2 = _mm256_add_ps(_mm256_loadu_ps(q2_x), _mm256_set1_ps(q2_y));
     const __m256 a = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(1.0f)));
     const __m256 b = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(2.0f)));
-    const __m256 u = _mm256_mul_ps(
-        _mm256_add_ps(_mm256_set1_ps(d.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a)), half);
-    const __m256 v = _mm256_mul_ps(
-        _mm256_add_ps(_mm256_set1_ps(d.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b)), half);
-    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(static_cast<float>(d.mh))), d.mh, d.repeat);
-    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(static_cast<float>(d.mw))), d.mw, d.repeat);
+    const __m256 u = _mm256_add_ps(_mm256_set1_ps(d.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a));
+    const __m256 v = _mm256_add_ps(_mm256_set1_ps(d.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b));
+    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(0.5f * static_cast<float>(d.mh))), d.mh,
+                        d.repeat);
+    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(0.5f * static_cast<float>(d.mw))), d.mw,
+                        d.repeat);
 }
 
 template <class Deform>
 [[ TARNWICK_NO_CONTRACT gnu::target("avx512f"), gnu::always_inline ]] inline void step_texels16(
     const Deform& d, const float* q2_x, const float* s_x, float q2_y, float s_y, __m512i& ix,
     __m512i& iy) {
-    const __m512 half = _mm512_set1_ps(0.5f);
     const __m512 r2 = _mm512_add_ps(_mm512_loadu_ps(q2_x), _mm512_set1_ps(q2_y));
     const __m512 a = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(1.0f)));
     const __m512 b = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(2.0f)));
-    const __m512 u = _mm512_mul_ps(
-        _mm512_add_ps(_mm512_set1_ps(d.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a)), half);
-    const __m512 v = _mm512_mul_ps(
-        _mm512_add_ps(_mm512_set1_ps(d.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b)), half);
-    iy =
-        bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(static_cast<float>(d.mh))), d.mh, d.repeat);
-    ix =
-        bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(static_cast<float>(d.mw))), d.mw, d.repeat);
+    const __m512 u = _mm512_add_ps(_mm512_set1_ps(d.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a));
+    const __m512 v = _mm512_add_ps(_mm512_set1_ps(d.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b));
+    iy = bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(0.5f * static_cast<float>(d.mh))), d.mh,
+                         d.repeat);
+    ix = bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(0.5f * static_cast<float>(d.mw))), d.mw,
+                         d.repeat);
 }
 
 // deform_texels of a bounded step eight and sixteen columns at a time from column c,
@@ -1393,6 +1391,49 @@ template <bool Grey>
         if constexpr (!Grey) {
             ag = _mm512_add_ps(ag, _mm512_mul_ps(w, vg));
             ab = _mm512_add_ps(ab, _mm512_mul_ps(w, vb));
+        }
+    }
+    _mm512_storeu_ps(r + c, ar);
+    if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
+}
+
+// Byte iy of a 256-byte table in four vectors, in each lane's low byte and zeros above.
+// high: the lanes whose iy has bit 7 set.
+[[gnu::target("avx512f,avx512vbmi"), gnu::always_inline]] inline __m512i row_byte(
+    __m512i iy, const __m512i (&table)[4], __mmask16 high) {
+    const __m512i lo = _mm512_permutex2var_epi8(table[0], iy, table[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(table[2], iy, table[3]);
+    return _mm512_and_si512(_mm512_mask_blend_epi32(high, lo, hi), _mm512_set1_epi32(0xFF));
+}
+
+// backdrop_sums of the 16 columns from c over a map with spans: each read is inside its
+// row's run or not, which the rows' first and last columns held in registers tell.
+template <bool Grey>
+[[TARNWICK_NO_CONTRACT gnu::target("avx512f,avx512vbmi")]] void span_sums16(
+    const DeformRow& d, const BackdropPalette& p, const float* weight, std::size_t c, float* r,
+    float* g, float* b) {
+    __m512i first[4], last[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        first[k] = _mm512_loadu_si512(p.first.data() + 64 * k);
+        last[k] = _mm512_loadu_si512(p.last.data() + 64 * k);
+    }
+    const __m512 in_r = _mm512_set1_ps(p.r[p.inner]), out_r = _mm512_set1_ps(p.r[p.outer]),
+                 in_g = _mm512_set1_ps(p.g[p.inner]), out_g = _mm512_set1_ps(p.g[p.outer]),
+                 in_b = _mm512_set1_ps(p.b[p.inner]), out_b = _mm512_set1_ps(p.b[p.outer]);
+    const __m512i bit7 = _mm512_set1_epi32(0x80);
+    __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
+    for (int i = 0; i < 40; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
+        __m512i ix, iy;
+        step_texels16(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        const __mmask16 high = _mm512_test_epi32_mask(iy, bit7);
+        const __mmask16 in = _mm512_mask_cmple_epi32_mask(
+            _mm512_cmpge_epi32_mask(ix, row_byte(iy, first, high)), ix, row_byte(iy, last, high));
+        const __m512 w = _mm512_set1_ps(weight[i]);
+        ar = _mm512_add_ps(ar, _mm512_mul_ps(w, _mm512_mask_blend_ps(in, out_r, in_r)));
+        if constexpr (!Grey) {
+            ag = _mm512_add_ps(ag, _mm512_mul_ps(w, _mm512_mask_blend_ps(in, out_g, in_g)));
+            ab = _mm512_add_ps(ab, _mm512_mul_ps(w, _mm512_mask_blend_ps(in, out_b, in_b)));
         }
     }
     _mm512_storeu_ps(r + c, ar);
@@ -1469,6 +1510,33 @@ void sampling::backdrop_texels(const DeformStep& d, std::size_t n, std::int32_t*
     deform_texels(d, c, n, idx);
 }
 
+namespace {
+
+// p's spans of a width x height map whose entries are set; false when it has none.
+bool backdrop_spans(BackdropPalette& p, std::size_t width, std::size_t height) {
+    if (width > 256 || height > 256) return false;
+    // The outer entry is the first texel's; the inner one the first other entry met.
+    p.outer = p.entry[0];
+    int inner = -1;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = p.entry.data() + y * width;
+        int first = -1, last = -1;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (row[x] == p.outer) continue;
+            if (inner < 0) inner = row[x];
+            if (row[x] != inner || (last >= 0 && last != static_cast<int>(x) - 1)) return false;
+            if (first < 0) first = static_cast<int>(x);
+            last = static_cast<int>(x);
+        }
+        p.first[y] = static_cast<std::uint8_t>(first < 0 ? 255 : first);
+        p.last[y] = static_cast<std::uint8_t>(first < 0 ? 0 : last);
+    }
+    p.inner = static_cast<std::uint8_t>(inner < 0 ? p.outer : inner);
+    return true;
+}
+
+}  // namespace
+
 bool sampling::backdrop_palette(std::span<const std::array<float, 4>> texels, int w, int h,
                                 BackdropPalette& p) {
     const std::size_t n = texels.size(), width = static_cast<std::size_t>(std::max(w, 0));
@@ -1488,8 +1556,9 @@ bool sampling::backdrop_palette(std::span<const std::array<float, 4>> texels, in
     }
     p.grey = true;
     for (std::size_t e = 0; e < size; ++e) p.grey = p.grey && p.r[e] == p.g[e] && p.r[e] == p.b[e];
-    // Reach: 1 next to another entry, then one more per step away, forwards and backwards.
     const std::size_t height = n / width;
+    p.spans = backdrop_spans(p, width, height);
+    // Reach: 1 next to another entry, then one more per step away, forwards and backwards.
     p.reach.assign(n, 255);
     auto at = [&](std::size_t x, std::size_t y) { return y * width + x; };
     for (std::size_t y = 0; y < height; ++y) {
@@ -1533,9 +1602,12 @@ void sampling::backdrop_sums(const DeformRow& d, const BackdropPalette& p,
     std::size_t c = 0;
     static const bool avx512 = __builtin_cpu_supports("avx512f");
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
     int lanes = 0;
     PaletteSums sums = nullptr;
-    if (avx512 && widest >= 16) {
+    if (avx512 && vbmi && widest >= 16 && p.spans) {
+        lanes = 16, sums = p.grey ? span_sums16<true> : span_sums16<false>;
+    } else if (avx512 && widest >= 16) {
         lanes = 16, sums = p.grey ? palette_sums16<true> : palette_sums16<false>;
     } else if (avx2 && widest >= 8) {
         lanes = 8, sums = p.grey ? palette_sums8<true> : palette_sums8<false>;
@@ -1638,6 +1710,17 @@ private:
     BackdropPalette palette_;
     bool few_ = false;
 };
+
+// The backdrop's colours of n pixels of a row from their sums (in place) and positions.
+TARNWICK_VECTOR_CLONES void backdrop_colours(const float* __restrict px, float py, std::size_t n,
+                                             float* __restrict r, float* __restrict g,
+                                             float* __restrict b, float* __restrict a) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py * py);
+        r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
+        a[c] = 1.0f;
+    }
+}
 
 struct RadialBackdrop final : Kernel {
     static constexpr int kSteps = 40;
@@ -1770,11 +1853,7 @@ struct RadialBackdrop final : Kernel {
                        // The colours as planes (the reads are done with fu), packed eight at a
                        // time.
                        float* a = fu;
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
-                           r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
-                           a[c] = 1.0f;
-                       }
+                       backdrop_colours(px.data(), py[j], nx, r, g, b, a);
                        pack_row({r, g, b, a}, nx, row);
                    });
     }
@@ -1783,14 +1862,20 @@ struct RadialBackdrop final : Kernel {
     mutable SmoothMap smooth_;
 
     // Whether every step's read lands well within float's exact integers (positions and
-    // sines finite, |x| < 2^22 texels), where floor needs no guard.
+    // sines finite, |x| < 2^22 texels), where floor needs no guard, and the positions and
+    // constant sines are 0 or not tiny (the vectors' scaling is exact).
     static bool bounded(std::span<const float> sx, std::span<const float> qx,
                         std::span<const float> sy, std::span<const float> qy, float st, float s6,
                         const Image& map) {
-        bool finite = std::isfinite(st) && std::isfinite(s6);
+        // Sums of products of tiny numbers could be subnormal, where halving rounds.
+        auto tiny = [](float x) { return x != 0 && std::abs(x) < 0x1p-100f; };
+        bool finite = std::isfinite(st) && std::isfinite(s6) && !tiny(st) && !tiny(s6);
         float reach = 0;
         for (std::span<const float> a : {sx, sy, qx, qy}) {
             for (float x : a) finite = finite && std::isfinite(x);
+        }
+        for (std::span<const float> a : {sx, sy}) {
+            for (float x : a) finite = finite && !tiny(x);
         }
         for (std::span<const float> a : {sx, sy}) {
             for (float x : a) reach = std::max(reach, std::abs(x));
