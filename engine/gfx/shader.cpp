@@ -1397,44 +1397,56 @@ template <bool Grey>
     if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
 }
 
-// Byte iy of a 256-byte table in four vectors, in each lane's low byte and zeros above.
-// high: the lanes whose iy has bit 7 set.
-[[gnu::target("avx512f,avx512vbmi"), gnu::always_inline]] inline __m512i row_byte(
-    __m512i iy, const __m512i (&table)[4], __mmask16 high) {
-    const __m512i lo = _mm512_permutex2var_epi8(table[0], iy, table[1]);
-    const __m512i hi = _mm512_permutex2var_epi8(table[2], iy, table[3]);
-    return _mm512_and_si512(_mm512_mask_blend_epi32(high, lo, hi), _mm512_set1_epi32(0xFF));
+// Byte iy (0..255) of a 256-byte table in four vectors, in each lane's low byte and zeros
+// above. low, high: the low bytes of the lanes whose iy is below 128, and the others'.
+[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline __m512i row_byte(
+    __m512i iy, const __m512i (&table)[4], __mmask64 low, __mmask64 high) {
+    return _mm512_or_si512(_mm512_maskz_permutex2var_epi8(low, table[0], iy, table[1]),
+                           _mm512_maskz_permutex2var_epi8(high, table[2], iy, table[3]));
 }
+
+// Each step's weight times the inner and the outer entry's channels: what a read adds.
+struct SpanSteps {
+    std::array<std::array<float, 40>, 3> in, out;
+    SpanSteps(const BackdropPalette& p, const float* weight) {
+        const std::array<float, BackdropPalette::kMax>* channels[] = {&p.r, &p.g, &p.b};
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            for (std::size_t i = 0; i < 40; ++i) {
+                in[ch][i] = weight[i] * (*channels[ch])[p.inner];
+                out[ch][i] = weight[i] * (*channels[ch])[p.outer];
+            }
+        }
+    }
+};
 
 // backdrop_sums of the 16 columns from c over a map with spans: each read is inside its
 // row's run or not, which the rows' first and last columns held in registers tell.
 template <bool Grey>
-[[TARNWICK_NO_CONTRACT gnu::target("avx512f,avx512vbmi")]] void span_sums16(
-    const DeformRow& d, const BackdropPalette& p, const float* weight, std::size_t c, float* r,
+[[TARNWICK_NO_CONTRACT gnu::target("avx512f,avx512bw,avx512vbmi")]] void span_sums16(
+    const DeformRow& d, const BackdropPalette& p, const SpanSteps& steps, std::size_t c, float* r,
     float* g, float* b) {
     __m512i first[4], last[4];
     for (std::size_t k = 0; k < 4; ++k) {
         first[k] = _mm512_loadu_si512(p.first.data() + 64 * k);
         last[k] = _mm512_loadu_si512(p.last.data() + 64 * k);
     }
-    const __m512 in_r = _mm512_set1_ps(p.r[p.inner]), out_r = _mm512_set1_ps(p.r[p.outer]),
-                 in_g = _mm512_set1_ps(p.g[p.inner]), out_g = _mm512_set1_ps(p.g[p.outer]),
-                 in_b = _mm512_set1_ps(p.b[p.inner]), out_b = _mm512_set1_ps(p.b[p.outer]);
-    const __m512i bit7 = _mm512_set1_epi32(0x80);
+    const __mmask64 low_bytes = 0x1111111111111111ull;
     __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
-    for (int i = 0; i < 40; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::size_t at = i * d.stride + c;
         __m512i ix, iy;
         step_texels16(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
-        const __mmask16 high = _mm512_test_epi32_mask(iy, bit7);
+        // iy is below 256: bit 7 of its low byte is the only one set.
+        const __mmask64 high = _mm512_movepi8_mask(iy), low = _kandn_mask64(high, low_bytes);
         const __mmask16 in = _mm512_mask_cmple_epi32_mask(
-            _mm512_cmpge_epi32_mask(ix, row_byte(iy, first, high)), ix, row_byte(iy, last, high));
-        const __m512 w = _mm512_set1_ps(weight[i]);
-        ar = _mm512_add_ps(ar, _mm512_mul_ps(w, _mm512_mask_blend_ps(in, out_r, in_r)));
-        if constexpr (!Grey) {
-            ag = _mm512_add_ps(ag, _mm512_mul_ps(w, _mm512_mask_blend_ps(in, out_g, in_g)));
-            ab = _mm512_add_ps(ab, _mm512_mul_ps(w, _mm512_mask_blend_ps(in, out_b, in_b)));
-        }
+            _mm512_cmpge_epi32_mask(ix, row_byte(iy, first, low, high)), ix,
+            row_byte(iy, last, low, high));
+        auto add = [&](__m512 sum, std::size_t ch) {
+            return _mm512_add_ps(sum, _mm512_mask_blend_ps(in, _mm512_set1_ps(steps.out[ch][i]),
+                                                           _mm512_set1_ps(steps.in[ch][i])));
+        };
+        ar = add(ar, 0);
+        if constexpr (!Grey) ag = add(ag, 1), ab = add(ab, 2);
     }
     _mm512_storeu_ps(r + c, ar);
     if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
@@ -1602,19 +1614,31 @@ void sampling::backdrop_sums(const DeformRow& d, const BackdropPalette& p,
     std::size_t c = 0;
     static const bool avx512 = __builtin_cpu_supports("avx512f");
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    static const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+    static const bool vbmi =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     int lanes = 0;
     PaletteSums sums = nullptr;
+    std::optional<SpanSteps> steps;
     if (avx512 && vbmi && widest >= 16 && p.spans) {
-        lanes = 16, sums = p.grey ? span_sums16<true> : span_sums16<false>;
+        steps.emplace(p, weight.data());
+        lanes = 16;
     } else if (avx512 && widest >= 16) {
         lanes = 16, sums = p.grey ? palette_sums16<true> : palette_sums16<false>;
     } else if (avx2 && widest >= 8) {
         lanes = 8, sums = p.grey ? palette_sums8<true> : palette_sums8<false>;
     }
-    if (sums != nullptr) {
+    auto run = [&](const DeformRow& row, std::size_t at, float* rr, float* gg, float* bb) {
+        if (!steps) {
+            sums(row, p, weight.data(), at, rr, gg, bb);
+        } else if (p.grey) {
+            span_sums16<true>(row, p, *steps, at, rr, gg, bb);
+        } else {
+            span_sums16<false>(row, p, *steps, at, rr, gg, bb);
+        }
+    };
+    if (lanes > 0) {
         const std::size_t w = static_cast<std::size_t>(lanes);
-        for (; c + w <= n; c += w) sums(d, p, weight.data(), c, r, g, b);
+        for (; c + w <= n; c += w) run(d, c, r, g, b);
         if (c < n) {
             // The last columns through a zero-padded copy of their steps: a zero position
             // and sine read within bounds.
@@ -1627,7 +1651,7 @@ void sampling::backdrop_sums(const DeformRow& d, const BackdropPalette& p,
             }
             DeformRow tail = d;
             tail.q2_x = q2, tail.s_x = s, tail.stride = w;
-            sums(tail, p, weight.data(), 0, tr, tg, tb);
+            run(tail, 0, tr, tg, tb);
             std::copy_n(tr, m, r + c);
             if (!p.grey) std::copy_n(tg, m, g + c), std::copy_n(tb, m, b + c);
         }
