@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -1735,6 +1736,38 @@ private:
     bool few_ = false;
 };
 
+// Values below this size, but not 0, make the backdrop's vectors give way to its plain
+// arithmetic.
+constexpr float kTiny = 0x1p-100f;
+
+// The largest size among n values, and whether one is not finite or is smaller than `tiny`
+// but not 0 (odd).
+struct Sizes {
+    float largest = 0;
+    bool odd = false;
+};
+TARNWICK_VECTOR_CLONES Sizes sizes_of(const float* x, std::size_t n, float tiny) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    F8 largest{};
+    I8 odd{};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        F8 v;
+        std::memcpy(&v, x + i, sizeof v);
+        const F8 a = v < 0 ? -v : v;
+        largest = a > largest ? a : largest;
+        odd |= ~(a <= kMax) | ((a != 0) & (a < tiny));
+    }
+    Sizes s;
+    for (int l = 0; l < 8; ++l) s.largest = std::max(s.largest, largest[l]), s.odd |= odd[l] != 0;
+    for (; i < n; ++i) {
+        const float a = std::abs(x[i]);
+        s.largest = std::max(s.largest, a);
+        s.odd |= !(a <= kMax) || (a != 0 && a < tiny);
+    }
+    return s;
+}
+
 // The backdrop's colours of n pixels of a row from their sums (in place) and positions.
 TARNWICK_VECTOR_CLONES void backdrop_colours(const float* __restrict px, float py, std::size_t n,
                                              float* __restrict r, float* __restrict g,
@@ -1892,17 +1925,14 @@ struct RadialBackdrop final : Kernel {
                         std::span<const float> sy, std::span<const float> qy, float st, float s6,
                         const Image& map) {
         // Sums of products of tiny numbers could be subnormal, where halving rounds.
-        auto tiny = [](float x) { return x != 0 && std::abs(x) < 0x1p-100f; };
+        auto tiny = [](float x) { return x != 0 && std::abs(x) < kTiny; };
         bool finite = std::isfinite(st) && std::isfinite(s6) && !tiny(st) && !tiny(s6);
         float reach = 0;
         for (std::span<const float> a : {sx, sy, qx, qy}) {
-            for (float x : a) finite = finite && std::isfinite(x);
-        }
-        for (std::span<const float> a : {sx, sy}) {
-            for (float x : a) finite = finite && !tiny(x);
-        }
-        for (std::span<const float> a : {sx, sy}) {
-            for (float x : a) reach = std::max(reach, std::abs(x));
+            const bool position = a.data() == sx.data() || a.data() == sy.data();
+            const Sizes s = sizes_of(a.data(), a.size(), position ? kTiny : 0.0f);
+            finite = finite && !s.odd;
+            if (position) reach = std::max(reach, s.largest);
         }
         // sqrt(r2 + 1) and sqrt(r2 + 2) stay below 2.01 for sines within 1.
         const double size = std::max(map.width, map.height);

@@ -367,12 +367,14 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
 TEST_F(GridTest, BackdropsWithExtremeUniformsMatchThePixelKernels) {
     Image map = noise(16, 16, 22);
     const double inf = std::numeric_limits<double>::infinity();
-    // A time of -1e-45 puts the sum of the middle column's reads at -2^-149, whose half
-    // rounds to -0 (texel 0, not the last).
+    // Sums of the reads at -2^-149, whose half rounds to -0 (texel 0, not the last): a time
+    // of -1e-45 in the middle column; a time of 0 and a width of 25 * 2^-149, where column 3's
+    // last step is at -2^-149.
     struct Case {
         double time, res_x, res_y;
-    } cases[] = {{0.37, 426, 240}, {0.37, 1e9, 1}, {0.37, 3e5, 1}, {1e30, 426, 240},
-                 {inf, 426, 240},  {0.37, inf, 1}, {0.37, 0, 0},   {-1e-45, 426, 240}};
+    } cases[] = {{0.37, 426, 240}, {0.37, 1e9, 1},     {0.37, 3e5, 1},
+                 {1e30, 426, 240}, {inf, 426, 240},    {0.37, inf, 1},
+                 {0.37, 0, 0},     {-1e-45, 426, 240}, {0, std::ldexp(25.0, -149), 1}};
     for (int shader : {kernel_radial_backdrop, kernel_tunnel}) {
         for (const Case& c : cases) {
             for (bool repeat : {true, false}) {
