@@ -1289,12 +1289,27 @@ void palette_step(const DeformStep& d, const BackdropPalette& p, float w, std::s
                             _mm512_set1_epi32(size - 1));
 }
 
+// What the vectors take of a step: its constant sines, the map's size and half of it.
+struct StepScale {
+    float st, s6, half_w, half_h;
+    int mw, mh;
+    bool repeat;
+    template <class Deform>
+    explicit StepScale(const Deform& d)
+        : st(d.st),
+          s6(d.s6),
+          half_w(0.5f * static_cast<float>(d.mw)),
+          half_h(0.5f * static_cast<float>(d.mh)),
+          mw(d.mw),
+          mh(d.mh),
+          repeat(d.repeat) {}
+};
+
 // The texel column and row that eight and sixteen columns of a bounded step read (the
 // columns' squared sines and positions at q2_x and s_x), by deform_texels' operations.
 // (x * 0.5) * size is x * (size / 2) here: both scale by a power of two, exactly, as a
 // bounded step's sums are 0 or normal numbers of at least 2^-123 in size.
-template <class Deform>
-[[gnu::target("avx2"), gnu::always_inline]] inline void step_texels8(const Deform& d,
+[[gnu::target("avx2"), gnu::always_inline]] inline void step_texels8(const StepScale& k,
                                                                      const float* q2_x,
                                                                      const float* s_x, float q2_y,
                                                                      float s_y, __m256i& ix,
@@ -1302,27 +1317,22 @@ template <class Deform>
     const __m256 r2 = _mm256_add_ps(_mm256_loadu_ps(q2_x), _mm256_set1_ps(q2_y));
     const __m256 a = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(1.0f)));
     const __m256 b = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(2.0f)));
-    const __m256 u = _mm256_add_ps(_mm256_set1_ps(d.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a));
-    const __m256 v = _mm256_add_ps(_mm256_set1_ps(d.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b));
-    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(0.5f * static_cast<float>(d.mh))), d.mh,
-                        d.repeat);
-    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(0.5f * static_cast<float>(d.mw))), d.mw,
-                        d.repeat);
+    const __m256 u = _mm256_add_ps(_mm256_set1_ps(k.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a));
+    const __m256 v = _mm256_add_ps(_mm256_set1_ps(k.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b));
+    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(k.half_h)), k.mh, k.repeat);
+    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(k.half_w)), k.mw, k.repeat);
 }
 
-template <class Deform>
 [[ TARNWICK_NO_CONTRACT gnu::target("avx512f"), gnu::always_inline ]] inline void step_texels16(
-    const Deform& d, const float* q2_x, const float* s_x, float q2_y, float s_y, __m512i& ix,
+    const StepScale& k, const float* q2_x, const float* s_x, float q2_y, float s_y, __m512i& ix,
     __m512i& iy) {
     const __m512 r2 = _mm512_add_ps(_mm512_loadu_ps(q2_x), _mm512_set1_ps(q2_y));
     const __m512 a = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(1.0f)));
     const __m512 b = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(2.0f)));
-    const __m512 u = _mm512_add_ps(_mm512_set1_ps(d.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a));
-    const __m512 v = _mm512_add_ps(_mm512_set1_ps(d.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b));
-    iy = bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(0.5f * static_cast<float>(d.mh))), d.mh,
-                         d.repeat);
-    ix = bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(0.5f * static_cast<float>(d.mw))), d.mw,
-                         d.repeat);
+    const __m512 u = _mm512_add_ps(_mm512_set1_ps(k.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a));
+    const __m512 v = _mm512_add_ps(_mm512_set1_ps(k.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b));
+    iy = bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(k.half_h)), k.mh, k.repeat);
+    ix = bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(k.half_w)), k.mw, k.repeat);
 }
 
 // deform_texels of a bounded step eight and sixteen columns at a time from column c,
@@ -1330,9 +1340,10 @@ template <class Deform>
 [[gnu::target("avx2")]] std::size_t bounded_texels8(const DeformStep& d, std::size_t c,
                                                     std::size_t n, std::int32_t* idx) {
     const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
+    const StepScale k(d);
     for (; c + 8 <= n; c += 8) {
         __m256i ix, iy;
-        step_texels8(d, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
+        step_texels8(k, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + c),
                             _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix));
     }
@@ -1344,9 +1355,10 @@ template <class Deform>
                                                                              std::size_t n,
                                                                              std::int32_t* idx) {
     const unsigned shift = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(d.mw)));
+    const StepScale k(d);
     for (; c + 16 <= n; c += 16) {
         __m512i ix, iy;
-        step_texels16(d, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
+        step_texels16(k, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
         _mm512_storeu_si512(idx + c, _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix));
     }
     return c;
@@ -1367,10 +1379,11 @@ template <bool Grey>
     const __m512 pr = _mm512_loadu_ps(p.r.data()), pg = _mm512_loadu_ps(p.g.data()),
                  pb = _mm512_loadu_ps(p.b.data());
     __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
+    const StepScale k(d);
     for (int i = 0; i < 40; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
         __m512i ix, iy;
-        step_texels16(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        step_texels16(k, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
         const __m512i idx = _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix);
         const int t0 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(idx, 2));
         const __m512i near = _mm512_set1_epi32(p.reach[static_cast<std::size_t>(t0)]);
@@ -1433,10 +1446,11 @@ template <bool Grey>
     }
     const __mmask64 low_bytes = 0x1111111111111111ull;
     __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
+    const StepScale k(d);
     for (std::size_t i = 0; i < 40; ++i) {
         const std::size_t at = i * d.stride + c;
         __m512i ix, iy;
-        step_texels16(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        step_texels16(k, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
         // iy is below 256: bit 7 of its low byte is the only one set.
         const __mmask64 high = _mm512_movepi8_mask(iy), low = _kandn_mask64(high, low_bytes);
         const __mmask16 in = _mm512_mask_cmple_epi32_mask(
@@ -1470,10 +1484,11 @@ template <bool Grey>
                  pb0 = _mm256_loadu_ps(p.b.data()), pb1 = _mm256_loadu_ps(p.b.data() + 8);
     const auto* entries = reinterpret_cast<const int*>(p.entry.data());
     __m256 ar = _mm256_setzero_ps(), ag = ar, ab = ar;
+    const StepScale k(d);
     for (int i = 0; i < 40; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
         __m256i ix, iy;
-        step_texels8(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        step_texels8(k, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
         const __m256i idx = _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix);
         const int t0 = _mm_cvtsi128_si32(_mm256_extracti128_si256(idx, 1));
         const __m256i near = _mm256_set1_epi32(p.reach[static_cast<std::size_t>(t0)]);
