@@ -32,6 +32,18 @@ Image noise(int w, int h, unsigned seed, bool opaque = false) {
     return img;
 }
 
+// A map of two colours, as the game's backdrop map is: a disc of `inner` on `outer`, whose
+// rows each hold one run of the disc (or none); r: the disc's radius in texels.
+Image disc(int w, int h, double r, std::uint32_t inner, std::uint32_t outer) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.at(x, y) = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < r ? inner : outer;
+        }
+    }
+    return img;
+}
+
 // Collects the rows of a grid into a picture.
 struct Collect final : ShadedRows {
     Image img;
@@ -343,9 +355,11 @@ TEST(XbrUpscale, ColourAndTransparencyApplyToEachPlacedTexel) {
 }
 
 TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
-    Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
+    // Noise, and two colours as the star select's map (read by its row's run when nearest).
+    const Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
+    const Image two = disc(64, 32, 13, 0xFFFFFFFFu, 0xFF000000u);
     for (int shader : {kernel_tunnel, kernel_radial_backdrop}) {
-        for (const Image* map : {&square, &odd}) {
+        for (const Image* map : {&square, &odd, &two}) {
             for (bool linear : {false, true}) {
                 for (bool repeat : {true, false}) {
                     SCOPED_TRACE(testing::Message()
@@ -459,18 +473,6 @@ Image rings(int w, int h, int colours, bool grey) {
             const auto k = static_cast<std::uint32_t>(static_cast<int>(d / 5) % colours);
             const std::uint32_t v = 255 - k * 250 / static_cast<std::uint32_t>(colours);
             img.at(x, y) = 0xFF000000u | v | (grey ? v << 8 | v << 16 : (255 - v) << 8 | k << 16);
-        }
-    }
-    return img;
-}
-
-// A map of two colours, as the game's backdrop map is: a disc of `inner` on `outer`, whose
-// rows each hold one run of the disc (or none); r: the disc's radius in texels.
-Image disc(int w, int h, double r, std::uint32_t inner, std::uint32_t outer) {
-    Image img(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            img.at(x, y) = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < r ? inner : outer;
         }
     }
     return img;
