@@ -115,7 +115,8 @@ std::vector<Run> runs_of(std::size_t n, F&& texel) {
 
 // One step of the radial backdrop along a row: the columns' squared sines and positions,
 // the row's, the two constant sines and the power-of-two map's size. Bounded: every
-// position and sine finite and every read within 2^22 texels (checked once per picture).
+// position and sine finite, every read within 2^22 texels, and every position and the two
+// constant sines 0 or at least 2^-100 in size (checked once per picture).
 struct DeformStep {
     const float* q2_x;
     const float* s_x;
@@ -140,10 +141,16 @@ struct BackdropPalette {
     std::vector<std::uint8_t> reach;
     std::array<float, kMax> r{}, g{}, b{};
     bool grey = false;  // every entry's three channels are equal
+    // A map of at most 256 x 256 texels and two entries, where each row's texels of the
+    // second (`inner`) lie in one run: the run's first and last column per row (first above
+    // last where the row has none), so that a read's entry is two comparisons.
+    bool spans = false;
+    std::uint8_t outer = 0, inner = 0;
+    std::array<std::uint8_t, 256> first{}, last{};
 };
 
-// p made from the smoothstepped channels of a w x h map's texels; false when they have more
-// than 16 colours.
+// p made from the smoothstepped channels of a w x h map's texels, with its spans where it
+// has them; false when they have more than 16 colours.
 bool backdrop_palette(std::span<const std::array<float, 4>> texels, int w, int h,
                       BackdropPalette& p);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
@@ -1282,48 +1283,56 @@ void palette_step(const DeformStep& d, const BackdropPalette& p, float w, std::s
 }
 
 [[gnu::target("avx512f")]] inline __m512i bounded_texel16(__m512 x, int size, bool repeat) {
-    const __m512i i = _mm512_cvttps_epi32(_mm512_roundscale_ps(x, _MM_FROUND_TO_NEG_INF));
+    const __m512i i = _mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     if (repeat) return _mm512_and_si512(i, _mm512_set1_epi32(size - 1));
     return _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()),
                             _mm512_set1_epi32(size - 1));
 }
 
+// What the vectors take of a step: its constant sines, the map's size and half of it.
+struct StepScale {
+    float st, s6, half_w, half_h;
+    int mw, mh;
+    bool repeat;
+    template <class Deform>
+    explicit StepScale(const Deform& d)
+        : st(d.st),
+          s6(d.s6),
+          half_w(0.5f * static_cast<float>(d.mw)),
+          half_h(0.5f * static_cast<float>(d.mh)),
+          mw(d.mw),
+          mh(d.mh),
+          repeat(d.repeat) {}
+};
+
 // The texel column and row that eight and sixteen columns of a bounded step read (the
 // columns' squared sines and positions at q2_x and s_x), by deform_texels' operations.
-template <class Deform>
-[[gnu::target("avx2"), gnu::always_inline]] inline void step_texels8(const Deform& d,
+// (x * 0.5) * size is x * (size / 2) here: both scale by a power of two, exactly, as a
+// bounded step's sums are 0 or normal numbers of at least 2^-123 in size.
+[[gnu::target("avx2"), gnu::always_inline]] inline void step_texels8(const StepScale& k,
                                                                      const float* q2_x,
                                                                      const float* s_x, float q2_y,
                                                                      float s_y, __m256i& ix,
                                                                      __m256i& iy) {
-    const __m256 half = _mm256_set1_ps(0.5f);
     const __m256 r2 = _mm256_add_ps(_mm256_loadu_ps(q2_x), _mm256_set1_ps(q2_y));
     const __m256 a = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(1.0f)));
     const __m256 b = _mm256_sqrt_ps(_mm256_add_ps(r2, _mm256_set1_ps(2.0f)));
-    const __m256 u = _mm256_mul_ps(
-        _mm256_add_ps(_mm256_set1_ps(d.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a)), half);
-    const __m256 v = _mm256_mul_ps(
-        _mm256_add_ps(_mm256_set1_ps(d.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b)), half);
-    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(static_cast<float>(d.mh))), d.mh, d.repeat);
-    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(static_cast<float>(d.mw))), d.mw, d.repeat);
+    const __m256 u = _mm256_add_ps(_mm256_set1_ps(k.st), _mm256_mul_ps(_mm256_loadu_ps(s_x), a));
+    const __m256 v = _mm256_add_ps(_mm256_set1_ps(k.s6), _mm256_mul_ps(_mm256_set1_ps(s_y), b));
+    iy = bounded_texel8(_mm256_mul_ps(v, _mm256_set1_ps(k.half_h)), k.mh, k.repeat);
+    ix = bounded_texel8(_mm256_mul_ps(u, _mm256_set1_ps(k.half_w)), k.mw, k.repeat);
 }
 
-template <class Deform>
 [[ TARNWICK_NO_CONTRACT gnu::target("avx512f"), gnu::always_inline ]] inline void step_texels16(
-    const Deform& d, const float* q2_x, const float* s_x, float q2_y, float s_y, __m512i& ix,
+    const StepScale& k, const float* q2_x, const float* s_x, float q2_y, float s_y, __m512i& ix,
     __m512i& iy) {
-    const __m512 half = _mm512_set1_ps(0.5f);
     const __m512 r2 = _mm512_add_ps(_mm512_loadu_ps(q2_x), _mm512_set1_ps(q2_y));
     const __m512 a = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(1.0f)));
     const __m512 b = _mm512_sqrt_ps(_mm512_add_ps(r2, _mm512_set1_ps(2.0f)));
-    const __m512 u = _mm512_mul_ps(
-        _mm512_add_ps(_mm512_set1_ps(d.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a)), half);
-    const __m512 v = _mm512_mul_ps(
-        _mm512_add_ps(_mm512_set1_ps(d.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b)), half);
-    iy =
-        bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(static_cast<float>(d.mh))), d.mh, d.repeat);
-    ix =
-        bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(static_cast<float>(d.mw))), d.mw, d.repeat);
+    const __m512 u = _mm512_add_ps(_mm512_set1_ps(k.st), _mm512_mul_ps(_mm512_loadu_ps(s_x), a));
+    const __m512 v = _mm512_add_ps(_mm512_set1_ps(k.s6), _mm512_mul_ps(_mm512_set1_ps(s_y), b));
+    iy = bounded_texel16(_mm512_mul_ps(v, _mm512_set1_ps(k.half_h)), k.mh, k.repeat);
+    ix = bounded_texel16(_mm512_mul_ps(u, _mm512_set1_ps(k.half_w)), k.mw, k.repeat);
 }
 
 // deform_texels of a bounded step eight and sixteen columns at a time from column c,
@@ -1331,9 +1340,10 @@ template <class Deform>
 [[gnu::target("avx2")]] std::size_t bounded_texels8(const DeformStep& d, std::size_t c,
                                                     std::size_t n, std::int32_t* idx) {
     const int shift = std::countr_zero(static_cast<unsigned>(d.mw));
+    const StepScale k(d);
     for (; c + 8 <= n; c += 8) {
         __m256i ix, iy;
-        step_texels8(d, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
+        step_texels8(k, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + c),
                             _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix));
     }
@@ -1345,9 +1355,10 @@ template <class Deform>
                                                                              std::size_t n,
                                                                              std::int32_t* idx) {
     const unsigned shift = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(d.mw)));
+    const StepScale k(d);
     for (; c + 16 <= n; c += 16) {
         __m512i ix, iy;
-        step_texels16(d, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
+        step_texels16(k, d.q2_x + c, d.s_x + c, d.q2_y, d.s_y, ix, iy);
         _mm512_storeu_si512(idx + c, _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix));
     }
     return c;
@@ -1368,10 +1379,11 @@ template <bool Grey>
     const __m512 pr = _mm512_loadu_ps(p.r.data()), pg = _mm512_loadu_ps(p.g.data()),
                  pb = _mm512_loadu_ps(p.b.data());
     __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
+    const StepScale k(d);
     for (int i = 0; i < 40; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
         __m512i ix, iy;
-        step_texels16(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        step_texels16(k, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
         const __m512i idx = _mm512_add_epi32(_mm512_slli_epi32(iy, shift), ix);
         const int t0 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(idx, 2));
         const __m512i near = _mm512_set1_epi32(p.reach[static_cast<std::size_t>(t0)]);
@@ -1399,6 +1411,62 @@ template <bool Grey>
     if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
 }
 
+// Byte iy (0..255) of a 256-byte table in four vectors, in each lane's low byte and zeros
+// above. low, high: the low bytes of the lanes whose iy is below 128, and the others'.
+[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline __m512i row_byte(
+    __m512i iy, const __m512i (&table)[4], __mmask64 low, __mmask64 high) {
+    return _mm512_or_si512(_mm512_maskz_permutex2var_epi8(low, table[0], iy, table[1]),
+                           _mm512_maskz_permutex2var_epi8(high, table[2], iy, table[3]));
+}
+
+// Each step's weight times the inner and the outer entry's channels: what a read adds.
+struct SpanSteps {
+    std::array<std::array<float, 40>, 3> in, out;
+    SpanSteps(const BackdropPalette& p, const float* weight) {
+        const std::array<float, BackdropPalette::kMax>* channels[] = {&p.r, &p.g, &p.b};
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            for (std::size_t i = 0; i < 40; ++i) {
+                in[ch][i] = weight[i] * (*channels[ch])[p.inner];
+                out[ch][i] = weight[i] * (*channels[ch])[p.outer];
+            }
+        }
+    }
+};
+
+// backdrop_sums of the 16 columns from c over a map with spans: each read is inside its
+// row's run or not, which the rows' first and last columns held in registers tell.
+template <bool Grey>
+[[TARNWICK_NO_CONTRACT gnu::target("avx512f,avx512bw,avx512vbmi")]] void span_sums16(
+    const DeformRow& d, const BackdropPalette& p, const SpanSteps& steps, std::size_t c, float* r,
+    float* g, float* b) {
+    __m512i first[4], last[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        first[k] = _mm512_loadu_si512(p.first.data() + 64 * k);
+        last[k] = _mm512_loadu_si512(p.last.data() + 64 * k);
+    }
+    const __mmask64 low_bytes = 0x1111111111111111ull;
+    __m512 ar = _mm512_setzero_ps(), ag = ar, ab = ar;
+    const StepScale k(d);
+    for (std::size_t i = 0; i < 40; ++i) {
+        const std::size_t at = i * d.stride + c;
+        __m512i ix, iy;
+        step_texels16(k, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        // iy is below 256: bit 7 of its low byte is the only one set.
+        const __mmask64 high = _mm512_movepi8_mask(iy), low = _kandn_mask64(high, low_bytes);
+        const __mmask16 in = _mm512_mask_cmple_epi32_mask(
+            _mm512_cmpge_epi32_mask(ix, row_byte(iy, first, low, high)), ix,
+            row_byte(iy, last, low, high));
+        auto add = [&](__m512 sum, std::size_t ch) {
+            return _mm512_add_ps(sum, _mm512_mask_blend_ps(in, _mm512_set1_ps(steps.out[ch][i]),
+                                                           _mm512_set1_ps(steps.in[ch][i])));
+        };
+        ar = add(ar, 0);
+        if constexpr (!Grey) ag = add(ag, 1), ab = add(ab, 2);
+    }
+    _mm512_storeu_ps(r + c, ar);
+    if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
+}
+
 // One of the 16 entries of a palette split into its low and high eight.
 [[gnu::target("avx2")]] inline __m256 palette_pick8(__m256 lo, __m256 hi, __m256i e) {
     const __m256 high = _mm256_castsi256_ps(_mm256_slli_epi32(e, 28));
@@ -1416,10 +1484,11 @@ template <bool Grey>
                  pb0 = _mm256_loadu_ps(p.b.data()), pb1 = _mm256_loadu_ps(p.b.data() + 8);
     const auto* entries = reinterpret_cast<const int*>(p.entry.data());
     __m256 ar = _mm256_setzero_ps(), ag = ar, ab = ar;
+    const StepScale k(d);
     for (int i = 0; i < 40; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * d.stride + c;
         __m256i ix, iy;
-        step_texels8(d, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
+        step_texels8(k, d.q2_x + at, d.s_x + at, d.q2_y[i], d.s_y[i], ix, iy);
         const __m256i idx = _mm256_add_epi32(_mm256_slli_epi32(iy, shift), ix);
         const int t0 = _mm_cvtsi128_si32(_mm256_extracti128_si256(idx, 1));
         const __m256i near = _mm256_set1_epi32(p.reach[static_cast<std::size_t>(t0)]);
@@ -1469,6 +1538,33 @@ void sampling::backdrop_texels(const DeformStep& d, std::size_t n, std::int32_t*
     deform_texels(d, c, n, idx);
 }
 
+namespace {
+
+// p's spans of a width x height map whose entries are set; false when it has none.
+bool backdrop_spans(BackdropPalette& p, std::size_t width, std::size_t height) {
+    if (width > 256 || height > 256) return false;
+    // The outer entry is the first texel's; the inner one the first other entry met.
+    p.outer = p.entry[0];
+    int inner = -1;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = p.entry.data() + y * width;
+        int first = -1, last = -1;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (row[x] == p.outer) continue;
+            if (inner < 0) inner = row[x];
+            if (row[x] != inner || (last >= 0 && last != static_cast<int>(x) - 1)) return false;
+            if (first < 0) first = static_cast<int>(x);
+            last = static_cast<int>(x);
+        }
+        p.first[y] = static_cast<std::uint8_t>(first < 0 ? 255 : first);
+        p.last[y] = static_cast<std::uint8_t>(first < 0 ? 0 : last);
+    }
+    p.inner = static_cast<std::uint8_t>(inner < 0 ? p.outer : inner);
+    return true;
+}
+
+}  // namespace
+
 bool sampling::backdrop_palette(std::span<const std::array<float, 4>> texels, int w, int h,
                                 BackdropPalette& p) {
     const std::size_t n = texels.size(), width = static_cast<std::size_t>(std::max(w, 0));
@@ -1488,8 +1584,9 @@ bool sampling::backdrop_palette(std::span<const std::array<float, 4>> texels, in
     }
     p.grey = true;
     for (std::size_t e = 0; e < size; ++e) p.grey = p.grey && p.r[e] == p.g[e] && p.r[e] == p.b[e];
-    // Reach: 1 next to another entry, then one more per step away, forwards and backwards.
     const std::size_t height = n / width;
+    p.spans = backdrop_spans(p, width, height);
+    // Reach: 1 next to another entry, then one more per step away, forwards and backwards.
     p.reach.assign(n, 255);
     auto at = [&](std::size_t x, std::size_t y) { return y * width + x; };
     for (std::size_t y = 0; y < height; ++y) {
@@ -1533,16 +1630,31 @@ void sampling::backdrop_sums(const DeformRow& d, const BackdropPalette& p,
     std::size_t c = 0;
     static const bool avx512 = __builtin_cpu_supports("avx512f");
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool vbmi =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     int lanes = 0;
     PaletteSums sums = nullptr;
-    if (avx512 && widest >= 16) {
+    std::optional<SpanSteps> steps;
+    if (avx512 && vbmi && widest >= 16 && p.spans) {
+        steps.emplace(p, weight.data());
+        lanes = 16;
+    } else if (avx512 && widest >= 16) {
         lanes = 16, sums = p.grey ? palette_sums16<true> : palette_sums16<false>;
     } else if (avx2 && widest >= 8) {
         lanes = 8, sums = p.grey ? palette_sums8<true> : palette_sums8<false>;
     }
-    if (sums != nullptr) {
+    auto run = [&](const DeformRow& row, std::size_t at, float* rr, float* gg, float* bb) {
+        if (!steps) {
+            sums(row, p, weight.data(), at, rr, gg, bb);
+        } else if (p.grey) {
+            span_sums16<true>(row, p, *steps, at, rr, gg, bb);
+        } else {
+            span_sums16<false>(row, p, *steps, at, rr, gg, bb);
+        }
+    };
+    if (lanes > 0) {
         const std::size_t w = static_cast<std::size_t>(lanes);
-        for (; c + w <= n; c += w) sums(d, p, weight.data(), c, r, g, b);
+        for (; c + w <= n; c += w) run(d, c, r, g, b);
         if (c < n) {
             // The last columns through a zero-padded copy of their steps: a zero position
             // and sine read within bounds.
@@ -1555,7 +1667,7 @@ void sampling::backdrop_sums(const DeformRow& d, const BackdropPalette& p,
             }
             DeformRow tail = d;
             tail.q2_x = q2, tail.s_x = s, tail.stride = w;
-            sums(tail, p, weight.data(), 0, tr, tg, tb);
+            run(tail, 0, tr, tg, tb);
             std::copy_n(tr, m, r + c);
             if (!p.grey) std::copy_n(tg, m, g + c), std::copy_n(tb, m, b + c);
         }
@@ -1638,6 +1750,49 @@ private:
     BackdropPalette palette_;
     bool few_ = false;
 };
+
+// Values below this size, but not 0, make the backdrop's vectors give way to its plain
+// arithmetic.
+constexpr float kTiny = 0x1p-100f;
+
+// The largest size among n values, and whether one is not finite or is smaller than `tiny`
+// but not 0 (odd).
+struct Sizes {
+    float largest = 0;
+    bool odd = false;
+};
+TARNWICK_VECTOR_CLONES Sizes sizes_of(const float* x, std::size_t n, float tiny) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    F8 largest{};
+    I8 odd{};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        F8 v;
+        std::memcpy(&v, x + i, sizeof v);
+        const F8 a = v < 0 ? -v : v;
+        largest = a > largest ? a : largest;
+        odd |= ~(a <= kMax) | ((a != 0) & (a < tiny));
+    }
+    Sizes s;
+    for (int l = 0; l < 8; ++l) s.largest = std::max(s.largest, largest[l]), s.odd |= odd[l] != 0;
+    for (; i < n; ++i) {
+        const float a = std::abs(x[i]);
+        s.largest = std::max(s.largest, a);
+        s.odd |= !(a <= kMax) || (a != 0 && a < tiny);
+    }
+    return s;
+}
+
+// The backdrop's colours of n pixels of a row from their sums (in place) and positions.
+TARNWICK_VECTOR_CLONES void backdrop_colours(const float* __restrict px, float py, std::size_t n,
+                                             float* __restrict r, float* __restrict g,
+                                             float* __restrict b, float* __restrict a) {
+    for (std::size_t c = 0; c < n; ++c) {
+        const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py * py);
+        r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
+        a[c] = 1.0f;
+    }
+}
 
 struct RadialBackdrop final : Kernel {
     static constexpr int kSteps = 40;
@@ -1770,11 +1925,7 @@ struct RadialBackdrop final : Kernel {
                        // The colours as planes (the reads are done with fu), packed eight at a
                        // time.
                        float* a = fu;
-                       for (std::size_t c = 0; c < nx; ++c) {
-                           const float k = 1.5f / 40.0f / (1.0f + px[c] * px[c] + py[j] * py[j]);
-                           r[c] = 1.0f - r[c] * k, g[c] = 1.0f - g[c] * k, b[c] = 1.0f - b[c] * k;
-                           a[c] = 1.0f;
-                       }
+                       backdrop_colours(px.data(), py[j], nx, r, g, b, a);
                        pack_row({r, g, b, a}, nx, row);
                    });
     }
@@ -1783,17 +1934,20 @@ struct RadialBackdrop final : Kernel {
     mutable SmoothMap smooth_;
 
     // Whether every step's read lands well within float's exact integers (positions and
-    // sines finite, |x| < 2^22 texels), where floor needs no guard.
+    // sines finite, |x| < 2^22 texels), where floor needs no guard, and the positions and
+    // constant sines are 0 or not tiny (the vectors' scaling is exact).
     static bool bounded(std::span<const float> sx, std::span<const float> qx,
                         std::span<const float> sy, std::span<const float> qy, float st, float s6,
                         const Image& map) {
-        bool finite = std::isfinite(st) && std::isfinite(s6);
+        // Sums of products of tiny numbers could be subnormal, where halving rounds.
+        auto tiny = [](float x) { return x != 0 && std::abs(x) < kTiny; };
+        bool finite = std::isfinite(st) && std::isfinite(s6) && !tiny(st) && !tiny(s6);
         float reach = 0;
         for (std::span<const float> a : {sx, sy, qx, qy}) {
-            for (float x : a) finite = finite && std::isfinite(x);
-        }
-        for (std::span<const float> a : {sx, sy}) {
-            for (float x : a) reach = std::max(reach, std::abs(x));
+            const bool position = a.data() == sx.data() || a.data() == sy.data();
+            const Sizes s = sizes_of(a.data(), a.size(), position ? kTiny : 0.0f);
+            finite = finite && !s.odd;
+            if (position) reach = std::max(reach, s.largest);
         }
         // sqrt(r2 + 1) and sqrt(r2 + 2) stay below 2.01 for sines within 1.
         const double size = std::max(map.width, map.height);

@@ -32,6 +32,18 @@ Image noise(int w, int h, unsigned seed, bool opaque = false) {
     return img;
 }
 
+// A map of two colours, as the game's backdrop map is: a disc of `inner` on `outer`, whose
+// rows each hold one run of the disc (or none); r: the disc's radius in texels.
+Image disc(int w, int h, double r, std::uint32_t inner, std::uint32_t outer) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.at(x, y) = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < r ? inner : outer;
+        }
+    }
+    return img;
+}
+
 // Collects the rows of a grid into a picture.
 struct Collect final : ShadedRows {
     Image img;
@@ -343,9 +355,11 @@ TEST(XbrUpscale, ColourAndTransparencyApplyToEachPlacedTexel) {
 }
 
 TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
-    Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
+    // Noise, and two colours as the star select's map (read by its row's run when nearest).
+    const Image square = noise(16, 16, 4), odd = noise(15, 9, 5);
+    const Image two = disc(64, 32, 13, 0xFFFFFFFFu, 0xFF000000u);
     for (int shader : {kernel_tunnel, kernel_radial_backdrop}) {
-        for (const Image* map : {&square, &odd}) {
+        for (const Image* map : {&square, &odd, &two}) {
             for (bool linear : {false, true}) {
                 for (bool repeat : {true, false}) {
                     SCOPED_TRACE(testing::Message()
@@ -367,10 +381,14 @@ TEST_F(GridTest, BackdropRowsMatchThePixelKernels) {
 TEST_F(GridTest, BackdropsWithExtremeUniformsMatchThePixelKernels) {
     Image map = noise(16, 16, 22);
     const double inf = std::numeric_limits<double>::infinity();
+    // Sums of the reads at -2^-149, whose half rounds to -0 (texel 0, not the last): a time
+    // of -1e-45 in the middle column; a time of 0 and a width of 25 * 2^-149, where column 3's
+    // last step is at -2^-149.
     struct Case {
         double time, res_x, res_y;
-    } cases[] = {{0.37, 426, 240}, {0.37, 1e9, 1}, {0.37, 3e5, 1}, {1e30, 426, 240},
-                 {inf, 426, 240},  {0.37, inf, 1}, {0.37, 0, 0}};
+    } cases[] = {{0.37, 426, 240}, {0.37, 1e9, 1},     {0.37, 3e5, 1},
+                 {1e30, 426, 240}, {inf, 426, 240},    {0.37, inf, 1},
+                 {0.37, 0, 0},     {-1e-45, 426, 240}, {0, std::ldexp(25.0, -149), 1}};
     for (int shader : {kernel_radial_backdrop, kernel_tunnel}) {
         for (const Case& c : cases) {
             for (bool repeat : {true, false}) {
@@ -470,6 +488,54 @@ std::vector<std::array<float, 4>> channels(const Image& map) {
     return t;
 }
 
+// The spans of two-colour maps whose rows hold one run of the second colour: each row's
+// run as the texels show it. Maps with more runs in a row, a third colour or more than 256
+// texels on a side have none.
+TEST(BackdropPalette, SpansOfTwoColourMaps) {
+    constexpr std::uint32_t kIn = 0xFFFFFFFFu, kOut = 0xFF000000u;
+    Image edges(256, 8, kOut);  // runs touching either edge, the whole row, and none
+    for (int x = 0; x < 256; ++x) {
+        edges.at(x, 1) = x < 5 ? kIn : kOut;
+        edges.at(x, 2) = x >= 250 ? kIn : kOut;
+        edges.at(x, 3) = kIn;
+        edges.at(x, 5) = x == 128 ? kIn : kOut;
+    }
+    Image inner_first(16, 4, kOut);  // the first texel's colour is the outer one
+    inner_first.at(0, 0) = kIn;
+    Image split = disc(64, 64, 20, kIn, kOut);  // a gap in one row's run
+    split.at(32, 32) = kOut;
+    Image three = disc(64, 64, 20, kIn, kOut);
+    three.at(3, 3) = 0xFF808080u;
+    struct Case {
+        const char* name;
+        Image map;
+        bool spans;
+    } cases[] = {{"game disc", disc(256, 256, 127, kIn, kOut), true},
+                 {"tinted, wide", disc(128, 32, 40, 0xFF3080C0u, 0xFF102030u), true},
+                 {"edges", edges, true},
+                 {"one colour", Image(32, 16, kOut), true},
+                 {"inner first", inner_first, true},
+                 {"rings", rings(64, 64, 2, true), false},
+                 {"gap", split, false},
+                 {"three colours", three, false},
+                 {"too wide", disc(512, 16, 6, kIn, kOut), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sampling::BackdropPalette p;
+        const auto texels = channels(c.map);
+        ASSERT_TRUE(sampling::backdrop_palette(texels, c.map.width, c.map.height, p));
+        ASSERT_EQ(p.spans, c.spans);
+        if (!c.spans) continue;
+        EXPECT_EQ(p.entry[0], p.outer);
+        for (int y = 0; y < c.map.height; ++y) {
+            for (int x = 0; x < c.map.width; ++x) {
+                const bool in = x >= p.first[y] && x <= p.last[y];
+                ASSERT_EQ(p.entry[y * c.map.width + x], in ? p.inner : p.outer) << x << "," << y;
+            }
+        }
+    }
+}
+
 // The palette: each texel's entry holds its channels, more than 16 colours are refused,
 // and each texel's reach is the distance to the nearest texel of another entry.
 TEST(BackdropPalette, EntriesAndReachOfFewColourMaps) {
@@ -513,7 +579,8 @@ TEST(BackdropPalette, EntriesAndReachOfFewColourMaps) {
 
 // The sums over a few-colour map at every vector width against the deform's own reads
 // summed one at a time: steps whose columns move smoothly (neighbours read near texels,
-// often one patch) and random ones, with a short last vector.
+// often one patch) and random ones, with a short last vector. Maps with patches, and maps
+// with spans (the game's disc, a tinted one, runs at the edges of a short map).
 TEST(BackdropSums, EveryVectorWidthSumsTheDeformsReads) {
     std::mt19937 rng(8);
     std::uniform_real_distribution<float> sine(-1, 1), pos(-3, 3), slope(-0.05f, 0.05f);
@@ -521,10 +588,20 @@ TEST(BackdropSums, EveryVectorWidthSumsTheDeformsReads) {
     std::array<float, kSteps> weight{};
     for (float w = 1.0f; float& x : weight) x = w, w *= 0.99f;
     const Image grey = rings(256, 256, 2, true), tinted = rings(64, 128, 16, false);
-    for (const Image* map : {&grey, &tinted}) {
+    const Image game = disc(256, 256, 127, 0xFFFFFFFFu, 0);
+    const Image tinted_disc = disc(64, 128, 40, 0xFF3080C0u, 0xFF102030u);
+    Image edges(256, 8, 0xFF000000u);  // runs from either edge, a whole row, an empty one
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            if (y == 6 || (y % 2 == 0 ? x < 9 * y : x >= 256 - 9 * y)) edges.at(x, y) = ~0u;
+        }
+    }
+    for (const Image* map :
+         {&grey, &tinted, &game, &tinted_disc, static_cast<const Image*>(&edges)}) {
         const auto texels = channels(*map);
         sampling::BackdropPalette p;
         ASSERT_TRUE(sampling::backdrop_palette(texels, map->width, map->height, p));
+        ASSERT_EQ(p.spans, map != &grey && map != &tinted);
         for (bool repeat : {true, false}) {
             for (int round = 0; round < 60; ++round) {
                 const bool smooth = round % 3 != 0;
@@ -571,13 +648,18 @@ TEST(BackdropSums, EveryVectorWidthSumsTheDeformsReads) {
 // clamped, and with uniforms that leave float's exact integers: the kernel's pixels.
 TEST_F(GridTest, BackdropOverFewColoursMatchesThePixelKernel) {
     const Image grey = rings(256, 256, 2, true), tinted = rings(128, 64, 16, false);
+    const Image game = disc(256, 256, 127, 0xFFFFFFFFu, 0);
+    const Image tinted_disc = disc(64, 128, 40, 0xFF3080C0u, 0xFF102030u);
     struct Case {
         const Image* map;
         double time, res_x;
         bool repeat;
-    } cases[] = {{&grey, 0.37, 426, true},  {&grey, 3.9, 426, true},    {&grey, 0.37, 426, false},
-                 {&tinted, 1.7, 426, true}, {&tinted, 1.7, 426, false}, {&grey, 0.37, 3e5, true},
-                 {&tinted, 1e30, 426, true}};
+    } cases[] = {{&grey, 0.37, 426, true},       {&grey, 3.9, 426, true},
+                 {&grey, 0.37, 426, false},      {&tinted, 1.7, 426, true},
+                 {&tinted, 1.7, 426, false},     {&grey, 0.37, 3e5, true},
+                 {&tinted, 1e30, 426, true},     {&game, 0.37, 426, true},
+                 {&game, 3.9, 426, true},        {&game, 0.37, 426, false},
+                 {&tinted_disc, 1.7, 426, true}, {&tinted_disc, 1.7, 426, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.map->width << " time " << c.time << " res " << c.res_x
                                         << " repeat " << c.repeat);
