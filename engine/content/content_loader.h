@@ -81,6 +81,8 @@ void load_sprites(const std::filesystem::path& dir, std::string_view manifest_te
 void load_backgrounds(const std::filesystem::path& dir, Assets& assets);
 void load_backgrounds(const std::filesystem::path& dir, std::string_view manifest_text,
                       Assets& assets);
+// Sprites and backgrounds, decoded together (what load_sprites then load_backgrounds load).
+void load_pictures(const std::filesystem::path& dir, Assets& assets);
 void load_fonts(const std::filesystem::path& dir, Assets& assets);  // after load_sprites
 void load_fonts(const std::filesystem::path& dir, std::string_view manifest_text, Assets& assets);
 
