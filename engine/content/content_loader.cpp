@@ -311,15 +311,18 @@ void decode_sprite(const fs::path& dir, const fs::path& manifest, SpriteLoad& p,
         }
         const std::vector<Image>& solid = mask ? mask_frames : p.images;
         if (p.auto_box) {
-            // The box of the solid pixels over all frames.
+            // The box of the solid pixels over all frames: each row from its ends inwards.
             p.l = s.width, p.t = s.height, p.r = -1, p.b = -1;
             for (const Image& img : solid)
-                for (int y = 0; y < s.height; ++y)
-                    for (int x = 0; x < s.width; ++x)
-                        if ((img.at(x, y) >> 24) != 0) {
-                            p.l = std::min(p.l, x), p.t = std::min(p.t, y);
-                            p.r = std::max(p.r, x), p.b = std::max(p.b, y);
-                        }
+                for (int y = 0; y < s.height; ++y) {
+                    const std::uint32_t* row = &img.pixels[static_cast<std::size_t>(y) * s.width];
+                    int x0 = 0, x1 = s.width - 1;
+                    while (x0 < s.width && (row[x0] >> 24) == 0) ++x0;
+                    if (x0 == s.width) continue;
+                    while ((row[x1] >> 24) == 0) --x1;
+                    p.l = std::min(p.l, x0), p.t = std::min(p.t, y);
+                    p.r = std::max(p.r, x1), p.b = std::max(p.b, y);
+                }
         }
         if (s.mask_kind == MaskKind::Precise) {
             for (const Image& img : solid) p.per_frame.push_back(alpha_mask(img));
