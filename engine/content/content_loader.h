@@ -103,7 +103,8 @@ RoomDef load_room(const std::filesystem::path& file, const std::string& name, co
 RoomDef load_room(const std::filesystem::path& file, std::string_view text, const std::string& name,
                   const Assets& assets, const ObjectLookup& objects);
 
-// Every room of rooms.json, in order; instance ids must be unique across all rooms.
+// Every room of rooms.json, in order; instance ids must be unique across all rooms. The rooms
+// are parsed on several threads at once, which all read `assets` and ask `objects`.
 std::vector<RoomDef> load_rooms(const std::filesystem::path& dir, const Assets& assets,
                                 const ObjectLookup& objects);
 
