@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <future>
 #include <span>
 #include <string>
 
@@ -58,11 +59,17 @@ void check_named_assets(const engine::Runner& r, const std::filesystem::path& di
 }  // namespace
 
 engine::Assets load_assets(const std::filesystem::path& content_dir) {
+    // The sounds are read while the pictures decode on every core (inline when no thread is
+    // to be had); a picture's problem is still the one told first.
+    auto sounds = std::async(std::launch::async | std::launch::deferred, [&content_dir] {
+        engine::SoundTable table;
+        engine::load_sounds(content_dir, table);
+        return table;
+    });
     engine::Assets a;
-    engine::load_sprites(content_dir, a);
-    engine::load_backgrounds(content_dir, a);
+    engine::load_pictures(content_dir, a);
     engine::load_fonts(content_dir, a);
-    engine::load_sounds(content_dir, a.sounds);
+    a.sounds = sounds.get();
     return a;
 }
 

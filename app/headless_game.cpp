@@ -1,5 +1,7 @@
 #include "app/headless_game.h"
 
+#include <functional>
+
 #include "app/game.h"
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
@@ -7,15 +9,13 @@
 
 namespace game {
 
-int load_game(engine::Runner& r, const engine::CommandLine& cl,
-              const std::filesystem::path& content_dir, std::optional<engine::Assets> assets,
-              Launch& out, std::string& error) {
+namespace {
+
+int load_with(engine::Runner& r, const engine::CommandLine& cl,
+              const std::filesystem::path& content_dir,
+              const std::function<engine::Assets()>& assets, Launch& out, std::string& error) {
     try {
-        if (assets) {
-            install(r, content_dir, std::move(*assets));
-        } else {
-            install(r, content_dir);
-        }
+        install(r, content_dir, assets());
     } catch (const std::exception& e) {
         error = std::string("cannot start: ") + e.what();
         return 1;
@@ -46,6 +46,28 @@ int load_game(engine::Runner& r, const engine::CommandLine& cl,
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int load_game(engine::Runner& r, const engine::CommandLine& cl,
+              const std::filesystem::path& content_dir, std::optional<engine::Assets> assets,
+              Launch& out, std::string& error) {
+    return load_with(
+        r, cl, content_dir, [&] { return assets ? std::move(*assets) : load_assets(content_dir); },
+        out, error);
+}
+
+int load_game(engine::Runner& r, const engine::CommandLine& cl,
+              const std::filesystem::path& content_dir, std::future<engine::Assets> assets,
+              Launch& out, std::string& error) {
+    return load_with(
+        r, cl, content_dir, [&] { return assets.get(); }, out, error);
+}
+
+std::future<engine::Assets> start_loading(const std::filesystem::path& content_dir) {
+    return std::async(std::launch::async | std::launch::deferred,
+                      [content_dir] { return load_assets(content_dir); });
 }
 
 void start_game(engine::Runner& r, const engine::CommandLine& cl, int first_room) {

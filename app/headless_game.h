@@ -2,6 +2,7 @@
 // `tarnwick` and the replay benchmark so that both play exactly the same path.
 #pragma once
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ struct Launch {
 // cannot start, 2: a bad option or file) with a message.
 int load_game(engine::Runner& r, const engine::CommandLine& cl,
               const std::filesystem::path& content_dir, std::optional<engine::Assets> assets,
+              Launch& out, std::string& error);
+// Loads the assets of `content_dir` on other threads (on this one at get() when no thread is
+// to be had), so that the window can open meanwhile.
+std::future<engine::Assets> start_loading(const std::filesystem::path& content_dir);
+// load_game with the assets start_loading loads.
+int load_game(engine::Runner& r, const engine::CommandLine& cl,
+              const std::filesystem::path& content_dir, std::future<engine::Assets> assets,
               Launch& out, std::string& error);
 
 // Fixes the seed (always for a headless run), runs the first room and moves on to the start

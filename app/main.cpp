@@ -1,5 +1,6 @@
 // tarnwick: the game program. `--headless` runs without window or sound (see --help).
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <optional>
 
@@ -24,22 +25,23 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         return 1;
     }
     if (!note.empty()) std::cerr << "tarnwick: " << note << '\n';
+    // The content loads while the window and the sound device open; a problem with the
+    // content is told before one with the window.
+    std::future<engine::Assets> loading = game::start_loading(content);
+    const bool window = cl.headless || engine::open_sdl_window(r, 854, 480, "Tarnwick");
+    std::string audio_error;
+    const bool sound = cl.headless || !window || engine::open_sdl_audio(r.audio, &audio_error);
     game::Launch launch;
-    if (const int status = game::load_game(r, cl, content, std::nullopt, launch, error)) {
+    if (const int status = game::load_game(r, cl, content, std::move(loading), launch, error)) {
         std::cerr << "tarnwick: " << error << '\n';
         return status;
     }
-    if (!cl.headless) {
-        if (!engine::open_sdl_window(r, 854, 480, "Tarnwick")) {
-            std::cerr << "tarnwick: cannot open a window (is a display available?); "
-                         "--headless runs without one\n";
-            return 1;
-        }
-        std::string audio_error;
-        if (!engine::open_sdl_audio(r.audio, &audio_error)) {
-            std::cerr << "tarnwick: no sound: " << audio_error << '\n';
-        }
+    if (!window) {
+        std::cerr << "tarnwick: cannot open a window (is a display available?); "
+                     "--headless runs without one\n";
+        return 1;
     }
+    if (!sound) std::cerr << "tarnwick: no sound: " << audio_error << '\n';
     game::start_game(r, cl, launch.first_room);
     if (!cl.headless) {
         engine::PlayOptions options;

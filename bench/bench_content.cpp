@@ -1,6 +1,8 @@
 // Start-up cost of the content folder: sprites, backgrounds, fonts, sounds and rooms, each
 // next to reading every file of the content folder into memory (the part no loader can
 // avoid), timed in the same run; loading decodes on every core, so these count wall time.
+// In one process the memory of one load serves the next: a first start also pays for fresh
+// pages, which only a whole run of the program shows (`tarnwick --headless --steps 1`).
 //
 // BM_StartUp: the game's start as `tarnwick --headless` makes it, to its first frame drawn:
 //   content, code, rooms, the first room and its first step (target: 300 ms on 4 cores).
@@ -68,6 +70,16 @@ void BM_LoadSprites(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LoadSprites)->Unit(benchmark::kMillisecond);
+
+// Sprites and backgrounds decoded in one run, as the game loads them.
+void BM_LoadPictures(benchmark::State& state) {
+    load(state, [] {
+        engine::Assets assets;
+        engine::load_pictures(kContent, assets);
+        benchmark::DoNotOptimize(assets.backgrounds.data());
+    });
+}
+BENCHMARK(BM_LoadPictures)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSounds(benchmark::State& state) {
     load(state, [] {

@@ -99,6 +99,12 @@ mkdir -p "$tmp/bin/content"
 cp "$bin" "$tmp/bin/tarnwick"
 echo '{"sprites": []}' > "$tmp/bin/content/sprites.json"
 expect 1 "lacks backgrounds.json fonts.json sounds.json rooms.json" "a half-present content folder" "$tmp/bin/tarnwick" --headless --steps 1
+# Broken content is told before a missing display, though the window opens while it loads.
+for m in backgrounds fonts sounds; do echo "{\"$m\": []}" > "$tmp/bin/content/$m.json"; done
+echo '{"rooms": ["rm_a"]}' > "$tmp/bin/content/rooms.json"
+echo '{"sprites": [{"name": "spr_a"}]}' > "$tmp/bin/content/sprites.json"
+expect 1 "sprites.json: sprite 'spr_a': field 'frames' is missing" "broken content without a display" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$tmp/bin/tarnwick" --steps 1
 rm -r "$tmp/bin/content"
 expect 0 "using .*content" "no content folder beside the program" "$tmp/bin/tarnwick" --headless --steps 1
 # Without a display the window is refused, never opened invisibly.

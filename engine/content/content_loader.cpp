@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/platform/machine.h"
 #include "engine/platform/read_file.h"
 
 namespace engine {
@@ -146,13 +148,14 @@ std::string entry_name(const fs::path& file, const json& e, const char* kind, st
 PngFile read_png_file(const fs::path& file) {
     FileText f = read_file_capped(file, kMaxPngBytes);
     if (!f.whole()) fail(file, f.error);
-    return {file.string(), std::vector<unsigned char>(f.text.begin(), f.text.end())};
+    return {file.string(), std::move(f.text)};
 }
 
 // The PNG's size from its header, without decoding the pixels.
 std::pair<int, int> png_size(const PngFile& png) {
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(png.bytes.data(), static_cast<int>(png.bytes.size()), &w, &h, &n))
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(png.bytes.data()),
+                               static_cast<int>(png.bytes.size()), &w, &h, &n))
         fail(png.path, std::string("cannot read PNG: ") + stbi_failure_reason());
     return {w, h};
 }
@@ -169,19 +172,21 @@ void check_strip(const PngFile& png, int frames, int w, int h) {
     }
 }
 
-// Runs job(k) for every k of `order` on up to one thread per core, this one among them;
-// each thread takes the next k as it finishes one, so list the longest jobs first. What a
-// job makes must not depend on which thread runs it or when. job must not throw.
-template <class Job>
+// Runs job(k, local) for every k of `order` on up to one thread per usable core, this one
+// among them; each thread has its own `Local` and takes the next k as it finishes one, so list
+// the longest jobs first. What a job makes must not depend on which thread runs it or when.
+// job must not throw.
+template <class Local, class Job>
 void run_jobs(const std::vector<std::size_t>& order, Job&& job) {
-    constexpr unsigned kMaxThreads = 8;
+    constexpr int kMaxThreads = 8;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t k = next++; k < order.size(); k = next++) job(order[k]);
+        Local local;
+        for (std::size_t k = next++; k < order.size(); k = next++) job(order[k], local);
     };
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    const auto threads = static_cast<std::size_t>(std::min(usable_cores(), kMaxThreads));
     std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < cores && t < order.size(); ++t) {
+    for (std::size_t t = 1; t < threads && t < order.size(); ++t) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {
@@ -201,6 +206,24 @@ std::vector<std::size_t> longest_first(std::size_t n, Cost&& cost) {
     return order;
 }
 
+// Pictures to decode, from one manifest or several: decoding them all in one run keeps every
+// core busy until the last picture, where a run per manifest would wait for its largest.
+// Each thread keeps one buffer for the inflated rows across its pictures.
+class DecodeQueue {
+public:
+    using Job = std::function<void(std::vector<unsigned char>& scratch)>;
+    void add(long long cost, Job job) { jobs_.push_back({cost, std::move(job)}); }
+    void run() {
+        run_jobs<std::vector<unsigned char>>(
+            longest_first(jobs_.size(), [&](std::size_t k) { return jobs_[k].first; }),
+            [&](std::size_t k, std::vector<unsigned char>& scratch) { jobs_[k].second(scratch); });
+        jobs_.clear();
+    }
+
+private:
+    std::vector<std::pair<long long, Job>> jobs_;
+};
+
 // Precise mask from alpha: non-zero alpha is solid.
 std::vector<std::uint8_t> alpha_mask(const Image& img) {
     std::vector<std::uint8_t> m(img.pixels.size());
@@ -214,15 +237,14 @@ void check_unique(const fs::path& file, std::set<std::string>& seen, const std::
         fail(file, std::string("duplicate ") + kind + " name '" + name + "'");
 }
 
-// A sprite as its manifest entry and files were read, then what decoding its strips gave.
+// A sprite as its manifest entry was read, then what reading and decoding its strips gave.
 struct SpriteLoad {
     SpriteAsset s;
     const json* entry = nullptr;
     int frames = 0;
     bool auto_box = false;
-    PngFile art;
-    std::optional<PngFile> mask;  // a separate mask strip
-    std::vector<Image> images;    // the art's frames
+    fs::path file;
+    std::vector<Image> images;  // the art's frames
     // Decoding: a file that did not decode and why, or what went wrong otherwise.
     std::string bad;
     std::string error;
@@ -231,7 +253,7 @@ struct SpriteLoad {
     int l = 0, t = 0, r = -1, b = -1;                  // an automatic box
 };
 
-// The entry's checks up to its files: everything but what needs the pixels.
+// The entry's checks up to its files: everything but what needs them.
 SpriteLoad read_sprite(const fs::path& dir, const fs::path& manifest, const json& e,
                        const std::string& name) {
     Fields f{manifest, e, "sprite '" + name + "'"};
@@ -257,43 +279,50 @@ SpriteLoad read_sprite(const fs::path& dir, const fs::path& manifest, const json
     } else {
         f.bad("mask", "must be \"box\" or \"precise\"");
     }
-    p.art = read_png_file(dir / f.string("file"));
-    check_strip(p.art, p.frames, s.width, s.height);
-    const json* bbox = f.get("bbox");
-    p.auto_box = !bbox || (bbox->is_string() && bbox->get<std::string>() == "auto");
-    if (f.get("mask_file")) {
-        p.mask = read_png_file(dir / f.string("mask_file"));
-        check_strip(*p.mask, p.frames, s.width, s.height);
-    }
+    p.file = dir / f.string("file");
     return p;
 }
 
-// Decodes the art, and the mask strip when there is one; makes the precise masks and an
-// automatic box from the mask strip, else from the art's alpha.
-void decode_sprite(SpriteLoad& p) {
+// Reads and decodes the art, and the mask strip when there is one; makes the precise masks
+// and an automatic box from the mask strip, else from the art's alpha.
+void decode_sprite(const fs::path& dir, const fs::path& manifest, SpriteLoad& p,
+                   std::vector<unsigned char>& scratch) {
     try {
         SpriteAsset& s = p.s;
+        const PngFile art = read_png_file(p.file);
+        check_strip(art, p.frames, s.width, s.height);
+        Fields f{manifest, *p.entry, "sprite '" + s.name + "'"};
+        const json* bbox = f.get("bbox");
+        p.auto_box = !bbox || (bbox->is_string() && bbox->get<std::string>() == "auto");
+        std::optional<PngFile> mask;  // a separate mask strip
+        if (f.get("mask_file")) {
+            mask = read_png_file(dir / f.string("mask_file"));
+            check_strip(*mask, p.frames, s.width, s.height);
+        }
         std::vector<Image> mask_frames;
-        if (p.mask &&
-            !decode_png_strip(*p.mask, p.frames, s.width, s.height, mask_frames, p.error)) {
-            p.bad = p.mask->path;
+        if (mask &&
+            !decode_png_strip(*mask, p.frames, s.width, s.height, mask_frames, p.error, scratch)) {
+            p.bad = mask->path;
             return;
         }
-        if (!decode_png_strip(p.art, p.frames, s.width, s.height, p.images, p.error)) {
-            p.bad = p.art.path;
+        if (!decode_png_strip(art, p.frames, s.width, s.height, p.images, p.error, scratch)) {
+            p.bad = art.path;
             return;
         }
-        const std::vector<Image>& solid = p.mask ? mask_frames : p.images;
+        const std::vector<Image>& solid = mask ? mask_frames : p.images;
         if (p.auto_box) {
-            // The box of the solid pixels over all frames.
+            // The box of the solid pixels over all frames: each row from its ends inwards.
             p.l = s.width, p.t = s.height, p.r = -1, p.b = -1;
             for (const Image& img : solid)
-                for (int y = 0; y < s.height; ++y)
-                    for (int x = 0; x < s.width; ++x)
-                        if ((img.at(x, y) >> 24) != 0) {
-                            p.l = std::min(p.l, x), p.t = std::min(p.t, y);
-                            p.r = std::max(p.r, x), p.b = std::max(p.b, y);
-                        }
+                for (int y = 0; y < s.height; ++y) {
+                    const std::uint32_t* row = &img.pixels[static_cast<std::size_t>(y) * s.width];
+                    int x0 = 0, x1 = s.width - 1;
+                    while (x0 < s.width && (row[x0] >> 24) == 0) ++x0;
+                    if (x0 == s.width) continue;
+                    while ((row[x1] >> 24) == 0) --x1;
+                    p.l = std::min(p.l, x0), p.t = std::min(p.t, y);
+                    p.r = std::max(p.r, x1), p.b = std::max(p.b, y);
+                }
         }
         if (s.mask_kind == MaskKind::Precise) {
             for (const Image& img : solid) p.per_frame.push_back(alpha_mask(img));
@@ -735,52 +764,102 @@ Image load_png(const fs::path& file) {
     return std::move(out[0]);
 }
 
-// Entries are read and checked in manifest order, their pictures decoded on all cores, then
-// finished in order again: the first problem in manifest order is the one reported, and the
-// assets are the same whatever thread decoded what.
-void load_sprites(const fs::path& dir, Assets& assets) {
-    load_sprites(dir, read_text(dir / "sprites.json"), assets);
-}
+namespace {
 
-void load_sprites(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
-    const fs::path manifest = dir / "sprites.json";
-    const json doc = parse_json(manifest, manifest_text);
-    const json& list = list_of(manifest, doc, "sprites");
-    std::set<std::string> seen;
-    for (const auto& s : assets.sprites) seen.insert(s.name);
-    std::vector<SpriteLoad> loads;
-    loads.reserve(list.size());
-    std::exception_ptr stopped;  // the first entry that could not be read, if any
-    try {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string name = entry_name(manifest, list[i], "sprite", i);
-            check_unique(manifest, seen, name, "sprite");
-            loads.push_back(read_sprite(dir, manifest, list[i], name));
+// Entries are read and checked in manifest order, their pictures read and decoded on all
+// cores, then finished in order again: the first problem in manifest order is the one
+// reported, and the assets are the same whatever thread decoded what.
+class SpriteBatch {
+public:
+    SpriteBatch(const fs::path& dir, std::string_view manifest_text, const Assets& assets)
+        : dir_(dir), manifest_(dir / "sprites.json"), doc_(parse_json(manifest_, manifest_text)) {
+        // The loads point into doc_, and the queued jobs at the loads: the batch stays put.
+        const json& list = list_of(manifest_, doc_, "sprites");
+        std::set<std::string> seen;
+        for (const auto& s : assets.sprites) seen.insert(s.name);
+        loads_.reserve(list.size());
+        try {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string name = entry_name(manifest_, list[i], "sprite", i);
+                check_unique(manifest_, seen, name, "sprite");
+                loads_.push_back(read_sprite(dir_, manifest_, list[i], name));
+            }
+        } catch (const ContentError&) {
+            stopped_ = std::current_exception();  // after what the entries before it show
         }
-    } catch (const ContentError&) {
-        stopped = std::current_exception();  // after what the entries before it show
     }
-    run_jobs(longest_first(loads.size(),
-                           [&](std::size_t k) {
-                               const SpriteLoad& p = loads[k];
-                               return static_cast<long long>(p.frames) * p.s.width * p.s.height;
-                           }),
-             [&](std::size_t k) { decode_sprite(loads[k]); });
-    for (SpriteLoad& p : loads) assets.sprites.push_back(finish_sprite(manifest, p));
-    if (stopped) std::rethrow_exception(stopped);
-}
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+    void queue(DecodeQueue& q) {
+        for (SpriteLoad& p : loads_)
+            q.add(static_cast<long long>(p.frames) * p.s.width * p.s.height,
+                  [this, &p](std::vector<unsigned char>& scratch) {
+                      decode_sprite(dir_, manifest_, p, scratch);
+                  });
+    }
+    void finish(Assets& assets) {
+        for (SpriteLoad& p : loads_) assets.sprites.push_back(finish_sprite(manifest_, p));
+        if (stopped_) std::rethrow_exception(stopped_);
+    }
 
-void load_backgrounds(const fs::path& dir, Assets& assets) {
-    load_backgrounds(dir, read_text(dir / "backgrounds.json"), assets);
-}
+private:
+    fs::path dir_, manifest_;
+    json doc_;
+    std::vector<SpriteLoad> loads_;
+    std::exception_ptr stopped_;  // the first entry that could not be read, if any
+};
 
-void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
-    const fs::path manifest = dir / "backgrounds.json";
-    const json doc = parse_json(manifest, manifest_text);
-    const json& list = list_of(manifest, doc, "backgrounds");
-    std::set<std::string> seen;
-    for (const auto& b : assets.backgrounds) seen.insert(b.name);
-    // As the sprites: read in order, decoded on all cores, finished in order.
+// As the sprites, but a background's size is known only from its file: the files are read
+// in order first, so that the largest are decoded first.
+class BackgroundBatch {
+public:
+    BackgroundBatch(const fs::path& dir, std::string_view manifest_text, const Assets& assets) {
+        const fs::path manifest = dir / "backgrounds.json";
+        const json doc = parse_json(manifest, manifest_text);
+        const json& list = list_of(manifest, doc, "backgrounds");
+        std::set<std::string> seen;
+        for (const auto& b : assets.backgrounds) seen.insert(b.name);
+        loads_.reserve(list.size());
+        try {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string name = entry_name(manifest, list[i], "background", i);
+                check_unique(manifest, seen, name, "background");
+                Fields f{manifest, list[i], "background '" + name + "'"};
+                Load l;
+                l.b.name = name;
+                l.b.interpolate = f.boolean("interpolate", false);
+                l.png = read_png_file(dir / f.string("file"));
+                std::tie(l.w, l.h) = png_size(l.png);
+                loads_.push_back(std::move(l));
+            }
+        } catch (const ContentError&) {
+            stopped_ = std::current_exception();
+        }
+    }
+    BackgroundBatch(const BackgroundBatch&) = delete;
+    BackgroundBatch& operator=(const BackgroundBatch&) = delete;
+    void queue(DecodeQueue& q) {
+        for (Load& l : loads_)
+            q.add(static_cast<long long>(l.w) * l.h, [&l](std::vector<unsigned char>& scratch) {
+                try {
+                    std::vector<Image> out;
+                    l.bad = !decode_png_strip(l.png, 1, l.w, l.h, out, l.error, scratch);
+                    if (!l.bad) l.b.image = std::move(out[0]);
+                } catch (...) {
+                    l.failure = std::current_exception();
+                }
+            });
+    }
+    void finish(Assets& assets) {
+        for (Load& l : loads_) {
+            if (l.failure) std::rethrow_exception(l.failure);
+            if (l.bad) fail(l.png.path, l.error);
+            assets.backgrounds.push_back(std::move(l.b));
+        }
+        if (stopped_) std::rethrow_exception(stopped_);
+    }
+
+private:
     struct Load {
         BackgroundAsset b;
         PngFile png;
@@ -789,43 +868,55 @@ void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Asset
         std::string error;
         std::exception_ptr failure;
     };
-    std::vector<Load> loads;
-    loads.reserve(list.size());
-    std::exception_ptr stopped;
+    std::vector<Load> loads_;
+    std::exception_ptr stopped_;
+};
+
+// One manifest's pictures, decoded by themselves.
+template <class Batch>
+void load_batch(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
+    Batch batch(dir, manifest_text, assets);
+    DecodeQueue q;
+    batch.queue(q);
+    q.run();
+    batch.finish(assets);
+}
+
+}  // namespace
+
+void load_sprites(const fs::path& dir, Assets& assets) {
+    load_sprites(dir, read_text(dir / "sprites.json"), assets);
+}
+
+void load_sprites(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
+    load_batch<SpriteBatch>(dir, manifest_text, assets);
+}
+
+void load_backgrounds(const fs::path& dir, Assets& assets) {
+    load_backgrounds(dir, read_text(dir / "backgrounds.json"), assets);
+}
+
+void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Assets& assets) {
+    load_batch<BackgroundBatch>(dir, manifest_text, assets);
+}
+
+void load_pictures(const fs::path& dir, Assets& assets) {
+    // The problems are reported as loading the sprites, then the backgrounds, would find them.
+    SpriteBatch sprites(dir, read_text(dir / "sprites.json"), assets);
+    std::optional<BackgroundBatch> backgrounds;
+    std::exception_ptr broken;  // the backgrounds' manifest, told after the sprites
     try {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::string name = entry_name(manifest, list[i], "background", i);
-            check_unique(manifest, seen, name, "background");
-            Fields f{manifest, list[i], "background '" + name + "'"};
-            Load l;
-            l.b.name = name;
-            l.b.interpolate = f.boolean("interpolate", false);
-            l.png = read_png_file(dir / f.string("file"));
-            std::tie(l.w, l.h) = png_size(l.png);
-            loads.push_back(std::move(l));
-        }
+        backgrounds.emplace(dir, read_text(dir / "backgrounds.json"), assets);
     } catch (const ContentError&) {
-        stopped = std::current_exception();
+        broken = std::current_exception();
     }
-    run_jobs(longest_first(
-                 loads.size(),
-                 [&](std::size_t k) { return static_cast<long long>(loads[k].w) * loads[k].h; }),
-             [&](std::size_t k) {
-                 Load& l = loads[k];
-                 try {
-                     std::vector<Image> out;
-                     l.bad = !decode_png_strip(l.png, 1, l.w, l.h, out, l.error);
-                     if (!l.bad) l.b.image = std::move(out[0]);
-                 } catch (...) {
-                     l.failure = std::current_exception();
-                 }
-             });
-    for (Load& l : loads) {
-        if (l.failure) std::rethrow_exception(l.failure);
-        if (l.bad) fail(l.png.path, l.error);
-        assets.backgrounds.push_back(std::move(l.b));
-    }
-    if (stopped) std::rethrow_exception(stopped);
+    DecodeQueue q;
+    sprites.queue(q);
+    if (backgrounds) backgrounds->queue(q);
+    q.run();
+    sprites.finish(assets);
+    if (broken) std::rethrow_exception(broken);
+    backgrounds->finish(assets);
 }
 
 namespace {
@@ -1067,16 +1158,35 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
 
 std::vector<RoomDef> load_rooms(const fs::path& dir, const Assets& assets,
                                 const ObjectLookup& objects) {
-    std::vector<RoomDef> rooms;
+    // Parsed on all cores (a room reads only the assets and the objects), then checked in
+    // order, so that the first problem in rooms.json's order is the one reported.
+    const std::vector<std::string> names = load_room_list(dir);
+    std::vector<fs::path> files;
+    std::vector<std::uintmax_t> sizes;
+    for (const std::string& name : names) {
+        files.push_back(dir / "rooms" / (name + ".tmj"));
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(files.back(), ec);
+        sizes.push_back(ec ? 0 : size);
+    }
+    std::vector<RoomDef> rooms(names.size());
+    std::vector<std::exception_ptr> failures(names.size());
+    run_jobs<char>(longest_first(names.size(), [&](std::size_t k) { return sizes[k]; }),
+                   [&](std::size_t k, char&) {
+                       try {
+                           rooms[k] = load_room(files[k], names[k], assets, objects);
+                       } catch (...) {
+                           failures[k] = std::current_exception();
+                       }
+                   });
     std::map<int, std::string> owner;  // instance id -> room, for cross-room duplicates
-    for (const std::string& name : load_room_list(dir)) {
-        const fs::path file = dir / "rooms" / (name + ".tmj");
-        rooms.push_back(load_room(file, name, assets, objects));
-        for (const PlacedInstance& pi : rooms.back().instances) {
-            auto [it, fresh] = owner.emplace(pi.id, name);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (failures[k]) std::rethrow_exception(failures[k]);
+        for (const PlacedInstance& pi : rooms[k].instances) {
+            auto [it, fresh] = owner.emplace(pi.id, names[k]);
             if (!fresh)
-                fail(file, "duplicate instance id " + std::to_string(pi.id) + " (also in " +
-                               it->second + ")");
+                fail(files[k], "duplicate instance id " + std::to_string(pi.id) + " (also in " +
+                                   it->second + ")");
         }
     }
     return rooms;
@@ -1084,8 +1194,7 @@ std::vector<RoomDef> load_rooms(const fs::path& dir, const Assets& assets,
 
 void load_content(const fs::path& dir, Assets& assets, std::vector<RoomDef>& rooms,
                   const ObjectLookup& objects) {
-    load_sprites(dir, assets);
-    load_backgrounds(dir, assets);
+    load_pictures(dir, assets);
     load_fonts(dir, assets);
     rooms = load_rooms(dir, assets, objects);
 }

@@ -81,6 +81,8 @@ void load_sprites(const std::filesystem::path& dir, std::string_view manifest_te
 void load_backgrounds(const std::filesystem::path& dir, Assets& assets);
 void load_backgrounds(const std::filesystem::path& dir, std::string_view manifest_text,
                       Assets& assets);
+// Sprites and backgrounds, decoded together (what load_sprites then load_backgrounds load).
+void load_pictures(const std::filesystem::path& dir, Assets& assets);
 void load_fonts(const std::filesystem::path& dir, Assets& assets);  // after load_sprites
 void load_fonts(const std::filesystem::path& dir, std::string_view manifest_text, Assets& assets);
 
@@ -101,7 +103,8 @@ RoomDef load_room(const std::filesystem::path& file, const std::string& name, co
 RoomDef load_room(const std::filesystem::path& file, std::string_view text, const std::string& name,
                   const Assets& assets, const ObjectLookup& objects);
 
-// Every room of rooms.json, in order; instance ids must be unique across all rooms.
+// Every room of rooms.json, in order; instance ids must be unique across all rooms. The rooms
+// are parsed on several threads at once, which all read `assets` and ask `objects`.
 std::vector<RoomDef> load_rooms(const std::filesystem::path& dir, const Assets& assets,
                                 const ObjectLookup& objects);
 

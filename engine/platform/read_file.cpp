@@ -48,14 +48,21 @@ FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
         out.error = std::string("cannot read: ") + std::strerror(errno);
         return out;
     }
-    // In chunks, as the size on disk may be wrong (files in /proc) or change while reading;
-    // one byte past the cap tells a file of exactly max_bytes from a longer one.
+    // The first read asks for the size on disk and one byte more, so that a file takes one
+    // allocation of its own size; then in chunks, as the size on disk may be wrong (files in
+    // /proc) or change while reading. One byte past the cap tells a file of exactly max_bytes
+    // from a longer one.
     constexpr std::size_t kChunk = 64 * 1024;
+    std::error_code ec;
+    const std::uintmax_t on_disk = fs::file_size(path, ec);
+    std::size_t ask =
+        ec ? kChunk : static_cast<std::size_t>(std::min<std::uintmax_t>(on_disk, max_bytes)) + 1;
     while (in && out.text.size() <= max_bytes) {
         const std::size_t had = out.text.size();
-        out.text.resize(had + std::min(kChunk, max_bytes + 1 - had));
+        out.text.resize(had + std::min(ask, max_bytes + 1 - had));
         in.read(out.text.data() + had, static_cast<std::streamsize>(out.text.size() - had));
         out.text.resize(had + static_cast<std::size_t>(in.gcount()));
+        ask = kChunk;
     }
     if (in.bad()) {
         out.text.clear();

@@ -312,6 +312,29 @@ TEST_F(ContentFixture, UndecodablePixelsAreRefusedAtLoadFirstProblemFirst) {
                                    {"name": "bgr_b", "file": "bg.png"},
                                    {"name": "bgr_c", "file": "cut.png"}]})");
     expect_error([&] { engine::load_backgrounds(dir, assets); }, "bg.png", "cannot read PNG");
+    // Sprites and backgrounds decoded together tell the problems as loading the sprites, then
+    // the backgrounds, would.
+    const json good = json::array({named(boxed, "spr_a", "s.png")});
+    const struct {
+        const char* what;
+        json sprites;
+        std::string backgrounds, file, problem;
+    } together[] = {
+        {"a sprite, then a background", json::array({named(boxed, "spr_a", "cut.png")}),
+         R"({"backgrounds": [{"name": "bgr_b", "file": "bg.png"}]})", "cut.png", "cannot read PNG"},
+        {"a sprite entry, then a background manifest", json::array({json{{"name", "spr_b"}}}),
+         "[1, 2", "sprites.json", "field 'frames' is missing"},
+        {"a background alone", good, R"({"backgrounds": [{"name": "bgr_b", "file": "bg.png"}]})",
+         "bg.png", "cannot read PNG"},
+        {"a background manifest alone", good, "[1, 2", "backgrounds.json", "bad JSON"},
+    };
+    for (const auto& c : together) {
+        SCOPED_TRACE(c.what);
+        write_sprites(c.sprites);
+        write_text(dir / "backgrounds.json", c.backgrounds);
+        engine::Assets fresh;
+        expect_error([&] { engine::load_pictures(dir, fresh); }, c.file, c.problem);
+    }
 }
 
 TEST_F(ContentFixture, FontsNeedAKnownSprite) {
@@ -600,6 +623,43 @@ TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {
                map(json::array({object("obj_coin", 100010, 0, 0)})).dump());
     expect_error([&] { engine::load_rooms(dir, assets, small_table()); }, "rm_b.tmj",
                  "duplicate instance id 100010 (also in rm_a)");
+}
+
+// Rooms are parsed together; the problem reported is the first in rooms.json's order, a
+// broken room and an id another room holds alike, whichever room was parsed first.
+TEST_F(RoomFixture, TheFirstRoomProblemInListOrderIsReported) {
+    auto room = [&](const char* name, json objects) {
+        write_text(dir / "rooms" / (std::string(name) + ".tmj"), map(objects).dump());
+    };
+    // A large good room first, so that the later ones finish before it.
+    json crowd = json::array();
+    for (int k = 0; k < 3000; ++k) crowd.push_back(object("obj_coin", 200000 + k, k, 0));
+    room("rm_big", crowd);
+    room("rm_a", json::array({object("obj_coin", 100010, 0, 0)}));
+    room("rm_b", json::array({object("obj_coin", 100010, 0, 0)}));
+    room("rm_bad", json::array({object("obj_goomba", 100020, 0, 0)}));
+    const struct {
+        const char* list;
+        const char* file;
+        const char* problem;
+    } cases[] = {
+        {R"(["rm_big", "rm_a", "rm_b", "rm_bad"])", "rm_b.tmj", "duplicate instance id 100010"},
+        {R"(["rm_big", "rm_a", "rm_bad", "rm_b"])", "rm_bad.tmj", "unknown object 'obj_goomba'"},
+        {R"(["rm_big", "rm_gone", "rm_bad"])", "rm_gone.tmj", "missing file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        write_text(dir / "rooms.json", std::string(R"({"rooms": )") + c.list + "}");
+        for (int run = 0; run < 3; ++run)
+            expect_error([&] { engine::load_rooms(dir, assets, small_table()); }, c.file,
+                         c.problem);
+    }
+    write_text(dir / "rooms.json", R"({"rooms": ["rm_big", "rm_a"]})");
+    const std::vector<engine::RoomDef> rooms = engine::load_rooms(dir, assets, small_table());
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].name, "rm_big");
+    EXPECT_EQ(rooms[0].instances.size(), 3000u);
+    EXPECT_EQ(rooms[1].name, "rm_a");
 }
 
 // Rooms whose instances are tile objects: pictures from an object tileset, placed where the
