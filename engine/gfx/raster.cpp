@@ -1053,6 +1053,9 @@ struct ChannelPlan {
     int terms[4] = {7, 7, 7, 7};      // bit j: corner j's term is added
     int fixed[4] = {-1, -1, -1, -1};  // the channel's 8-bit value, or -1: blended per pixel
     int weights = 7;                  // bit j: some channel reads corner j's weight
+    // A colour channel blended from the same terms of the same corner values as an earlier
+    // one comes out the same: it is worked out once.
+    int same_as[3] = {0, 1, 2};
 };
 
 // The 8-bit colour and alpha that untextured_sources makes of a blended value.
@@ -1110,6 +1113,15 @@ ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, 
         p.terms[k] = (c[k][0] != 0 ? 1 : 0) | (c[k][1] != 0 ? 2 : 0) | (c[k][2] != 0 ? 4 : 0);
         p.weights |= p.terms[k];
     }
+    for (int k = 1; k < 3; ++k) {
+        for (int j = 0; j < k; ++j) {
+            if (p.fixed[k] < 0 && p.fixed[j] < 0 && p.terms[k] == p.terms[j] &&
+                c[k][0] == c[j][0] && c[k][1] == c[j][1] && c[k][2] == c[j][2]) {
+                p.same_as[k] = p.same_as[j];
+                break;
+            }
+        }
+    }
     return p;
 }
 
@@ -1136,18 +1148,7 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
                                                std::uint32_t fog_rgb, bool fog,
                                                std::uint32_t* src) {
     const ChannelPlan& plan = *t.plan;
-    // A colour channel blended from the same terms of the same corner values as an earlier
-    // one comes out the same: it is worked out once.
-    int same_as[3] = {0, 1, 2};
-    for (int k = 1; k < 3; ++k) {
-        for (int j = 0; j < k; ++j) {
-            if (plan.fixed[k] < 0 && plan.fixed[j] < 0 && plan.terms[k] == plan.terms[j] &&
-                t.c[k][0] == t.c[j][0] && t.c[k][1] == t.c[j][1] && t.c[k][2] == t.c[j][2]) {
-                same_as[k] = same_as[j];
-                break;
-            }
-        }
-    }
+    const int* same_as = plan.same_as;
     for (int i = 0; i < n; i += 4) {
         D4 cx;
         for (int k = 0; k < 4; ++k) cx[k] = row0 + i + k;
@@ -1185,7 +1186,7 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
         if (fog) {
             px |= static_cast<std::int32_t>(fog_rgb);
         } else {
-            I4 c8[3];
+            I4 c8[3] = {};
             for (int k = 0; k < 3; ++k) {
                 if (plan.fixed[k] >= 0) {
                     px |= plan.fixed[k] << (8 * k);
@@ -1228,7 +1229,11 @@ struct PreparedTriangle {
 
     // The columns [row0, row1) of the row through cy that the pixel test must look at: where
     // the edges leave the triangle, widened by two pixels for rounding (the test decides).
-    std::pair<int, int> candidates(double cy) const {
+    struct Candidates {
+        int row0 = 0, row1 = 0;
+        double lo = 0, hi = 0;  // the crossings, unwidened
+    };
+    Candidates candidates(double cy) const {
         double lo = px0, hi = px1;
         for (const EdgeSpan& e : spans) {
             if (e.slope == 0) {
@@ -1244,11 +1249,12 @@ struct PreparedTriangle {
                 lo = std::max(lo, at);
             }
         }
-        if (lo - 2 > hi + 2) return {0, 0};
+        if (lo - 2 > hi + 2) return {};
         return {static_cast<int>(std::max<double>(px0, std::floor(lo - 0.5) - 2)),
-                static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3))};
+                static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3)), lo, hi};
     }
 
+    // The row through cy: only a[] depends on it (see set_row).
     TriangleRow row(double cy, const ChannelPlan& plan) const {
         return {{(v2->x - v1->x) * (cy - v1->y), (v0->x - v2->x) * (cy - v2->y),
                  (v1->x - v0->x) * (cy - v0->y)},
@@ -1261,6 +1267,11 @@ struct PreparedTriangle {
                  {v0->b, v1->b, v2->b},
                  {v0->a, v1->a, v2->a}},
                 &plan};
+    }
+    void set_row(TriangleRow& t, double cy) const {
+        t.a[0] = (v2->x - v1->x) * (cy - v1->y);
+        t.a[1] = (v0->x - v2->x) * (cy - v2->y);
+        t.a[2] = (v1->x - v0->x) * (cy - v0->y);
     }
 };
 
@@ -1307,7 +1318,16 @@ bool prepare_triangle(const Image& target, const ClipRect& clip, const Vertex& v
 struct Slice {
     PreparedTriangle p;
     ChannelPlan plan;
+    // Every corner within a million pixels: the edges' crossings are then off by far less
+    // than half a pixel, so a covered pixel's centre lies within one pixel of them.
+    bool near = false;
 };
+
+bool near(const Vertex& v) { return std::abs(v.x) < 1e6 && std::abs(v.y) < 1e6; }
+Slice make_slice(const PreparedTriangle& p, bool fog) {
+    return {p, plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
+            near(*p.v0) && near(*p.v1) && near(*p.v2)};
+}
 
 // Whether the row path may draw the triangle: with every corner finite and far from overflow,
 // each edge function only grows (or only shrinks) along a row, so the pixels a row covers are
@@ -1328,7 +1348,10 @@ void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> sli
         bx0 = std::min(bx0, s.p.px0), bx1 = std::max(bx1, s.p.px1);
     }
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
-    std::vector<std::uint32_t> src;
+    std::vector<TriangleRow> rows;
+    rows.reserve(slices.size());
+    for (const Slice& s : slices) rows.push_back(s.p.row(0, s.plan));
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(bx1 - bx0) + 4);
     // The row's gathered source pixels from bx0 on; 0 where none is held (a clear source
     // blends to nothing in every mode but max, which blends each run at once).
     std::vector<std::uint32_t> held(M == BlendMode::Max ? 0 : static_cast<std::size_t>(bx1 - bx0));
@@ -1336,18 +1359,23 @@ void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> sli
         const double cy = py + 0.5;
         std::uint32_t* out = &target.at(0, py);
         int lo = bx1, hi = bx0;
-        for (const Slice& s : slices) {
+        for (std::size_t k = 0; k < slices.size(); ++k) {
+            const Slice& s = slices[k];
             if (py < s.p.py0 || py >= s.p.py1) continue;
-            auto [c0, c1] = s.p.candidates(cy);
+            const auto c = s.p.candidates(cy);
+            int c0 = c.row0, c1 = c.row1;
             if (c1 <= c0) continue;
-            const TriangleRow t = s.p.row(cy, s.plan);
+            if (s.near) {
+                c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
+                c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
+            }
+            TriangleRow& t = rows[k];
+            s.p.set_row(t, cy);
             while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
             while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
             if (c1 == c0) continue;
             const int n = c1 - c0;
-            const std::size_t padded = static_cast<std::size_t>(n + 3) / 4 * 4;
-            if (src.size() < padded) src.resize(padded);
-            untextured_sources(t, c0, static_cast<int>(padded), fog_rgb, mode.fog, src.data());
+            untextured_sources(t, c0, (n + 3) / 4 * 4, fog_rgb, mode.fog, src.data());
             if constexpr (M == BlendMode::Max) {
                 for (int i = 0; i < n; ++i) blend_source<M>(out[c0 + i], src[i]);
             } else {
@@ -1386,7 +1414,7 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
     const double area = p.area;
     if (rows && tex == nullptr && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) &&
         runs_hold(v2)) {
-        const Slice slice{p, plan_channels(v0, v1, v2, area, mode.fog)};
+        const Slice slice = make_slice(p, mode.fog);
         draw_slices(target, mode, {&slice, 1});
         return;
     }
@@ -1397,7 +1425,7 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
     }
     for (int py = p.py0; py < p.py1; ++py) {
         double cy = py + 0.5;
-        const auto [row0, row1] = p.candidates(cy);
+        const auto [row0, row1, lo, hi] = p.candidates(cy);
         for (int px = row0; px < row1; ++px) {
             double cx = px + 0.5;
             double w0 = edge_fn(v1.x, v1.y, v2.x, v2.y, cx, cy);
@@ -1446,10 +1474,9 @@ void fill_fan(Image& target, const ClipRect& clip, const PaintMode& mode, const 
     std::vector<Slice> slices;
     slices.reserve(rim.size() - 1);
     for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
-        Slice s;
-        if (!prepare_triangle(target, clip, centre, rim[i], rim[i + 1], s.p)) continue;
-        s.plan = plan_channels(*s.p.v0, *s.p.v1, *s.p.v2, s.p.area, mode.fog);
-        slices.push_back(s);
+        PreparedTriangle p;
+        if (prepare_triangle(target, clip, centre, rim[i], rim[i + 1], p))
+            slices.push_back(make_slice(p, mode.fog));
     }
     draw_slices(target, mode, slices);
 }
