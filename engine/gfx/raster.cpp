@@ -1373,7 +1373,7 @@ void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> sli
             s.p.set_row(t, cy);
             while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
             while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
-            if (c1 == c0) continue;
+            if (c1 <= c0) continue;
             const int n = c1 - c0;
             untextured_sources(t, c0, (n + 3) / 4 * 4, fog_rgb, mode.fog, src.data());
             if constexpr (M == BlendMode::Max) {
