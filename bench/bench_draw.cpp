@@ -24,12 +24,15 @@
 //   the title with the menu (0), the loading screen (1), the star select (2), the file
 //   select (3), the title before its prompt (4) and in its silhouette phase (5), against
 //   the same copy, on the renderer's threads and on one.
+// - BM_LightCircles: the gradient circles of a dark room's light map drawn alone, against a
+//   copy of the map.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include "app/game.h"
@@ -328,6 +331,34 @@ BENCHMARK(BM_FrontFrame)
     ->ArgNames({"screen", "threads"})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// A dark room's light map: a row of coin lights (radius 40, 31 grey to black), a wide light
+// and the player's (radius 80), subtracted as circles of 32 slices, against a plain copy of
+// the map's pixels.
+void BM_LightCircles(benchmark::State& state) {
+    engine::Image map(426, 240), copy(426, 240);
+    const engine::ClipRect clip{0, 0, map.width, map.height};
+    engine::PaintMode mode;
+    mode.blend = engine::BlendMode::Subtract;
+    auto circle = [&](double x, double y, double r, float c) {
+        std::vector<engine::Vertex> rim;
+        for (int i = 0; i <= 32; ++i) {
+            const double a = 2 * 3.141592653589793 * i / 32;
+            rim.push_back({x + r * std::cos(a), y + r * std::sin(a), 0, 0, 0, 1});
+        }
+        engine::fill_fan(map, clip, mode, {x, y, c, c, c, 1}, rim);
+    };
+    paired(
+        state,
+        [&] {
+            std::fill(map.pixels.begin(), map.pixels.end(), 0xFF808080u);
+            for (int i = 0; i < 15; ++i) circle(40 + 16.0 * i, 60 + 48.0 * (i % 3), 40, 31);
+            circle(261, 47, 120, 126);
+            circle(56, 37.3333, 80, 223);
+        },
+        [&] { copy.pixels = map.pixels; }, bench::Clock::thread_cpu);
+}
+BENCHMARK(BM_LightCircles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

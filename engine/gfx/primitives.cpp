@@ -90,6 +90,30 @@ void Renderer::triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex) {
     fill(t, mode, a, b, c, tex);
 }
 
+void Renderer::fan_world(Vertex centre, std::vector<Vertex>& rim) {
+    Target t = target();
+    if (!t.draws) return;
+    Affine m = t.view * world_;
+    auto place = [&](Vertex& v) {
+        Vec2 p = m.apply({v.x, v.y});
+        v.x = p.x;
+        v.y = p.y;
+    };
+    place(centre);
+    for (Vertex& v : rim) place(v);
+    PaintMode mode = paint();
+    mode.repeat = repeat_;
+    if (!rasterize_ && t.surface >= 0) {
+        // Kept to be drawn later, slice by slice.
+        for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+            fill(t, mode, centre, rim[i], rim[i + 1], nullptr);
+        return;
+    }
+    if (pending_clear_ && t.img == image(kApplicationSurface)) write_pending_clear();
+    settle(t);
+    fill_fan(*t.img, t.clip, mode, centre, rim);
+}
+
 void Renderer::draw_circle(double x, double y, double r, bool outline) {
     draw_circle_colour(x, y, r, colour_, colour_, outline);
 }
@@ -103,18 +127,20 @@ void Renderer::draw_circle_colour(double x, double y, double r, long long c_cent
         double a = 2 * std::numbers::pi * i / n;
         return Vec2{x + r * std::cos(a), y + r * std::sin(a)};
     };
-    Vec2 q = rim_point(0);
-    for (int i = 0; i < n; ++i) {
-        // Each rim point is worked out once: the end of one slice starts the next.
-        const Vec2 p = q;
-        q = rim_point(i + 1);
-        if (outline) {
+    if (outline) {
+        Vec2 q = rim_point(0);
+        for (int i = 0; i < n; ++i) {
+            // Each rim point is worked out once: the end of one slice starts the next.
+            const Vec2 p = q;
+            q = rim_point(i + 1);
             line_world(p.x, p.y, q.x, q.y, rim, rim);
-        } else {
-            triangle_world(vertex_at({x, y}, centre), vertex_at(p, rim), vertex_at(q, rim),
-                           nullptr);
         }
+        return;
     }
+    std::vector<Vertex> fan;
+    fan.reserve(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    for (int i = 0; i <= n && n > 0; ++i) fan.push_back(vertex_at(rim_point(i), rim));
+    fan_world(vertex_at({x, y}, centre), fan);
 }
 
 // One-pixel line: every pixel the segment steps through along its longer axis, both ends
@@ -268,6 +294,11 @@ void Renderer::draw_primitive_end() {
             for (std::size_t i = 2; i < n; ++i) triangle_world(v[i - 2], v[i - 1], v[i], tex);
             break;
         case pr_trianglefan:
+            if (tex == nullptr && n >= 3) {
+                std::vector<Vertex> rim(v.begin() + 1, v.end());
+                fan_world(v[0], rim);
+                break;
+            }
             for (std::size_t i = 2; i < n; ++i) triangle_world(v[0], v[i - 1], v[i], tex);
             break;
         default:

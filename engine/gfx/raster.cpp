@@ -1139,6 +1139,9 @@ struct ChannelPlan {
     int terms[4] = {7, 7, 7, 7};      // bit j: corner j's term is added
     int fixed[4] = {-1, -1, -1, -1};  // the channel's 8-bit value, or -1: blended per pixel
     int weights = 7;                  // bit j: some channel reads corner j's weight
+    // A colour channel blended from the same terms of the same corner values as an earlier
+    // one comes out the same: it is worked out once.
+    int same_as[3] = {0, 1, 2};
 };
 
 // The 8-bit colour and alpha that untextured_sources makes of a blended value.
@@ -1196,6 +1199,15 @@ ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, 
         p.terms[k] = (c[k][0] != 0 ? 1 : 0) | (c[k][1] != 0 ? 2 : 0) | (c[k][2] != 0 ? 4 : 0);
         p.weights |= p.terms[k];
     }
+    for (int k = 1; k < 3; ++k) {
+        for (int j = 0; j < k; ++j) {
+            if (p.fixed[k] < 0 && p.fixed[j] < 0 && p.terms[k] == p.terms[j] &&
+                c[k][0] == c[j][0] && c[k][1] == c[j][1] && c[k][2] == c[j][2]) {
+                p.same_as[k] = p.same_as[j];
+                break;
+            }
+        }
+    }
     return p;
 }
 
@@ -1205,29 +1217,31 @@ struct TriangleRow {
     double area;
     double c[4][3];  // channel, vertex
     const ChannelPlan* plan;
+    // Whether the pixel centre cx is in the triangle: the test of the per-pixel path.
+    bool covers(double cx) const {
+        for (int e = 0; e < 3; ++e) {
+            const double w = a[e] - b[e] * (cx - x[e]);
+            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
+            if (w < 0 || (w == 0 && !own[e])) return false;
+        }
+        return true;
+    }
 };
 
-// The source pixels (as blend_source takes them) of pixels [row0, row0 + n) of a row, and
-// whether each is covered; n is a multiple of four.
+// The source pixels (as blend_source takes them) of pixels [row0, row0 + n) of a row that
+// the triangle covers; n is a multiple of four.
 TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, int n,
-                                               std::uint32_t fog_rgb, bool fog, std::uint32_t* src,
-                                               std::int32_t* in) {
+                                               std::uint32_t fog_rgb, bool fog,
+                                               std::uint32_t* src) {
+    const ChannelPlan& plan = *t.plan;
+    const int* same_as = plan.same_as;
     for (int i = 0; i < n; i += 4) {
         D4 cx;
         for (int k = 0; k < 4; ++k) cx[k] = row0 + i + k;
         cx += 0.5;
-        D4 w[3];
-        I4 covered = I4{} == 0;
-        for (int e = 0; e < 3; ++e) {
-            w[e] = t.a[e] - t.b[e] * (cx - t.x[e]);
-            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
-            covered &= __builtin_convertvector(~(w[e] < 0.0), I4);
-            if (!t.own[e]) covered &= __builtin_convertvector(~(w[e] == 0.0), I4);
-        }
-        const ChannelPlan& plan = *t.plan;
         D4 l[3] = {};
         for (int j = 0; j < 3; ++j) {
-            if (plan.weights >> j & 1) l[j] = w[j] / t.area;
+            if (plan.weights >> j & 1) l[j] = (t.a[j] - t.b[j] * (cx - t.x[j])) / t.area;
         }
         // The terms in the order c0 * l0 + c1 * l1 + c2 * l2 adds them; a left-out term is an
         // exact zero, which changes no sum.
@@ -1258,142 +1272,253 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
         if (fog) {
             px |= static_cast<std::int32_t>(fog_rgb);
         } else {
+            I4 c8[3] = {};
             for (int k = 0; k < 3; ++k) {
                 if (plan.fixed[k] >= 0) {
                     px |= plan.fixed[k] << (8 * k);
                     continue;
                 }
-                F4 c = blend(k);
-                c = c > 0.0f ? c : 0.0f;
-                c = c < 255.0f ? c : 255.0f;
-                px |= __builtin_convertvector(c + 0.5f, I4) << (8 * k);
+                if (same_as[k] != k) {
+                    c8[k] = c8[same_as[k]];
+                } else {
+                    F4 c = blend(k);
+                    c = c > 0.0f ? c : 0.0f;
+                    c = c < 255.0f ? c : 255.0f;
+                    c8[k] = __builtin_convertvector(c + 0.5f, I4);
+                }
+                px |= c8[k] << (8 * k);
             }
         }
         std::memcpy(src + i, &px, sizeof px);
-        std::memcpy(in + i, &covered, sizeof covered);
     }
 }
 
-template <BlendMode M>
-[[gnu::noinline]] void untextured_row(std::uint32_t* out, std::uint32_t* src,
-                                      const std::int32_t* in, int n) {
-    if constexpr (M != BlendMode::Max) {
-        // Blended as untinted texels: an uncovered pixel becomes a clear one, which leaves
-        // the target as it is.
-        for (int i = 0; i < n; ++i) src[i] = in[i] != 0 ? src[i] : 0;
-        const int whole = n / 4 * 4;
-        plain_texels4<M>(out, src, whole, 255);
-        for (int i = whole; i < n; ++i) blend_source<M>(out[i], src[i]);
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (in[i] != 0) blend_source<M>(out[i], src[i]);
-    }
-}
-
-// rows: untextured triangles without a shader take untextured_row.
-void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
-              const Vertex& in1, const Vertex& in2, const Image* tex, bool rows) {
-    auto edge = [](double ax, double ay, double bx, double by, double px, double py) {
-        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-    };
-    double area = edge(v0.x, v0.y, in1.x, in1.y, in2.x, in2.y);
-    if (!(std::abs(area) > 1e-12)) return;
-    const Vertex& v1 = area > 0 ? in1 : in2;
-    const Vertex& v2 = area > 0 ? in2 : in1;
-    area = std::abs(area);
-    if (tex != nullptr && (tex->width <= 0 || tex->height <= 0)) return;
-
-    int cx0 = std::max(clip.x0, 0), cx1 = std::min(clip.x1, target.width);
-    int cy0 = std::max(clip.y0, 0), cy1 = std::min(clip.y1, target.height);
-    double minx = std::min({v0.x, v1.x, v2.x}), maxx = std::max({v0.x, v1.x, v2.x});
-    double miny = std::min({v0.y, v1.y, v2.y}), maxy = std::max({v0.y, v1.y, v2.y});
-    if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return;
-    // Clamped before the cast: a shape scaled far past the target must not overflow int.
-    int px0 = static_cast<int>(std::max<double>(cx0, std::floor(minx)));
-    int px1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxx)));
-    int py0 = static_cast<int>(std::max<double>(cy0, std::floor(miny)));
-    int py1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxy)));
-
-    // Top-left rule for pixel centres exactly on an edge.
-    auto owns = [](const Vertex& a, const Vertex& b) {
-        double dx = b.x - a.x, dy = b.y - a.y;
-        return dy < 0 || (dy == 0 && dx > 0);
-    };
-    bool own0 = owns(v1, v2), own1 = owns(v2, v0), own2 = owns(v0, v1);
-    const bool untextured = rows && tex == nullptr && mode.shader == nullptr;
-    const ChannelPlan plan = untextured ? plan_channels(v0, v1, v2, area, mode.fog) : ChannelPlan{};
-    std::vector<std::uint32_t> src;
-    std::vector<std::int32_t> in;
-    int lox = 0, loy = 0, hix = 0, hiy = 0;
-    if (tex != nullptr) {
-        hix = tex->width - 1;
-        hiy = tex->height - 1;
-    }
+// A triangle made ready for its rows: corners in drawing order, the pixels it may touch and
+// where each edge crosses a row.
+struct PreparedTriangle {
     // Each edge function is linear along a row: solving it for the row's columns keeps a
-    // wide, thin triangle (a circle's slice) from testing its whole box. The span is widened
-    // by two pixels for rounding; the per-pixel test below still decides.
-    // The edge's x moves by a fixed step per row: one division per edge, not per row (the
-    // rounding of the product stays far inside the two pixels).
+    // wide, thin triangle (a circle's slice) from testing its whole box. The edge's x moves by
+    // a fixed step per row: one division per edge, not per row (the rounding of the product
+    // stays far inside the two pixels the span is widened by).
     struct EdgeSpan {
         const Vertex* a;
         double dx, slope;
         double step;  // x per unit of y along the edge
     };
-    auto edge_span = [](const Vertex& a, const Vertex& b) {
-        const double dx = b.x - a.x, slope = b.y - a.y;
-        return EdgeSpan{&a, dx, slope, slope == 0 ? 0 : dx / slope};
+    const Vertex* v0;
+    const Vertex* v1;
+    const Vertex* v2;
+    double area;
+    int px0, px1, py0, py1;
+    bool own0, own1, own2;
+    EdgeSpan spans[3];
+
+    // The columns [row0, row1) of the row through cy that the pixel test must look at: where
+    // the edges leave the triangle, widened by two pixels for rounding (the test decides).
+    struct Candidates {
+        int row0 = 0, row1 = 0;
+        double lo = 0, hi = 0;  // the crossings, unwidened
     };
-    auto narrow_to_edge = [](const EdgeSpan& e, double cy, double& lo, double& hi) {
-        if (e.slope == 0) {
-            // The test below gives exactly this sign on the row.
-            if (e.dx * (cy - e.a->y) < 0) hi = -1e300;
-            return;
-        }
-        const double at = e.a->x + (cy - e.a->y) * e.step;  // where the edge function is zero
-        if (!std::isfinite(at)) return;
-        if (e.slope > 0) {
-            hi = std::min(hi, at);
-        } else {
-            lo = std::max(lo, at);
-        }
-    };
-    const EdgeSpan spans[3] = {edge_span(v1, v2), edge_span(v2, v0), edge_span(v0, v1)};
-    for (int py = py0; py < py1; ++py) {
-        double cy = py + 0.5;
+    Candidates candidates(double cy) const {
         double lo = px0, hi = px1;
-        for (const EdgeSpan& e : spans) narrow_to_edge(e, cy, lo, hi);
-        if (lo - 2 > hi + 2) continue;
-        const int row0 = static_cast<int>(std::max<double>(px0, std::floor(lo - 0.5) - 2));
-        const int row1 = static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3));
-        if (untextured && row1 > row0) {
-            TriangleRow t{
-                {(v2.x - v1.x) * (cy - v1.y), (v0.x - v2.x) * (cy - v2.y),
-                 (v1.x - v0.x) * (cy - v0.y)},
-                {v2.y - v1.y, v0.y - v2.y, v1.y - v0.y},
-                {v1.x, v2.x, v0.x},
+        for (const EdgeSpan& e : spans) {
+            if (e.slope == 0) {
+                // The pixel test gives exactly this sign on the row.
+                if (e.dx * (cy - e.a->y) < 0) hi = -1e300;
+                continue;
+            }
+            const double at = e.a->x + (cy - e.a->y) * e.step;  // where the edge function is 0
+            if (!std::isfinite(at)) continue;
+            if (e.slope > 0) {
+                hi = std::min(hi, at);
+            } else {
+                lo = std::max(lo, at);
+            }
+        }
+        if (lo - 2 > hi + 2) return {};
+        return {static_cast<int>(std::max<double>(px0, std::floor(lo - 0.5) - 2)),
+                static_cast<int>(std::min<double>(px1, std::ceil(hi - 0.5) + 3)), lo, hi};
+    }
+
+    // The row through cy: only a[] depends on it (see set_row).
+    TriangleRow row(double cy, const ChannelPlan& plan) const {
+        return {{(v2->x - v1->x) * (cy - v1->y), (v0->x - v2->x) * (cy - v2->y),
+                 (v1->x - v0->x) * (cy - v0->y)},
+                {v2->y - v1->y, v0->y - v2->y, v1->y - v0->y},
+                {v1->x, v2->x, v0->x},
                 {own0, own1, own2},
                 area,
-                {{v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}},
+                {{v0->r, v1->r, v2->r},
+                 {v0->g, v1->g, v2->g},
+                 {v0->b, v1->b, v2->b},
+                 {v0->a, v1->a, v2->a}},
                 &plan};
-            const int n = row1 - row0;
-            const std::size_t padded = static_cast<std::size_t>(n + 3) / 4 * 4;
-            if (src.size() < padded) src.resize(padded), in.resize(padded);
-            untextured_sources(t, row0, static_cast<int>(padded),
-                               static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF), mode.fog,
-                               src.data(), in.data());
-            std::uint32_t* out = &target.at(row0, py);
-            with_blend(mode.blend,
-                       [&]<BlendMode M>() { untextured_row<M>(out, src.data(), in.data(), n); });
-            continue;
+    }
+    void set_row(TriangleRow& t, double cy) const {
+        t.a[0] = (v2->x - v1->x) * (cy - v1->y);
+        t.a[1] = (v0->x - v2->x) * (cy - v2->y);
+        t.a[2] = (v1->x - v0->x) * (cy - v0->y);
+    }
+};
+
+inline double edge_fn(double ax, double ay, double bx, double by, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+// False when the triangle has no area or lies outside the clip and the target.
+bool prepare_triangle(const Image& target, const ClipRect& clip, const Vertex& v0,
+                      const Vertex& in1, const Vertex& in2, PreparedTriangle& p) {
+    double area = edge_fn(v0.x, v0.y, in1.x, in1.y, in2.x, in2.y);
+    if (!(std::abs(area) > 1e-12)) return false;
+    const Vertex& v1 = area > 0 ? in1 : in2;
+    const Vertex& v2 = area > 0 ? in2 : in1;
+    p.v0 = &v0, p.v1 = &v1, p.v2 = &v2;
+    p.area = std::abs(area);
+    int cx0 = std::max(clip.x0, 0), cx1 = std::min(clip.x1, target.width);
+    int cy0 = std::max(clip.y0, 0), cy1 = std::min(clip.y1, target.height);
+    double minx = std::min({v0.x, v1.x, v2.x}), maxx = std::max({v0.x, v1.x, v2.x});
+    double miny = std::min({v0.y, v1.y, v2.y}), maxy = std::max({v0.y, v1.y, v2.y});
+    if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return false;
+    // Clamped before the cast: a shape scaled far past the target must not overflow int.
+    p.px0 = static_cast<int>(std::max<double>(cx0, std::floor(minx)));
+    p.px1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxx)));
+    p.py0 = static_cast<int>(std::max<double>(cy0, std::floor(miny)));
+    p.py1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxy)));
+    // Top-left rule for pixel centres exactly on an edge.
+    auto owns = [](const Vertex& a, const Vertex& b) {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        return dy < 0 || (dy == 0 && dx > 0);
+    };
+    p.own0 = owns(v1, v2), p.own1 = owns(v2, v0), p.own2 = owns(v0, v1);
+    auto edge_span = [](const Vertex& a, const Vertex& b) {
+        const double dx = b.x - a.x, slope = b.y - a.y;
+        return PreparedTriangle::EdgeSpan{&a, dx, slope, slope == 0 ? 0 : dx / slope};
+    };
+    p.spans[0] = edge_span(v1, v2);
+    p.spans[1] = edge_span(v2, v0);
+    p.spans[2] = edge_span(v0, v1);
+    return true;
+}
+
+// An untextured triangle without a shader, ready for its rows.
+struct Slice {
+    PreparedTriangle p;
+    ChannelPlan plan;
+    // Every corner within a million pixels: the edges' crossings are then off by far less
+    // than half a pixel, so a covered pixel's centre lies within one pixel of them.
+    bool near = false;
+};
+
+bool near(const Vertex& v) { return std::abs(v.x) < 1e6 && std::abs(v.y) < 1e6; }
+Slice make_slice(const PreparedTriangle& p, bool fog) {
+    return {p, plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
+            near(*p.v0) && near(*p.v1) && near(*p.v2)};
+}
+
+// Whether the row path may draw the triangle: with every corner finite and far from overflow,
+// each edge function only grows (or only shrinks) along a row, so the pixels a row covers are
+// one run, found by testing its ends.
+bool runs_hold(const Vertex& v) { return std::abs(v.x) < 1e100 && std::abs(v.y) < 1e100; }
+
+// Draws the slices in their order, row by row. Along a row each slice's run of covered pixels
+// is found with the per-pixel test at its ends, and its source pixels (with the per-pixel
+// path's colours) are gathered in one row so that the row is blended once; a pixel that an
+// earlier slice of the row already holds is blended first, so every pixel takes its slices in
+// order.
+template <BlendMode M>
+void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> slices) {
+    int py0 = slices[0].p.py0, py1 = slices[0].p.py1;
+    int bx0 = slices[0].p.px0, bx1 = slices[0].p.px1;
+    for (const Slice& s : slices) {
+        py0 = std::min(py0, s.p.py0), py1 = std::max(py1, s.p.py1);
+        bx0 = std::min(bx0, s.p.px0), bx1 = std::max(bx1, s.p.px1);
+    }
+    const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
+    std::vector<TriangleRow> rows;
+    rows.reserve(slices.size());
+    for (const Slice& s : slices) rows.push_back(s.p.row(0, s.plan));
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(bx1 - bx0) + 4);
+    // The row's gathered source pixels from bx0 on; 0 where none is held (a clear source
+    // blends to nothing in every mode but max, which blends each run at once).
+    std::vector<std::uint32_t> held(M == BlendMode::Max ? 0 : static_cast<std::size_t>(bx1 - bx0));
+    for (int py = py0; py < py1; ++py) {
+        const double cy = py + 0.5;
+        std::uint32_t* out = &target.at(0, py);
+        int lo = bx1, hi = bx0;
+        for (std::size_t k = 0; k < slices.size(); ++k) {
+            const Slice& s = slices[k];
+            if (py < s.p.py0 || py >= s.p.py1) continue;
+            const auto c = s.p.candidates(cy);
+            int c0 = c.row0, c1 = c.row1;
+            if (c1 <= c0) continue;
+            if (s.near) {
+                c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
+                c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
+            }
+            TriangleRow& t = rows[k];
+            s.p.set_row(t, cy);
+            while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
+            while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
+            if (c1 <= c0) continue;
+            const int n = c1 - c0;
+            untextured_sources(t, c0, (n + 3) / 4 * 4, fog_rgb, mode.fog, src.data());
+            if constexpr (M == BlendMode::Max) {
+                for (int i = 0; i < n; ++i) blend_source<M>(out[c0 + i], src[i]);
+            } else {
+                std::uint32_t* h = held.data() + (c0 - bx0);
+                for (int i = 0; i < n; ++i) {
+                    if (src[i] >> 24 == 0) continue;
+                    if (h[i] != 0) blend_source<M>(out[c0 + i], h[i]);
+                    h[i] = src[i];
+                }
+                lo = std::min(lo, c0), hi = std::max(hi, c1);
+            }
         }
+        if constexpr (M != BlendMode::Max) {
+            if (lo >= hi) continue;
+            std::uint32_t* h = held.data() + (lo - bx0);
+            const int n = hi - lo, whole = n / 4 * 4;
+            plain_texels4<M>(out + lo, h, whole, 255);
+            for (int i = whole; i < n; ++i) blend_source<M>(out[lo + i], h[i]);
+            std::fill(h, h + n, 0u);
+        }
+    }
+}
+
+void draw_slices(Image& target, const PaintMode& mode, std::span<const Slice> slices) {
+    if (slices.empty()) return;
+    with_blend(mode.blend, [&]<BlendMode M>() { slice_rows<M>(target, mode, slices); });
+}
+
+// rows: untextured triangles without a shader take slice_rows.
+void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& in0,
+              const Vertex& in1, const Vertex& in2, const Image* tex, bool rows) {
+    if (tex != nullptr && (tex->width <= 0 || tex->height <= 0)) return;
+    PreparedTriangle p;
+    if (!prepare_triangle(target, clip, in0, in1, in2, p)) return;
+    const Vertex &v0 = *p.v0, &v1 = *p.v1, &v2 = *p.v2;
+    const double area = p.area;
+    if (rows && tex == nullptr && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) &&
+        runs_hold(v2)) {
+        const Slice slice = make_slice(p, mode.fog);
+        draw_slices(target, mode, {&slice, 1});
+        return;
+    }
+    int lox = 0, loy = 0, hix = 0, hiy = 0;
+    if (tex != nullptr) {
+        hix = tex->width - 1;
+        hiy = tex->height - 1;
+    }
+    for (int py = p.py0; py < p.py1; ++py) {
+        double cy = py + 0.5;
+        const auto [row0, row1, lo, hi] = p.candidates(cy);
         for (int px = row0; px < row1; ++px) {
             double cx = px + 0.5;
-            double w0 = edge(v1.x, v1.y, v2.x, v2.y, cx, cy);
-            double w1 = edge(v2.x, v2.y, v0.x, v0.y, cx, cy);
-            double w2 = edge(v0.x, v0.y, v1.x, v1.y, cx, cy);
+            double w0 = edge_fn(v1.x, v1.y, v2.x, v2.y, cx, cy);
+            double w1 = edge_fn(v2.x, v2.y, v0.x, v0.y, cx, cy);
+            double w2 = edge_fn(v0.x, v0.y, v1.x, v1.y, cx, cy);
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
+            if ((w0 == 0 && !p.own0) || (w1 == 0 && !p.own1) || (w2 == 0 && !p.own2)) continue;
             double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
             auto mix = [&](double a, double b, double c) { return a * l0 + b * l1 + c * l2; };
             float r = static_cast<float>(mix(v0.r, v1.r, v2.r));
@@ -1420,6 +1545,26 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
 void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
                    const Vertex& v1, const Vertex& v2, const Image* tex) {
     triangle(target, clip, mode, v0, v1, v2, tex, true);
+}
+
+void fill_fan(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& centre,
+              std::span<const Vertex> rim) {
+    if (rim.size() < 2) return;
+    bool rows = mode.shader == nullptr && runs_hold(centre);
+    for (const Vertex& v : rim) rows = rows && runs_hold(v);
+    if (!rows) {
+        for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+            fill_triangle(target, clip, mode, centre, rim[i], rim[i + 1], nullptr);
+        return;
+    }
+    std::vector<Slice> slices;
+    slices.reserve(rim.size() - 1);
+    for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
+        PreparedTriangle p;
+        if (prepare_triangle(target, clip, centre, rim[i], rim[i + 1], p))
+            slices.push_back(make_slice(p, mode.fog));
+    }
+    draw_slices(target, mode, slices);
 }
 
 void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,

@@ -155,6 +155,10 @@ struct Vertex {
 
 void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& v0,
                    const Vertex& v1, const Vertex& v2, const Image* tex);
+// fill_triangle(centre, rim[i], rim[i + 1]) for every i in order, untextured, with the same
+// pixels: a circle or a vertex fan drawn as one shape.
+void fill_fan(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& centre,
+              std::span<const Vertex> rim);
 // fill_triangle without its row paths, pixel by pixel (which they must match exactly).
 void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,
                              const Vertex& v0, const Vertex& v1, const Vertex& v2,

@@ -423,5 +423,98 @@ TEST(RasterTriangle, GradientSlicesMatchThePerPixelPath) {
     EXPECT_GT(differs, 300);
 }
 
+// Whole fans against their slices drawn one by one pixel by pixel: circles as the game draws
+// them (centre colour to a rim colour) at pixel and sub-pixel centres, radii from nothing to
+// far past the target, cut by every side of the clip, in every mode, with fog and alphas
+// outside 0..1; a fan that winds round twice, so that every pixel takes two slices in order;
+// a fan turning the other way and one with slices of no area.
+TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
+    struct Case {
+        const char* what;
+        double x, y, r;
+        int slices = 32;
+        BlendMode blend = BlendMode::Subtract;
+        Tint centre{31, 31, 31, 1};
+        Tint rim{0, 0, 0, 1};
+        bool fog = false;
+        double turns = 1;  // negative: clockwise
+    };
+    const Case cases[] = {
+        {"coin light", 40, 20, 40},
+        {"sub-pixel", 40.25, 19.75, 13.3},
+        {"pixel centre", 40.5, 20.5, 9, 4},
+        {"radius 0", 40.5, 20.5, 0},
+        {"radius 1", 40.3, 20.6, 1, 8, BlendMode::Add},
+        {"large", 47.1, 18.9, 500, 64, BlendMode::Subtract, {223, 223, 223, 1}},
+        {"left side", 0.7, 20.2, 15, 32, BlendMode::Add, {84, 201, 252, 1}},
+        {"right side", 95.4, 20.2, 15, 32, BlendMode::Normal, {84, 201, 252, 0.5f}},
+        {"top side", 48.2, 1.6, 15, 16, BlendMode::Max, {30, 96, 126, 1}, {5, 6, 7, 0.2f}},
+        {"bottom side", 48.2, 39.1, 15, 32, BlendMode::Normal, {200, 10, 90, 1}, {0, 0, 0, 0}},
+        {"outside", -30, 60, 45, 32, BlendMode::Add, {255, 255, 255, 1}},
+        {"fog", 30.6, 22.2, 25, 32, BlendMode::Normal, {255, 0, 0, 0.9f}, {0, 0, 0, 0.1f}, true},
+        {"over one", 50, 20, 30, 12, BlendMode::Add, {300, -20, 255, 1.5f}, {0, 0, 0, -0.5f}},
+        {"twice round",
+         44.4,
+         21.3,
+         22,
+         20,
+         BlendMode::Normal,
+         {250, 40, 10, 0.6f},
+         {10, 40, 250, 0.3f},
+         false,
+         2},
+        {"twice round max",
+         44.4,
+         21.3,
+         22,
+         20,
+         BlendMode::Max,
+         {250, 40, 10, 0.6f},
+         {10, 40, 250, 0.3f},
+         false,
+         2},
+        {"clockwise",
+         52.5,
+         18.25,
+         30,
+         7,
+         BlendMode::Subtract,
+         {31, 31, 31, 1},
+         {0, 0, 0, 1},
+         false,
+         -1},
+    };
+    const BlendMode all[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Max,
+                             BlendMode::Subtract};
+    int changed = 0;
+    for (const Case& c : cases) {
+        for (int precision : {c.slices, 3}) {
+            std::vector<Vertex> rim;
+            for (int i = 0; i <= precision; ++i) {
+                const double a = 2 * 3.141592653589793 * c.turns * i / precision;
+                rim.push_back({c.x + c.r * std::cos(a), c.y + c.r * std::sin(a), c.rim.r, c.rim.g,
+                               c.rim.b, c.rim.a});
+            }
+            if (c.r == 0) rim.push_back({c.x + 5, c.y + 3});  // one slice with an area
+            const Vertex centre{c.x, c.y, c.centre.r, c.centre.g, c.centre.b, c.centre.a};
+            for (BlendMode blend : {c.blend, all[precision % 4]}) {
+                PaintMode mode;
+                mode.blend = blend;
+                mode.fog = c.fog;
+                mode.fog_colour = 0x405060;
+                const ClipRect clip{1, 2, 93, 39};
+                Image fan = noise_target(7), each = fan;
+                const std::vector<std::uint32_t> before = fan.pixels;
+                fill_fan(fan, clip, mode, centre, rim);
+                for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+                    fill_triangle_per_pixel(each, clip, mode, centre, rim[i], rim[i + 1], nullptr);
+                EXPECT_EQ(fan.pixels, each.pixels) << c.what << ", " << precision << " slices";
+                changed += fan.pixels != before;
+            }
+        }
+    }
+    EXPECT_GE(changed, 26);
+}
+
 }  // namespace
 }  // namespace engine
