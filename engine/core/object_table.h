@@ -129,6 +129,7 @@ public:
     bool any_handler(int obj, EventType type) const { return !handled_subs(obj, type).empty(); }
     // True when some object defines or inherits a handler for ev (false before sealing).
     bool handled_anywhere(EventId ev) const;
+    bool sealed() const { return sealed_; }
     // True when some object defines or inherits a handler of this type, whatever its sub.
     bool type_handled_anywhere(EventType type) const {
         return sealed_ && type_used_[static_cast<int>(type)];

@@ -256,6 +256,8 @@ public:
     void finish_frame(const ErrorNotice& notice = {});
     // The Draw stage's list, kept so that a frame allocates nothing once it has its size.
     std::vector<DrawItem>& draw_list() { return draw_list_; }
+    // Where sorting puts the list; it swaps with the list, so both keep their storage.
+    std::vector<DrawItem>& draw_list_spare() { return draw_list_spare_; }
     // The game's finished picture (what screen_save writes).
     const Image& frame() const { return frame_; }
     // What the window and headless screenshots show: frame() with the error display over
@@ -440,6 +442,7 @@ private:
     std::optional<Font> first_font_;
     const SpriteAsset* first_font_sprite_ = nullptr;  // what first_font_ was built from
     std::vector<DrawItem> draw_list_;
+    std::vector<DrawItem> draw_list_spare_;
     Image self_copy_;     // a surface drawn onto itself reads this copy of its old pixels
     Image smooth_frame_;  // the 5xBR upscale of frame_, kept between frames
 

@@ -39,28 +39,33 @@ void draw_items(Runner& r, const std::vector<DrawItem>& items, double vx, double
 
 }  // namespace
 
-void sort_draw_list(std::vector<DrawItem>& items) {
+void sort_draw_list(std::vector<DrawItem>& items, std::vector<DrawItem>& spare) {
     // Items arrive kind by kind, so at equal depth a stable order by depth alone is the
     // order by kind. A room has a handful of depths: one stable bucket pass by depth beats a
     // comparison sort of every instance every step.
     constexpr std::size_t kFewDepths = 32;
     double depths[kFewDepths];
     std::size_t nd = 0, last = 0;
-    std::vector<std::uint8_t> bucket(items.size());
-    for (std::size_t n = 0; n < items.size(); ++n) {
-        const double d = items[n].depth;
-        if (last >= nd || !(depths[last] == d)) {
-            last = 0;
-            while (last < nd && !(depths[last] == d)) ++last;
-            if (last == nd) {
-                if (nd == kFewDepths || std::isnan(d)) {
-                    nd = kFewDepths + 1;
-                    break;
-                }
-                depths[nd++] = d;
+    std::size_t count[kFewDepths] = {};
+    // The bucket of depth d, or nd when d is new; `last` remembers the previous hit, as
+    // items come in runs of one depth.
+    auto bucket_of = [&](double d) {
+        if (last < nd && depths[last] == d) return last;
+        std::size_t k = 0;
+        while (k < nd && !(depths[k] == d)) ++k;
+        return k;
+    };
+    for (const DrawItem& it : items) {
+        const double d = it.depth;
+        last = bucket_of(d);
+        if (last == nd) {
+            if (nd == kFewDepths || std::isnan(d)) {
+                nd = kFewDepths + 1;
+                break;
             }
+            depths[nd++] = d;
         }
-        bucket[n] = static_cast<std::uint8_t>(last);
+        ++count[last];
     }
     if (nd > kFewDepths) {
         std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -70,20 +75,27 @@ void sort_draw_list(std::vector<DrawItem>& items) {
         return;
     }
     // Where each bucket starts once the buckets go from the greatest depth down.
-    std::size_t order[kFewDepths], start[kFewDepths] = {};
+    std::size_t order[kFewDepths], start[kFewDepths];
     for (std::size_t k = 0; k < nd; ++k) order[k] = k;
     std::sort(order, order + nd,
               [&](std::size_t a, std::size_t b) { return depths[a] > depths[b]; });
-    for (std::size_t n = 0; n < items.size(); ++n) ++start[bucket[n]];
     std::size_t at = 0;
     for (std::size_t k = 0; k < nd; ++k) {
-        const std::size_t count = start[order[k]];
         start[order[k]] = at;
-        at += count;
+        at += count[order[k]];
     }
-    std::vector<DrawItem> sorted(items.size());
-    for (std::size_t n = 0; n < items.size(); ++n) sorted[start[bucket[n]]++] = items[n];
-    items.swap(sorted);
+    spare.resize(items.size());
+    last = 0;
+    for (const DrawItem& it : items) {
+        last = bucket_of(it.depth);
+        spare[start[last]++] = it;
+    }
+    items.swap(spare);
+}
+
+void sort_draw_list(std::vector<DrawItem>& items) {
+    std::vector<DrawItem> spare;
+    sort_draw_list(items, spare);
 }
 
 void run_draw_stages(Runner& r) {
@@ -109,13 +121,20 @@ void run_draw_stages(Runner& r) {
 
     std::vector<DrawItem>& items = g.draw_list();
     items.clear();
-    for (Instance* inst : r.stage_snapshot())
-        items.push_back({inst->depth, 0, inst, nullptr, -1, inst->id});
+    {
+        StageList drawn(r);
+        r.stage_snapshot(*drawn);
+        for (Instance* inst : *drawn)
+            items.push_back({inst->depth, 0, inst, nullptr, -1, inst->id});
+    }
     for (const TileLayer& layer : room.tile_layers)
         items.push_back({layer.depth, 1, nullptr, &layer});
     for (auto [depth, system] : g.particles().drawn_systems())
         items.push_back({depth, 2, nullptr, nullptr, system});
-    sort_draw_list(items);
+    sort_draw_list(items, g.draw_list_spare());
+    // While the instance list keeps this version nothing has been freed, so every item
+    // still points at its instance.
+    const std::uint64_t listed = r.list_version();
 
     // The picture was just filled with the room colour: the first area drawn into it
     // needs no second fill.
@@ -167,13 +186,16 @@ void run_draw_stages(Runner& r) {
     // Draw GUI: once, in the picture's own coordinates.
     g.end_view();
     const EventId gui{EventType::DrawGUI, 0};
-    for (const DrawItem& it : items) {
-        // The draw stage's end removed what Draw destroyed: those are not reached again.
-        if (it.inst == nullptr || r.find_any(it.id) != it.inst) continue;
-        Instance& inst = *it.inst;
-        if (inst.destroyed() || !inst.active() || !inst.visible) continue;
-        if (r.objects.resolve(inst.object_index, gui)) r.perform(inst, gui);
-        if (r.room_change_pending()) break;
+    const bool freed = r.list_version() != listed;
+    if (!r.objects.sealed() || r.objects.handled_anywhere(gui)) {
+        for (const DrawItem& it : items) {
+            // The draw stage's end removed what Draw destroyed: those are not reached again.
+            if (it.inst == nullptr || (freed && r.find_any(it.id) != it.inst)) continue;
+            Instance& inst = *it.inst;
+            if (inst.destroyed() || !inst.active() || !inst.visible) continue;
+            if (r.objects.resolve(inst.object_index, gui)) r.perform(inst, gui);
+            if (r.room_change_pending()) break;
+        }
     }
     r.end_stage();
     g.finish_frame(r.errors.notice(r.step_count));

@@ -803,7 +803,9 @@ void Runner::advance_animation() {
         if (n <= 0) continue;
         bool ended = false;
         if (i->image_index >= n) {
-            i->image_index = std::fmod(i->image_index, n);
+            // Below 2n the difference is the remainder, exactly, and costs no division.
+            i->image_index =
+                i->image_index < 2.0 * n ? i->image_index - n : std::fmod(i->image_index, n);
             ended = true;
         } else if (i->image_index < 0) {
             i->image_index = std::fmod(i->image_index, n) + n;

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/draw.h"
@@ -92,6 +95,66 @@ TEST(DrawOrder, MatchesAStableSortByDepthThenKind) {
             ASSERT_EQ(items[k].id, want[k].id) << c.items << " items, " << c.depths << " depths";
         }
     }
+}
+
+// Draw and Draw GUI order over two steps: ties keep list order; what a Draw handler changes
+// is seen by the items after it (an instance made invisible is skipped, one made visible is
+// drawn, a destroyed one is skipped), and an instance made while drawing waits for the next
+// step. The second step changes nothing, so the list it sorts is the one the first left.
+struct Logger : Instance {
+    std::string tag;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> on_draw;
+    void draw() {
+        log->push_back("draw " + tag);
+        if (on_draw) std::exchange(on_draw, nullptr)();
+    }
+    void gui() { log->push_back("gui " + tag); }
+};
+
+TEST(DrawOrder, EventsFollowDepthListOrderAndChangesMadeWhileDrawing) {
+    Runner r;
+    RunnerScope scope(r);
+    Handlers<Logger>(r.objects.add<Logger>(0, "obj_logger"))
+        .on(EventType::Draw, &Logger::draw)
+        .on(EventType::DrawGUI, &Logger::gui);
+    r.objects.seal();
+    r.errors.quiet = true;
+    RoomDef room;
+    room.width = 64, room.height = 48;
+    r.rooms.push_back(room);
+    r.start(0);
+    r.gfx.set_rasterize(false);
+    std::vector<std::string> log;
+    auto make = [&](const char* tag, double depth, bool visible = true) {
+        auto* i = static_cast<Logger*>(r.create(0, 0, 0));
+        i->tag = tag;
+        i->log = &log;
+        i->depth = depth;
+        i->visible = visible;
+        return i;
+    };
+    Logger* a = make("a", 5);
+    make("b", 5);
+    Logger* c = make("c", 0);
+    make("d", 5);
+    Logger* e = make("e", -5);
+    Logger* f = make("f", -5, false);
+    Logger* g = make("g", -10);
+    make("i", -20, false);
+    a->on_draw = [&] { make("h", 10); };  // made while drawing: drawn from the next step
+    c->on_draw = [&] {
+        e->visible = false;
+        f->visible = true;
+        instance_destroy(g->id);
+    };
+    r.step(1e6 / 60);
+    r.step(1e6 / 60);
+    const std::vector<std::string> want = {
+        "draw a", "draw b", "draw d", "draw c", "draw f", "gui a",  "gui b",  "gui d",
+        "gui c",  "gui f",  "draw h", "draw a", "draw b", "draw d", "draw c", "draw f",
+        "gui h",  "gui a",  "gui b",  "gui d",  "gui c",  "gui f"};
+    EXPECT_EQ(log, want);
 }
 
 TEST_F(StageTest, DepthOrderViewCoordinatesAndGui) {
