@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/machine.h"
+
 namespace engine {
 
 RowPool::RowPool(int threads) { set_threads(threads); }
@@ -9,7 +11,8 @@ RowPool::RowPool(int threads) { set_threads(threads); }
 RowPool::~RowPool() { stop(); }
 
 void RowPool::set_threads(int threads) {
-    if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+    // The cores this process may use: under a `taskset` more threads would only take turns.
+    if (threads <= 0) threads = usable_cores();
     threads = std::clamp(threads, 1, kMaxThreads);
     if (threads == threads_) return;
     stop();
