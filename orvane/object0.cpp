@@ -193,8 +193,7 @@ void expect(const List& list, int at, const char* name, const std::string& manif
 }  // namespace
 
 void install(engine::Runner& r, const std::string& content_dir) {
-    engine::load_sprites(content_dir, r.assets);
-    engine::load_backgrounds(content_dir, r.assets);
+    engine::load_pictures(content_dir, r.assets);
     expect(r.assets.sprites, spr_font, "spr_font", content_dir + "/sprites.json");
     expect(r.assets.backgrounds, bg_0, "bg_0", content_dir + "/backgrounds.json");
     expect(r.assets.backgrounds, bg_1, "bg_1", content_dir + "/backgrounds.json");
