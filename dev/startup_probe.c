@@ -39,14 +39,25 @@ static void first_present(void) {
     ret name params {                                        \
         static ret(*real) params = NULL;                     \
         if (real == NULL) real = (ret(*) params)next(#name); \
-        static int calls = 0;                                \
         const long long t0 = now_ns();                       \
         ret r = real args;                                   \
-        if (calls++ == 0) {                                  \
+        if (!presented) {                                    \
             note(#name "_begin", t0);                        \
             note(#name "_end", now_ns());                    \
         }                                                    \
         return r;                                            \
+    }
+
+#define VOID_TIMED(name, params, args)                        \
+    void name params {                                        \
+        static void(*real) params = NULL;                     \
+        if (real == NULL) real = (void(*) params)next(#name); \
+        const long long t0 = now_ns();                        \
+        real args;                                            \
+        if (!presented) {                                     \
+            note(#name "_begin", t0);                         \
+            note(#name "_end", now_ns());                     \
+        }                                                     \
     }
 
 TIMED(int, SDL_Init, (uint32_t flags), (flags))
@@ -56,19 +67,12 @@ TIMED(void*, SDL_CreateWindow, (const char* t, int x, int y, int w, int h, uint3
 TIMED(void*, SDL_GetWindowSurface, (void* w), (w))
 TIMED(void*, SDL_CreateRenderer, (void* w, int i, uint32_t f), (w, i, f))
 TIMED(int, SDL_SetWindowFullscreen, (void* w, uint32_t f), (w, f))
+VOID_TIMED(SDL_SetWindowBordered, (void* w, int b), (w, b))
+VOID_TIMED(SDL_SetWindowPosition, (void* w, int x, int y), (w, x, y))
+VOID_TIMED(SDL_SetWindowSize, (void* w, int x, int y), (w, x, y))
+VOID_TIMED(SDL_QuitSubSystem, (uint32_t flags), (flags))
 TIMED(uint32_t, SDL_OpenAudioDevice, (const char* d, int c, const void* w, void* h, int a),
       (d, c, w, h, a))
-
-void SDL_QuitSubSystem(uint32_t flags) {
-    static void (*real)(uint32_t) = NULL;
-    if (real == NULL) real = (void (*)(uint32_t))next("SDL_QuitSubSystem");
-    const long long t0 = now_ns();
-    real(flags);
-    if (!presented) {
-        note("SDL_QuitSubSystem_begin", t0);
-        note("SDL_QuitSubSystem_end", now_ns());
-    }
-}
 
 int SDL_UpdateWindowSurface(void* window) {
     static int (*real)(void*) = NULL;

@@ -61,7 +61,12 @@ def run_once(binary, probe, display, cores, settings, notes_file, extra):
     with open(notes_file) as f:
         for line in f:
             name, ns = line.split()
-            notes.setdefault(name, (int(ns) - t0) / 1e6)  # the first of each
+            # A call made again is told apart by a number: SDL_SetWindowSize_end#2.
+            key, k = name, 1
+            while key in notes:
+                k += 1
+                key = f"{name}#{k}"
+            notes[key] = (int(ns) - t0) / 1e6
     if "first_present" not in notes:
         sys.exit(f"startup_time: {binary} presented nothing")
     notes["exit"] = wall

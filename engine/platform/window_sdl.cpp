@@ -91,6 +91,12 @@ public:
         fullscreen_ = on;
         refused_frames_ = 0;
         if (window_ == nullptr) return;
+        // Without a window manager nothing grants the request, and SDL would wait a tenth of a
+        // second for it: cover the display at once.
+        if (on && !window_manager_running()) {
+            cover_display();
+            return;
+        }
         SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         if (!on) {
             if (covering_) SDL_SetWindowBordered(window_, SDL_TRUE);
@@ -265,23 +271,35 @@ private:
         SDL_UpdateWindowSurface(window_);
     }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The window's X connection and window, when it is an X11 window and libX11 is at hand.
+    bool x11_window(Display*& display, ::Window& window) const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (x11_ == nullptr || !SDL_GetWindowWMInfo(window_, &info) ||
+            info.subsystem != SDL_SYSWM_X11)
+            return false;
+        display = info.info.x11.display;
+        window = info.info.x11.window;
+        return true;
+    }
+#endif
+
     // False when GL would be drawn by the CPU: an X server without DRI or NVIDIA's GLX. A
     // renderer named in SDL_RENDER_DRIVER is left to SDL.
     bool hardware_gl() const {
         if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (x11_ == nullptr || !SDL_GetWindowWMInfo(window_, &info) ||
-            info.subsystem != SDL_SYSWM_X11)
-            return true;
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!x11_window(display, window)) return true;
         using List = char** (*)(Display*, int*);
         using Free = int (*)(char**);
         auto list = reinterpret_cast<List>(SDL_LoadFunction(x11_, "XListExtensions"));
         auto free_list = reinterpret_cast<Free>(SDL_LoadFunction(x11_, "XFreeExtensionList"));
         if (list == nullptr || free_list == nullptr) return true;
         int n = 0;
-        char** names = list(info.info.x11.display, &n);
+        char** names = list(display, &n);
         if (names == nullptr) return true;
         std::vector<std::string> extensions(names, names + n);
         free_list(names);
@@ -299,15 +317,13 @@ private:
         if (window_ == nullptr) return s;
         SDL_GetWindowSize(window_, &s.w, &s.h);
 #if defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (x11_get_geometry_ && SDL_GetWindowWMInfo(window_, &info) &&
-            info.subsystem == SDL_SYSWM_X11) {
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (x11_get_geometry_ && x11_window(display, window)) {
             ::Window root;
             int x = 0, y = 0;
             unsigned w = 0, h = 0, border = 0, depth = 0;
-            if (x11_get_geometry_(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w,
-                                  &h, &border, &depth) != 0) {
+            if (x11_get_geometry_(display, window, &root, &x, &y, &w, &h, &border, &depth) != 0) {
                 s.w = static_cast<int>(w), s.h = static_cast<int>(h);
             }
         }
@@ -328,6 +344,12 @@ private:
             return;
         }
         if (++refused_frames_ < 30) return;
+        cover_display();
+    }
+
+    // Full screen as a plain borderless window over the display, which the X server sizes at
+    // once.
+    void cover_display() {
         SDL_Rect bounds{0, 0, display_get_width(), display_get_height()};
         const int index = SDL_GetWindowDisplayIndex(window_);
         SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds);
@@ -336,6 +358,37 @@ private:
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, bounds.w, bounds.h);
         covering_ = true;
+    }
+
+    // False only where the X server is known to run none: no window manager has announced
+    // itself on the root window.
+    bool window_manager_running() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!x11_window(display, window)) return true;
+        using Intern = Atom (*)(Display*, const char*, Bool);
+        using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                    unsigned long*, unsigned long*, unsigned char**);
+        using Free = int (*)(void*);
+        auto intern = reinterpret_cast<Intern>(SDL_LoadFunction(x11_, "XInternAtom"));
+        auto get_property =
+            reinterpret_cast<GetProperty>(SDL_LoadFunction(x11_, "XGetWindowProperty"));
+        auto free_data = reinterpret_cast<Free>(SDL_LoadFunction(x11_, "XFree"));
+        if (intern == nullptr || get_property == nullptr || free_data == nullptr) return true;
+        const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) return false;  // no client ever named it
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const int status = get_property(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        AnyPropertyType, &type, &format, &items, &after, &data);
+        if (data != nullptr) free_data(data);
+        return status != Success || items > 0;
+#else
+        return true;
+#endif
     }
 
     SDL_DisplayMode display_mode() const {
