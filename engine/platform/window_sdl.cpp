@@ -5,6 +5,8 @@
 // once straight into the window's surface instead, or drawn there (present_drawn).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -174,7 +176,7 @@ public:
                        const std::function<void(const WindowPixels&)>& draw) override {
         if (!direct_ || w <= 0 || h <= 0) return false;
         cover_display_if_refused();
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        SDL_Surface* s = window_surface();
         const Layout layout = surface_layout(s);
         if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return true;
         const FitRect r = fit_rect(w, h, s->w, s->h, fullscreen_);
@@ -256,10 +258,32 @@ private:
         if (nbars > 0) SDL_FillRects(s, rects, nbars, SDL_MapRGB(s->format, 0, 0, 0));
     }
 
+    // The window's surface. A new one (the first, or after a resize) is written whole at
+    // once: its pages are asked for in one call rather than by a fault each, which costs
+    // far more where faults are dear (in a virtual machine: 8 MB at 1920 x 1080 took 40-80
+    // ms one fault at a time, half that at once).
+    SDL_Surface* window_surface() {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (s == nullptr || s->pixels == nullptr ||
+            (s == populated_ && s->pixels == populated_pixels_))
+            return s;
+        populated_ = s, populated_pixels_ = s->pixels;
+#if defined(MADV_POPULATE_WRITE)
+        // Whole pages inside the pixels only; an older kernel refuses, and faults do it.
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<std::uintptr_t>(s->pixels);
+        const std::uintptr_t end = begin + static_cast<std::uintptr_t>(s->pitch) * s->h;
+        const std::uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+        if (page > 0 && last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+        return s;
+    }
+
     // Scales the picture straight into the window's surface, with the headless window's
     // pixel centres, and fills the bars around it.
     void present_direct(const Image& frame) {
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        SDL_Surface* s = window_surface();
         const Layout layout = surface_layout(s);
         if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return;
         const FitRect r = fit_rect(frame.width, frame.height, s->w, s->h, fullscreen_);
@@ -405,7 +429,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
-    bool direct_ = false;    // pictures go to the window surface, not through a renderer
+    bool direct_ = false;  // pictures go to the window surface, not through a renderer
+    const SDL_Surface* populated_ = nullptr;  // the surface window_surface() prepared last
+    const void* populated_pixels_ = nullptr;
     std::vector<int> cols_;  // scratch of present_direct
     int width_ = 426, height_ = 240;
     bool fullscreen_ = false;
