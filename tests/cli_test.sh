@@ -138,8 +138,9 @@ EOF2
   echo "$out" | grep -q "exit 0" || fail "a run without sound exits 0: $out $(cat "$tmp/first.txt")"
   grep -q "tarnwick: no sound: Couldn't open $tmp/missing/sound.raw" "$tmp/first.txt" ||
     fail "a sound device that cannot open is named: $(cat "$tmp/first.txt")"
-  grep -q "width 1280, height 720" "$tmp/xev.txt" ||
-    fail "full screen without a window manager covers the display by step 3: $(grep -o 'width [0-9]*, height [0-9]*' "$tmp/xev.txt" | tr '\n' ' ')"
+  places=$(grep -o '([0-9,-]*), width [0-9]*, height [0-9]*' "$tmp/xev.txt")
+  [ "$(echo "$places" | tail -1)" = "(0,0), width 1280, height 720" ] ||
+    fail "full screen without a window manager covers the display by step 3 (the window's places: $places)"
 fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   # Full screen on a display without a window manager: the window must really cover the

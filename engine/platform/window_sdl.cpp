@@ -379,9 +379,32 @@ private:
         SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds);
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        // Sized first: SDL puts a window of fixed size back where it thinks it is when
+        // sizing it.
         SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        if (!x11_move(bounds.x, bounds.y)) SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         covering_ = true;
+    }
+
+    // Moves the window through the X server itself, where SDL would wait up to a tenth of a
+    // second to see the move made; SDL learns the new place from the server's notice.
+    bool x11_move(int x, int y) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!x11_window(display, window)) return false;
+        using Move = int (*)(Display*, ::Window, int, int);
+        using Flush = int (*)(Display*);
+        auto move = reinterpret_cast<Move>(SDL_LoadFunction(x11_, "XMoveWindow"));
+        auto flush = reinterpret_cast<Flush>(SDL_LoadFunction(x11_, "XFlush"));
+        if (move == nullptr || flush == nullptr) return false;
+        move(display, window, x, y);
+        flush(display);
+        return true;
+#else
+        (void)x, (void)y;
+        return false;
+#endif
     }
 
     // False only where the X server is known to run none: no window manager has announced
