@@ -119,6 +119,29 @@ if command -v xvfb-run >/dev/null; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
+if command -v xvfb-run >/dev/null && command -v xev >/dev/null; then
+  # Start-up with a sound device that cannot open and no window manager: the game says why it
+  # is silent and plays on, and full screen covers the display from the first steps rather than
+  # after waiting for a grant that nothing can give. xev reports every window's new size.
+  mkdir -p "$tmp/first"
+  printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/first/qelt.ini"
+  cat > "$tmp/first.sh" <<EOF2
+xev -root -event substructure > "$tmp/xev.txt" &
+xev_pid=\$!
+sleep 1
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/missing/sound.raw" "$bin" --settings-dir "$tmp/first" \
+  --steps 3 2> "$tmp/first.txt"
+echo "exit \$?"
+kill \$xev_pid
+EOF2
+  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/first.sh")
+  echo "$out" | grep -q "exit 0" || fail "a run without sound exits 0: $out $(cat "$tmp/first.txt")"
+  grep -q "tarnwick: no sound: Couldn't open $tmp/missing/sound.raw" "$tmp/first.txt" ||
+    fail "a sound device that cannot open is named: $(cat "$tmp/first.txt")"
+  places=$(grep -o '([0-9,-]*), width [0-9]*, height [0-9]*' "$tmp/xev.txt")
+  [ "$(echo "$places" | tail -1)" = "(0,0), width 1280, height 720" ] ||
+    fail "full screen without a window manager covers the display by step 3 (the window's places: $places)"
+fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   # Full screen on a display without a window manager: the window must really cover the
   # screen (never a picture drawn for a size the window did not get).

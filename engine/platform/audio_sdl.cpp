@@ -48,8 +48,9 @@ bool open_sdl_audio(Mixer& mixer, std::string* error) {
     SDL_AudioSpec have{};
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        // The subsystem stays, as the input ones do: quitting it joins SDL's device watcher,
+        // which sleeps up to 100 ms at a time, and start-up would wait for it.
         if (error) *error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     auto backend = std::make_unique<SdlAudio>(device);

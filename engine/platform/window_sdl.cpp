@@ -5,6 +5,8 @@
 // once straight into the window's surface instead, or drawn there (present_drawn).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -91,6 +93,12 @@ public:
         fullscreen_ = on;
         refused_frames_ = 0;
         if (window_ == nullptr) return;
+        // Without a window manager nothing grants the request, and SDL would wait a tenth of a
+        // second for it: cover the display at once.
+        if (on && !window_manager_running()) {
+            cover_display();
+            return;
+        }
         SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         if (!on) {
             if (covering_) SDL_SetWindowBordered(window_, SDL_TRUE);
@@ -168,7 +176,7 @@ public:
                        const std::function<void(const WindowPixels&)>& draw) override {
         if (!direct_ || w <= 0 || h <= 0) return false;
         cover_display_if_refused();
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        SDL_Surface* s = window_surface();
         const Layout layout = surface_layout(s);
         if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return true;
         const FitRect r = fit_rect(w, h, s->w, s->h, fullscreen_);
@@ -250,10 +258,32 @@ private:
         if (nbars > 0) SDL_FillRects(s, rects, nbars, SDL_MapRGB(s->format, 0, 0, 0));
     }
 
+    // The window's surface. A new one (the first, or after a resize) is written whole at
+    // once: its pages are asked for in one call rather than by a fault each, which costs
+    // far more where faults are dear (in a virtual machine: 8 MB at 1920 x 1080 took 40-80
+    // ms one fault at a time, half that at once).
+    SDL_Surface* window_surface() {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (s == nullptr || s->pixels == nullptr ||
+            (s == populated_ && s->pixels == populated_pixels_))
+            return s;
+        populated_ = s, populated_pixels_ = s->pixels;
+#if defined(MADV_POPULATE_WRITE)
+        // Whole pages inside the pixels only; an older kernel refuses, and faults do it.
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<std::uintptr_t>(s->pixels);
+        const std::uintptr_t end = begin + static_cast<std::uintptr_t>(s->pitch) * s->h;
+        const std::uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+        if (page > 0 && last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+        return s;
+    }
+
     // Scales the picture straight into the window's surface, with the headless window's
     // pixel centres, and fills the bars around it.
     void present_direct(const Image& frame) {
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        SDL_Surface* s = window_surface();
         const Layout layout = surface_layout(s);
         if (layout == Layout::Unusable || s->w <= 0 || s->h <= 0) return;
         const FitRect r = fit_rect(frame.width, frame.height, s->w, s->h, fullscreen_);
@@ -265,23 +295,35 @@ private:
         SDL_UpdateWindowSurface(window_);
     }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The window's X connection and window, when it is an X11 window and libX11 is at hand.
+    bool x11_window(Display*& display, ::Window& window) const {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (x11_ == nullptr || !SDL_GetWindowWMInfo(window_, &info) ||
+            info.subsystem != SDL_SYSWM_X11)
+            return false;
+        display = info.info.x11.display;
+        window = info.info.x11.window;
+        return true;
+    }
+#endif
+
     // False when GL would be drawn by the CPU: an X server without DRI or NVIDIA's GLX. A
     // renderer named in SDL_RENDER_DRIVER is left to SDL.
     bool hardware_gl() const {
         if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (x11_ == nullptr || !SDL_GetWindowWMInfo(window_, &info) ||
-            info.subsystem != SDL_SYSWM_X11)
-            return true;
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!x11_window(display, window)) return true;
         using List = char** (*)(Display*, int*);
         using Free = int (*)(char**);
         auto list = reinterpret_cast<List>(SDL_LoadFunction(x11_, "XListExtensions"));
         auto free_list = reinterpret_cast<Free>(SDL_LoadFunction(x11_, "XFreeExtensionList"));
         if (list == nullptr || free_list == nullptr) return true;
         int n = 0;
-        char** names = list(info.info.x11.display, &n);
+        char** names = list(display, &n);
         if (names == nullptr) return true;
         std::vector<std::string> extensions(names, names + n);
         free_list(names);
@@ -299,15 +341,13 @@ private:
         if (window_ == nullptr) return s;
         SDL_GetWindowSize(window_, &s.w, &s.h);
 #if defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (x11_get_geometry_ && SDL_GetWindowWMInfo(window_, &info) &&
-            info.subsystem == SDL_SYSWM_X11) {
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (x11_get_geometry_ && x11_window(display, window)) {
             ::Window root;
             int x = 0, y = 0;
             unsigned w = 0, h = 0, border = 0, depth = 0;
-            if (x11_get_geometry_(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w,
-                                  &h, &border, &depth) != 0) {
+            if (x11_get_geometry_(display, window, &root, &x, &y, &w, &h, &border, &depth) != 0) {
                 s.w = static_cast<int>(w), s.h = static_cast<int>(h);
             }
         }
@@ -328,14 +368,74 @@ private:
             return;
         }
         if (++refused_frames_ < 30) return;
+        cover_display();
+    }
+
+    // Full screen as a plain borderless window over the display, which the X server sizes at
+    // once.
+    void cover_display() {
         SDL_Rect bounds{0, 0, display_get_width(), display_get_height()};
         const int index = SDL_GetWindowDisplayIndex(window_);
         SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds);
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        // Sized first: SDL puts a window of fixed size back where it thinks it is when
+        // sizing it.
         SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        if (!x11_move(bounds.x, bounds.y)) SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         covering_ = true;
+    }
+
+    // Moves the window through the X server itself, where SDL would wait up to a tenth of a
+    // second to see the move made; SDL learns the new place from the server's notice.
+    bool x11_move(int x, int y) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!x11_window(display, window)) return false;
+        using Move = int (*)(Display*, ::Window, int, int);
+        using Flush = int (*)(Display*);
+        auto move = reinterpret_cast<Move>(SDL_LoadFunction(x11_, "XMoveWindow"));
+        auto flush = reinterpret_cast<Flush>(SDL_LoadFunction(x11_, "XFlush"));
+        if (move == nullptr || flush == nullptr) return false;
+        move(display, window, x, y);
+        flush(display);
+        return true;
+#else
+        (void)x, (void)y;
+        return false;
+#endif
+    }
+
+    // False only where the X server is known to run none: no window manager has announced
+    // itself on the root window.
+    bool window_manager_running() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (!x11_window(display, window)) return true;
+        using Intern = Atom (*)(Display*, const char*, Bool);
+        using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                    unsigned long*, unsigned long*, unsigned char**);
+        using Free = int (*)(void*);
+        auto intern = reinterpret_cast<Intern>(SDL_LoadFunction(x11_, "XInternAtom"));
+        auto get_property =
+            reinterpret_cast<GetProperty>(SDL_LoadFunction(x11_, "XGetWindowProperty"));
+        auto free_data = reinterpret_cast<Free>(SDL_LoadFunction(x11_, "XFree"));
+        if (intern == nullptr || get_property == nullptr || free_data == nullptr) return true;
+        const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None) return false;  // no client ever named it
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const int status = get_property(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        AnyPropertyType, &type, &format, &items, &after, &data);
+        if (data != nullptr) free_data(data);
+        return status != Success || items > 0;
+#else
+        return true;
+#endif
     }
 
     SDL_DisplayMode display_mode() const {
@@ -352,7 +452,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int tex_w_ = 0, tex_h_ = 0;
-    bool direct_ = false;    // pictures go to the window surface, not through a renderer
+    bool direct_ = false;  // pictures go to the window surface, not through a renderer
+    const SDL_Surface* populated_ = nullptr;  // the surface window_surface() prepared last
+    const void* populated_pixels_ = nullptr;
     std::vector<int> cols_;  // scratch of present_direct
     int width_ = 426, height_ = 240;
     bool fullscreen_ = false;
