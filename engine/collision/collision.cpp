@@ -386,8 +386,7 @@ void CollisionWorld::unfile(int slot) {
 // floor(d) or floor(d) + 1 (rounding to pixels); one more pixel each way covers the
 // floating-point error of the edge sums.
 bool CollisionWorld::within_cells(const Entry& e, const Placement& now) const {
-    if (e.where != Where::Cells || now.sprite != e.filed.sprite || now.mask != e.filed.mask ||
-        now.xs != e.filed.xs || now.ys != e.filed.ys || now.angle != e.filed.angle) {
+    if (e.where != Where::Cells || !(now.form == e.filed.form)) {
         return false;
     }
     const double dx = now.x - e.filed.x, dy = now.y - e.filed.y;

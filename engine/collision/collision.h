@@ -143,20 +143,7 @@ public:
     void replaced(Instance& old_inst, Instance& fresh);
 
 private:
-    // The built-in variables that place a mask.
-    struct Placement {
-        double x = 0, y = 0, xs = 0, ys = 0, angle = 0;
-        int sprite = -1, mask = -1;
-        bool operator==(const Placement&) const = default;
-    };
-    static Placement placement_of(const Instance& i) {
-        return {i.x,         i.y, i.image_xscale, i.image_yscale, i.image_angle, i.sprite_index,
-                i.mask_index};
-    }
-    // Where an entry is filed: not yet (or being refiled), in the cells c0..c1 x r0..r1,
-    // in the list every query checks, or nowhere (no mask, or an empty box).
-    enum class Where : std::uint8_t { Unfiled, Cells, Direct, Nowhere };
-    // What a mask's form is made from (Placement without the position).
+    // The built-in variables that shape a mask, wherever it is placed.
     struct FormKey {
         double xs = 0, ys = 0, angle = 0;
         int sprite = -1, mask = -1;
@@ -165,6 +152,16 @@ private:
     static FormKey form_key_of(const Instance& i) {
         return {i.image_xscale, i.image_yscale, i.image_angle, i.sprite_index, i.mask_index};
     }
+    // The built-in variables that place a mask.
+    struct Placement {
+        double x = 0, y = 0;
+        FormKey form;
+        bool operator==(const Placement&) const = default;
+    };
+    static Placement placement_of(const Instance& i) { return {i.x, i.y, form_key_of(i)}; }
+    // Where an entry is filed: not yet (or being refiled), in the cells c0..c1 x r0..r1,
+    // in the list every query checks, or nowhere (no mask, or an empty box).
+    enum class Where : std::uint8_t { Unfiled, Cells, Direct, Nowhere };
     // One instance; slots ascend in instance-list order (entries are appended as instances
     // are created and only renumbered by a rebuild).
     struct alignas(64) Entry {
