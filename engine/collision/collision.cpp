@@ -113,40 +113,75 @@ bool Shape::covers(int i, int j) const {
     return pixels[static_cast<std::size_t>(row) * sprite->width + col] != 0;
 }
 
-bool make_shape(const Assets& assets, const Instance& inst, double x, double y, Shape& out) {
+bool make_form(const Assets& assets, const Instance& inst, MaskForm& out) {
     const SpriteAsset* s = assets.sprite(mask_sprite(inst));
     if (s == nullptr || s->bbox_right < s->bbox_left || s->bbox_bottom < s->bbox_top) return false;
-    if (!finite_pos(x) || !finite_pos(y)) return false;
     const double sx = inst.image_xscale, sy = inst.image_yscale;
     if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
-    Shape sh;
-    sh.x = x;
-    sh.y = y;
-    sh.sprite = s;
-    sh.flip_x = sx < 0;
-    sh.flip_y = sy < 0;
-    // A negative scale mirrors pixel columns about the origin pixel, hence the +1.
+    // Written in place (callers read `out` only on success): every query of the full scan
+    // makes one per instance.
+    MaskForm& f = out;
+    f.sprite = s;
+    f.flip_x = sx < 0;
+    f.flip_y = sy < 0;
+    // A negative scale mirrors pixel columns about the origin pixel: placed from x + 1.
     if (sx >= 0) {
-        sh.l = x + (s->bbox_left - s->xorigin) * sx;
-        sh.r = x + (s->bbox_right + 1 - s->xorigin) * sx;
+        f.dl = (s->bbox_left - s->xorigin) * sx;
+        f.dr = (s->bbox_right + 1 - s->xorigin) * sx;
     } else {
-        sh.l = x + 1 + (s->bbox_right + 1 - s->xorigin) * sx;
-        sh.r = x + 1 + (s->bbox_left - s->xorigin) * sx;
+        f.dl = (s->bbox_right + 1 - s->xorigin) * sx;
+        f.dr = (s->bbox_left - s->xorigin) * sx;
     }
     if (sy >= 0) {
-        sh.t = y + (s->bbox_top - s->yorigin) * sy;
-        sh.b = y + (s->bbox_bottom + 1 - s->yorigin) * sy;
+        f.dt = (s->bbox_top - s->yorigin) * sy;
+        f.db = (s->bbox_bottom + 1 - s->yorigin) * sy;
     } else {
-        sh.t = y + 1 + (s->bbox_bottom + 1 - s->yorigin) * sy;
-        sh.b = y + 1 + (s->bbox_top - s->yorigin) * sy;
+        f.dt = (s->bbox_bottom + 1 - s->yorigin) * sy;
+        f.db = (s->bbox_top - s->yorigin) * sy;
     }
-    for (double* edge : {&sh.l, &sh.r, &sh.t, &sh.b}) *edge = std::clamp(*edge, -kFar, kFar);
     const double angle = std::fmod(inst.image_angle, 360.0);
-    if (std::isfinite(angle) && angle != 0) {
-        sh.rotated = true;
+    f.rotated = std::isfinite(angle) && angle != 0;
+    f.cos_a = 1;
+    f.sin_a = 0;
+    if (f.rotated) {
         const double a = angle * kPi / 180;
-        sh.cos_a = std::cos(a);
-        sh.sin_a = std::sin(a);
+        f.cos_a = std::cos(a);
+        f.sin_a = std::sin(a);
+    }
+    f.pixels = nullptr;
+    if (s->mask_kind == MaskKind::Precise && !s->masks.empty()) {
+        std::size_t frame = 0;
+        if (mask_per_frame(*s)) {
+            const double fl = std::floor(inst.image_index);
+            const auto n = static_cast<long long>(s->masks.size());
+            long long k = std::isfinite(fl) ? static_cast<long long>(std::fmod(fl, n)) : 0;
+            if (k < 0) k += n;
+            frame = static_cast<std::size_t>(k);
+        }
+        const auto& m = s->masks[frame];
+        if (m.size() >= static_cast<std::size_t>(s->width) * s->height) f.pixels = m.data();
+    }
+    return true;
+}
+
+bool place_form(const MaskForm& f, double x, double y, Shape& out) {
+    if (!finite_pos(x) || !finite_pos(y)) return false;
+    Shape& sh = out;  // as make_form: read only on success
+    sh.x = x;
+    sh.y = y;
+    sh.sprite = f.sprite;
+    sh.flip_x = f.flip_x;
+    sh.flip_y = f.flip_y;
+    sh.pixels = f.pixels;
+    sh.l = f.flip_x ? x + 1 + f.dl : x + f.dl;
+    sh.r = f.flip_x ? x + 1 + f.dr : x + f.dr;
+    sh.t = f.flip_y ? y + 1 + f.dt : y + f.dt;
+    sh.b = f.flip_y ? y + 1 + f.db : y + f.db;
+    for (double* edge : {&sh.l, &sh.r, &sh.t, &sh.b}) *edge = std::clamp(*edge, -kFar, kFar);
+    sh.rotated = f.rotated;
+    sh.cos_a = f.cos_a;
+    sh.sin_a = f.sin_a;
+    if (f.rotated) {
         double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
         for (double cx : {sh.l, sh.r}) {
             for (double cy : {sh.t, sh.b}) {
@@ -168,20 +203,12 @@ bool make_shape(const Assets& assets, const Instance& inst, double x, double y, 
         sh.t = sh.box.top;
         sh.b = sh.box.bottom + 1;
     }
-    if (s->mask_kind == MaskKind::Precise && !s->masks.empty()) {
-        std::size_t frame = 0;
-        if (mask_per_frame(*s)) {
-            const double f = std::floor(inst.image_index);
-            const auto n = static_cast<long long>(s->masks.size());
-            long long k = std::isfinite(f) ? static_cast<long long>(std::fmod(f, n)) : 0;
-            if (k < 0) k += n;
-            frame = static_cast<std::size_t>(k);
-        }
-        const auto& m = s->masks[frame];
-        if (m.size() >= static_cast<std::size_t>(s->width) * s->height) sh.pixels = m.data();
-    }
-    out = sh;
     return true;
+}
+
+bool make_shape(const Assets& assets, const Instance& inst, double x, double y, Shape& out) {
+    MaskForm f;
+    return make_form(assets, inst, f) && place_form(f, x, y, out);
 }
 
 bool shapes_overlap(const Shape& a, const Shape& b) {
@@ -277,15 +304,30 @@ It run_end(It it, It end) {
 
 }  // namespace
 
-const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
+const MaskForm* CollisionWorld::form_of(const Assets& assets, Entry& e) {
     const Instance& i = *e.inst;
-    const Placement now = placement_of(i);
     // The frame only picks a precise mask: most masks stay as they are while animations run.
-    if (!e.shaped || !(now == e.shape_at) || (e.by_frame && !(i.image_index == e.shape_frame))) {
-        e.has_shape = make_shape(assets, i, i.x, i.y, e.shape);
-        e.shape_at = now;
-        e.shape_frame = i.image_index;
-        e.by_frame = e.has_shape && mask_per_frame(*e.shape.sprite);
+    if (!e.formed || !(form_key_of(i) == e.form_at) ||
+        (e.by_frame && !(i.image_index == e.form_frame))) {
+        e.has_form = make_form(assets, i, e.form);
+        e.form_at = form_key_of(i);
+        e.form_frame = i.image_index;
+        e.by_frame = e.has_form && mask_per_frame(*e.form.sprite);
+        e.formed = true;
+        e.shaped = false;
+    }
+    return e.has_form ? &e.form : nullptr;
+}
+
+const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
+    const MaskForm* f = form_of(assets, e);
+    if (f == nullptr) return nullptr;
+    const Instance& i = *e.inst;
+    // A move places the same form again.
+    if (!e.shaped || !(i.x == e.shape_x) || !(i.y == e.shape_y)) {
+        e.has_shape = place_form(*f, i.x, i.y, e.shape);
+        e.shape_x = i.x;
+        e.shape_y = i.y;
         e.shaped = true;
     }
     return e.has_shape ? &e.shape : nullptr;
@@ -344,8 +386,7 @@ void CollisionWorld::unfile(int slot) {
 // floor(d) or floor(d) + 1 (rounding to pixels); one more pixel each way covers the
 // floating-point error of the edge sums.
 bool CollisionWorld::within_cells(const Entry& e, const Placement& now) const {
-    if (e.where != Where::Cells || now.sprite != e.filed.sprite || now.mask != e.filed.mask ||
-        now.xs != e.filed.xs || now.ys != e.filed.ys || now.angle != e.filed.angle) {
+    if (e.where != Where::Cells || !(now.form == e.filed.form)) {
         return false;
     }
     const double dx = now.x - e.filed.x, dy = now.y - e.filed.y;
@@ -400,7 +441,7 @@ void CollisionWorld::replaced(Instance& old_inst, Instance& fresh) {
     Entry& e = entries_[s];
     e.inst = &fresh;
     e.obj = fresh.object_index;
-    e.shaped = false;
+    e.formed = e.shaped = false;
     fresh.rt.grid_slot = s;
     unfiled_.push_back(s);
 }
@@ -560,9 +601,11 @@ template <class Hit>
 bool CollisionWorld::test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
                                 bool solid_only, Hit& hit) {
     const Instance* i = e.inst;
-    if (i == exclude || !i->rt.active || (solid_only && !i->solid)) return false;
+    if (i == exclude) return false;
+    // The box first: most candidates miss, and the mask's cache reads what placed it anyway.
     const Shape* sh = shape_of(r.assets, e);
-    return sh != nullptr && sh->box.meets(area) && hit(*sh);
+    return sh != nullptr && sh->box.meets(area) && i->rt.active && (!solid_only || i->solid) &&
+           hit(*sh);
 }
 
 template <class Visit>
@@ -610,7 +653,7 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
         Entry& e = entries_[s];
         if ((target == all || r.objects.is_a(e.obj, target)) && test(e)) best = s;
     });
-    for (const DirectItem& d : direct_for(r, target)) {
+    for (const DirectItem& d : direct_.empty() ? direct_ : direct_for(r, target)) {
         if (d.slot >= best) break;
         if (d.box.meets(area) && test(entries_[d.slot])) {
             best = d.slot;
@@ -1034,8 +1077,14 @@ Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, doubl
     if (broad_phase && !r.collision_check && target >= 0 && target < r.objects.count() &&
         crowd(r, target) == Crowd::None)
         return nullptr;
+    // The grid keeps the instance's form: only placing it is left.
+    const int s = broad_phase && shapes_fit(r) ? slot_of(&inst) : -1;
+    const MaskForm* own = s >= 0 ? form_of(r.assets, entries_[s]) : nullptr;
     Shape me;
-    if (!make_shape(r.assets, inst, x, y, me)) return nullptr;
+    if (s >= 0 ? own == nullptr || !place_form(*own, x, y, me)
+               : !make_shape(r.assets, inst, x, y, me)) {
+        return nullptr;
+    }
     return find(r, me.box, target, &inst, solid_only,
                 [&](const Shape& sh) { return shapes_overlap(me, sh); });
 }

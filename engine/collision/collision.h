@@ -47,7 +47,24 @@ struct Shape {
     bool covers(int i, int j) const;
 };
 
-// The mask of `inst` placed at (x, y); false when it takes part in no collision.
+// What of an instance's mask does not depend on where it is placed: its sprite, its edges'
+// offsets from the position, its rotation and the precise mask of its frame. It changes only
+// with the sprite, mask, scales, angle and (for a precise mask per frame) the image index.
+struct MaskForm {
+    const SpriteAsset* sprite = nullptr;
+    double dl = 0, dr = 0, dt = 0, db = 0;  // edges from the position (from +1 where flipped)
+    double cos_a = 1, sin_a = 0;
+    bool rotated = false;
+    bool flip_x = false, flip_y = false;
+    const std::uint8_t* pixels = nullptr;
+};
+
+// The form of `inst`'s mask; false when it takes part in no collision. Both write `out` as
+// they go: it holds nothing usable after false.
+bool make_form(const Assets& assets, const Instance& inst, MaskForm& out);
+// A form placed at (x, y); false when the position takes part in no collision.
+bool place_form(const MaskForm& form, double x, double y, Shape& out);
+// The mask of `inst` placed at (x, y): its form placed there.
 bool make_shape(const Assets& assets, const Instance& inst, double x, double y, Shape& out);
 // True when two shapes share a covered pixel; each uses its own mask kind.
 bool shapes_overlap(const Shape& a, const Shape& b);
@@ -126,34 +143,44 @@ public:
     void replaced(Instance& old_inst, Instance& fresh);
 
 private:
+    // The built-in variables that shape a mask, wherever it is placed.
+    struct FormKey {
+        double xs = 0, ys = 0, angle = 0;
+        int sprite = -1, mask = -1;
+        bool operator==(const FormKey&) const = default;
+    };
+    static FormKey form_key_of(const Instance& i) {
+        return {i.image_xscale, i.image_yscale, i.image_angle, i.sprite_index, i.mask_index};
+    }
     // The built-in variables that place a mask.
     struct Placement {
-        double x = 0, y = 0, xs = 0, ys = 0, angle = 0;
-        int sprite = -1, mask = -1;
+        double x = 0, y = 0;
+        FormKey form;
         bool operator==(const Placement&) const = default;
     };
-    static Placement placement_of(const Instance& i) {
-        return {i.x,         i.y, i.image_xscale, i.image_yscale, i.image_angle, i.sprite_index,
-                i.mask_index};
-    }
+    static Placement placement_of(const Instance& i) { return {i.x, i.y, form_key_of(i)}; }
     // Where an entry is filed: not yet (or being refiled), in the cells c0..c1 x r0..r1,
     // in the list every query checks, or nowhere (no mask, or an empty box).
     enum class Where : std::uint8_t { Unfiled, Cells, Direct, Nowhere };
     // One instance; slots ascend in instance-list order (entries are appended as instances
     // are created and only renumbered by a rebuild).
-    struct Entry {
-        // What the check at each stage's start reads, then what queries read, then the rest.
+    struct alignas(64) Entry {
+        // What queries read, then what the check at each stage's start reads, then the rest.
         Instance* inst = nullptr;  // nullptr: removed (a hole until the next rebuild)
-        Placement seen;            // the latest placement known to lie within its cells
         int obj = -1;
         Where where = Where::Unfiled;
         bool moves = false;  // has moved since it was first filed: filed with a margin
-        // Cached mask: valid while the instance keeps shape_at and, when its sprite has a
-        // precise mask per frame, shape_frame.
-        bool shaped = false, has_shape = false, by_frame = false;
-        double shape_frame = 0;
-        Placement shape_at;
+        // Cached mask: the form, valid while the instance keeps form_at and, when its sprite
+        // has a precise mask per frame, form_frame; the shape, that form placed at
+        // (shape_x, shape_y).
+        bool formed = false, has_form = false, by_frame = false;
+        bool shaped = false, has_shape = false;
+        double shape_x = 0, shape_y = 0;
+        FormKey form_at;
+        double form_frame = 0;
         Shape shape;
+        MaskForm form;
+        Placement seen;  // the latest placement known to lie within its cells
         int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
         Placement filed;  // the placement it was filed at, with its box then
         PixelBox box;
@@ -218,6 +245,7 @@ private:
         const int s = inst->rt.grid_slot;
         return s >= 0 && s < static_cast<int>(entries_.size()) && entries_[s].inst == inst ? s : -1;
     }
+    const MaskForm* form_of(const Assets& assets, Entry& e);
     const Shape* shape_of(const Assets& assets, Entry& e);
     const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
     const std::vector<DirectItem>& direct_for(const Runner& r, int target);

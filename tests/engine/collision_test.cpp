@@ -1035,7 +1035,8 @@ TEST_F(CollisionTest, CandidatesOfSomeObjects) {
 
 // A precise mask per frame follows the image index, within a stage too; a single mask does
 // not change with it.
-TEST_F(CollisionTest, MaskPerFrameFollowsTheImage) {
+// A 16 x 16 sprite with a precise mask per frame: its left half, then its right half.
+SpriteAsset halves_sprite() {
     SpriteAsset two = box_sprite(16, 16, 0, 0, 0, 0, 15, 15);
     two.mask_kind = MaskKind::Precise;
     two.separate_masks = true;
@@ -1044,8 +1045,13 @@ TEST_F(CollisionTest, MaskPerFrameFollowsTheImage) {
         for (int i = 0; i < 8; ++i) left[j * 16 + i] = right[j * 16 + 8 + i] = 1;
     }
     two.masks = {left, right};
+    return two;
+}
+
+TEST_F(CollisionTest, MaskPerFrameFollowsTheImage) {
+    const SpriteAsset two = halves_sprite();
     SpriteAsset one = two;
-    one.masks = {left};
+    one.masks = {two.masks[0]};
     r.assets.sprites.push_back(two);
     r.assets.sprites.push_back(one);
     const int spr_two = static_cast<int>(r.assets.sprites.size()) - 2, spr_one = spr_two + 1;
@@ -1121,6 +1127,82 @@ TEST_F(CollisionTest, InstanceBoxFollowsEveryPlacementChange) {
         EXPECT_EQ(bbox_right(*i), bounding_box(r.assets, *i).right) << what;
         r.end_stage();
     }
+}
+
+// place_meeting takes the caller's own mask as the grid keeps it, placed where it asks: that
+// mask must follow each change of the caller made since the grid last looked at it, in
+// whichever way the caller was made, moved, reshaped, deactivated or destroyed.
+TEST_F(CollisionTest, PlacedMaskFollowsTheCaller) {
+    r.assets.sprites.push_back(halves_sprite());
+    const int spr_two = static_cast<int>(r.assets.sprites.size()) - 1;
+    r.room.width = 640;
+    r.room.height = 240;
+    // Posts one pixel apart in height and place: a mask a pixel off meets another set.
+    for (int k = 0; k < 12; ++k) make(obj_solid, 60 + 7 * k, 100 + k % 4);
+    Instance* i = make(obj_walker, 100, 60);
+    const std::pair<const char*, void (*)(Runner&, Instance*&)> changes[] = {
+        {"as placed", [](Runner&, Instance*&) {}},
+        {"moved a fraction", [](Runner&, Instance*& w) { w->x += 0.4; }},
+        {"moved past a half", [](Runner&, Instance*& w) { w->x += 0.2; }},
+        {"mirrored", [](Runner&, Instance*& w) { w->image_xscale = -1; }},
+        {"stretched", [](Runner&, Instance*& w) { w->image_yscale = 2.5; }},
+        {"flipped", [](Runner&, Instance*& w) { w->image_yscale = -1; }},
+        {"turned", [](Runner&, Instance*& w) { w->image_angle = 30; }},
+        {"turned back", [](Runner&, Instance*& w) { w->image_angle = 0; }},
+        {"another sprite", [](Runner&, Instance*& w) { w->sprite_index = spr_playerbig; }},
+        {"a mask of its own", [](Runner&, Instance*& w) { w->mask_index = spr_pole; }},
+        {"a mask per frame",
+         [](Runner&, Instance*& w) {
+             w->mask_index = -1, w->sprite_index = 6;
+             w->image_xscale = w->image_yscale = 1;
+         }},
+        {"the next frame", [](Runner&, Instance*& w) { w->image_index = 1; }},
+        {"no mask at all", [](Runner&, Instance*& w) { w->sprite_index = w->mask_index = -1; }},
+        {"a mask again", [](Runner&, Instance*& w) { w->sprite_index = spr_npcmask; }},
+        {"deactivated", [](Runner& rr, Instance*& w) { rr.set_active(*w, false); }},
+        {"active again, mirrored",
+         [](Runner& rr, Instance*& w) {
+             rr.set_active(*w, true);
+             w->image_xscale = 1;
+         }},
+        {"made in this step",
+         [](Runner& rr, Instance*& w) {
+             w = rr.create(w->x, w->y, obj_walker);
+             w->sprite_index = spr_playerbig;
+         }},
+        {"another object",
+         [](Runner& rr, Instance*& w) {
+             const int id = w->id;
+             rr.change(*w, obj_runner, false);
+             w = rr.find_id(id);
+         }},
+        {"destroyed in this step",
+         [](Runner& rr, Instance*& w) {
+             w->image_xscale = 2;
+             rr.destroy(*w, false);
+         }},
+    };
+    ASSERT_EQ(spr_two, 6);
+    CollisionWorld& w = collision_world(r);
+    int hits = 0;
+    for (const auto& [what, change] : changes) {
+        // A query first, so that the grid holds a mask for the caller as it was.
+        w.place(r, *i, i->x, i->y + 30, obj_solid);
+        change(r, i);
+        r.with_instance(*i, [&](Instance&) {
+            for (double x = 40; x <= 170; x += 1.5) {
+                for (double y : {84.0, 85.5, 86.0, 88.0}) {
+                    w.broad_phase = false;
+                    Instance* full = w.place(r, *i, x, y, obj_solid);
+                    w.broad_phase = true;
+                    Instance* got = w.place(r, *i, x, y, obj_solid);
+                    EXPECT_EQ(got, full) << what << " at " << x << ", " << y;
+                    hits += full != nullptr;
+                }
+            }
+        });
+    }
+    EXPECT_GT(hits, 100) << "the posts are met";
 }
 
 TEST_F(CollisionTest, CollisionEvents) {
