@@ -702,12 +702,30 @@ void narrow(double f0, double k, double& lo, double& hi) {
     hi = std::min(hi, b + slack);
 }
 
-// A box of texels, inclusive; empty when x0 > x1.
-struct TexelBox {
-    int x0, y0, x1, y1;
-};
+// Smooth sampling at one texel per pixel, texel centres on pixel centres, reads every texel
+// whole (its neighbours weigh nothing), so it puts down the nearest draw's pixels wherever the
+// tint's alpha is whole and clear texels leave the target alike (every mode but max): texture
+// interpolation left on costs such draws nothing.
+bool reads_whole_texels(const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2, const TexRegion* tex,
+                        const Tint corners[4]) {
+    if (tex == nullptr || mode.repeat || mode.shader != nullptr || mode.blend == BlendMode::Max)
+        return false;
+    auto whole = [](double v) { return std::floor(v) == v; };
+    const bool one_to_one = e1.y == 0 && e2.x == 0 && e1.x == tex->u1 - tex->u0 &&
+                            e2.y == tex->v1 - tex->v0 && e1.x > 0 && e2.y > 0;
+    if (!one_to_one || !whole(o.x) || !whole(o.y) || !whole(tex->u0) || !whole(tex->v0))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const Tint& c = corners[i];
+        if (c.a != 1 || c.r != corners[0].r || c.g != corners[0].g || c.b != corners[0].b ||
+            !whole(c.r) || !whole(c.g) || !whole(c.b))
+            return false;
+    }
+    return true;
+}
 
-// The smallest box inside `box` that holds every texel of img that is not clear.
+}  // namespace
+
 TexelBox shown_texels(const Image& img, TexelBox box) {
     auto clear_row = [&](int y) {
         const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
@@ -735,30 +753,6 @@ TexelBox shown_texels(const Image& img, TexelBox box) {
     // A row that is not clear has a texel that is not, so left <= right.
     return {left, box.y0, right, box.y1};
 }
-
-// Smooth sampling at one texel per pixel, texel centres on pixel centres, reads every texel
-// whole (its neighbours weigh nothing), so it puts down the nearest draw's pixels wherever the
-// tint's alpha is whole and clear texels leave the target alike (every mode but max): texture
-// interpolation left on costs such draws nothing.
-bool reads_whole_texels(const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2, const TexRegion* tex,
-                        const Tint corners[4]) {
-    if (tex == nullptr || mode.repeat || mode.shader != nullptr || mode.blend == BlendMode::Max)
-        return false;
-    auto whole = [](double v) { return std::floor(v) == v; };
-    const bool one_to_one = e1.y == 0 && e2.x == 0 && e1.x == tex->u1 - tex->u0 &&
-                            e2.y == tex->v1 - tex->v0 && e1.x > 0 && e2.y > 0;
-    if (!one_to_one || !whole(o.x) || !whole(o.y) || !whole(tex->u0) || !whole(tex->v0))
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        const Tint& c = corners[i];
-        if (c.a != 1 || c.r != corners[0].r || c.g != corners[0].g || c.b != corners[0].b ||
-            !whole(c.r) || !whole(c.g) || !whole(c.b))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
                              std::span<const double> vs, const Rgba4& colour,
@@ -950,7 +944,8 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         // columns that reach the shown texels are one run.
         TexelBox shown{lox, loy, hix, hiy};
         if (!keep_clear && !mode.repeat) {
-            shown = shown_texels(img, shown);
+            shown = tex->shown && tex->shown->of == shown ? tex->shown->shown
+                                                          : shown_texels(img, shown);
             if (shown.x0 > shown.x1) return;
             int first = 0, last = n - 1;
             auto reaches = [&](int k) { return i1[k] >= shown.x0 && i0[k] <= shown.x1; };

@@ -125,10 +125,27 @@ struct PaintMode {
     const PixelShader* shader = nullptr;  // when set, every pixel goes through it (no fog)
 };
 
+// A box of texels, inclusive; empty when x0 > x1.
+struct TexelBox {
+    int x0, y0, x1, y1;
+    bool operator==(const TexelBox&) const = default;
+};
+
+// The smallest box inside `box` that holds every texel of img that is not clear.
+TexelBox shown_texels(const Image& img, TexelBox box);
+
+// shown_texels(img, of) worked out ahead by an owner of img that does not change it (a
+// font's glyph): smooth draws of that box then skip the search.
+struct ShownTexels {
+    TexelBox of;
+    TexelBox shown;
+};
+
 // A texture region in texel units: [u0, u1) x [v0, v1) of img.
 struct TexRegion {
     const Image* img = nullptr;
     double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    const ShownTexels* shown = nullptr;  // optional
 };
 
 // Per-corner colour (0..255 floats) and alpha; corner order s,t = (0,0) (1,0) (1,1) (0,1).

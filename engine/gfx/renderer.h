@@ -300,9 +300,10 @@ private:
     bool smooth_present_ = false;
     bool rasterize_ = true;
     struct Glyph {
-        int frame = -1;  // -1: nothing drawn
-        int offset = 0;  // first drawn column of the frame
-        int width = 0;   // advance before the separation
+        int frame = -1;                                     // -1: nothing drawn
+        int offset = 0;                                     // first drawn column of the frame
+        int width = 0;                                      // advance before the separation
+        ShownTexels shown{{0, 0, -1, -1}, {0, 0, -1, -1}};  // of the drawn columns
     };
     struct Font {
         int sprite = -1;

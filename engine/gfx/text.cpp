@@ -99,6 +99,11 @@ Renderer::Font Renderer::make_font(int spr, int first, bool proportional, int se
                     g.width = right - left + 1;
                 }
             }
+            if (g.frame >= 0 && img.width > 0 && img.height > 0) {
+                // The box a draw of the glyph's columns reads (as fill_quad clamps it).
+                const TexelBox of{g.offset, 0, g.offset + g.width - 1, img.height - 1};
+                g.shown = {of, shown_texels(img, of)};
+            }
             f.glyphs.push_back(g);
         }
         f.missing_width = s->width;
@@ -223,6 +228,9 @@ void Renderer::text_block(double x, double y, std::string_view s, double sep, do
                           const std::array<int, 4>& cols, double alpha) {
     const Font* f = font_data(font_);
     if (f == nullptr) return;
+    // Text changes nothing but pixels: with none to write (rasterizing off, drawing to the
+    // picture) it is not laid out.
+    if (!rasterize_ && canvas_ == nullptr && targets_.empty()) return;
     draw_lines(*f, layout(*f, s, wrap), x, y, sep, xscale, yscale, angle, cols, alpha);
 }
 
@@ -270,8 +278,12 @@ void Renderer::draw_lines(const Font& font, const std::vector<TextLine>& lines, 
                                    mix(c4, c3, fa)};
                 Vec2 o = place(lx + pen, ly);
                 Vec2 e1 = place(lx + pen + g->width, ly), e2 = place(lx + pen, ly + img.height);
-                TexRegion region{&img, double(g->offset), 0, double(g->offset + g->width),
-                                 double(img.height)};
+                TexRegion region{&img,
+                                 double(g->offset),
+                                 0,
+                                 double(g->offset + g->width),
+                                 double(img.height),
+                                 &g->shown};
                 draw_textured(region, o, {e1.x - o.x, e1.y - o.y}, {e2.x - o.x, e2.y - o.y},
                               corners);
             }

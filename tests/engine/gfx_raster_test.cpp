@@ -218,6 +218,68 @@ TEST(RasterLinear, ClearMarginsMatchTheGeneralPath) {
     }
 }
 
+// Shown texels known ahead (a font's glyphs) put down the pixels of the search they spare: a
+// glyph's columns and parts of it at zooms, fractions, alphas, blend modes, fog and clips;
+// a hint for another box than the one drawn is not taken.
+TEST(RasterLinear, KnownShownTexelsMatchTheSearch) {
+    const Image tex = glyph_texture(true);
+    const ClipRect whole{0, 0, 96, 40}, inner{9, 6, 40, 30};
+    struct Case {
+        const char* what;
+        TexRegion region;
+        TexelBox box;  // the texel box the region's draw reads
+        double sx, sy, ox, oy;
+        BlendMode blend;
+        float alpha;
+        bool fog;
+        ClipRect clip;
+    };
+    const TexRegion columns{&tex, 2, 0, 27, 44}, shape{&tex, 5.5, 10, 19, 30};
+    const TexelBox columns_box{2, 0, 26, 43}, shape_box{5, 10, 18, 29};
+    const Case cases[] = {
+        {"own size at a fraction", columns, columns_box, 1, 0.8, 3.37, -2.6, BlendMode::Normal, 1,
+         false, whole},
+        {"zoomed out", columns, columns_box, 0.875, 0.875, 20.8, 1.3, BlendMode::Normal, 0.9f,
+         false, whole},
+        {"small", columns, columns_box, 0.13, 0.13, 40.45, 20.15, BlendMode::Normal, 0.13f, false,
+         whole},
+        {"zoomed in", columns, columns_box, 1.373, 1.373, -4.2, -9.7, BlendMode::Normal, 1.373f,
+         false, whole},
+        {"outline colour", columns, columns_box, 1.046, 1.046, 7.6, -3.9, BlendMode::Normal, 1,
+         false, inner},
+        {"fog", columns, columns_box, 0.98, 0.98, 12.1, -1.2, BlendMode::Normal, 0.98f, true,
+         whole},
+        {"add", columns, columns_box, 1.1, 0.9, 5.3, -3.3, BlendMode::Add, 0.7f, false, whole},
+        {"subtract", columns, columns_box, 0.8, 0.8, 12.9, 3.1, BlendMode::Subtract, 1, false,
+         whole},
+        {"inside the shape", shape, shape_box, 1.7, 1.3, 1.6, 2.4, BlendMode::Normal, 1, false,
+         whole},
+    };
+    for (const Case& c : cases) {
+        PaintMode mode;
+        mode.linear = true;
+        mode.blend = c.blend;
+        mode.fog = c.fog;
+        mode.fog_colour = 0x406080;
+        const Tint t{64, 0, 200, c.alpha};
+        const Tint corners[4] = {t, t, t, t};
+        const double w = (c.region.u1 - c.region.u0) * c.sx, h = (c.region.v1 - c.region.v0) * c.sy;
+        Image searched = noise_target(5);
+        fill_quad(searched, c.clip, mode, {c.ox, c.oy}, {w, 0}, {0, h}, &c.region, corners);
+        ASSERT_NE(searched.pixels, noise_target(5).pixels) << c.what << ": nothing drawn";
+        const ShownTexels known{c.box, shown_texels(tex, c.box)};
+        // A hint for another box (here far too small for this one) is not taken.
+        const ShownTexels other{TexelBox{0, 0, 29, 43}, TexelBox{10, 15, 12, 17}};
+        for (const ShownTexels* hint : {&known, &other}) {
+            TexRegion region = c.region;
+            region.shown = hint;
+            Image hinted = noise_target(5);
+            fill_quad(hinted, c.clip, mode, {c.ox, c.oy}, {w, 0}, {0, h}, &region, corners);
+            EXPECT_EQ(hinted.pixels, searched.pixels) << c.what;
+        }
+    }
+}
+
 // Unscaled draws at whole pixels with nearest sampling (tiles, parallax layers, the light
 // map) against blend_pixel texel by texel: texels clear, opaque and in between, in every mode,
 // whole and translucent (the texel's alpha times the tint's, rounded in 8 bits; clear texels
