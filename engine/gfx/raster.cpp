@@ -6,6 +6,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/gfx/colour.h"
 #include "engine/gfx/sampling.h"
 
@@ -197,6 +201,54 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
     }
 }
 
+// The texel column of each of the n pixel columns from px0 on, as the per-pixel path picks it
+// (the texel under the pixel's centre, s = dsdx * (px + 0.5 - ox), kept within [lo, hi]); true
+// when they follow one another from the first. The same arithmetic in vectors, each column on
+// its own.
+TARNWICK_VECTOR_CLONES bool nearest_columns(double dsdx, double ox, double u0, double du, int lo,
+                                            int hi, int px0, int n, int* cols) {
+    const double dlo = lo, dhi = hi;
+    for (int i = 0; i < n; ++i) {
+        const double s = dsdx * (px0 + i + 0.5 - ox);
+        cols[i] = static_cast<int>(std::min(std::max(std::floor(u0 + s * du), dlo), dhi));
+    }
+    int apart = 0;
+    for (int i = 0; i < n; ++i) apart |= cols[i] ^ (cols[0] + i);
+    return apart == 0;
+}
+
+// Untinted texels in every mode but max, sixteen at a time, as plain_texels4 blends them; returns
+// how many it did (a multiple of sixteen). Sixteen clear texels leave the target as it was, and
+// under the normal blend at whole alpha sixteen opaque ones replace it: parallax layers and
+// tiles are mostly such runs, so only the sixteens that mix them are blended.
+template <BlendMode M>
+int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, int ta) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src + i);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1),
+                      c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+        // The alpha bytes' bits of a byte mask.
+        constexpr int kAlphas = 0x8888;
+        const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) & kAlphas) == kAlphas) continue;
+        if (M == BlendMode::Normal && ta == 255) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & kAlphas) == kAlphas) {
+                __m128i* to = reinterpret_cast<__m128i*>(out + i);
+                _mm_storeu_si128(to, a), _mm_storeu_si128(to + 1, b);
+                _mm_storeu_si128(to + 2, c), _mm_storeu_si128(to + 3, d);
+                continue;
+            }
+        }
+        plain_texels4<M>(out + i, src + i, 16, ta);
+    }
+#endif
+    return i;
+}
+
 // One row of a textured quad. Contiguous: texel i of the row is src[i] (an unscaled
 // draw); otherwise it is src[cols[i]].
 template <BlendMode M, Source S, bool Contiguous>
@@ -204,6 +256,8 @@ template <BlendMode M, Source S, bool Contiguous>
                                    int n, QuadColour c) {
     const int ta = c.ta;
     if constexpr (Contiguous && S == Source::Plain && M != BlendMode::Max) {
+        const int runs = clear_or_opaque_runs<M>(out, src, n, ta);
+        out += runs, src += runs, n -= runs;
         const int whole = n / 4 * 4;
         plain_texels4<M>(out, src, whole, ta);
         out += whole, src += whole, n -= whole;
@@ -843,24 +897,18 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_cols.resize(static_cast<std::size_t>(px1 - px0));
             cols = big_cols.data();
         }
-        int first_col = px1, last_col = px0 - 1;
-        for (int px = px0; px < px1; ++px) {
-            double s = dsdx * (px + 0.5 - o.x);
-            if (s >= 0 && s < 1) {
-                if (first_col > px) first_col = px;
-                last_col = px;
-                if (tex != nullptr) {
-                    int ix = static_cast<int>(std::floor(tex->u0 + s * du));
-                    cols[px - first_col] = std::clamp(ix, lox, hix);
-                }
-            }
-        }
+        // s only grows (or only shrinks) along a row, so the columns inside are one run.
+        auto inside = [&](int px) {
+            const double s = dsdx * (px + 0.5 - o.x);
+            return s >= 0 && s < 1;
+        };
+        int first_col = px0, last_col = px1 - 1;
+        while (first_col <= last_col && !inside(first_col)) ++first_col;
+        while (last_col >= first_col && !inside(last_col)) --last_col;
         if (first_col > last_col) return;
         int n = last_col - first_col + 1;
-        bool contiguous = true;
-        if (tex != nullptr) {
-            for (int i = 1; i < n && contiguous; ++i) contiguous = cols[i] == cols[0] + i;
-        }
+        const bool contiguous =
+            tex == nullptr || nearest_columns(dsdx, o.x, tex->u0, du, lox, hix, first_col, n, cols);
         int sr = mode.fog ? c.fr : c.tr, sg = mode.fog ? c.fg : c.tg, sb = mode.fog ? c.fb : c.tb;
         for (int py = py0; py < py1; ++py) {
             double t = dtdy * (py + 0.5 - o.y);

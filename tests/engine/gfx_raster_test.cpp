@@ -268,6 +268,129 @@ TEST(RasterNearest, UnscaledRowsMatchBlendPixel) {
     EXPECT_GT(checked, 10000);
 }
 
+// A texture of runs along each row: clear, opaque, half-clear and mixed texels in runs of 1 to
+// 40, so that groups of sixteen clear, sixteen opaque and mixed ones start at every offset.
+Image run_texture(int w, int h, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+            const int len = 1 + static_cast<int>(rng() % 40), kind = static_cast<int>(rng() % 4);
+            for (int end = std::min(w, x + len); x < end; ++x) {
+                const std::uint32_t rgb = static_cast<std::uint32_t>(rng()) & 0xFFFFFFu;
+                const std::uint32_t alpha[] = {0, 255, 128,
+                                               static_cast<std::uint32_t>(rng() % 256)};
+                img.at(x, y) = rgb | alpha[kind] << 24;
+            }
+        }
+    }
+    return img;
+}
+
+// Axis-aligned draws with nearest sampling (tiles, parallax layers, sprites, the rays' strips):
+// which texel lands on which pixel is taken from the per-pixel path (a rotation far below a
+// pixel sends the draw there) by drawing a texture of texel numbers, and each pixel must be
+// that texel blended by 8-bit rules (alpha the texel's times the tint's, channels times the
+// tint's, clear texels skipped). Positions whole and in fractions, scales, mirroring, clips
+// at every edge, parts of the texture, every mode, alpha, tint, fog and every row length
+// modulo sixteen.
+TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
+    const int tw = 83, th = 21;
+    const Image tex = run_texture(tw, th, 17);
+    Image numbers(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            numbers.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(y * tw + x + 1);
+    struct Case {
+        const char* what;
+        TexRegion part;  // img set below
+        double sx, sy, ox, oy;
+        ClipRect clip;
+    };
+    const ClipRect whole{0, 0, 96, 40};
+    std::vector<Case> cases = {
+        {"whole pixels", {nullptr, 0, 0, 83, 21}, 1, 1, 5, 9, whole},
+        {"fractions", {nullptr, 0, 0, 83, 21}, 1, 1, 3.37, 5.81, whole},
+        {"past the left and top", {nullptr, 0, 0, 83, 21}, 1, 1, -20.5, -7.25, whole},
+        {"past the right and bottom", {nullptr, 0, 0, 83, 21}, 1, 1, 30.2, 25, whole},
+        {"clipped on every side", {nullptr, 0, 0, 83, 21}, 1.3, 2, -2.6, -3.1, {7, 5, 61, 33}},
+        {"twice", {nullptr, 0, 0, 83, 21}, 2, 2, -40.25, -1.75, whole},
+        // Texels one by one but the last, which repeats.
+        {"stretched by its last pixel", {nullptr, 0, 0, 10, 21}, 1.006, 1, 5.44, 9, whole},
+        {"parallax fraction", {nullptr, 0, 0, 83, 21}, 1 / 1.3125, 1.5, 10.2, -4.4, whole},
+        {"mirrored", {nullptr, 0, 0, 83, 21}, -1, 1, 88.6, 2.2, whole},
+        {"flipped", {nullptr, 0, 0, 83, 21}, 1, -1.5, 4, 36.5, whole},
+        {"part at fractions", {nullptr, 3.5, 2.25, 61.75, 17}, 1, 1, 2.6, 1.2, whole},
+        {"a third of a pixel high", {nullptr, 0, 4.5, 83, 4.5 + 1 / 3.0}, 1, 1, 6.4, 11.8, whole},
+    };
+    // Unscaled at a whole pixel, every row length modulo sixteen.
+    for (int w = 32; w < 48; ++w)
+        cases.push_back({"row lengths", {nullptr, 1, 0, 1.0 + w, 21}, 1, 1, 9, 3, whole});
+    struct Paint {
+        const char* what;
+        Tint tint;
+        bool fog;
+    };
+    const Paint paints[] = {{"plain", {255, 255, 255, 1}, false},
+                            {"translucent", {255, 255, 255, 0.62f}, false},
+                            {"tinted", {200, 131, 40, 1}, false},
+                            {"fog", {255, 255, 255, 0.8f}, true}};
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int blended = 0;
+    for (const Case& c : cases) {
+        const double w = (c.part.u1 - c.part.u0) * c.sx, h = (c.part.v1 - c.part.v0) * c.sy;
+        // Which texel each pixel shows (0: none).
+        Image shown(96, 40);
+        {
+            TexRegion region = c.part;
+            region.img = &numbers;
+            const Tint t{255, 255, 255, 1};
+            const Tint corners[4] = {t, t, t, t};
+            fill_quad(shown, c.clip, PaintMode{}, {c.ox, c.oy}, {w, 1e-300}, {0, h}, &region,
+                      corners);
+        }
+        for (const Paint& paint : paints) {
+            for (BlendMode blend : modes) {
+                PaintMode mode;
+                mode.blend = blend;
+                mode.fog = paint.fog;
+                mode.fog_colour = 0x30A050;
+                TexRegion region = c.part;
+                region.img = &tex;
+                const Tint corners[4] = {paint.tint, paint.tint, paint.tint, paint.tint};
+                Image fast = noise_target(8), expected = fast;
+                fill_quad(fast, c.clip, mode, {c.ox, c.oy}, {w, 0}, {0, h}, &region, corners);
+                const int ta = alpha_to_255(paint.tint.a);
+                auto times = [](int v, double k) {
+                    return static_cast<int>(std::lround(v * k / 255.0));
+                };
+                for (int i = 0; i < 96 * 40; ++i) {
+                    const std::uint32_t n = shown.pixels[i] & 0xFFFFFFu;
+                    if (n == 0) continue;
+                    const std::uint32_t p = tex.pixels[n - 1];
+                    if (p >> 24 == 0) continue;
+                    int r = static_cast<int>(p & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                        b = static_cast<int>((p >> 16) & 0xFF);
+                    if (paint.fog) {
+                        r = 0x50, g = 0xA0, b = 0x30;
+                    } else {
+                        r = times(r, paint.tint.r), g = times(g, paint.tint.g),
+                        b = times(b, paint.tint.b);
+                    }
+                    const int a = times(static_cast<int>(p >> 24), ta);
+                    if (a == 0 && blend != BlendMode::Max) continue;
+                    blend_pixel(expected.pixels[i], r, g, b, a / 255.0, blend);
+                    ++blended;
+                }
+                ASSERT_EQ(fast.pixels, expected.pixels)
+                    << c.what << ", " << paint.what << ", mode " << static_cast<int>(blend);
+            }
+        }
+    }
+    EXPECT_GT(blended, 200000);
+}
+
 // Rectangles with four corner colours (gradients) or one (plain, drawn while interpolation
 // and repeat are on, which do not matter without a texture), clipped, translucent, in every
 // mode.
