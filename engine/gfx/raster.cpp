@@ -897,22 +897,29 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_cols.resize(static_cast<std::size_t>(px1 - px0));
             cols = big_cols.data();
         }
-        // s only grows (or only shrinks) along a row, so the columns inside are one run.
-        auto inside = [&](int px) {
-            const double s = dsdx * (px + 0.5 - o.x);
-            return s >= 0 && s < 1;
+        // s only grows (or only shrinks) along a row and t down a column, so the pixels whose
+        // centres fall inside are one run of columns by one run of rows, found from their ends.
+        // The rows first: a strip thinner than a pixel often covers no centre at all.
+        auto run = [](double k, double origin, int p0, int p1) {
+            auto inside = [&](int p) {
+                const double f = k * (p + 0.5 - origin);
+                return f >= 0 && f < 1;
+            };
+            int first = p0, last = p1 - 1;
+            while (first <= last && !inside(first)) ++first;
+            while (last >= first && !inside(last)) --last;
+            return std::pair{first, last};
         };
-        int first_col = px0, last_col = px1 - 1;
-        while (first_col <= last_col && !inside(first_col)) ++first_col;
-        while (last_col >= first_col && !inside(last_col)) --last_col;
+        const auto [first_row, last_row] = run(dtdy, o.y, py0, py1);
+        if (first_row > last_row) return;
+        const auto [first_col, last_col] = run(dsdx, o.x, px0, px1);
         if (first_col > last_col) return;
         int n = last_col - first_col + 1;
         const bool contiguous =
             tex == nullptr || nearest_columns(dsdx, o.x, tex->u0, du, lox, hix, first_col, n, cols);
         int sr = mode.fog ? c.fr : c.tr, sg = mode.fog ? c.fg : c.tg, sb = mode.fog ? c.fb : c.tb;
-        for (int py = py0; py < py1; ++py) {
-            double t = dtdy * (py + 0.5 - o.y);
-            if (!(t >= 0 && t < 1)) continue;
+        for (int py = first_row; py <= last_row; ++py) {
+            const double t = dtdy * (py + 0.5 - o.y);
             std::uint32_t* out = &target.at(first_col, py);
             if (tex == nullptr) {
                 switch (mode.blend) {
