@@ -203,8 +203,8 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
 
 // The texel column of each of the n pixel columns from px0 on, as the per-pixel path picks it
 // (the texel under the pixel's centre, s = dsdx * (px + 0.5 - ox), kept within [lo, hi]); true
-// when they follow one another from the first. The same arithmetic in vectors, each column on
-// its own.
+// when they follow one another from the first. Rows take the same arithmetic down t. The same
+// arithmetic in vectors, each column on its own.
 TARNWICK_VECTOR_CLONES bool nearest_columns(double dsdx, double ox, double u0, double du, int lo,
                                             int hi, int px0, int n, int* cols) {
     const double dlo = lo, dhi = hi;
@@ -304,30 +304,39 @@ template <BlendMode M, Source S, bool Contiguous>
     }
 }
 
+// The row function for a blend mode, source and column layout, chosen once per quad.
+using TextureRow = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, QuadColour);
+
 template <BlendMode M, Source S>
-void texture_row_any(std::uint32_t* out, const std::uint32_t* src_row, const int* cols, int n,
-                     bool contiguous, QuadColour c) {
-    if (contiguous) {
-        texture_row<M, S, true>(out, src_row + cols[0], cols, n, c);
-    } else {
-        texture_row<M, S, false>(out, src_row, cols, n, c);
-    }
+TextureRow texture_row_for(bool contiguous) {
+    return contiguous ? &texture_row<M, S, true> : &texture_row<M, S, false>;
 }
 
 template <BlendMode M>
-void texture_row_blend(std::uint32_t* out, const std::uint32_t* src_row, const int* cols, int n,
-                       bool contiguous, Source s, QuadColour c) {
+TextureRow texture_row_for(Source s, bool contiguous) {
     switch (s) {
         case Source::Plain:
-            texture_row_any<M, Source::Plain>(out, src_row, cols, n, contiguous, c);
-            break;
+            return texture_row_for<M, Source::Plain>(contiguous);
         case Source::Tinted:
-            texture_row_any<M, Source::Tinted>(out, src_row, cols, n, contiguous, c);
-            break;
+            return texture_row_for<M, Source::Tinted>(contiguous);
         case Source::Fog:
-            texture_row_any<M, Source::Fog>(out, src_row, cols, n, contiguous, c);
             break;
     }
+    return texture_row_for<M, Source::Fog>(contiguous);
+}
+
+TextureRow texture_row_for(BlendMode m, Source s, bool contiguous) {
+    switch (m) {
+        case BlendMode::Normal:
+            return texture_row_for<BlendMode::Normal>(s, contiguous);
+        case BlendMode::Add:
+            return texture_row_for<BlendMode::Add>(s, contiguous);
+        case BlendMode::Max:
+            return texture_row_for<BlendMode::Max>(s, contiguous);
+        case BlendMode::Subtract:
+            break;
+    }
+    return texture_row_for<BlendMode::Subtract>(s, contiguous);
 }
 
 struct Rgba {
@@ -918,10 +927,9 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         const bool contiguous =
             tex == nullptr || nearest_columns(dsdx, o.x, tex->u0, du, lox, hix, first_col, n, cols);
         int sr = mode.fog ? c.fr : c.tr, sg = mode.fog ? c.fg : c.tg, sb = mode.fog ? c.fb : c.tb;
-        for (int py = first_row; py <= last_row; ++py) {
-            const double t = dtdy * (py + 0.5 - o.y);
-            std::uint32_t* out = &target.at(first_col, py);
-            if (tex == nullptr) {
+        if (tex == nullptr) {
+            for (int py = first_row; py <= last_row; ++py) {
+                std::uint32_t* out = &target.at(first_col, py);
                 switch (mode.blend) {
                     case BlendMode::Normal:
                         if (c.ta == 255) {
@@ -940,26 +948,24 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                         solid_row<BlendMode::Subtract>(out, n, sr, sg, sb, c.ta);
                         break;
                 }
-                continue;
             }
-            int iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
-            const std::uint32_t* src =
-                tex->img->pixels.data() + static_cast<std::size_t>(iy) * tex->img->width;
-            switch (mode.blend) {
-                case BlendMode::Normal:
-                    texture_row_blend<BlendMode::Normal>(out, src, cols, n, contiguous, source, c);
-                    break;
-                case BlendMode::Add:
-                    texture_row_blend<BlendMode::Add>(out, src, cols, n, contiguous, source, c);
-                    break;
-                case BlendMode::Max:
-                    texture_row_blend<BlendMode::Max>(out, src, cols, n, contiguous, source, c);
-                    break;
-                case BlendMode::Subtract:
-                    texture_row_blend<BlendMode::Subtract>(out, src, cols, n, contiguous, source,
-                                                           c);
-                    break;
-            }
+            return;
+        }
+        // The texel row of each pixel row, by the columns' arithmetic down the other axis.
+        const int rows_n = last_row - first_row + 1;
+        int small_rows[kSmall];
+        std::vector<int> big_rows;
+        int* rows = small_rows;
+        if (rows_n > kSmall) {
+            big_rows.resize(static_cast<std::size_t>(rows_n));
+            rows = big_rows.data();
+        }
+        nearest_columns(dtdy, o.y, tex->v0, dv, loy, hiy, first_row, rows_n, rows);
+        const TextureRow row = texture_row_for(mode.blend, source, contiguous);
+        const std::uint32_t* texels = tex->img->pixels.data() + (contiguous ? cols[0] : 0);
+        for (int j = 0; j < rows_n; ++j) {
+            row(&target.at(first_col, first_row + j),
+                texels + static_cast<std::size_t>(rows[j]) * tex->img->width, cols, n, c);
         }
         return;
     }

@@ -293,7 +293,8 @@ Image run_texture(int w, int h, std::uint32_t seed) {
 // that texel blended by 8-bit rules (alpha the texel's times the tint's, channels times the
 // tint's, clear texels skipped). Positions whole and in fractions, scales, mirroring, clips
 // at every edge, parts of the texture, every mode, alpha, tint, fog and every row length
-// modulo sixteen.
+// modulo sixteen. (Where a pixel centre falls exactly on a texel edge the two paths' roundings
+// may pick either texel, so no case puts centres there.)
 TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
     const int tw = 83, th = 21;
     const Image tex = run_texture(tw, th, 17);
