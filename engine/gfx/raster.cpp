@@ -349,6 +349,7 @@ inline Rgba unpack(std::uint32_t p) {
 }
 
 inline int wrap(int i, int n) {
+    if (i >= 0 && i < n) return i;  // most reads: no division
     int m = i % n;
     return m < 0 ? m + n : m;
 }
@@ -1570,6 +1571,45 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
         hix = tex->width - 1;
         hiy = tex->height - 1;
     }
+    // One covered pixel, from its edge functions' values.
+    auto pixel = [&](int px, int py, double w0, double w1, double w2) {
+        double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
+        auto mix = [&](double a, double b, double c) { return a * l0 + b * l1 + c * l2; };
+        float r = static_cast<float>(mix(v0.r, v1.r, v2.r));
+        float g = static_cast<float>(mix(v0.g, v1.g, v2.g));
+        float b = static_cast<float>(mix(v0.b, v1.b, v2.b));
+        float a = static_cast<float>(mix(v0.a, v1.a, v2.a));
+        if (mode.shader != nullptr) {
+            shade_program(target.at(px, py), mode, tex, mix(v0.u, v1.u, v2.u),
+                          mix(v0.v, v1.v, v2.v), r, g, b, a);
+        } else if (tex != nullptr) {
+            double u = mix(v0.u, v1.u, v2.u) * tex->width;
+            double v = mix(v0.v, v1.v, v2.v) * tex->height;
+            Rgba texel = sample(*tex, u, v, lox, loy, hix, hiy, mode);
+            shade(target.at(px, py), &texel, r, g, b, a, mode);
+        } else {
+            shade(target.at(px, py), nullptr, r, g, b, a, mode);
+        }
+    };
+    if (rows && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) && runs_hold(v2)) {
+        // Textured: each row's covered pixels are one run, found with the pixel test at its
+        // ends; inside it every pixel is drawn from the same edge values, without the test.
+        const ChannelPlan plan;
+        TriangleRow t = p.row(0, plan);
+        for (int py = p.py0; py < p.py1; ++py) {
+            const double cy = py + 0.5;
+            auto [c0, c1, lo, hi] = p.candidates(cy);
+            p.set_row(t, cy);
+            while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
+            while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
+            for (int px = c0; px < c1; ++px) {
+                const double cx = px + 0.5;
+                pixel(px, py, t.a[0] - t.b[0] * (cx - t.x[0]), t.a[1] - t.b[1] * (cx - t.x[1]),
+                      t.a[2] - t.b[2] * (cx - t.x[2]));
+            }
+        }
+        return;
+    }
     for (int py = p.py0; py < p.py1; ++py) {
         double cy = py + 0.5;
         const auto [row0, row1, lo, hi] = p.candidates(cy);
@@ -1580,23 +1620,7 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
             double w2 = edge_fn(v0.x, v0.y, v1.x, v1.y, cx, cy);
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             if ((w0 == 0 && !p.own0) || (w1 == 0 && !p.own1) || (w2 == 0 && !p.own2)) continue;
-            double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
-            auto mix = [&](double a, double b, double c) { return a * l0 + b * l1 + c * l2; };
-            float r = static_cast<float>(mix(v0.r, v1.r, v2.r));
-            float g = static_cast<float>(mix(v0.g, v1.g, v2.g));
-            float b = static_cast<float>(mix(v0.b, v1.b, v2.b));
-            float a = static_cast<float>(mix(v0.a, v1.a, v2.a));
-            if (mode.shader != nullptr) {
-                shade_program(target.at(px, py), mode, tex, mix(v0.u, v1.u, v2.u),
-                              mix(v0.v, v1.v, v2.v), r, g, b, a);
-            } else if (tex != nullptr) {
-                double u = mix(v0.u, v1.u, v2.u) * tex->width;
-                double v = mix(v0.v, v1.v, v2.v) * tex->height;
-                Rgba texel = sample(*tex, u, v, lox, loy, hix, hiy, mode);
-                shade(target.at(px, py), &texel, r, g, b, a, mode);
-            } else {
-                shade(target.at(px, py), nullptr, r, g, b, a, mode);
-            }
+            pixel(px, py, w0, w1, w2);
         }
     }
 }

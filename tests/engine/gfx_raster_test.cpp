@@ -491,6 +491,84 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
     }
 }
 
+// Textured triangles row by row against pixel by pixel: a trail's strip with repeat and
+// faded corners, nearest and smooth sampling, corner colours and alphas, edges through pixel
+// centres (which only the owning triangle draws), slivers, shapes past every side of the clip
+// and far past the target, in every mode and with fog.
+TEST(RasterTriangle, TexturedRowsMatchThePerPixelPath) {
+    const Image tex = run_texture(37, 19, 23);
+    struct Case {
+        const char* what;
+        Vertex v[3];
+    };
+    std::vector<Case> cases;
+    // A strip along a bent path, as the player's trail draws it.
+    for (int i = 0; i < 6; ++i) {
+        auto at = [](int k, double side) {
+            return Vertex{6 + 14.3 * k,  20 + 9 * std::sin(k * 0.9) + side * 6.5,
+                          255,           200,
+                          180,           static_cast<float>(k / 6.0),
+                          (k - 1) / 6.0, side > 0 ? 1.0 : 0.0};
+        };
+        cases.push_back({"strip", {at(i, -1), at(i, 1), at(i + 1, -1)}});
+        cases.push_back({"strip", {at(i, 1), at(i + 1, -1), at(i + 1, 1)}});
+    }
+    const Case more[] = {
+        {"corner colours",
+         {{2, 3, 255, 0, 10, 1, 0, 0},
+          {90, 8, 0, 255, 20, 0.5f, 2.5, 0.1},
+          {30, 39, 30, 40, 255, 0, 0.3, 1.7}}},
+        {"on centres",
+         {{10.5, 5.5, 200, 100, 50, 1, 0, 0},
+          {60.5, 5.5, 255, 255, 255, 1, 1, 0},
+          {10.5, 30.5, 255, 255, 255, 1, 0, 1}}},
+        {"shared edge",
+         {{60.5, 5.5, 255, 255, 255, 0.7f, 1, 0},
+          {10.5, 30.5, 255, 255, 255, 1, 0, 1},
+          {60.5, 30.5, 255, 255, 255, 1, 1, 1}}},
+        {"sliver",
+         {{0.2, 10.1, 255, 255, 255, 1, 0, 0},
+          {95.7, 10.6, 255, 255, 255, 1, 3, 0.2},
+          {40.1, 10.9, 10, 20, 30, 0.5f, 1, 1}}},
+        {"past every side",
+         {{-30, -20, 255, 255, 255, 1, -0.5, -0.5},
+          {130, 15, 255, 255, 255, 1, 1.5, 0.5},
+          {40, 70, 255, 255, 255, 1, 0.5, 1.5}}},
+        {"far past the target",
+         {{-1e6, -50, 255, 255, 255, 1, 0, 0},
+          {1e6, 0, 255, 255, 255, 1, 1, 0},
+          {50, 1e6, 255, 255, 255, 1, 0, 1}}},
+        {"over one",
+         {{5, 5, 300, -20, 255, 1.5f, 0, 0},
+          {90, 12, 255, 255, 255, 1, 1, 0},
+          {40, 38, 0, 0, 0, -0.5f, 0, 1}}},
+    };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int changed = 0;
+    for (const Case& c : cases) {
+        for (BlendMode blend : modes) {
+            for (int flags = 0; flags < 8; ++flags) {
+                PaintMode mode;
+                mode.blend = blend;
+                mode.linear = flags & 1;
+                mode.repeat = flags & 2;
+                mode.fog = flags & 4;
+                mode.fog_colour = 0x405060;
+                Image rows = noise_target(5), each = rows;
+                const ClipRect clip{1, 2, 93, 39};
+                fill_triangle(rows, clip, mode, c.v[0], c.v[1], c.v[2], &tex);
+                fill_triangle_per_pixel(each, clip, mode, c.v[0], c.v[1], c.v[2], &tex);
+                ASSERT_EQ(rows.pixels, each.pixels)
+                    << c.what << ", mode " << static_cast<int>(blend) << ", flags " << flags;
+                changed += rows.pixels != noise_target(5).pixels;
+            }
+        }
+    }
+    EXPECT_GE(changed, 500);
+}
+
 // Circle slices as the gradient circles draw them, row by row against pixel by pixel: a
 // channel equal at every corner comes out as one value only where the blend's rounding
 // cannot tell (alphas just either side of an 8-bit rounding step, slices from a tenth of a
