@@ -210,7 +210,8 @@ TARNWICK_VECTOR_CLONES bool nearest_columns(double dsdx, double ox, double u0, d
     const double dlo = lo, dhi = hi;
     for (int i = 0; i < n; ++i) {
         const double s = dsdx * (px0 + i + 0.5 - ox);
-        cols[i] = static_cast<int>(std::min(std::max(std::floor(u0 + s * du), dlo), dhi));
+        // NaN (a region given as NaN) keeps to lo rather than overflow the cast.
+        cols[i] = static_cast<int>(std::min(dhi, std::max(dlo, std::floor(u0 + s * du))));
     }
     int apart = 0;
     for (int i = 0; i < n; ++i) apart |= cols[i] ^ (cols[0] + i);
