@@ -76,12 +76,12 @@ struct Room {
         *w.r.gfx.surface(copy_src) = frame;
         copy_dst = w.r.gfx.surface_create(frame.width, frame.height);
     }
-    // A plain full-screen copy of the picture.
+    // A plain full-screen copy of the picture, pixel for pixel: no drawing path takes part, so
+    // the ratios do not move when one gets faster.
     void copy() {
         engine::Renderer& g = w.r.gfx;
-        g.surface_set_target(copy_dst);
-        g.draw_surface(copy_src, 0, 0);
-        g.surface_reset_target();
+        const engine::Image& from = *g.surface(copy_src);
+        std::copy(from.pixels.begin(), from.pixels.end(), g.surface(copy_dst)->pixels.begin());
     }
 };
 
@@ -148,10 +148,10 @@ struct FrameCopy {
         *r.gfx.surface(src) = frame;
         dst = r.gfx.surface_create(frame.width, frame.height);
     }
+    // Pixel for pixel, as Room::copy.
     void run(engine::Runner& r) {
-        r.gfx.surface_set_target(dst);
-        r.gfx.draw_surface(src, 0, 0);
-        r.gfx.surface_reset_target();
+        const engine::Image& from = *r.gfx.surface(src);
+        std::copy(from.pixels.begin(), from.pixels.end(), r.gfx.surface(dst)->pixels.begin());
     }
 };
 
