@@ -26,6 +26,8 @@
 //   the same copy, on the renderer's threads and on one.
 // - BM_LightCircles: the gradient circles of a dark room's light map drawn alone, against a
 //   copy of the map.
+// - BM_TexturedRows: parallax layers and tiles (0) and a light ray's strips (1) drawn alone,
+//   against a copy of the picture.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -34,12 +36,14 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/game.h"
 #include "bench/baseline.h"
 #include "common/asset_ids.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/platform/window.h"
@@ -72,12 +76,12 @@ struct Room {
         *w.r.gfx.surface(copy_src) = frame;
         copy_dst = w.r.gfx.surface_create(frame.width, frame.height);
     }
-    // A plain full-screen copy of the picture.
+    // A plain full-screen copy of the picture, pixel for pixel: no drawing path takes part, so
+    // the ratios do not move when one gets faster.
     void copy() {
         engine::Renderer& g = w.r.gfx;
-        g.surface_set_target(copy_dst);
-        g.draw_surface(copy_src, 0, 0);
-        g.surface_reset_target();
+        const engine::Image& from = *g.surface(copy_src);
+        std::copy(from.pixels.begin(), from.pixels.end(), g.surface(copy_dst)->pixels.begin());
     }
 };
 
@@ -144,10 +148,10 @@ struct FrameCopy {
         *r.gfx.surface(src) = frame;
         dst = r.gfx.surface_create(frame.width, frame.height);
     }
+    // Pixel for pixel, as Room::copy.
     void run(engine::Runner& r) {
-        r.gfx.surface_set_target(dst);
-        r.gfx.draw_surface(src, 0, 0);
-        r.gfx.surface_reset_target();
+        const engine::Image& from = *r.gfx.surface(src);
+        std::copy(from.pixels.begin(), from.pixels.end(), r.gfx.surface(dst)->pixels.begin());
     }
 };
 
@@ -359,6 +363,71 @@ void BM_LightCircles(benchmark::State& state) {
         [&] { copy.pixels = map.pixels; }, bench::Clock::thread_cpu);
 }
 BENCHMARK(BM_LightCircles)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Textured rows drawn alone, against a plain copy of the 426 x 240 picture:
+// - kind 0: parallax layers as the levels draw them, four hills of clear sky over opaque ground
+//   with a soft rim at whole pixels, one of them translucent, and a screen of 16 x 16 tiles;
+// - kind 1: a light ray as the caves draw it, a 40 x 192 sprite in strips a third of a pixel
+//   high, added with a tint that fades down the ray.
+void BM_TexturedRows(benchmark::State& state) {
+    engine::Image target(426, 240), copy(426, 240);
+    const engine::ClipRect clip{0, 0, target.width, target.height};
+    std::vector<engine::Image> hills;
+    for (int k = 0; k < 4; ++k) {
+        engine::Image img(426, 240);
+        for (int x = 0; x < img.width; ++x) {
+            const int ridge = 60 + 30 * k + static_cast<int>(20 * std::sin(x * (0.02 + 0.01 * k)));
+            for (int y = ridge; y < img.height; ++y)
+                img.at(x, y) =
+                    y == ridge ? 0x80406080u : 0xFF204060u + static_cast<std::uint32_t>(x % 7);
+        }
+        hills.push_back(std::move(img));
+    }
+    engine::Image tile(16, 16, 0xFF3070A0u), ray(40, 192);
+    for (int y = 0; y < ray.height; ++y)
+        for (int x = 4; x < 36; ++x) ray.at(x, y) = 0xFFFFFFFFu - static_cast<std::uint32_t>(y);
+    auto quad = [&](const engine::Image& img, double v0, double v1, double x, double y,
+                    engine::BlendMode blend, engine::Tint tint) {
+        engine::PaintMode mode;
+        mode.blend = blend;
+        const engine::TexRegion region{&img, 0, v0, double(img.width), v1};
+        const engine::Tint corners[4] = {tint, tint, tint, tint};
+        engine::fill_quad(target, clip, mode, {x, y}, {double(img.width), 0}, {0, v1 - v0}, &region,
+                          corners);
+    };
+    auto layers = [&] {
+        for (std::size_t k = 0; k < hills.size(); ++k)
+            quad(hills[k], 0, 240, 0, 0, engine::BlendMode::Normal,
+                 {255, 255, 255, k == 2 ? 0.62f : 1});
+        for (int y = 160; y < 240; y += 16)
+            for (int x = -5; x < 426; x += 16)
+                quad(tile, 0, 16, x, y, engine::BlendMode::Normal, {255, 255, 255, 1});
+    };
+    auto rays = [&] {
+        for (int i = 0; i < 3 * ray.height; ++i) {
+            const float fade = 255.0f - i * 0.4f;
+            quad(ray, i / 3.0, (i + 1) / 3.0, 100.37, 20 + i / 3.0, engine::BlendMode::Add,
+                 {fade, fade, 200, 1});
+        }
+    };
+    paired(
+        state,
+        [&] {
+            std::fill(target.pixels.begin(), target.pixels.end(), 0xFF102030u);
+            if (state.range(0) == 0) {
+                layers();
+            } else {
+                rays();
+            }
+        },
+        [&] { copy.pixels = target.pixels; }, bench::Clock::thread_cpu);
+}
+BENCHMARK(BM_TexturedRows)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("kind")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -6,6 +6,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/gfx/colour.h"
 #include "engine/gfx/sampling.h"
 
@@ -197,6 +201,55 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
     }
 }
 
+// The texel column of each of the n pixel columns from px0 on, as the per-pixel path picks it
+// (the texel under the pixel's centre, s = dsdx * (px + 0.5 - ox), kept within [lo, hi]); true
+// when they follow one another from the first. Rows take the same arithmetic down t. The same
+// arithmetic in vectors, each column on its own.
+TARNWICK_VECTOR_CLONES bool nearest_columns(double dsdx, double ox, double u0, double du, int lo,
+                                            int hi, int px0, int n, int* cols) {
+    const double dlo = lo, dhi = hi;
+    for (int i = 0; i < n; ++i) {
+        const double s = dsdx * (px0 + i + 0.5 - ox);
+        // NaN (a region given as NaN) keeps to lo rather than overflow the cast.
+        cols[i] = static_cast<int>(std::min(dhi, std::max(dlo, std::floor(u0 + s * du))));
+    }
+    int apart = 0;
+    for (int i = 0; i < n; ++i) apart |= cols[i] ^ (cols[0] + i);
+    return apart == 0;
+}
+
+// Untinted texels in every mode but max, sixteen at a time, as plain_texels4 blends them; returns
+// how many it did (a multiple of sixteen). Sixteen clear texels leave the target as it was, and
+// under the normal blend at whole alpha sixteen opaque ones replace it: parallax layers and
+// tiles are mostly such runs, so only the sixteens that mix them are blended.
+template <BlendMode M>
+int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, int ta) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src + i);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1),
+                      c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+        // The alpha bytes' bits of a byte mask.
+        constexpr int kAlphas = 0x8888;
+        const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) & kAlphas) == kAlphas) continue;
+        if (M == BlendMode::Normal && ta == 255) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & kAlphas) == kAlphas) {
+                __m128i* to = reinterpret_cast<__m128i*>(out + i);
+                _mm_storeu_si128(to, a), _mm_storeu_si128(to + 1, b);
+                _mm_storeu_si128(to + 2, c), _mm_storeu_si128(to + 3, d);
+                continue;
+            }
+        }
+        plain_texels4<M>(out + i, src + i, 16, ta);
+    }
+#endif
+    return i;
+}
+
 // One row of a textured quad. Contiguous: texel i of the row is src[i] (an unscaled
 // draw); otherwise it is src[cols[i]].
 template <BlendMode M, Source S, bool Contiguous>
@@ -204,6 +257,8 @@ template <BlendMode M, Source S, bool Contiguous>
                                    int n, QuadColour c) {
     const int ta = c.ta;
     if constexpr (Contiguous && S == Source::Plain && M != BlendMode::Max) {
+        const int runs = clear_or_opaque_runs<M>(out, src, n, ta);
+        out += runs, src += runs, n -= runs;
         const int whole = n / 4 * 4;
         plain_texels4<M>(out, src, whole, ta);
         out += whole, src += whole, n -= whole;
@@ -250,30 +305,39 @@ template <BlendMode M, Source S, bool Contiguous>
     }
 }
 
+// The row function for a blend mode, source and column layout, chosen once per quad.
+using TextureRow = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, QuadColour);
+
 template <BlendMode M, Source S>
-void texture_row_any(std::uint32_t* out, const std::uint32_t* src_row, const int* cols, int n,
-                     bool contiguous, QuadColour c) {
-    if (contiguous) {
-        texture_row<M, S, true>(out, src_row + cols[0], cols, n, c);
-    } else {
-        texture_row<M, S, false>(out, src_row, cols, n, c);
-    }
+TextureRow texture_row_for(bool contiguous) {
+    return contiguous ? &texture_row<M, S, true> : &texture_row<M, S, false>;
 }
 
 template <BlendMode M>
-void texture_row_blend(std::uint32_t* out, const std::uint32_t* src_row, const int* cols, int n,
-                       bool contiguous, Source s, QuadColour c) {
+TextureRow texture_row_for(Source s, bool contiguous) {
     switch (s) {
         case Source::Plain:
-            texture_row_any<M, Source::Plain>(out, src_row, cols, n, contiguous, c);
-            break;
+            return texture_row_for<M, Source::Plain>(contiguous);
         case Source::Tinted:
-            texture_row_any<M, Source::Tinted>(out, src_row, cols, n, contiguous, c);
-            break;
+            return texture_row_for<M, Source::Tinted>(contiguous);
         case Source::Fog:
-            texture_row_any<M, Source::Fog>(out, src_row, cols, n, contiguous, c);
             break;
     }
+    return texture_row_for<M, Source::Fog>(contiguous);
+}
+
+TextureRow texture_row_for(BlendMode m, Source s, bool contiguous) {
+    switch (m) {
+        case BlendMode::Normal:
+            return texture_row_for<BlendMode::Normal>(s, contiguous);
+        case BlendMode::Add:
+            return texture_row_for<BlendMode::Add>(s, contiguous);
+        case BlendMode::Max:
+            return texture_row_for<BlendMode::Max>(s, contiguous);
+        case BlendMode::Subtract:
+            break;
+    }
+    return texture_row_for<BlendMode::Subtract>(s, contiguous);
 }
 
 struct Rgba {
@@ -286,6 +350,7 @@ inline Rgba unpack(std::uint32_t p) {
 }
 
 inline int wrap(int i, int n) {
+    if (i >= 0 && i < n) return i;  // most reads: no division
     int m = i % n;
     return m < 0 ? m + n : m;
 }
@@ -837,30 +902,30 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_cols.resize(static_cast<std::size_t>(px1 - px0));
             cols = big_cols.data();
         }
-        int first_col = px1, last_col = px0 - 1;
-        for (int px = px0; px < px1; ++px) {
-            double s = dsdx * (px + 0.5 - o.x);
-            if (s >= 0 && s < 1) {
-                if (first_col > px) first_col = px;
-                last_col = px;
-                if (tex != nullptr) {
-                    int ix = static_cast<int>(std::floor(tex->u0 + s * du));
-                    cols[px - first_col] = std::clamp(ix, lox, hix);
-                }
-            }
-        }
+        // s only grows (or only shrinks) along a row and t down a column, so the pixels whose
+        // centres fall inside are one run of columns by one run of rows, found from their ends.
+        // The rows first: a strip thinner than a pixel often covers no centre at all.
+        auto run = [](double k, double origin, int p0, int p1) {
+            auto inside = [&](int p) {
+                const double f = k * (p + 0.5 - origin);
+                return f >= 0 && f < 1;
+            };
+            int first = p0, last = p1 - 1;
+            while (first <= last && !inside(first)) ++first;
+            while (last >= first && !inside(last)) --last;
+            return std::pair{first, last};
+        };
+        const auto [first_row, last_row] = run(dtdy, o.y, py0, py1);
+        if (first_row > last_row) return;
+        const auto [first_col, last_col] = run(dsdx, o.x, px0, px1);
         if (first_col > last_col) return;
         int n = last_col - first_col + 1;
-        bool contiguous = true;
-        if (tex != nullptr) {
-            for (int i = 1; i < n && contiguous; ++i) contiguous = cols[i] == cols[0] + i;
-        }
+        const bool contiguous =
+            tex == nullptr || nearest_columns(dsdx, o.x, tex->u0, du, lox, hix, first_col, n, cols);
         int sr = mode.fog ? c.fr : c.tr, sg = mode.fog ? c.fg : c.tg, sb = mode.fog ? c.fb : c.tb;
-        for (int py = py0; py < py1; ++py) {
-            double t = dtdy * (py + 0.5 - o.y);
-            if (!(t >= 0 && t < 1)) continue;
-            std::uint32_t* out = &target.at(first_col, py);
-            if (tex == nullptr) {
+        if (tex == nullptr) {
+            for (int py = first_row; py <= last_row; ++py) {
+                std::uint32_t* out = &target.at(first_col, py);
                 switch (mode.blend) {
                     case BlendMode::Normal:
                         if (c.ta == 255) {
@@ -879,26 +944,24 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                         solid_row<BlendMode::Subtract>(out, n, sr, sg, sb, c.ta);
                         break;
                 }
-                continue;
             }
-            int iy = std::clamp(static_cast<int>(std::floor(tex->v0 + t * dv)), loy, hiy);
-            const std::uint32_t* src =
-                tex->img->pixels.data() + static_cast<std::size_t>(iy) * tex->img->width;
-            switch (mode.blend) {
-                case BlendMode::Normal:
-                    texture_row_blend<BlendMode::Normal>(out, src, cols, n, contiguous, source, c);
-                    break;
-                case BlendMode::Add:
-                    texture_row_blend<BlendMode::Add>(out, src, cols, n, contiguous, source, c);
-                    break;
-                case BlendMode::Max:
-                    texture_row_blend<BlendMode::Max>(out, src, cols, n, contiguous, source, c);
-                    break;
-                case BlendMode::Subtract:
-                    texture_row_blend<BlendMode::Subtract>(out, src, cols, n, contiguous, source,
-                                                           c);
-                    break;
-            }
+            return;
+        }
+        // The texel row of each pixel row, by the columns' arithmetic down the other axis.
+        const int rows_n = last_row - first_row + 1;
+        int small_rows[kSmall];
+        std::vector<int> big_rows;
+        int* rows = small_rows;
+        if (rows_n > kSmall) {
+            big_rows.resize(static_cast<std::size_t>(rows_n));
+            rows = big_rows.data();
+        }
+        nearest_columns(dtdy, o.y, tex->v0, dv, loy, hiy, first_row, rows_n, rows);
+        const TextureRow row = texture_row_for(mode.blend, source, contiguous);
+        const std::uint32_t* texels = tex->img->pixels.data() + (contiguous ? cols[0] : 0);
+        for (int j = 0; j < rows_n; ++j) {
+            row(&target.at(first_col, first_row + j),
+                texels + static_cast<std::size_t>(rows[j]) * tex->img->width, cols, n, c);
         }
         return;
     }
@@ -1504,6 +1567,45 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
         hix = tex->width - 1;
         hiy = tex->height - 1;
     }
+    // One covered pixel, from its edge functions' values.
+    auto pixel = [&](int px, int py, double w0, double w1, double w2) {
+        double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
+        auto mix = [&](double a, double b, double c) { return a * l0 + b * l1 + c * l2; };
+        float r = static_cast<float>(mix(v0.r, v1.r, v2.r));
+        float g = static_cast<float>(mix(v0.g, v1.g, v2.g));
+        float b = static_cast<float>(mix(v0.b, v1.b, v2.b));
+        float a = static_cast<float>(mix(v0.a, v1.a, v2.a));
+        if (mode.shader != nullptr) {
+            shade_program(target.at(px, py), mode, tex, mix(v0.u, v1.u, v2.u),
+                          mix(v0.v, v1.v, v2.v), r, g, b, a);
+        } else if (tex != nullptr) {
+            double u = mix(v0.u, v1.u, v2.u) * tex->width;
+            double v = mix(v0.v, v1.v, v2.v) * tex->height;
+            Rgba texel = sample(*tex, u, v, lox, loy, hix, hiy, mode);
+            shade(target.at(px, py), &texel, r, g, b, a, mode);
+        } else {
+            shade(target.at(px, py), nullptr, r, g, b, a, mode);
+        }
+    };
+    if (rows && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) && runs_hold(v2)) {
+        // Textured: each row's covered pixels are one run, found with the pixel test at its
+        // ends; inside it every pixel is drawn from the same edge values, without the test.
+        const ChannelPlan plan;
+        TriangleRow t = p.row(0, plan);
+        for (int py = p.py0; py < p.py1; ++py) {
+            const double cy = py + 0.5;
+            auto [c0, c1, lo, hi] = p.candidates(cy);
+            p.set_row(t, cy);
+            while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
+            while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
+            for (int px = c0; px < c1; ++px) {
+                const double cx = px + 0.5;
+                pixel(px, py, t.a[0] - t.b[0] * (cx - t.x[0]), t.a[1] - t.b[1] * (cx - t.x[1]),
+                      t.a[2] - t.b[2] * (cx - t.x[2]));
+            }
+        }
+        return;
+    }
     for (int py = p.py0; py < p.py1; ++py) {
         double cy = py + 0.5;
         const auto [row0, row1, lo, hi] = p.candidates(cy);
@@ -1514,23 +1616,7 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
             double w2 = edge_fn(v0.x, v0.y, v1.x, v1.y, cx, cy);
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             if ((w0 == 0 && !p.own0) || (w1 == 0 && !p.own1) || (w2 == 0 && !p.own2)) continue;
-            double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
-            auto mix = [&](double a, double b, double c) { return a * l0 + b * l1 + c * l2; };
-            float r = static_cast<float>(mix(v0.r, v1.r, v2.r));
-            float g = static_cast<float>(mix(v0.g, v1.g, v2.g));
-            float b = static_cast<float>(mix(v0.b, v1.b, v2.b));
-            float a = static_cast<float>(mix(v0.a, v1.a, v2.a));
-            if (mode.shader != nullptr) {
-                shade_program(target.at(px, py), mode, tex, mix(v0.u, v1.u, v2.u),
-                              mix(v0.v, v1.v, v2.v), r, g, b, a);
-            } else if (tex != nullptr) {
-                double u = mix(v0.u, v1.u, v2.u) * tex->width;
-                double v = mix(v0.v, v1.v, v2.v) * tex->height;
-                Rgba texel = sample(*tex, u, v, lox, loy, hix, hiy, mode);
-                shade(target.at(px, py), &texel, r, g, b, a, mode);
-            } else {
-                shade(target.at(px, py), nullptr, r, g, b, a, mode);
-            }
+            pixel(px, py, w0, w1, w2);
         }
     }
 }

@@ -330,6 +330,130 @@ TEST(RasterNearest, UnscaledRowsMatchBlendPixel) {
     EXPECT_GT(checked, 10000);
 }
 
+// A texture of runs along each row: clear, opaque, half-clear and mixed texels in runs of 1 to
+// 40, so that groups of sixteen clear, sixteen opaque and mixed ones start at every offset.
+Image run_texture(int w, int h, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+            const int len = 1 + static_cast<int>(rng() % 40), kind = static_cast<int>(rng() % 4);
+            for (int end = std::min(w, x + len); x < end; ++x) {
+                const std::uint32_t rgb = static_cast<std::uint32_t>(rng()) & 0xFFFFFFu;
+                const std::uint32_t alpha[] = {0, 255, 128,
+                                               static_cast<std::uint32_t>(rng() % 256)};
+                img.at(x, y) = rgb | alpha[kind] << 24;
+            }
+        }
+    }
+    return img;
+}
+
+// Axis-aligned draws with nearest sampling (tiles, parallax layers, sprites, the rays' strips):
+// which texel lands on which pixel is taken from the per-pixel path (a rotation far below a
+// pixel sends the draw there) by drawing a texture of texel numbers, and each pixel must be
+// that texel blended by 8-bit rules (alpha the texel's times the tint's, channels times the
+// tint's, clear texels skipped). Positions whole and in fractions, scales, mirroring, clips
+// at every edge, parts of the texture, every mode, alpha, tint, fog and every row length
+// modulo sixteen. (Where a pixel centre falls exactly on a texel edge the two paths' roundings
+// may pick either texel, so no case puts centres there.)
+TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
+    const int tw = 83, th = 21;
+    const Image tex = run_texture(tw, th, 17);
+    Image numbers(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            numbers.at(x, y) = 0xFF000000u | static_cast<std::uint32_t>(y * tw + x + 1);
+    struct Case {
+        const char* what;
+        TexRegion part;  // img set below
+        double sx, sy, ox, oy;
+        ClipRect clip;
+    };
+    const ClipRect whole{0, 0, 96, 40};
+    std::vector<Case> cases = {
+        {"whole pixels", {nullptr, 0, 0, 83, 21}, 1, 1, 5, 9, whole},
+        {"fractions", {nullptr, 0, 0, 83, 21}, 1, 1, 3.37, 5.81, whole},
+        {"past the left and top", {nullptr, 0, 0, 83, 21}, 1, 1, -20.5, -7.25, whole},
+        {"past the right and bottom", {nullptr, 0, 0, 83, 21}, 1, 1, 30.2, 25, whole},
+        {"clipped on every side", {nullptr, 0, 0, 83, 21}, 1.3, 2, -2.6, -3.1, {7, 5, 61, 33}},
+        {"twice", {nullptr, 0, 0, 83, 21}, 2, 2, -40.25, -1.75, whole},
+        // Texels one by one but the last, which repeats.
+        {"stretched by its last pixel", {nullptr, 0, 0, 10, 21}, 1.006, 1, 5.44, 9, whole},
+        {"parallax fraction", {nullptr, 0, 0, 83, 21}, 1 / 1.3125, 1.5, 10.2, -4.4, whole},
+        {"mirrored", {nullptr, 0, 0, 83, 21}, -1, 1, 88.6, 2.2, whole},
+        {"flipped", {nullptr, 0, 0, 83, 21}, 1, -1.5, 4, 36.5, whole},
+        {"part at fractions", {nullptr, 3.5, 2.25, 61.75, 17}, 1, 1, 2.6, 1.2, whole},
+        {"a third of a pixel high", {nullptr, 0, 4.5, 83, 4.5 + 1 / 3.0}, 1, 1, 6.4, 11.8, whole},
+    };
+    // Unscaled at a whole pixel, every row length modulo sixteen.
+    for (int w = 32; w < 48; ++w)
+        cases.push_back({"row lengths", {nullptr, 1, 0, 1.0 + w, 21}, 1, 1, 9, 3, whole});
+    struct Paint {
+        const char* what;
+        Tint tint;
+        bool fog;
+    };
+    const Paint paints[] = {{"plain", {255, 255, 255, 1}, false},
+                            {"translucent", {255, 255, 255, 0.62f}, false},
+                            {"tinted", {200, 131, 40, 1}, false},
+                            {"fog", {255, 255, 255, 0.8f}, true}};
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int blended = 0;
+    for (const Case& c : cases) {
+        const double w = (c.part.u1 - c.part.u0) * c.sx, h = (c.part.v1 - c.part.v0) * c.sy;
+        // Which texel each pixel shows (0: none).
+        Image shown(96, 40);
+        {
+            TexRegion region = c.part;
+            region.img = &numbers;
+            const Tint t{255, 255, 255, 1};
+            const Tint corners[4] = {t, t, t, t};
+            fill_quad(shown, c.clip, PaintMode{}, {c.ox, c.oy}, {w, 1e-300}, {0, h}, &region,
+                      corners);
+        }
+        for (const Paint& paint : paints) {
+            for (BlendMode blend : modes) {
+                PaintMode mode;
+                mode.blend = blend;
+                mode.fog = paint.fog;
+                mode.fog_colour = 0x30A050;
+                TexRegion region = c.part;
+                region.img = &tex;
+                const Tint corners[4] = {paint.tint, paint.tint, paint.tint, paint.tint};
+                Image fast = noise_target(8), expected = fast;
+                fill_quad(fast, c.clip, mode, {c.ox, c.oy}, {w, 0}, {0, h}, &region, corners);
+                const int ta = alpha_to_255(paint.tint.a);
+                auto times = [](int v, double k) {
+                    return static_cast<int>(std::lround(v * k / 255.0));
+                };
+                for (int i = 0; i < 96 * 40; ++i) {
+                    const std::uint32_t n = shown.pixels[i] & 0xFFFFFFu;
+                    if (n == 0) continue;
+                    const std::uint32_t p = tex.pixels[n - 1];
+                    if (p >> 24 == 0) continue;
+                    int r = static_cast<int>(p & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+                        b = static_cast<int>((p >> 16) & 0xFF);
+                    if (paint.fog) {
+                        r = 0x50, g = 0xA0, b = 0x30;
+                    } else {
+                        r = times(r, paint.tint.r), g = times(g, paint.tint.g),
+                        b = times(b, paint.tint.b);
+                    }
+                    const int a = times(static_cast<int>(p >> 24), ta);
+                    if (a == 0 && blend != BlendMode::Max) continue;
+                    blend_pixel(expected.pixels[i], r, g, b, a / 255.0, blend);
+                    ++blended;
+                }
+                ASSERT_EQ(fast.pixels, expected.pixels)
+                    << c.what << ", " << paint.what << ", mode " << static_cast<int>(blend);
+            }
+        }
+    }
+    EXPECT_GT(blended, 200000);
+}
+
 // Rectangles with four corner colours (gradients) or one (plain, drawn while interpolation
 // and repeat are on, which do not matter without a texture), clipped, translucent, in every
 // mode.
@@ -427,6 +551,84 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
         fill_triangle_per_pixel(each, clip, mode, c.v[0], c.v[1], c.v[2], nullptr);
         EXPECT_EQ(rows.pixels, each.pixels) << c.what;
     }
+}
+
+// Textured triangles row by row against pixel by pixel: a trail's strip with repeat and
+// faded corners, nearest and smooth sampling, corner colours and alphas, edges through pixel
+// centres (which only the owning triangle draws), slivers, shapes past every side of the clip
+// and far past the target, in every mode and with fog.
+TEST(RasterTriangle, TexturedRowsMatchThePerPixelPath) {
+    const Image tex = run_texture(37, 19, 23);
+    struct Case {
+        const char* what;
+        Vertex v[3];
+    };
+    std::vector<Case> cases;
+    // A strip along a bent path, as the player's trail draws it.
+    for (int i = 0; i < 6; ++i) {
+        auto at = [](int k, double side) {
+            return Vertex{6 + 14.3 * k,  20 + 9 * std::sin(k * 0.9) + side * 6.5,
+                          255,           200,
+                          180,           static_cast<float>(k / 6.0),
+                          (k - 1) / 6.0, side > 0 ? 1.0 : 0.0};
+        };
+        cases.push_back({"strip", {at(i, -1), at(i, 1), at(i + 1, -1)}});
+        cases.push_back({"strip", {at(i, 1), at(i + 1, -1), at(i + 1, 1)}});
+    }
+    const Case more[] = {
+        {"corner colours",
+         {{2, 3, 255, 0, 10, 1, 0, 0},
+          {90, 8, 0, 255, 20, 0.5f, 2.5, 0.1},
+          {30, 39, 30, 40, 255, 0, 0.3, 1.7}}},
+        {"on centres",
+         {{10.5, 5.5, 200, 100, 50, 1, 0, 0},
+          {60.5, 5.5, 255, 255, 255, 1, 1, 0},
+          {10.5, 30.5, 255, 255, 255, 1, 0, 1}}},
+        {"shared edge",
+         {{60.5, 5.5, 255, 255, 255, 0.7f, 1, 0},
+          {10.5, 30.5, 255, 255, 255, 1, 0, 1},
+          {60.5, 30.5, 255, 255, 255, 1, 1, 1}}},
+        {"sliver",
+         {{0.2, 10.1, 255, 255, 255, 1, 0, 0},
+          {95.7, 10.6, 255, 255, 255, 1, 3, 0.2},
+          {40.1, 10.9, 10, 20, 30, 0.5f, 1, 1}}},
+        {"past every side",
+         {{-30, -20, 255, 255, 255, 1, -0.5, -0.5},
+          {130, 15, 255, 255, 255, 1, 1.5, 0.5},
+          {40, 70, 255, 255, 255, 1, 0.5, 1.5}}},
+        {"far past the target",
+         {{-1e6, -50, 255, 255, 255, 1, 0, 0},
+          {1e6, 0, 255, 255, 255, 1, 1, 0},
+          {50, 1e6, 255, 255, 255, 1, 0, 1}}},
+        {"over one",
+         {{5, 5, 300, -20, 255, 1.5f, 0, 0},
+          {90, 12, 255, 255, 255, 1, 1, 0},
+          {40, 38, 0, 0, 0, -0.5f, 0, 1}}},
+    };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int changed = 0;
+    for (const Case& c : cases) {
+        for (BlendMode blend : modes) {
+            for (int flags = 0; flags < 8; ++flags) {
+                PaintMode mode;
+                mode.blend = blend;
+                mode.linear = flags & 1;
+                mode.repeat = flags & 2;
+                mode.fog = flags & 4;
+                mode.fog_colour = 0x405060;
+                Image rows = noise_target(5), each = rows;
+                const ClipRect clip{1, 2, 93, 39};
+                fill_triangle(rows, clip, mode, c.v[0], c.v[1], c.v[2], &tex);
+                fill_triangle_per_pixel(each, clip, mode, c.v[0], c.v[1], c.v[2], &tex);
+                ASSERT_EQ(rows.pixels, each.pixels)
+                    << c.what << ", mode " << static_cast<int>(blend) << ", flags " << flags;
+                changed += rows.pixels != noise_target(5).pixels;
+            }
+        }
+    }
+    EXPECT_GE(changed, 500);
 }
 
 // Circle slices as the gradient circles draw them, row by row against pixel by pixel: a
