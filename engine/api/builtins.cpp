@@ -51,10 +51,7 @@ bool object_is_ancestor(int obj, int parent) {
     return obj != parent && runner().objects.is_a(obj, parent);
 }
 bool sprite_exists(int spr) { return runner().assets.sprite(spr) != nullptr; }
-int sprite_get_number(int spr) {
-    const SpriteAsset* s = runner().assets.sprite(spr);
-    return s != nullptr ? static_cast<int>(s->frames.size()) : 0;
-}
+int sprite_get_number(int spr) { return runner().assets.frame_count(spr); }
 bool background_exists(int bg) {
     return bg >= 0 && static_cast<std::size_t>(bg) < runner().assets.backgrounds.size();
 }

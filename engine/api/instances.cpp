@@ -25,9 +25,7 @@ void with_instance(Instance& inst, const std::function<void(Instance&)>& fn) {
 }
 // The built-in variable image_number reads the current runner's sprites.
 int Instance::image_number() const {
-    if (!has_runner()) return 0;
-    const SpriteAsset* s = runner().assets.sprite(sprite_index);
-    return s ? static_cast<int>(s->frames.size()) : 0;
+    return has_runner() ? runner().assets.frame_count(sprite_index) : 0;
 }
 bool perform_event(Instance& inst, EventId ev) {
     Runner& r = runner();
@@ -88,6 +86,10 @@ void instance_change(int obj, bool perform) {
 
 Instance* instance_get(int target) { return runner().first(target); }
 
+Instance* first_match(int target, bool (*is)(const Instance*)) {
+    return runner().first_match(target, is);
+}
+
 void with(int target, const std::function<void(Instance&)>& fn) {
     Runner& r = runner();
     const bool named = target >= kFirstInstanceId || target == self_ || target == other_;
@@ -104,10 +106,8 @@ namespace {
 void set_activation(int target, bool active) {
     Runner& r = runner();
     if (!active && target >= 0 && target < kFirstInstanceId) {
-        // Only active instances can be deactivated: those of the object's family, gathered
-        // object by object instead of walking the whole list.
-        const auto of_target = [&](int obj) { return r.objects.is_a(obj, target); };
-        for (Instance* i : r.stage_snapshot_by_object(of_target)) r.set_active(*i, false);
+        // Only active instances can be deactivated: those of the object's family.
+        r.deactivate_family(target);
         return;
     }
     for (const auto& i : r.instance_list()) {

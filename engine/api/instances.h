@@ -66,15 +66,13 @@ bool perform_event(Instance& inst, EventId ev);
 
 // Typed lookup: the first active instance of T (or the instance with that id, when it is
 // a T), nullptr when there is none.
+// The first instance resolve(target) lists that `is` accepts, lent; nullptr for none.
+Instance* first_match(int target, bool (*is)(const Instance*));
 template <class T>
 T* first(int target = T::index) {
-    for (Instance* i : resolve(target)) {
-        if (auto* t = dynamic_cast<T*>(i)) {
-            lend(i);
-            return t;
-        }
-    }
-    return nullptr;
+    // T may be an interface beside Instance: the match is cast again, across.
+    return dynamic_cast<T*>(first_match(
+        target, [](const Instance* i) { return dynamic_cast<const T*>(i) != nullptr; }));
 }
 
 // The `with` statement: runs fn for every active instance the target names, with `self`

@@ -184,6 +184,11 @@ struct Assets {
     const SpriteAsset* sprite(int index) const {
         return index >= 0 && index < static_cast<int>(sprites.size()) ? &sprites[index] : nullptr;
     }
+    // A sprite's number of frames; 0 for no sprite.
+    int frame_count(int index) const {
+        const SpriteAsset* s = sprite(index);
+        return s != nullptr ? static_cast<int>(s->frames.size()) : 0;
+    }
     const BackgroundAsset* background(int index) const {
         return index >= 0 && index < static_cast<int>(backgrounds.size()) ? &backgrounds[index]
                                                                           : nullptr;

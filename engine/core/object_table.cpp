@@ -57,7 +57,8 @@ void ObjectTable::seal() {
         }
     }
     flat_.assign(static_cast<std::size_t>(n) * kFlatSlots, Slot{});
-    flat_used_.assign(kFlatSlots, false);
+    flat_handling_.assign(kFlatSlots, {});
+    sparse_handling_.clear();
     type_used_.fill(false);
     sparse_.clear();
     sparse_begin_.assign(static_cast<std::size_t>(n) + 1, 0);
@@ -76,9 +77,10 @@ void ObjectTable::seal() {
             const int f = flat_slot(ev);
             if (f >= 0) {
                 flat_[static_cast<std::size_t>(obj) * kFlatSlots + f] = slot;
-                flat_used_[f] = true;
+                flat_handling_[f].push_back(obj);
             } else {
                 sparse_.emplace_back(ev, slot);  // ascending: the map is ordered
+                sparse_handling_[ev].push_back(obj);
             }
         }
     }
@@ -132,6 +134,15 @@ Resolved ObjectTable::resolve_from_parent(int definer, EventId ev) const {
     return resolve(defs_[definer].parent, ev);
 }
 
+const std::vector<int>* ObjectTable::handling(EventId ev) const {
+    static const std::vector<int> kNone;
+    if (!sealed_) return nullptr;
+    const int f = flat_slot(ev);
+    if (f >= 0) return &flat_handling_[f];
+    const auto it = sparse_handling_.find(ev);
+    return it != sparse_handling_.end() ? &it->second : &kNone;
+}
+
 const std::vector<EventId>& ObjectTable::handled_subs(int obj, EventType type) const {
     static const std::vector<EventId> kNone;
     if (!sealed_ || obj < 0 || obj >= count()) return kNone;
@@ -139,13 +150,8 @@ const std::vector<EventId>& ObjectTable::handled_subs(int obj, EventType type) c
 }
 
 bool ObjectTable::handled_anywhere(EventId ev) const {
-    if (!sealed_) return false;
-    const int f = flat_slot(ev);
-    if (f >= 0) return flat_used_[f];
-    for (const auto& [e, slot] : sparse_) {
-        if (e == ev) return true;
-    }
-    return false;
+    const std::vector<int>* h = handling(ev);
+    return h != nullptr && !h->empty();
 }
 
 }  // namespace engine

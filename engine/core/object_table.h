@@ -129,6 +129,9 @@ public:
     bool any_handler(int obj, EventType type) const { return !handled_subs(obj, type).empty(); }
     // True when some object defines or inherits a handler for ev (false before sealing).
     bool handled_anywhere(EventId ev) const;
+    // The objects that define or inherit a handler for ev, ascending (empty when none);
+    // nullptr before sealing. A stage visits these instead of asking every object.
+    const std::vector<int>* handling(EventId ev) const;
     bool sealed() const { return sealed_; }
     // True when some object defines or inherits a handler of this type, whatever its sub.
     bool type_handled_anywhere(EventType type) const {
@@ -163,13 +166,15 @@ private:
     int ancestry_n_ = 0;                  // 0 until sealed
     // Filled by seal(): every handler once, the flat slots (kFlatSlots per object), the
     // other events as sorted runs (sparse_begin_[obj] .. sparse_begin_[obj + 1]), the
-    // handled events per object and type, and per flat slot whether any object handles it.
+    // handled events per object and type.
     std::vector<Handler> handlers_;
     std::vector<Slot> flat_;
     std::vector<std::pair<EventId, Slot>> sparse_;
     std::vector<std::size_t> sparse_begin_;
     std::vector<std::vector<EventId>> subs_;  // [obj * kTypeCount + type]
-    std::vector<bool> flat_used_;
+    // The objects handling each flat slot, and each other event, ascending.
+    std::vector<std::vector<int>> flat_handling_;
+    std::map<EventId, std::vector<int>> sparse_handling_;
     std::array<bool, kTypeCount> type_used_{};
     bool sealed_ = false;
 };

@@ -591,6 +591,30 @@ Instance* Runner::first(int target) {
     return found;
 }
 
+Instance* Runner::first_match(int target, bool (*is)(const Instance*)) const {
+    if (target < 0 || target >= kFirstInstanceId) {  // self, other, an id or all: as listed
+        for (Instance* i : resolve(target)) {
+            if (is(i)) {
+                lend(i);
+                return i;
+            }
+        }
+        return nullptr;
+    }
+    // Over an object's family: each object's earliest match, then the earliest of those,
+    // without gathering the family's instances.
+    Instance* found = nullptr;
+    for (int obj : family(target)) {
+        for (Instance* i : members(obj)) {
+            if (!takes_part(i) || !is(i)) continue;
+            if (found == nullptr || i->rt.order < found->rt.order) found = i;
+            break;
+        }
+    }
+    lend(found);
+    return found;
+}
+
 int Runner::count(int target) const {
     if (target == self_ || target == other_ || target >= kFirstInstanceId)
         return first_live(target) != nullptr ? 1 : 0;
@@ -611,6 +635,14 @@ void Runner::set_active(Instance& inst, bool active) {
     if (inst.rt.active == active) return;
     inst.rt.active = active;
     ++list_version_;
+}
+
+void Runner::deactivate_family(int obj) {
+    for (int k : family(obj)) {
+        for (Instance* i : members(k)) {
+            if (takes_part(i)) set_active(*i, false);
+        }
+    }
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -650,6 +682,22 @@ void Runner::stage_snapshot(std::vector<Instance*>& out) const {
     out.reserve(instances_.size());
     for (auto& i : instances_) {
         if (takes_part(i.get())) out.push_back(i.get());
+    }
+}
+
+void Runner::stage_snapshot_handling(EventId ev, std::vector<Instance*>& out) const {
+    const std::vector<int>* handling = objects.handling(ev);
+    if (handling == nullptr) {  // not sealed: ask each object
+        stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }, out);
+        return;
+    }
+    // The sealed table lists the few objects with a handler; the rest are not visited.
+    out.clear();
+    for (int obj : *handling) {
+        if (static_cast<std::size_t>(obj) >= by_object_.size()) break;
+        for (Instance* i : by_object_[static_cast<std::size_t>(obj)]) {
+            if (takes_part(i)) out.push_back(i);
+        }
     }
 }
 
@@ -720,7 +768,7 @@ void Runner::run_stage(EventType type, int sub, bool by_object) {
     }
     StageList snapshot(*this);
     if (by_object) {
-        stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }, *snapshot);
+        stage_snapshot_handling(ev, *snapshot);
     } else {
         stage_snapshot(*snapshot);
     }
@@ -741,7 +789,7 @@ void Runner::run_alarm_stages() {
         }
         // Only objects with this alarm's handler count it down.
         StageList counting(*this);
-        stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }, *counting);
+        stage_snapshot_handling(ev, *counting);
         for (Instance* i : *counting) {
             if (!takes_part(i)) continue;
             int left = i->alarm[n].steps();
@@ -778,8 +826,8 @@ void Runner::run_keyboard_stage() {
         order.push_back(vk_anykey);
         for (int code : order) {
             const EventId ev{type, code};
-            runs.emplace_back(ev,
-                              stage_snapshot_by_object([&](int obj) { return handles(obj, ev); }));
+            runs.emplace_back(ev, std::vector<Instance*>{});
+            stage_snapshot_handling(ev, runs.back().second);
         }
     }
     for (const auto& [ev, snap] : runs) {
@@ -798,7 +846,8 @@ void Runner::advance_animation() {
     stage_snapshot(*animated);
     for (Instance* i : *animated) {
         if (!takes_part(i)) continue;
-        int n = i->image_number();
+        // This runner's sprites: the same as image_number() without the global lookup.
+        const int n = assets.frame_count(i->sprite_index);
         i->image_index += i->image_speed;
         if (n <= 0) continue;
         bool ended = false;
@@ -819,18 +868,18 @@ void Runner::advance_animation() {
 }
 
 void Runner::apply_motion() {
-    StageList moving(*this);
-    stage_snapshot(*moving);
-    for (Instance* i : *moving) {
+    // No handler runs here, so the list cannot change under the loop: no snapshot needed.
+    for (const auto& p : instances_) {
+        Instance* i = p.get();
         if (!takes_part(i)) continue;
         if (i->friction != 0) {
             double s = i->speed();
             if (s > 0) i->set_speed(std::max(0.0, s - i->friction));
         }
         if (i->gravity != 0) {
-            const double rad = i->gravity_direction * 3.14159265358979323846 / 180.0;
-            i->hspeed += i->gravity * std::cos(rad);
-            i->vspeed -= i->gravity * std::sin(rad);
+            const DirectionTurn::Pair& t = gravity_turn_.of(i->gravity_direction);
+            i->hspeed += i->gravity * t.cos;
+            i->vspeed -= i->gravity * t.sin;
             if (std::abs(i->hspeed) < 1e-12) i->hspeed = 0;
         }
         i->x += i->hspeed;

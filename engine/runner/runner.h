@@ -19,6 +19,7 @@
 #include "engine/api/state.h"
 #include "engine/audio/mixer.h"
 #include "engine/content/assets.h"
+#include "engine/core/direction_turn.h"
 #include "engine/core/ds.h"
 #include "engine/core/errors.h"
 #include "engine/core/event.h"
@@ -129,11 +130,15 @@ public:
     std::vector<Instance*> resolve(int target) const;
     // The first instance resolve() gives (nullptr for none), lent to the caller.
     Instance* first(int target);
+    // The first instance resolve() gives that `is` accepts (nullptr for none), lent.
+    Instance* first_match(int target, bool (*is)(const Instance*)) const;
     // Counts and existence see only instances not destroyed (whatever the target kind).
     int count(int target) const;
     bool exists(int target) const;
     const std::vector<std::unique_ptr<Instance>>& instance_list() const { return instances_; }
     void set_active(Instance& inst, bool active);
+    // Deactivates the instances of obj and its descendants (obj an object index).
+    void deactivate_family(int obj);
     // Changes whenever an instance is added, removed, replaced, activated or deactivated.
     std::uint64_t list_version() const { return list_version_; }
     // Code that hands an instance pointer to game code lends it: the collision grid then
@@ -219,6 +224,8 @@ public:
         }
     }
     void stage_snapshot(std::vector<Instance*>& out) const;
+    // The by-object snapshot of the objects that handle ev, into `out`.
+    void stage_snapshot_handling(EventId ev, std::vector<Instance*>& out) const;
     // Ends a stage: removes destroyed instances and advances the stage serial.
     void end_stage();
 
@@ -308,6 +315,7 @@ private:
     std::vector<Instance*> settled_;
     // Instance lists a stage has given back, for the next stage to fill again.
     mutable std::vector<std::vector<Instance*>> spare_lists_;
+    DirectionTurn gravity_turn_;  // the motion stage's cos/sin of the last gravity direction
     std::vector<std::string> notes_;
     std::vector<int> noted_skips_;  // placed ids whose skip was noted
     int next_id_ = kFirstInstanceId;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/direction_turn.h"
 #include "error_capture.h"
 
 namespace {
@@ -124,6 +126,22 @@ TEST(Angles, ScreenConvention) {
     EXPECT_EQ(same, 0);
     EXPECT_FALSE(std::signbit(same));
     EXPECT_EQ(engine::point_distance(0, 0, 3, 4), 5);
+}
+
+// The kept pair is always the one worked out afresh, to the bit, whatever came before:
+// repeats, a change of direction, 0 after -0 (equal, but sines of opposite sign) and NaN.
+TEST(Angles, TurnKeptForTheLastDirectionIsWorkedOutAfresh) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double dirs[] = {270, 270, 0, -0.0, -0.0, 0, 90, nan, nan, 45.5, 270, -90};
+    engine::DirectionTurn turn;
+    for (double d : dirs) {
+        const double rad = d * 3.14159265358979323846 / 180.0;
+        const engine::DirectionTurn::Pair& p = turn.of(d);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(p.cos), std::bit_cast<std::uint64_t>(std::cos(rad)))
+            << d;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(p.sin), std::bit_cast<std::uint64_t>(std::sin(rad)))
+            << d;
+    }
 }
 
 }  // namespace

@@ -261,6 +261,46 @@ TEST_F(RunnerTest, WithAndObjectIndexReadsWritesCoverChildren) {
     EXPECT_FALSE(instance_exists(obj_plain));
 }
 
+// The typed lookup finds what the first match in resolve()'s list would be, for every kind
+// of target, over a family whose earliest instance is of another type, with instances
+// deactivated and destroyed on the way.
+TEST_F(RunnerTest, FirstMatchIsTheFirstOfTheResolvedList) {
+    r.rooms[0].instances = {placed(obj_child, 100001, 0, 0), placed(obj_b, 100002, 0, 0),
+                            placed(obj_a, 100003, 0, 0), placed(obj_child, 100004, 0, 0),
+                            placed(obj_a, 100005, 0, 0)};
+    r.start(0);
+    using Is = bool (*)(const Instance*);
+    const Is tests[] = {
+        [](const Instance*) { return true; },
+        [](const Instance* i) { return dynamic_cast<const Child*>(i) != nullptr; },
+        [](const Instance* i) { return i->object_index == obj_a; },
+        [](const Instance*) { return false; },
+    };
+    const int targets[] = {obj_a, obj_b,  obj_child, obj_plain, 7,      all,   noone,
+                           self_, other_, 100001,    100003,    100004, 100009};
+    int found = 0;
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) instance_deactivate_object(100001);
+        if (round == 2) r.destroy(*r.find_id(100003));  // still listed until the stage ends
+        for (int t : targets) {
+            for (std::size_t k = 0; k < std::size(tests); ++k) {
+                Instance* want = nullptr;
+                for (Instance* i : r.resolve(t)) {
+                    if (tests[k](i)) {
+                        want = i;
+                        break;
+                    }
+                }
+                found += want != nullptr ? 1 : 0;
+                EXPECT_EQ(first_match(t, tests[k]), want)
+                    << "round " << round << ", target " << t << ", test " << k;
+            }
+        }
+    }
+    EXPECT_GT(found, 20);
+    EXPECT_EQ(first<Child>(obj_a)->id, 100004);
+}
+
 TEST_F(RunnerTest, WithSetsOtherAndEventUserSeesCaller) {
     r.rooms[0].instances = {placed(obj_a, 100001, 0, 0), placed(obj_b, 100002, 0, 0)};
     r.start(0);
@@ -794,6 +834,7 @@ TEST(ObjectTableFlat, ResolvesThroughParentsAsTheChainDoes) {
     // Unsealed, resolve walks the chain; sealed, it reads the flat table: the same answers.
     std::vector<std::pair<int, int>> before, after;
     Instance dummy;
+    EXPECT_EQ(t.handling(EventId{EventType::Step, 0}), nullptr);  // not sealed yet
     for (int obj : {0, 1, 2, 3, 4, 5, -1}) {
         for (EventId ev : probes) {
             Resolved r = t.resolve(obj, ev);
@@ -812,6 +853,18 @@ TEST(ObjectTableFlat, ResolvesThroughParentsAsTheChainDoes) {
         }
     }
     EXPECT_EQ(before, after);
+    // The objects a stage visits for an event are those that resolve a handler for it.
+    int handled = 0;
+    for (EventId ev : probes) {
+        std::vector<int> want;
+        for (int obj = 0; obj < t.count(); ++obj) {
+            if (t.resolve(obj, ev)) want.push_back(obj);
+        }
+        handled += want.empty() ? 0 : 1;
+        ASSERT_NE(t.handling(ev), nullptr);
+        EXPECT_EQ(*t.handling(ev), want) << "event " << static_cast<int>(ev.type) << "/" << ev.sub;
+    }
+    EXPECT_EQ(handled, 6);
     EXPECT_EQ(t.resolve(2, EventId{EventType::Step, 0}).definer, 1);
     EXPECT_EQ(t.resolve_from_parent(1, EventId{EventType::Step, 0}).definer, 0);
     EXPECT_TRUE(t.handled_anywhere(EventId{EventType::Alarm, 11}));
@@ -826,9 +879,19 @@ TEST(ObjectTableFlat, ResolvesThroughParentsAsTheChainDoes) {
 // Creating and removing instances keeps the object-ordered stage list and the list order as
 // a full re-sort would give them.
 TEST(RunnerRules, StageListsFollowCreationsDestructionsAndChanges) {
-    LambdaWorld w(4);
+    LambdaWorld w(4, 3);  // obj_3 a child of obj_0
+    // Stages visit only the objects with a handler for their event.
+    const EventId events[] = {{EventType::Step, 0},
+                              {EventType::Alarm, 3},
+                              {EventType::KeyPress, 32},
+                              {EventType::Draw, 0}};
+    w.on(0, events[0]) = [](Instance&) {};
+    w.on(2, events[1]) = [](Instance&) {};
+    w.on(1, events[2]) = [](Instance&) {};
+    w.on(2, events[2]) = Handler{};  // an empty event still takes part
     w.r.objects.seal();
     w.r.start(0);
+    std::vector<Instance*> got;
     unsigned seed = 11;
     auto next = [&](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -859,6 +922,14 @@ TEST(RunnerRules, StageListsFollowCreationsDestructionsAndChanges) {
             return a->object_index < b->object_index;
         });
         ASSERT_EQ(w.r.stage_snapshot_by_object(), want) << "round " << round;
+        for (EventId ev : events) {
+            std::vector<Instance*> of_handlers;
+            for (Instance* i : want) {
+                if (w.r.objects.resolve(i->object_index, ev)) of_handlers.push_back(i);
+            }
+            w.r.stage_snapshot_handling(ev, got);
+            ASSERT_EQ(got, of_handlers) << "round " << round << ", event " << ev.sub;
+        }
         for (std::size_t k = 1; k < w.r.instance_list().size(); ++k) {
             ASSERT_LT(w.r.instance_list()[k - 1]->rt.order, w.r.instance_list()[k]->rt.order);
         }
