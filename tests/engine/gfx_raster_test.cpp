@@ -352,6 +352,12 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
         {"past the target", {{-1e6, -50, 1, 2, 3, 1}, {1e6, 0}, {50, 1e6}}},
         {"nan corner", {{5, 5}, {std::nan(""), 30}, {80, 35}}},
         {"over one", {{5, 5, 300, -20, 255, 1.5f}, {90, 12}, {40, 38, 0, 0, 0, -0.5f}}},
+        {"one lit corner",
+         {{4, 3, 0, 0, 0, 1}, {91, 20, 250, 0, 60, 1}, {20, 38, 0, 0, 0, 1}},
+         BlendMode::Add},
+        {"one lit corner, grey",
+         {{4, 3, 0, 0, 0, 0.5f}, {91, 20, 0, 0, 0, 0.5f}, {20, 38, 99, 99, 99, 0.5f}},
+         BlendMode::Subtract},
     };
     cases.insert(cases.end(), std::begin(more), std::end(more));
     for (const Case& c : cases) {
@@ -483,6 +489,17 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
          {0, 0, 0, 1},
          false,
          -1},
+        {"lit one channel", 30.2, 17.9, 26, 32, BlendMode::Subtract, {0, 140, 0, 1}},
+        {"wound 150 times",
+         48.3,
+         20.1,
+         40,
+         1500,
+         BlendMode::Add,
+         {6, 7, 8, 0.1f},
+         {0, 0, 0, 0.1f},
+         false,
+         150},
     };
     const BlendMode all[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Max,
                              BlendMode::Subtract};
