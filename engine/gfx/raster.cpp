@@ -1,6 +1,7 @@
 #include "engine/gfx/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -1652,24 +1653,57 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
     triangle(target, clip, mode, v0, v1, v2, tex, true);
 }
 
+namespace {
+
+// The triangles corner(i) for i < count, in order, as one shape (see fill_mesh).
+template <class Corners>
+void fill_shape(Image& target, const ClipRect& clip, const PaintMode& mode, std::size_t count,
+                std::span<const Vertex> all, Corners corners) {
+    bool rows = mode.shader == nullptr;
+    for (const Vertex& v : all) rows = rows && runs_hold(v);
+    if (!rows) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [a, b, c] = corners(i);
+            fill_triangle(target, clip, mode, *a, *b, *c, nullptr);
+        }
+        return;
+    }
+    std::vector<Slice> slices;
+    slices.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [a, b, c] = corners(i);
+        PreparedTriangle p;
+        if (prepare_triangle(target, clip, *a, *b, *c, p))
+            slices.push_back(make_slice(p, mode.fog));
+    }
+    draw_slices(target, mode, slices);
+}
+
+}  // namespace
+
 void fill_fan(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& centre,
               std::span<const Vertex> rim) {
     if (rim.size() < 2) return;
-    bool rows = mode.shader == nullptr && runs_hold(centre);
-    for (const Vertex& v : rim) rows = rows && runs_hold(v);
-    if (!rows) {
+    if (!runs_hold(centre)) {
         for (std::size_t i = 0; i + 1 < rim.size(); ++i)
             fill_triangle(target, clip, mode, centre, rim[i], rim[i + 1], nullptr);
         return;
     }
-    std::vector<Slice> slices;
-    slices.reserve(rim.size() - 1);
-    for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
-        PreparedTriangle p;
-        if (prepare_triangle(target, clip, centre, rim[i], rim[i + 1], p))
-            slices.push_back(make_slice(p, mode.fog));
-    }
-    draw_slices(target, mode, slices);
+    fill_shape(target, clip, mode, rim.size() - 1, rim, [&](std::size_t i) {
+        return std::array<const Vertex*, 3>{&centre, &rim[i], &rim[i + 1]};
+    });
+}
+
+void fill_mesh(Image& target, const ClipRect& clip, const PaintMode& mode,
+               std::span<const Vertex> v, Mesh mesh) {
+    if (v.size() < 3) return;
+    const std::size_t n = v.size();
+    const std::size_t count = mesh == Mesh::List ? n / 3 : n - 2;
+    fill_shape(target, clip, mode, count, v, [&](std::size_t i) {
+        const std::size_t first = mesh == Mesh::List ? 3 * i : mesh == Mesh::Strip ? i : 0;
+        const std::size_t next = mesh == Mesh::List ? 3 * i + 1 : i + 1;
+        return std::array<const Vertex*, 3>{&v[first], &v[next], &v[next + 1]};
+    });
 }
 
 void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,
