@@ -90,28 +90,29 @@ void Renderer::triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex) {
     fill(t, mode, a, b, c, tex);
 }
 
-void Renderer::fan_world(Vertex centre, std::vector<Vertex>& rim) {
+void Renderer::mesh_world(std::vector<Vertex>& v, Mesh mesh) {
     Target t = target();
     if (!t.draws) return;
     Affine m = t.view * world_;
-    auto place = [&](Vertex& v) {
-        Vec2 p = m.apply({v.x, v.y});
-        v.x = p.x;
-        v.y = p.y;
-    };
-    place(centre);
-    for (Vertex& v : rim) place(v);
+    for (Vertex& p : v) {
+        const Vec2 q = m.apply({p.x, p.y});
+        p.x = q.x;
+        p.y = q.y;
+    }
     PaintMode mode = paint();
     mode.repeat = repeat_;
     if (!rasterize_ && t.surface >= 0) {
-        // Kept to be drawn later, slice by slice.
-        for (std::size_t i = 0; i + 1 < rim.size(); ++i)
-            fill(t, mode, centre, rim[i], rim[i + 1], nullptr);
+        // Kept to be drawn later, triangle by triangle.
+        const std::size_t n = v.size();
+        for (std::size_t i = 0; i + 2 < n; i += mesh == Mesh::List ? 3 : 1) {
+            const std::size_t first = mesh == Mesh::Fan ? 0 : i;
+            fill(t, mode, v[first], v[i + 1], v[i + 2], nullptr);
+        }
         return;
     }
     if (pending_clear_ && t.img == image(kApplicationSurface)) write_pending_clear();
     settle(t);
-    fill_fan(*t.img, t.clip, mode, centre, rim);
+    fill_mesh(*t.img, t.clip, mode, v, mesh);
 }
 
 void Renderer::draw_circle(double x, double y, double r, bool outline) {
@@ -138,9 +139,10 @@ void Renderer::draw_circle_colour(double x, double y, double r, long long c_cent
         return;
     }
     std::vector<Vertex> fan;
-    fan.reserve(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    fan.reserve(static_cast<std::size_t>(std::max(n, 0)) + 2);
+    fan.push_back(vertex_at({x, y}, centre));
     for (int i = 0; i <= n && n > 0; ++i) fan.push_back(vertex_at(rim_point(i), rim));
-    fan_world(vertex_at({x, y}, centre), fan);
+    mesh_world(fan, Mesh::Fan);
 }
 
 // One-pixel line: every pixel the segment steps through along its longer axis, both ends
@@ -287,20 +289,20 @@ void Renderer::draw_primitive_end() {
             }
             break;
         case pr_trianglelist:
-            for (std::size_t i = 0; i + 2 < n; i += 3)
-                triangle_world(v[i], v[i + 1], v[i + 2], tex);
-            break;
         case pr_trianglestrip:
-            for (std::size_t i = 2; i < n; ++i) triangle_world(v[i - 2], v[i - 1], v[i], tex);
-            break;
-        case pr_trianglefan:
+        case pr_trianglefan: {
+            const Mesh mesh = prim_kind_ == pr_trianglelist    ? Mesh::List
+                              : prim_kind_ == pr_trianglestrip ? Mesh::Strip
+                                                               : Mesh::Fan;
             if (tex == nullptr && n >= 3) {
-                std::vector<Vertex> rim(v.begin() + 1, v.end());
-                fan_world(v[0], rim);
+                std::vector<Vertex> copy(v.begin(), v.end());
+                mesh_world(copy, mesh);
                 break;
             }
-            for (std::size_t i = 2; i < n; ++i) triangle_world(v[0], v[i - 1], v[i], tex);
+            for (std::size_t i = 0; i + 2 < n; i += mesh == Mesh::List ? 3 : 1)
+                triangle_world(v[mesh == Mesh::Fan ? 0 : i], v[i + 1], v[i + 2], tex);
             break;
+        }
         default:
             break;
     }

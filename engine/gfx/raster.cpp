@@ -1,6 +1,8 @@
 #include "engine/gfx/raster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1200,6 +1202,9 @@ struct ChannelPlan {
     // A colour channel blended from the same terms of the same corner values as an earlier
     // one comes out the same: it is worked out once.
     int same_as[3] = {0, 1, 2};
+    // The corner j whose term is the only one of every blended channel when alpha is fixed
+    // (a gradient to black), else -1: the common light, with its own short loop.
+    int single = -1;
 };
 
 // The 8-bit colour and alpha that untextured_sources makes of a blended value.
@@ -1266,6 +1271,11 @@ ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, 
             }
         }
     }
+    if (p.fixed[3] >= 0 && !fog && (p.weights == 1 || p.weights == 2 || p.weights == 4)) {
+        bool one = true;
+        for (int k = 0; k < 3; ++k) one = one && (p.fixed[k] >= 0 || p.terms[k] == p.weights);
+        if (one) p.single = std::countr_zero(static_cast<unsigned>(p.weights));
+    }
     return p;
 }
 
@@ -1275,31 +1285,82 @@ struct TriangleRow {
     double area;
     double c[4][3];  // channel, vertex
     const ChannelPlan* plan;
-    // Whether the pixel centre cx is in the triangle: the test of the per-pixel path.
-    bool covers(double cx) const {
-        for (int e = 0; e < 3; ++e) {
-            const double w = a[e] - b[e] * (cx - x[e]);
-            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
-            if (w < 0 || (w == 0 && !own[e])) return false;
-        }
-        return true;
-    }
 };
 
-// The source pixels (as blend_source takes them) of pixels [row0, row0 + n) of a row that
-// the triangle covers; n is a multiple of four.
-TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, int n,
-                                               std::uint32_t fog_rgb, bool fog,
-                                               std::uint32_t* src) {
+// Where a slice covers a row, relative to the window searched: [first, end).
+struct Run {
+    int first = 0, end = 0;
+};
+
+// The pixels [c0, c1) of a row, the window where a slice's run may lie: which of them the
+// triangle covers (the per-pixel path's test, four pixels at a time, so that finding the
+// run's ends takes no branch per pixel) and the source pixels (as blend_source takes them) of the
+// covered ones, src[i] for pixel c0 + i. The covered pixels of a row are one run.
+[[gnu::always_inline]] inline Run untextured_sources(const TriangleRow& t, int c0, int c1,
+                                                     std::uint32_t fog_rgb, bool fog,
+                                                     std::uint32_t* src) {
     const ChannelPlan& plan = *t.plan;
     const int* same_as = plan.same_as;
+    const int n = c1 - c0;
+    Run run{n, 0};
+    // The edge functions of pixels c0 + i .. c0 + i + 3 into w; false when none is covered.
+    auto cover = [&](int i, D4* w) {
+        const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(c0 + i);
+        using L4 = long long __attribute__((vector_size(32)));
+        L4 out{};
+        for (int e = 0; e < 3; ++e) {
+            w[e] = t.a[e] - t.b[e] * (cx - t.x[e]);
+            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
+            out |= t.own[e] ? w[e] < 0.0 : w[e] <= 0.0;
+        }
+        int covered = 0;
+        for (int k = 0; k < 4; ++k) covered |= (out[k] == 0 && i + k < n ? 1 : 0) << k;
+        if (covered == 0) return false;
+        run.first = std::min(run.first, i + __builtin_ctz(covered));
+        run.end = i + 32 - __builtin_clz(covered);
+        return true;
+    };
+    if (plan.single >= 0) {
+        // What blend() and the rest below work out for this plan, without the plan's loops:
+        // one term per channel, each distinct channel spread to the channels equal to it.
+        const int j = plan.single;
+        std::int32_t base =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(plan.fixed[3]) << 24);
+        double value[3] = {};
+        std::int32_t spread[3] = {};
+        int distinct = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (plan.fixed[k] >= 0) {
+                base |= plan.fixed[k] << (8 * k);
+            } else if (same_as[k] == k) {
+                value[distinct] = t.c[k][j];
+                for (int m = k; m < 3; ++m) {
+                    if (plan.fixed[m] < 0 && same_as[m] == k) spread[distinct] |= 1 << (8 * m);
+                }
+                ++distinct;
+            }
+        }
+        for (int i = 0; i < n; i += 4) {
+            D4 w[3];
+            if (!cover(i, w)) continue;
+            const D4 l = w[j] / t.area;
+            I4 px = I4{} + base;
+            for (int d = 0; d < distinct; ++d) {
+                F4 c = __builtin_convertvector(value[d] * l, F4);
+                c = c > 0.0f ? c : 0.0f;
+                c = c < 255.0f ? c : 255.0f;
+                px |= __builtin_convertvector(c + 0.5f, I4) * spread[d];
+            }
+            std::memcpy(src + i, &px, sizeof px);
+        }
+        return run.end > run.first ? run : Run{};
+    }
     for (int i = 0; i < n; i += 4) {
-        D4 cx;
-        for (int k = 0; k < 4; ++k) cx[k] = row0 + i + k;
-        cx += 0.5;
+        D4 w[3];
+        if (!cover(i, w)) continue;
         D4 l[3] = {};
         for (int j = 0; j < 3; ++j) {
-            if (plan.weights >> j & 1) l[j] = (t.a[j] - t.b[j] * (cx - t.x[j])) / t.area;
+            if (plan.weights >> j & 1) l[j] = w[j] / t.area;
         }
         // The terms in the order c0 * l0 + c1 * l1 + c2 * l2 adds them; a left-out term is an
         // exact zero, which changes no sum.
@@ -1349,6 +1410,7 @@ TARNWICK_VECTOR_CLONES void untextured_sources(const TriangleRow& t, int row0, i
         }
         std::memcpy(src + i, &px, sizeof px);
     }
+    return run.end > run.first ? run : Run{};
 }
 
 // A triangle made ready for its rows: corners in drawing order, the pixels it may touch and
@@ -1478,11 +1540,49 @@ Slice make_slice(const PreparedTriangle& p, bool fog) {
 // one run, found by testing its ends.
 bool runs_hold(const Vertex& v) { return std::abs(v.x) < 1e100 && std::abs(v.y) < 1e100; }
 
+// A slice's covered pixels on a row: n pixels from x, their source pixels from src[at].
+struct SliceRun {
+    int x, n, at;
+};
+
+// The runs on the row py of the slices from `from` on, in slice order, with their source
+// pixels (untextured_sources) packed into src; stops before a slice whose window would not
+// fit in the cap source pixels left. Returns the slice it stopped at. The whole walk is one
+// call, so that the vector copy serves every slice of the row.
+TARNWICK_VECTOR_CLONES std::size_t row_runs(std::span<const Slice> slices, TriangleRow* rows,
+                                            std::size_t from, int py, std::uint32_t fog_rgb,
+                                            bool fog, std::uint32_t* src, int cap,
+                                            std::vector<SliceRun>& runs) {
+    const double cy = py + 0.5;
+    int at = 0;
+    std::size_t k = from;
+    for (; k < slices.size(); ++k) {
+        const Slice& s = slices[k];
+        if (py < s.p.py0 || py >= s.p.py1) continue;
+        const auto c = s.p.candidates(cy);
+        int c0 = c.row0, c1 = c.row1;
+        if (c1 <= c0) continue;
+        if (s.near) {
+            c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
+            c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
+        }
+        if (c1 <= c0) continue;
+        if (at + (c1 - c0 + 3) / 4 * 4 > cap) break;
+        TriangleRow& t = rows[k];
+        s.p.set_row(t, cy);
+        const Run run = untextured_sources(t, c0, c1, fog_rgb, fog, src + at);
+        if (run.end <= run.first) continue;
+        runs.push_back({c0 + run.first, run.end - run.first, at + run.first});
+        at += (run.end + 3) / 4 * 4;
+    }
+    return k;
+}
+
 // Draws the slices in their order, row by row. Along a row each slice's run of covered pixels
-// is found with the per-pixel test at its ends, and its source pixels (with the per-pixel
-// path's colours) are gathered in one row so that the row is blended once; a pixel that an
-// earlier slice of the row already holds is blended first, so every pixel takes its slices in
-// order.
+// is found with the per-pixel test over a window round its edges' crossings, and its source
+// pixels (with the per-pixel path's colours) are gathered in one row so that the row is
+// blended once; a pixel that an earlier slice of the row already holds is blended first, so
+// every pixel takes its slices in order.
 template <BlendMode M>
 void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> slices) {
     int py0 = slices[0].p.py0, py1 = slices[0].p.py1;
@@ -1495,41 +1595,47 @@ void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> sli
     std::vector<TriangleRow> rows;
     rows.reserve(slices.size());
     for (const Slice& s : slices) rows.push_back(s.p.row(0, s.plan));
-    std::vector<std::uint32_t> src(static_cast<std::size_t>(bx1 - bx0) + 4);
+    // Room for a few rows' width of runs: a row whose runs need more takes several walks.
+    const int cap = std::max(4096, 4 * (bx1 - bx0 + 4));
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(cap));
+    std::vector<SliceRun> runs;
+    runs.reserve(slices.size());
     // The row's gathered source pixels from bx0 on; 0 where none is held (a clear source
     // blends to nothing in every mode but max, which blends each run at once).
     std::vector<std::uint32_t> held(M == BlendMode::Max ? 0 : static_cast<std::size_t>(bx1 - bx0));
     for (int py = py0; py < py1; ++py) {
-        const double cy = py + 0.5;
         std::uint32_t* out = &target.at(0, py);
         int lo = bx1, hi = bx0;
-        for (std::size_t k = 0; k < slices.size(); ++k) {
-            const Slice& s = slices[k];
-            if (py < s.p.py0 || py >= s.p.py1) continue;
-            const auto c = s.p.candidates(cy);
-            int c0 = c.row0, c1 = c.row1;
-            if (c1 <= c0) continue;
-            if (s.near) {
-                c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
-                c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
-            }
-            TriangleRow& t = rows[k];
-            s.p.set_row(t, cy);
-            while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
-            while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
-            if (c1 <= c0) continue;
-            const int n = c1 - c0;
-            untextured_sources(t, c0, (n + 3) / 4 * 4, fog_rgb, mode.fog, src.data());
-            if constexpr (M == BlendMode::Max) {
-                for (int i = 0; i < n; ++i) blend_source<M>(out[c0 + i], src[i]);
-            } else {
-                std::uint32_t* h = held.data() + (c0 - bx0);
-                for (int i = 0; i < n; ++i) {
-                    if (src[i] >> 24 == 0) continue;
-                    if (h[i] != 0) blend_source<M>(out[c0 + i], h[i]);
-                    h[i] = src[i];
+        for (std::size_t k = 0; k < slices.size();) {
+            runs.clear();
+            k = row_runs(slices, rows.data(), k, py, fog_rgb, mode.fog, src.data(), cap, runs);
+            for (const SliceRun& r : runs) {
+                const std::uint32_t* from = src.data() + r.at;
+                if constexpr (M == BlendMode::Max) {
+                    for (int i = 0; i < r.n; ++i) blend_source<M>(out[r.x + i], from[i]);
+                } else {
+                    std::uint32_t* h = held.data() + (r.x - bx0);
+                    int i = 0;
+                    // Four at a time while no pixel is held twice (mostly: slices overlap
+                    // only where rounding makes them).
+                    using U4 = std::uint32_t __attribute__((vector_size(16)));
+                    for (; i + 4 <= r.n; i += 4) {
+                        U4 hv, fv;
+                        std::memcpy(&hv, h + i, sizeof hv);
+                        std::memcpy(&fv, from + i, sizeof fv);
+                        const U4 takes = (fv >> 24) != 0;
+                        const U4 twice = takes & (hv != 0);
+                        if (twice[0] | twice[1] | twice[2] | twice[3]) break;
+                        hv = takes ? fv : hv;
+                        std::memcpy(h + i, &hv, sizeof hv);
+                    }
+                    for (; i < r.n; ++i) {
+                        if (from[i] >> 24 == 0) continue;
+                        if (h[i] != 0) blend_source<M>(out[r.x + i], h[i]);
+                        h[i] = from[i];
+                    }
+                    lo = std::min(lo, r.x), hi = std::max(hi, r.x + r.n);
                 }
-                lo = std::min(lo, c0), hi = std::max(hi, c1);
             }
         }
         if constexpr (M != BlendMode::Max) {
@@ -1628,24 +1734,57 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
     triangle(target, clip, mode, v0, v1, v2, tex, true);
 }
 
+namespace {
+
+// The triangles corner(i) for i < count, in order, as one shape (see fill_mesh).
+template <class Corners>
+void fill_shape(Image& target, const ClipRect& clip, const PaintMode& mode, std::size_t count,
+                std::span<const Vertex> all, Corners corners) {
+    bool rows = mode.shader == nullptr;
+    for (const Vertex& v : all) rows = rows && runs_hold(v);
+    if (!rows) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto [a, b, c] = corners(i);
+            fill_triangle(target, clip, mode, *a, *b, *c, nullptr);
+        }
+        return;
+    }
+    std::vector<Slice> slices;
+    slices.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [a, b, c] = corners(i);
+        PreparedTriangle p;
+        if (prepare_triangle(target, clip, *a, *b, *c, p))
+            slices.push_back(make_slice(p, mode.fog));
+    }
+    draw_slices(target, mode, slices);
+}
+
+}  // namespace
+
 void fill_fan(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& centre,
               std::span<const Vertex> rim) {
     if (rim.size() < 2) return;
-    bool rows = mode.shader == nullptr && runs_hold(centre);
-    for (const Vertex& v : rim) rows = rows && runs_hold(v);
-    if (!rows) {
+    if (!runs_hold(centre)) {
         for (std::size_t i = 0; i + 1 < rim.size(); ++i)
             fill_triangle(target, clip, mode, centre, rim[i], rim[i + 1], nullptr);
         return;
     }
-    std::vector<Slice> slices;
-    slices.reserve(rim.size() - 1);
-    for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
-        PreparedTriangle p;
-        if (prepare_triangle(target, clip, centre, rim[i], rim[i + 1], p))
-            slices.push_back(make_slice(p, mode.fog));
-    }
-    draw_slices(target, mode, slices);
+    fill_shape(target, clip, mode, rim.size() - 1, rim, [&](std::size_t i) {
+        return std::array<const Vertex*, 3>{&centre, &rim[i], &rim[i + 1]};
+    });
+}
+
+void fill_mesh(Image& target, const ClipRect& clip, const PaintMode& mode,
+               std::span<const Vertex> v, Mesh mesh) {
+    if (v.size() < 3) return;
+    const std::size_t n = v.size();
+    const std::size_t count = mesh == Mesh::List ? n / 3 : n - 2;
+    fill_shape(target, clip, mode, count, v, [&](std::size_t i) {
+        const std::size_t first = mesh == Mesh::List ? 3 * i : mesh == Mesh::Strip ? i : 0;
+        const std::size_t next = mesh == Mesh::List ? 3 * i + 1 : i + 1;
+        return std::array<const Vertex*, 3>{&v[first], &v[next], &v[next + 1]};
+    });
 }
 
 void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,

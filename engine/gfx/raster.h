@@ -176,6 +176,13 @@ void fill_triangle(Image& target, const ClipRect& clip, const PaintMode& mode, c
 // pixels: a circle or a vertex fan drawn as one shape.
 void fill_fan(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& centre,
               std::span<const Vertex> rim);
+// How a primitive makes triangles of its vertices: a list (v[3i], v[3i + 1], v[3i + 2]), a
+// strip (v[i], v[i + 1], v[i + 2]) or a fan (v[0], v[i + 1], v[i + 2]).
+enum class Mesh { List, Strip, Fan };
+// Every untextured triangle of the vertices in order, with the pixels fill_triangle gives
+// each in turn, drawn as one shape.
+void fill_mesh(Image& target, const ClipRect& clip, const PaintMode& mode,
+               std::span<const Vertex> v, Mesh mesh);
 // fill_triangle without its row paths, pixel by pixel (which they must match exactly).
 void fill_triangle_per_pixel(Image& target, const ClipRect& clip, const PaintMode& mode,
                              const Vertex& v0, const Vertex& v1, const Vertex& v2,

@@ -384,8 +384,8 @@ private:
                           long long colour, double alpha);
     void fill_world_rect(double x1, double y1, double x2, double y2, const Tint corners[4]);
     void triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex);
-    // Untextured triangles (centre, rim[i], rim[i + 1]) in order; rim is moved into place.
-    void fan_world(Vertex centre, std::vector<Vertex>& rim);
+    // The untextured triangles of a primitive's vertices in order; v is moved into place.
+    void mesh_world(std::vector<Vertex>& v, Mesh mesh);
     void line_world(double x1, double y1, double x2, double y2, const Tint& c1, const Tint& c2);
     Tint tint(long long colour, double alpha) const;
     const Image* texture_image(int tex) const;

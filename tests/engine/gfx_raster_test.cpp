@@ -538,6 +538,12 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
         {"past the target", {{-1e6, -50, 1, 2, 3, 1}, {1e6, 0}, {50, 1e6}}},
         {"nan corner", {{5, 5}, {std::nan(""), 30}, {80, 35}}},
         {"over one", {{5, 5, 300, -20, 255, 1.5f}, {90, 12}, {40, 38, 0, 0, 0, -0.5f}}},
+        {"one lit corner",
+         {{4, 3, 0, 0, 0, 1}, {91, 20, 250, 0, 60, 1}, {20, 38, 0, 0, 0, 1}},
+         BlendMode::Add},
+        {"one lit corner, grey",
+         {{4, 3, 0, 0, 0, 0.5f}, {91, 20, 0, 0, 0, 0.5f}, {20, 38, 99, 99, 99, 0.5f}},
+         BlendMode::Subtract},
     };
     cases.insert(cases.end(), std::begin(more), std::end(more));
     for (const Case& c : cases) {
@@ -747,6 +753,17 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
          {0, 0, 0, 1},
          false,
          -1},
+        {"lit one channel", 30.2, 17.9, 26, 32, BlendMode::Subtract, {0, 140, 0, 1}},
+        {"wound 150 times",
+         48.3,
+         20.1,
+         40,
+         1500,
+         BlendMode::Add,
+         {6, 7, 8, 0.1f},
+         {0, 0, 0, 0.1f},
+         false,
+         150},
     };
     const BlendMode all[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Max,
                              BlendMode::Subtract};
@@ -778,6 +795,63 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
         }
     }
     EXPECT_GE(changed, 26);
+}
+
+// Strips, lists and fans as primitives give them, against their triangles drawn one by one
+// pixel by pixel: a water body (a strip of thin triangles sharing edges), a list whose
+// triangles overlap (each pixel takes them in order), a strip with a triangle of no area and
+// a vertex far past the row paths' range (drawn triangle by triangle).
+TEST(RasterTriangle, MeshesMatchTheirTrianglesPixelByPixel) {
+    struct Case {
+        const char* what;
+        Mesh mesh;
+        std::vector<Vertex> v;
+        BlendMode blend = BlendMode::Normal;
+    };
+    std::vector<Vertex> water;
+    for (int i = 0; i < 14; ++i) {
+        water.push_back({-3 + 7.5 * i, 9.3 + 2.2 * std::sin(i * 0.9), 84, 201, 252, 0.5f});
+        water.push_back({-3 + 7.5 * i, 41, 84, 201, 252, 0.5f});
+    }
+    const std::vector<Vertex> overlapping = {{5, 3, 255, 0, 0, 0.6f},
+                                             {80, 10, 0, 255, 0, 0.6f},
+                                             {30, 38, 0, 0, 255, 0.6f},
+                                             {10, 30, 200, 200, 0, 1},
+                                             {90, 2, 0, 0, 0, 1},
+                                             {60, 39, 0, 0, 0, 1},
+                                             {40.5, 1.5},
+                                             {41.5, 30.5},
+                                             {20.5, 30.5},
+                                             {1, 1}};  // a vertex left over
+    const std::vector<Vertex> degenerate = {{10, 5, 9, 9, 9, 1}, {20, 5, 9, 9, 9, 1},
+                                            {30, 5, 9, 9, 9, 1}, {40, 30, 9, 9, 9, 1},
+                                            {50, 4, 9, 9, 9, 1}, {1e101, 20}};
+    const std::vector<Case> cases = {
+        {"water", Mesh::Strip, water},
+        {"water, added", Mesh::Strip, water, BlendMode::Add},
+        {"overlapping list", Mesh::List, overlapping},
+        {"overlapping list, max", Mesh::List, overlapping, BlendMode::Max},
+        {"overlapping strip", Mesh::Strip, overlapping, BlendMode::Subtract},
+        {"fan", Mesh::Fan, overlapping, BlendMode::Add},
+        {"no area and far", Mesh::Strip, degenerate},
+    };
+    for (const Case& c : cases) {
+        PaintMode mode;
+        mode.blend = c.blend;
+        const ClipRect clip{1, 2, 93, 39};
+        Image mesh = noise_target(9), each = mesh;
+        const std::vector<std::uint32_t> before = mesh.pixels;
+        fill_mesh(mesh, clip, mode, c.v, c.mesh);
+        int drawn = 0;
+        for (std::size_t i = 0; i + 2 < c.v.size(); i += c.mesh == Mesh::List ? 3 : 1) {
+            const Vertex& a = c.v[c.mesh == Mesh::Fan ? 0 : i];
+            fill_triangle_per_pixel(each, clip, mode, a, c.v[i + 1], c.v[i + 2], nullptr);
+            ++drawn;
+        }
+        EXPECT_GE(drawn, 3) << c.what;
+        EXPECT_NE(mesh.pixels, before) << c.what;
+        EXPECT_EQ(mesh.pixels, each.pixels) << c.what;
+    }
 }
 
 }  // namespace
