@@ -128,10 +128,12 @@ if command -v xvfb-run >/dev/null && command -v xev >/dev/null; then
   cat > "$tmp/first.sh" <<EOF2
 xev -root -event substructure > "$tmp/xev.txt" &
 xev_pid=\$!
-sleep 1
+sleep 2
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/missing/sound.raw" "$bin" --settings-dir "$tmp/first" \
   --steps 3 2> "$tmp/first.txt"
 echo "exit \$?"
+# xev may lag behind on a busy machine: the window's end comes after its last move.
+for i in \$(seq 1 100); do grep -q DestroyNotify "$tmp/xev.txt" && break; sleep 0.1; done
 kill \$xev_pid
 EOF2
   out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/first.sh")
