@@ -1285,6 +1285,15 @@ struct TriangleRow {
     double area;
     double c[4][3];  // channel, vertex
     const ChannelPlan* plan;
+    // Whether the pixel centre cx is in the triangle: the test of the per-pixel path.
+    bool covers(double cx) const {
+        for (int e = 0; e < 3; ++e) {
+            const double w = a[e] - b[e] * (cx - x[e]);
+            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
+            if (w < 0 || (w == 0 && !own[e])) return false;
+        }
+        return true;
+    }
 };
 
 // Where a slice covers a row, relative to the window searched: [first, end).
