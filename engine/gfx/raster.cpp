@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -1606,7 +1607,8 @@ void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> sli
     for (const Slice& s : slices) rows.push_back(s.p.row(0, s.plan));
     // Room for a few rows' width of runs: a row whose runs need more takes several walks.
     const int cap = std::max(4096, 4 * (bx1 - bx0 + 4));
-    std::vector<std::uint32_t> src(static_cast<std::size_t>(cap));
+    // Written before it is read: untextured_sources fills every group of a run.
+    const auto src = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(cap));
     std::vector<SliceRun> runs;
     runs.reserve(slices.size());
     // The row's gathered source pixels from bx0 on; 0 where none is held (a clear source
@@ -1617,9 +1619,9 @@ void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> sli
         int lo = bx1, hi = bx0;
         for (std::size_t k = 0; k < slices.size();) {
             runs.clear();
-            k = row_runs(slices, rows.data(), k, py, fog_rgb, mode.fog, src.data(), cap, runs);
+            k = row_runs(slices, rows.data(), k, py, fog_rgb, mode.fog, src.get(), cap, runs);
             for (const SliceRun& r : runs) {
-                const std::uint32_t* from = src.data() + r.at;
+                const std::uint32_t* from = src.get() + r.at;
                 if constexpr (M == BlendMode::Max) {
                     for (int i = 0; i < r.n; ++i) blend_source<M>(out[r.x + i], from[i]);
                 } else {
