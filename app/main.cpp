@@ -7,6 +7,7 @@
 #include "app/headless_game.h"
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
+#include "engine/platform/machine.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 
@@ -59,6 +60,9 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // About what the start fills: the pictures, the rooms and the first frame's buffers.
+    constexpr std::size_t kStartUpBytes = std::size_t{80} << 20;
+    engine::prepare_heap(kStartUpBytes);
     engine::CommandLine cl;
     std::string error;
     if (!engine::parse_command_line(argc, argv, cl, error)) {
