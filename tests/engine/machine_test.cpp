@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,7 @@ constexpr bool kOwnHeap = false;
 
 // What the prepared heap must give: its memory kept when freed, a large picture from it rather
 // than a fresh mapping, and another thread served by the same heap. Each check fails with
-// its own exit code; run in a child, as it changes how the whole process allocates.
+// its own exit code; run in a child process, as it changes how the whole process allocates.
 int prepared_heap_problem() {
     constexpr std::size_t kBytes = std::size_t{48} << 20;
     engine::prepare_heap(kBytes);
@@ -48,7 +49,11 @@ int prepared_heap_problem() {
 
 TEST(Machine, PreparedHeapServesLargeBlocksAndThreadsFromWhatItKeeps) {
     if (kOwnHeap) GTEST_SKIP() << "the sanitizer's allocator has its own heap";
+    // A fresh process: one where other threads ran already has their heaps.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(prepared_heap_problem()), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
