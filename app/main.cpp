@@ -28,7 +28,7 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
     if (!note.empty()) std::cerr << "tarnwick: " << note << '\n';
     // The content loads while the window and the sound device open; a problem with the
     // content is told before one with the window.
-    std::future<engine::Assets> loading = game::start_loading(content);
+    std::future<game::Content> loading = game::start_loading(r, content);
     const bool window = cl.headless || engine::open_sdl_window(r, 854, 480, "Tarnwick");
     std::string audio_error;
     const bool sound = cl.headless || !window || engine::open_sdl_audio(r.audio, &audio_error);
