@@ -206,9 +206,9 @@ std::vector<std::size_t> longest_first(std::size_t n, Cost&& cost) {
     return order;
 }
 
-// Pictures to decode, from one manifest or several: decoding them all in one run keeps every
-// core busy until the last picture, where a run per manifest would wait for its largest.
-// Each thread keeps one buffer for the inflated rows across its pictures.
+// Pictures to decode, from one manifest or several, and rooms to parse: running them all in
+// one run keeps every core busy until the last job, where a run per manifest would wait for
+// its largest. Each thread keeps one buffer for the inflated rows across its pictures.
 class DecodeQueue {
 public:
     using Job = std::function<void(std::vector<unsigned char>& scratch)>;
