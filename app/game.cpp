@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <span>
 #include <string>
@@ -58,32 +59,61 @@ void check_named_assets(const engine::Runner& r, const std::filesystem::path& di
 
 }  // namespace
 
-engine::Assets load_assets(const std::filesystem::path& content_dir) {
-    // The sounds are read while the pictures decode on every core (inline when no thread is
-    // to be had); a picture's problem is still the one told first.
+namespace {
+
+// `pictures` loads the pictures and fonts while the sounds are read on another thread (inline
+// when no thread is to be had); a picture's problem is still the one told first.
+engine::Assets load_with_sounds(const std::filesystem::path& content_dir,
+                                const std::function<void(engine::Assets&)>& pictures) {
     auto sounds = std::async(std::launch::async | std::launch::deferred, [&content_dir] {
         engine::SoundTable table;
         engine::load_sounds(content_dir, table);
         return table;
     });
     engine::Assets a;
-    engine::load_pictures(content_dir, a);
-    engine::load_fonts(content_dir, a);
+    pictures(a);
     a.sounds = sounds.get();
     return a;
 }
 
+}  // namespace
+
+engine::Assets load_assets(const std::filesystem::path& content_dir) {
+    return load_with_sounds(content_dir, [&](engine::Assets& a) {
+        engine::load_pictures(content_dir, a);
+        engine::load_fonts(content_dir, a);
+    });
+}
+
+Content load_content(const std::filesystem::path& content_dir, const engine::ObjectTable& objects) {
+    Content c;
+    engine::PendingRooms rooms;
+    c.assets = load_with_sounds(content_dir, [&](engine::Assets& a) {
+        rooms = engine::load_pictures_and_rooms(content_dir, a, engine::lookup_in(objects));
+        engine::load_fonts(content_dir, a);
+    });
+    c.rooms = std::move(rooms).get();
+    return c;
+}
+
 void install(engine::Runner& r, const std::filesystem::path& content_dir) {
-    install(r, content_dir, load_assets(content_dir));
+    install_code(r);
+    install_content(r, content_dir, load_content(content_dir, r.objects));
 }
 
 void install(engine::Runner& r, const std::filesystem::path& content_dir, engine::Assets assets) {
-    // Assets first: object definitions name their sprites; rooms come last because they
-    // name objects.
-    r.assets = std::move(assets);
-    r.gfx.use_assets(&r.assets);
+    // Rooms come after the code because they name objects.
     install_code(r);
-    r.rooms = engine::load_rooms(content_dir, r.assets, engine::lookup_in(r.objects));
+    Content c;
+    c.rooms = engine::load_rooms(content_dir, assets, engine::lookup_in(r.objects));
+    c.assets = std::move(assets);
+    install_content(r, content_dir, std::move(c));
+}
+
+void install_content(engine::Runner& r, const std::filesystem::path& content_dir, Content content) {
+    r.assets = std::move(content.assets);
+    r.gfx.use_assets(&r.assets);
+    r.rooms = std::move(content.rooms);
     check_named_assets(r, content_dir);
 }
 

@@ -12,10 +12,9 @@ namespace game {
 namespace {
 
 int load_with(engine::Runner& r, const engine::CommandLine& cl,
-              const std::filesystem::path& content_dir,
-              const std::function<engine::Assets()>& assets, Launch& out, std::string& error) {
+              const std::function<void()>& install, Launch& out, std::string& error) {
     try {
-        install(r, content_dir, assets());
+        install();
     } catch (const std::exception& e) {
         error = std::string("cannot start: ") + e.what();
         return 1;
@@ -54,20 +53,30 @@ int load_game(engine::Runner& r, const engine::CommandLine& cl,
               const std::filesystem::path& content_dir, std::optional<engine::Assets> assets,
               Launch& out, std::string& error) {
     return load_with(
-        r, cl, content_dir, [&] { return assets ? std::move(*assets) : load_assets(content_dir); },
+        r, cl,
+        [&] { install(r, content_dir, assets ? std::move(*assets) : load_assets(content_dir)); },
         out, error);
 }
 
 int load_game(engine::Runner& r, const engine::CommandLine& cl,
-              const std::filesystem::path& content_dir, std::future<engine::Assets> assets,
-              Launch& out, std::string& error) {
+              const std::filesystem::path& content_dir, std::future<Content> content, Launch& out,
+              std::string& error) {
     return load_with(
-        r, cl, content_dir, [&] { return assets.get(); }, out, error);
+        r, cl, [&] { install_content(r, content_dir, content.get()); }, out, error);
 }
 
-std::future<engine::Assets> start_loading(const std::filesystem::path& content_dir) {
-    return std::async(std::launch::async | std::launch::deferred,
-                      [content_dir] { return load_assets(content_dir); });
+std::future<Content> start_loading(engine::Runner& r, const std::filesystem::path& content_dir) {
+    // The rooms name objects: the code goes in first, here, and the loaders only read it.
+    try {
+        install_code(r);
+    } catch (...) {
+        std::promise<Content> failed;
+        failed.set_exception(std::current_exception());
+        return failed.get_future();
+    }
+    return std::async(
+        std::launch::async | std::launch::deferred,
+        [content_dir, &objects = r.objects] { return load_content(content_dir, objects); });
 }
 
 void start_game(engine::Runner& r, const engine::CommandLine& cl, int first_room) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "engine/runner/headless.h"
 
 namespace game {
@@ -23,13 +24,14 @@ struct Launch {
 int load_game(engine::Runner& r, const engine::CommandLine& cl,
               const std::filesystem::path& content_dir, std::optional<engine::Assets> assets,
               Launch& out, std::string& error);
-// Loads the assets of `content_dir` on other threads (on this one at get() when no thread is
-// to be had), so that the window can open meanwhile.
-std::future<engine::Assets> start_loading(const std::filesystem::path& content_dir);
-// load_game with the assets start_loading loads.
+// Installs the game's code into `r`, then loads the content of `content_dir` on other threads
+// (on this one at get() when no thread is to be had), so that the window can open meanwhile.
+// Until get(), `r`'s objects must not change.
+std::future<Content> start_loading(engine::Runner& r, const std::filesystem::path& content_dir);
+// load_game with the code installed and the content start_loading loads.
 int load_game(engine::Runner& r, const engine::CommandLine& cl,
-              const std::filesystem::path& content_dir, std::future<engine::Assets> assets,
-              Launch& out, std::string& error);
+              const std::filesystem::path& content_dir, std::future<Content> content, Launch& out,
+              std::string& error);
 
 // Fixes the seed (always for a headless run), runs the first room and moves on to the start
 // room with the mission set.

@@ -7,6 +7,7 @@
 #include "app/headless_game.h"
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
+#include "engine/platform/machine.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 
@@ -27,7 +28,7 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
     if (!note.empty()) std::cerr << "tarnwick: " << note << '\n';
     // The content loads while the window and the sound device open; a problem with the
     // content is told before one with the window.
-    std::future<engine::Assets> loading = game::start_loading(content);
+    std::future<game::Content> loading = game::start_loading(r, content);
     const bool window = cl.headless || engine::open_sdl_window(r, 854, 480, "Tarnwick");
     std::string audio_error;
     const bool sound = cl.headless || !window || engine::open_sdl_audio(r.audio, &audio_error);
@@ -59,6 +60,9 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // About what the start fills: the pictures, the rooms and the first frame's buffers.
+    constexpr std::size_t kStartUpBytes = std::size_t{80} << 20;
+    engine::prepare_heap(kStartUpBytes);
     engine::CommandLine cl;
     std::string error;
     if (!engine::parse_command_line(argc, argv, cl, error)) {

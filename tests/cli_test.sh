@@ -105,6 +105,12 @@ echo '{"rooms": ["rm_a"]}' > "$tmp/bin/content/rooms.json"
 echo '{"sprites": [{"name": "spr_a"}]}' > "$tmp/bin/content/sprites.json"
 expect 1 "sprites.json: sprite 'spr_a': field 'frames' is missing" "broken content without a display" \
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$tmp/bin/tarnwick" --steps 1
+# A room is read on a loader thread while the window opens; its problem is told the same way.
+echo '{"sprites": []}' > "$tmp/bin/content/sprites.json"
+expect 1 "cannot start: $tmp/bin/content/rooms/rm_a.tmj: " "a missing room file without a display" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$tmp/bin/tarnwick" --steps 1
+expect 1 "cannot start: $tmp/bin/content/rooms/rm_a.tmj: " "a missing room file, headless" \
+  "$tmp/bin/tarnwick" --headless --steps 1
 rm -r "$tmp/bin/content"
 expect 0 "using .*content" "no content folder beside the program" "$tmp/bin/tarnwick" --headless --steps 1
 # Without a display the window is refused, never opened invisibly.

@@ -206,9 +206,9 @@ std::vector<std::size_t> longest_first(std::size_t n, Cost&& cost) {
     return order;
 }
 
-// Pictures to decode, from one manifest or several: decoding them all in one run keeps every
-// core busy until the last picture, where a run per manifest would wait for its largest.
-// Each thread keeps one buffer for the inflated rows across its pictures.
+// Pictures to decode, from one manifest or several, and rooms to parse: running them all in
+// one run keeps every core busy until the last job, where a run per manifest would wait for
+// its largest. Each thread keeps one buffer for the inflated rows across its pictures.
 class DecodeQueue {
 public:
     using Job = std::function<void(std::vector<unsigned char>& scratch)>;
@@ -766,6 +766,27 @@ Image load_png(const fs::path& file) {
 
 namespace {
 
+// An asset's name, sizes and settings without its pictures and masks (what rooms read).
+SpriteAsset bare(const SpriteAsset& s) {
+    SpriteAsset b;
+    b.name = s.name;
+    b.width = s.width, b.height = s.height;
+    b.xorigin = s.xorigin, b.yorigin = s.yorigin;
+    b.mask_kind = s.mask_kind;
+    b.separate_masks = s.separate_masks;
+    b.bbox_left = s.bbox_left, b.bbox_top = s.bbox_top;
+    b.bbox_right = s.bbox_right, b.bbox_bottom = s.bbox_bottom;
+    b.interpolate = s.interpolate;
+    return b;
+}
+
+BackgroundAsset bare(const BackgroundAsset& b) {
+    BackgroundAsset o;
+    o.name = b.name;
+    o.interpolate = b.interpolate;
+    return o;
+}
+
 // Entries are read and checked in manifest order, their pictures read and decoded on all
 // cores, then finished in order again: the first problem in manifest order is the one
 // reported, and the assets are the same whatever thread decoded what.
@@ -800,6 +821,11 @@ public:
     void finish(Assets& assets) {
         for (SpriteLoad& p : loads_) assets.sprites.push_back(finish_sprite(manifest_, p));
         if (stopped_) std::rethrow_exception(stopped_);
+    }
+    bool whole() const { return !stopped_; }
+    // Each sprite as the manifest gives it, without its pictures.
+    void outline(std::vector<SpriteAsset>& to) const {
+        for (const SpriteLoad& p : loads_) to.push_back(bare(p.s));
     }
 
 private:
@@ -858,6 +884,10 @@ public:
         }
         if (stopped_) std::rethrow_exception(stopped_);
     }
+    bool whole() const { return !stopped_; }
+    void outline(std::vector<BackgroundAsset>& to) const {
+        for (const Load& l : loads_) to.push_back(bare(l.b));
+    }
 
 private:
     struct Load {
@@ -882,6 +912,30 @@ void load_batch(const fs::path& dir, std::string_view manifest_text, Assets& ass
     batch.finish(assets);
 }
 
+// Sprites and backgrounds decoded in one queue. `more` may add other jobs to the queue once
+// the manifests are read: they run on the same threads while the pictures decode.
+void load_pictures_with(
+    const fs::path& dir, Assets& assets,
+    const std::function<void(DecodeQueue&, const SpriteBatch&, const BackgroundBatch&)>& more) {
+    // The problems are reported as loading the sprites, then the backgrounds, would find them.
+    SpriteBatch sprites(dir, read_text(dir / "sprites.json"), assets);
+    std::optional<BackgroundBatch> backgrounds;
+    std::exception_ptr broken;  // the backgrounds' manifest, told after the sprites
+    try {
+        backgrounds.emplace(dir, read_text(dir / "backgrounds.json"), assets);
+    } catch (const ContentError&) {
+        broken = std::current_exception();
+    }
+    DecodeQueue q;
+    sprites.queue(q);
+    if (backgrounds) backgrounds->queue(q);
+    if (more && backgrounds) more(q, sprites, *backgrounds);
+    q.run();
+    sprites.finish(assets);
+    if (broken) std::rethrow_exception(broken);
+    backgrounds->finish(assets);
+}
+
 }  // namespace
 
 void load_sprites(const fs::path& dir, Assets& assets) {
@@ -901,22 +955,103 @@ void load_backgrounds(const fs::path& dir, std::string_view manifest_text, Asset
 }
 
 void load_pictures(const fs::path& dir, Assets& assets) {
-    // The problems are reported as loading the sprites, then the backgrounds, would find them.
-    SpriteBatch sprites(dir, read_text(dir / "sprites.json"), assets);
-    std::optional<BackgroundBatch> backgrounds;
-    std::exception_ptr broken;  // the backgrounds' manifest, told after the sprites
-    try {
-        backgrounds.emplace(dir, read_text(dir / "backgrounds.json"), assets);
-    } catch (const ContentError&) {
-        broken = std::current_exception();
+    load_pictures_with(dir, assets, nullptr);
+}
+
+namespace {
+
+// The rooms of rooms.json, parsed as jobs of a queue (a room reads only the assets and the
+// objects), then checked in order, so that the first problem in rooms.json's order is the one
+// reported.
+class RoomBatch {
+public:
+    RoomBatch(const fs::path& dir, const Assets& assets, const ObjectLookup& objects)
+        : assets_(assets), objects_(objects), names_(load_room_list(dir)) {
+        for (const std::string& name : names_) {
+            files_.push_back(dir / "rooms" / (name + ".tmj"));
+            std::error_code ec;
+            const std::uintmax_t size = fs::file_size(files_.back(), ec);
+            sizes_.push_back(ec ? 0 : static_cast<long long>(size));
+        }
+        rooms_.resize(names_.size());
+        failures_.resize(names_.size());
     }
-    DecodeQueue q;
-    sprites.queue(q);
-    if (backgrounds) backgrounds->queue(q);
-    q.run();
-    sprites.finish(assets);
-    if (broken) std::rethrow_exception(broken);
-    backgrounds->finish(assets);
+    RoomBatch(const RoomBatch&) = delete;
+    RoomBatch& operator=(const RoomBatch&) = delete;
+    void queue(DecodeQueue& q) {
+        // A byte of a map takes about as long to read as a pixel to decode.
+        for (std::size_t k = 0; k < names_.size(); ++k)
+            q.add(sizes_[k], [this, k](std::vector<unsigned char>&) {
+                try {
+                    rooms_[k] = load_room(files_[k], names_[k], assets_, objects_);
+                } catch (...) {
+                    failures_[k] = std::current_exception();
+                }
+            });
+    }
+    std::vector<RoomDef> finish() {
+        std::map<int, std::string> owner;  // instance id -> room, for cross-room duplicates
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            if (failures_[k]) std::rethrow_exception(failures_[k]);
+            for (const PlacedInstance& pi : rooms_[k].instances) {
+                auto [it, fresh] = owner.emplace(pi.id, names_[k]);
+                if (!fresh)
+                    fail(files_[k], "duplicate instance id " + std::to_string(pi.id) +
+                                        " (also in " + it->second + ")");
+            }
+        }
+        return std::move(rooms_);
+    }
+
+private:
+    const Assets& assets_;
+    const ObjectLookup& objects_;
+    std::vector<std::string> names_;
+    std::vector<fs::path> files_;
+    std::vector<long long> sizes_;
+    std::vector<RoomDef> rooms_;
+    std::vector<std::exception_ptr> failures_;
+};
+
+}  // namespace
+
+PendingRooms load_pictures_and_rooms(const fs::path& dir, Assets& assets,
+                                     const ObjectLookup& objects) {
+    PendingRooms out;
+    std::optional<RoomBatch> rooms;
+    Assets outline;
+    load_pictures_with(
+        dir, assets,
+        [&](DecodeQueue& q, const SpriteBatch& sprites, const BackgroundBatch& backgrounds) {
+            // Rooms read only the names and sizes of the assets, known before any picture is
+            // decoded; when a manifest stopped early its problem is told instead.
+            if (!sprites.whole() || !backgrounds.whole()) return;
+            for (const SpriteAsset& s : assets.sprites) outline.sprites.push_back(bare(s));
+            sprites.outline(outline.sprites);
+            for (const BackgroundAsset& b : assets.backgrounds)
+                outline.backgrounds.push_back(bare(b));
+            backgrounds.outline(outline.backgrounds);
+            try {
+                rooms.emplace(dir, outline, objects);
+            } catch (const ContentError&) {
+                out.failure = std::current_exception();
+                return;
+            }
+            rooms->queue(q);
+        });
+    if (rooms) {
+        try {
+            out.rooms = rooms->finish();
+        } catch (const ContentError&) {
+            out.failure = std::current_exception();
+        }
+    }
+    return out;
+}
+
+std::vector<RoomDef> PendingRooms::get() && {
+    if (failure) std::rethrow_exception(failure);
+    return std::move(rooms);
 }
 
 namespace {
@@ -1158,45 +1293,18 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
 
 std::vector<RoomDef> load_rooms(const fs::path& dir, const Assets& assets,
                                 const ObjectLookup& objects) {
-    // Parsed on all cores (a room reads only the assets and the objects), then checked in
-    // order, so that the first problem in rooms.json's order is the one reported.
-    const std::vector<std::string> names = load_room_list(dir);
-    std::vector<fs::path> files;
-    std::vector<std::uintmax_t> sizes;
-    for (const std::string& name : names) {
-        files.push_back(dir / "rooms" / (name + ".tmj"));
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(files.back(), ec);
-        sizes.push_back(ec ? 0 : size);
-    }
-    std::vector<RoomDef> rooms(names.size());
-    std::vector<std::exception_ptr> failures(names.size());
-    run_jobs<char>(longest_first(names.size(), [&](std::size_t k) { return sizes[k]; }),
-                   [&](std::size_t k, char&) {
-                       try {
-                           rooms[k] = load_room(files[k], names[k], assets, objects);
-                       } catch (...) {
-                           failures[k] = std::current_exception();
-                       }
-                   });
-    std::map<int, std::string> owner;  // instance id -> room, for cross-room duplicates
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (failures[k]) std::rethrow_exception(failures[k]);
-        for (const PlacedInstance& pi : rooms[k].instances) {
-            auto [it, fresh] = owner.emplace(pi.id, names[k]);
-            if (!fresh)
-                fail(files[k], "duplicate instance id " + std::to_string(pi.id) + " (also in " +
-                                   it->second + ")");
-        }
-    }
-    return rooms;
+    RoomBatch rooms(dir, assets, objects);
+    DecodeQueue q;
+    rooms.queue(q);
+    q.run();
+    return rooms.finish();
 }
 
 void load_content(const fs::path& dir, Assets& assets, std::vector<RoomDef>& rooms,
                   const ObjectLookup& objects) {
-    load_pictures(dir, assets);
+    PendingRooms pending = load_pictures_and_rooms(dir, assets, objects);
     load_fonts(dir, assets);
-    rooms = load_rooms(dir, assets, objects);
+    rooms = std::move(pending).get();
 }
 
 fs::path find_content_dir(const fs::path& exe_path, std::string* note) {

@@ -14,6 +14,7 @@
 //                     at least one room)
 // File names in manifests are relative to the content folder.
 #pragma once
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -107,6 +108,19 @@ RoomDef load_room(const std::filesystem::path& file, std::string_view text, cons
 // are parsed on several threads at once, which all read `assets` and ask `objects`.
 std::vector<RoomDef> load_rooms(const std::filesystem::path& dir, const Assets& assets,
                                 const ObjectLookup& objects);
+
+// Rooms parsed while the pictures decode, or the first problem found in them, which get()
+// throws: the caller tells its other problems first.
+struct PendingRooms {
+    std::vector<RoomDef> rooms;
+    std::exception_ptr failure;
+    std::vector<RoomDef> get() &&;
+};
+// What load_pictures then load_rooms load, the rooms parsed on the same threads while the
+// pictures decode. A problem with the pictures is thrown; the rooms are parsed only when both
+// picture manifests could be read whole.
+PendingRooms load_pictures_and_rooms(const std::filesystem::path& dir, Assets& assets,
+                                     const ObjectLookup& objects);
 
 // Sprites, backgrounds, fonts and rooms (sounds have their own loader).
 void load_content(const std::filesystem::path& dir, Assets& assets, std::vector<RoomDef>& rooms,

@@ -40,9 +40,23 @@ struct ContentCopy {
         text << in.rdbuf();
         return json::parse(text.str());
     }
-    void write(const char* name, const json& doc) const {
+    void write(const char* name, const json& doc) const { write_text(name, doc.dump()); }
+    void write_text(const std::string& name, const std::string& text) const {
         fs::remove(dir / name);
-        std::ofstream(dir / name) << doc.dump();
+        std::ofstream(dir / name) << text;
+    }
+    // The rooms folder becomes one of links too, so that a case can replace a room file.
+    void own_rooms() const {
+        const fs::path rooms = dir / "rooms";
+        if (!fs::is_symlink(rooms)) return;
+        fs::remove(rooms);
+        fs::create_directory(rooms);
+        for (const auto& e : fs::directory_iterator(testing::content_dir() / "rooms"))
+            fs::create_symlink(e.path(), rooms / e.path().filename());
+    }
+    void break_room(const std::string& name) const {
+        own_rooms();
+        write_text("rooms/" + name + ".tmj", "{\"type\": \"map\",");
     }
 };
 
@@ -120,6 +134,109 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "rooms.json", "room 'rm_ostrel' is missing"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+// The rooms are parsed on loader threads while the pictures decode. Whatever is damaged, the
+// start reports what loading one part after another reports: the pictures, the fonts, the
+// sounds, then the first room in the list with a problem.
+struct LoadOrderCase {
+    const char* what;
+    std::function<void(const ContentCopy&)> damage;
+    const char* file;  // named in the message
+};
+
+void PrintTo(const LoadOrderCase& c, std::ostream* os) { *os << c.what; }
+
+class LoadOrder : public ::testing::TestWithParam<LoadOrderCase> {};
+
+std::string start_problem(const std::function<void(engine::Runner&)>& start) {
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    try {
+        start(r);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST_P(LoadOrder, ProblemsFoundMeanwhileAreToldInLoadingOrder) {
+    const LoadOrderCase& c = GetParam();
+    ContentCopy copy;
+    c.damage(copy);
+    const std::string told = start_problem([&](engine::Runner& r) { install(r, copy.dir); });
+    const std::string in_turn = start_problem([&](engine::Runner& r) {
+        engine::Assets assets = load_assets(copy.dir);
+        install(r, copy.dir, std::move(assets));
+    });
+    EXPECT_NE(told.find((copy.dir / c.file).string() + ": "), std::string::npos) << told;
+    EXPECT_EQ(told, in_turn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LoadOrder,
+    ::testing::Values(
+        LoadOrderCase{"room", [](const ContentCopy& c) { c.break_room("rm_menu"); },
+                      "rooms/rm_menu.tmj"},
+        // rm_level1 is the largest room, parsed first; the earlier one in the list is told.
+        LoadOrderCase{"two_rooms",
+                      [](const ContentCopy& c) {
+                          c.break_room("rm_level1");
+                          c.break_room("rm_loading");
+                      },
+                      "rooms/rm_loading.tmj"},
+        LoadOrderCase{"room_file_missing",
+                      [](const ContentCopy& c) {
+                          c.own_rooms();
+                          fs::remove(c.dir / "rooms" / "rm_starscreen.tmj");
+                      },
+                      "rooms/rm_starscreen.tmj"},
+        LoadOrderCase{"room_list",
+                      [](const ContentCopy& c) { c.write_text("rooms.json", "{\"rooms\": 3}"); },
+                      "rooms.json"},
+        LoadOrderCase{"background_a_room_cuts",
+                      [](const ContentCopy& c) {
+                          c.write("backgrounds.json",
+                                  without(c.read("backgrounds.json"), "backgrounds", "bgr_tiles"));
+                      },
+                      "rooms/rm_logo.tmj"},
+        LoadOrderCase{"sprite_picture_and_room",
+                      [](const ContentCopy& c) {
+                          json doc = c.read("sprites.json");
+                          doc["sprites"][3]["file"] = "sprites/gone.png";
+                          c.write("sprites.json", doc);
+                          c.break_room("rm_logo");
+                      },
+                      "sprites/gone.png"},
+        LoadOrderCase{"sprite_entry_and_room",
+                      [](const ContentCopy& c) {
+                          json doc = c.read("sprites.json");
+                          doc["sprites"][5].erase("width");
+                          c.write("sprites.json", doc);
+                          c.break_room("rm_logo");
+                      },
+                      "sprites.json"},
+        LoadOrderCase{"background_list_and_room",
+                      [](const ContentCopy& c) {
+                          c.write_text("backgrounds.json", "[");
+                          c.break_room("rm_logo");
+                      },
+                      "backgrounds.json"},
+        LoadOrderCase{"fonts_and_room",
+                      [](const ContentCopy& c) {
+                          c.write_text("fonts.json", "{\"fonts\": 1}");
+                          c.break_room("rm_logo");
+                      },
+                      "fonts.json"},
+        LoadOrderCase{"sounds_and_room",
+                      [](const ContentCopy& c) {
+                          c.write_text("sounds.json", "{");
+                          c.break_room("rm_logo");
+                      },
+                      "sounds.json"}),
+    [](const ::testing::TestParamInfo<LoadOrderCase>& info) {
+        return std::string(info.param.what);
+    });
 
 // A content folder beside the program is the one used, and must be whole; only without one
 // does the program use the source tree's, and says so.
