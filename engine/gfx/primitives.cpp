@@ -1,7 +1,10 @@
 // Rectangles, circles, lines, points and vertex primitives.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
+#include <vector>
 
 #include "engine/gfx/renderer.h"
 
@@ -23,6 +26,21 @@ Vertex vertex_at(Vec2 p, const Tint& t) {
 }
 
 }  // namespace
+
+std::span<const Vec2> unit_circle(int n) {
+    // Each precision's angles as a circle drawn afresh would take them, worked out once.
+    static const auto tables = [] {
+        std::array<std::vector<Vec2>, 17> t;
+        for (int m = 4; m <= 64; m += 4) {
+            for (int i = 0; i <= m; ++i) {
+                const double a = 2 * std::numbers::pi * i / m;
+                t[m / 4].push_back({std::cos(a), std::sin(a)});
+            }
+        }
+        return t;
+    }();
+    return tables[static_cast<std::size_t>(n / 4)];
+}
 
 // A rectangle covering whole pixels x1..x2, y1..y2 in world units; corners[] belong to
 // (x1, y1), (x2, y1), (x2, y2), (x1, y2) whatever their order.
@@ -90,8 +108,7 @@ void Renderer::triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex) {
     fill(t, mode, a, b, c, tex);
 }
 
-void Renderer::mesh_world(std::vector<Vertex>& v, Mesh mesh) {
-    Target t = target();
+void Renderer::mesh_world(const Target& t, std::vector<Vertex>& v, Mesh mesh) {
     if (!t.draws) return;
     Affine m = t.view * world_;
     for (Vertex& p : v) {
@@ -121,13 +138,12 @@ void Renderer::draw_circle(double x, double y, double r, bool outline) {
 
 void Renderer::draw_circle_colour(double x, double y, double r, long long c_centre, long long c_rim,
                                   bool outline) {
-    if (!target().draws) return;  // no pixels: the rim points would go unused
+    const Target t = target();
+    if (!t.draws) return;  // no pixels: the rim points would go unused
     Tint centre = tint(c_centre, alpha_), rim = tint(c_rim, alpha_);
-    int n = precision_;
-    auto rim_point = [&](int i) {
-        double a = 2 * std::numbers::pi * i / n;
-        return Vec2{x + r * std::cos(a), y + r * std::sin(a)};
-    };
+    const int n = precision_;
+    const std::span<const Vec2> unit = unit_circle(n);
+    auto rim_point = [&](int i) { return Vec2{x + r * unit[i].x, y + r * unit[i].y}; };
     if (outline) {
         Vec2 q = rim_point(0);
         for (int i = 0; i < n; ++i) {
@@ -138,11 +154,11 @@ void Renderer::draw_circle_colour(double x, double y, double r, long long c_cent
         }
         return;
     }
-    std::vector<Vertex> fan;
-    fan.reserve(static_cast<std::size_t>(std::max(n, 0)) + 2);
+    std::vector<Vertex>& fan = shape_;
+    fan.clear();
     fan.push_back(vertex_at({x, y}, centre));
-    for (int i = 0; i <= n && n > 0; ++i) fan.push_back(vertex_at(rim_point(i), rim));
-    mesh_world(fan, Mesh::Fan);
+    for (int i = 0; i <= n; ++i) fan.push_back(vertex_at(rim_point(i), rim));
+    mesh_world(t, fan, Mesh::Fan);
 }
 
 // One-pixel line: every pixel the segment steps through along its longer axis, both ends
@@ -295,8 +311,8 @@ void Renderer::draw_primitive_end() {
                               : prim_kind_ == pr_trianglestrip ? Mesh::Strip
                                                                : Mesh::Fan;
             if (tex == nullptr && n >= 3) {
-                std::vector<Vertex> copy(v.begin(), v.end());
-                mesh_world(copy, mesh);
+                // Moved into place where they stand: they are cleared below.
+                mesh_world(target(), prim_, mesh);
                 break;
             }
             for (std::size_t i = 0; i + 2 < n; i += mesh == Mesh::List ? 3 : 1)

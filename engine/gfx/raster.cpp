@@ -4,9 +4,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -1760,15 +1762,26 @@ void fill_shape(Image& target, const ClipRect& clip, const PaintMode& mode, std:
         }
         return;
     }
-    std::vector<Slice> slices;
-    slices.reserve(count);
+    // A circle's slices at any precision fit on the stack: no allocation per shape. Slices are
+    // made in place (uninitialised room: their plans are not filled twice).
+    constexpr std::size_t kOnStack = 64;
+    static_assert(std::is_trivially_destructible_v<Slice>);
+    alignas(Slice) std::byte local[kOnStack * sizeof(Slice)];
+    std::unique_ptr<std::byte[]> heap;
+    std::byte* room = local;
+    if (count > kOnStack) {
+        heap = std::make_unique_for_overwrite<std::byte[]>(count * sizeof(Slice));
+        room = heap.get();
+    }
+    Slice* const slices = reinterpret_cast<Slice*>(room);
+    std::size_t made = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto [a, b, c] = corners(i);
         PreparedTriangle p;
         if (prepare_triangle(target, clip, *a, *b, *c, p))
-            slices.push_back(make_slice(p, mode.fog));
+            std::construct_at(slices + made++, make_slice(p, mode.fog));
     }
-    draw_slices(target, mode, slices);
+    draw_slices(target, mode, {slices, made});
 }
 
 }  // namespace

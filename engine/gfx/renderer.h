@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -42,6 +43,10 @@ inline constexpr int kApplicationSurface = 0;
 // Fonts made by font_add_sprite get ids from here; font assets keep their asset index.
 inline constexpr int kAddedFontBase = 1000;
 inline constexpr int kDefaultCirclePrecision = 24;
+
+// The rim of a circle of n slices (a precision the renderer allows: 4 to 64 in steps of 4) on
+// the unit circle, i = 0..n: {cos a, sin a} of a = 2 pi i / n, the very doubles the calls give.
+std::span<const Vec2> unit_circle(int n);
 
 // The frame index a subimage value names: floor(sub) modulo count (also for negatives).
 int frame_index(double sub, int count);
@@ -385,7 +390,7 @@ private:
     void fill_world_rect(double x1, double y1, double x2, double y2, const Tint corners[4]);
     void triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex);
     // The untextured triangles of a primitive's vertices in order; v is moved into place.
-    void mesh_world(std::vector<Vertex>& v, Mesh mesh);
+    void mesh_world(const Target& t, std::vector<Vertex>& v, Mesh mesh);
     void line_world(double x1, double y1, double x2, double y2, const Tint& c1, const Tint& c2);
     Tint tint(long long colour, double alpha) const;
     const Image* texture_image(int tex) const;
@@ -428,6 +433,7 @@ private:
     int prim_tex_ = -1;
     bool prim_open_ = false;
     std::vector<Vertex> prim_;
+    std::vector<Vertex> shape_;  // a circle's fan, kept to reuse its memory
 
     std::vector<std::optional<Image>> surfaces_;       // [0] is the application surface
     std::map<int, std::vector<WaitingFill>> waiting_;  // by surface id

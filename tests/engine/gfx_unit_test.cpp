@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <random>
+#include <span>
 
 #include "engine/core/room.h"
 #include "engine/gfx/colour.h"
@@ -158,6 +161,97 @@ TEST_F(GfxTest, AlphaIsClampedAndStatePersists) {
     EXPECT_EQ(r.colour(), c_white);
     r.set_circle_precision(33);
     EXPECT_EQ(r.circle_precision(), 32);
+}
+
+// The kept rim of every precision holds the very doubles that the cosine and sine of its
+// angles give (a table built another way, say from float angles or one step from the last,
+// is off by an ulp somewhere).
+TEST(Circles, UnitRimHoldsTheCallsDoubles) {
+    int points = 0;
+    for (int n = 4; n <= 64; n += 4) {
+        const std::span<const Vec2> rim = unit_circle(n);
+        ASSERT_EQ(rim.size(), static_cast<std::size_t>(n) + 1) << n;
+        for (int i = 0; i <= n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(rim[i].x),
+                      std::bit_cast<std::uint64_t>(std::cos(a)))
+                << n << " slices, point " << i;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(rim[i].y),
+                      std::bit_cast<std::uint64_t>(std::sin(a)))
+                << n << " slices, point " << i;
+            ++points;
+        }
+    }
+    EXPECT_EQ(points, 560);
+}
+
+// Circles against the same shapes given point by point: a filled circle against a fan
+// primitive and an outline against its lines, with rim points worked out afresh. Every
+// precision, radii from a fraction of a pixel to past the target, negative, centres on pixel
+// centres and at fractions, cut by the target's sides, through the light map's third-size
+// transform and a mirroring one, in the blend modes the game draws circles with.
+TEST(Circles, DrawnAsTheirRimPointsWorkedOutAfresh) {
+    struct Case {
+        const char* what;
+        double x, y, r;
+        double sx = 1, sy = 1, tx = 0, ty = 0;
+        int blend = bm_normal;
+        double alpha = 1;
+    };
+    const Case cases[] = {
+        {"smoke", 30.3, 20.6, 4.75, 1, 1, 0, 0, bm_add},
+        {"pixel centre", 40.5, 30.5, 9},
+        {"sub-pixel", 47.25, 31.75, 0.4},
+        {"negative radius", 50.1, 29.9, -12, 1, 1, 0, 0, bm_add, 0.5},
+        {"past the target", 48, 32, 300, 1, 1, 0, 0, bm_normal, 0.25},
+        {"cut by the left and top", 2.2, 1.7, 20, 1, 1, 0, 0, bm_subtract},
+        {"cut by the right and bottom", 93.4, 61.6, 14, 1, 1, 0, 0, bm_add},
+        {"light map", 3 * 30.7 + 4, 3 * 20.2 + 4, 40, 1 / 3.0, 1 / 3.0, -12.3, -4.7, bm_subtract},
+        {"mirrored", -40.2, 25.1, 17, -1, 1.5, 5, -3, bm_add, 0.75},
+    };
+    Assets assets;
+    for (const Case& c : cases) {
+        int drawn = 0;
+        for (int n = 4; n <= 64; n += 4) {
+            for (bool outline : {false, true}) {
+                Renderer circle, points;
+                for (Renderer* r : {&circle, &points}) {
+                    r->use_assets(&assets);
+                    r->begin_frame(96, 64);
+                    r->draw_clear(make_colour_rgb(90, 120, 150));
+                    r->set_blend_mode(c.blend);
+                    r->set_alpha(c.alpha);
+                    r->transform_set_scaling(c.sx, c.sy);
+                    r->transform_add_translation(c.tx, c.ty);
+                }
+                const int centre = make_colour_rgb(250, 180, 40), rim = make_colour_rgb(10, 60, 30);
+                circle.set_circle_precision(n);
+                circle.draw_circle_colour(c.x, c.y, c.r, centre, rim, outline);
+                auto at = [&](int i) {
+                    const double a = 2 * std::numbers::pi * i / n;
+                    return Vec2{c.x + c.r * std::cos(a), c.y + c.r * std::sin(a)};
+                };
+                if (outline) {
+                    for (int i = 0; i < n; ++i) {
+                        const Vec2 p = at(i), q = at(i + 1);
+                        points.draw_line_colour(p.x, p.y, q.x, q.y, rim, rim);
+                    }
+                } else {
+                    points.draw_primitive_begin(pr_trianglefan);
+                    points.draw_vertex_colour(c.x, c.y, centre, c.alpha);
+                    for (int i = 0; i <= n; ++i)
+                        points.draw_vertex_colour(at(i).x, at(i).y, rim, c.alpha);
+                    points.draw_primitive_end();
+                }
+                const Image& got = *circle.surface(kApplicationSurface);
+                ASSERT_EQ(got.pixels, points.surface(kApplicationSurface)->pixels)
+                    << c.what << ", " << n << " slices" << (outline ? ", outline" : "");
+                drawn += std::any_of(got.pixels.begin(), got.pixels.end(),
+                                     [&](std::uint32_t p) { return p != got.pixels[0]; });
+            }
+        }
+        EXPECT_GE(drawn, 16) << c.what << ": too few circles changed the picture";
+    }
 }
 
 // Linearly sampled quads without rotation take their own path; a rotation far below a
