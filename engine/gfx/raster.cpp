@@ -1342,8 +1342,15 @@ struct TriangleRow {
     }
 };
 
-// to8 of four blended colour values: clamped to 0..255 (NaN to 0), then rounded half up.
-inline I4 colour8(F4 c) {
+#if defined(__SSE2__)
+inline bool any_lane(I4 m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0; }
+#else
+inline bool any_lane(I4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+#endif
+
+// to8 of four blended colour values: clamped to 0..255 (NaN to 0), then rounded half up
+// (the value plus a half, which to8 truncates).
+inline F4 half_up(F4 c) {
 #if defined(__SSE2__)
     // maxps and minps give their second operand unless the first is greater (less): the
     // selects below exactly.
@@ -1353,8 +1360,9 @@ inline I4 colour8(F4 c) {
     c = c > 0.0f ? c : 0.0f;
     c = c < 255.0f ? c : 255.0f;
 #endif
-    return __builtin_convertvector(c + 0.5f, I4);
+    return c + 0.5f;
 }
+inline I4 colour8(F4 c) { return __builtin_convertvector(half_up(c), I4); }
 
 // Byte-wise saturating d + s and d - s.
 inline I4 add_bytes(I4 d, I4 s) {
@@ -1422,7 +1430,10 @@ template <BlendMode M>
             w[e] = t.a[e] - t.b[e] * (cx - t.x[e]);
             outside |= w[e] < below[e];
         }
-        const I4 covered = lanes & __builtin_convertvector(outside == 0, I4);
+        // The low halves of the 64-bit lanes: one shuffle, where a conversion takes several.
+        const I4 covered =
+            lanes & ~__builtin_shufflevector(reinterpret_cast<I8>(outside),
+                                             reinterpret_cast<I8>(outside), 0, 2, 4, 6);
         if (plan.single >= 0) {
             const D4 l = w[plan.single] / t.area;
             I4 px = I4{} + plan.base;
@@ -1628,43 +1639,28 @@ Slice make_slice(const PreparedTriangle& p, bool fog) {
 // one run, found by testing its ends.
 bool runs_hold(const Vertex& v) { return std::abs(v.x) < 1e100 && std::abs(v.y) < 1e100; }
 
-// Blends the row py of every slice, in slice order: each slice's pixels are found with the
-// per-pixel test over a window round its edges' crossings. The whole row is one call, so that
-// the vector copy serves every slice of it.
+// Draws the slices one after the other, as pixel by pixel, row by row: each row's pixels are
+// found with the per-pixel test over a window round its edges' crossings.
 template <BlendMode M>
-TARNWICK_VECTOR_CLONES void slice_row(std::span<const Slice> slices, TriangleRow* rows, int py,
-                                      std::uint32_t fog_rgb, bool fog, std::uint32_t* out,
-                                      int width) {
-    const double cy = py + 0.5;
-    for (std::size_t k = 0; k < slices.size(); ++k) {
-        const Slice& s = slices[k];
-        if (py < s.p.py0 || py >= s.p.py1) continue;
-        const auto c = s.p.candidates(cy);
-        int c0 = c.row0, c1 = c.row1;
-        if (c1 <= c0) continue;
-        if (s.near) {
-            c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
-            c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
-        }
-        if (c1 <= c0) continue;
-        TriangleRow& t = rows[k];
-        s.p.set_row(t, cy);
-        untextured_row<M>(t, c0, c1, width, fog_rgb, fog, out);
-    }
-}
-
-// Draws the slices in their order, row by row: every pixel takes its slices in order, as
-// pixel by pixel.
-template <BlendMode M>
-void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> slices) {
-    int py0 = slices[0].p.py0, py1 = slices[0].p.py1;
-    for (const Slice& s : slices) py0 = std::min(py0, s.p.py0), py1 = std::max(py1, s.p.py1);
+TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
+                                       std::span<const Slice> slices) {
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
-    std::vector<TriangleRow> rows;
-    rows.reserve(slices.size());
-    for (const Slice& s : slices) rows.push_back(s.p.row(0, s.plan));
-    for (int py = py0; py < py1; ++py)
-        slice_row<M>(slices, rows.data(), py, fog_rgb, mode.fog, &target.at(0, py), target.width);
+    for (const Slice& s : slices) {
+        TriangleRow t = s.p.row(0, s.plan);
+        for (int py = s.p.py0; py < s.p.py1; ++py) {
+            const double cy = py + 0.5;
+            const auto c = s.p.candidates(cy);
+            int c0 = c.row0, c1 = c.row1;
+            if (c1 <= c0) continue;
+            if (s.near) {
+                c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
+                c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
+            }
+            if (c1 <= c0) continue;
+            s.p.set_row(t, cy);
+            untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
+        }
+    }
 }
 
 void draw_slices(Image& target, const PaintMode& mode, std::span<const Slice> slices) {
