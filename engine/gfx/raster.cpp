@@ -151,6 +151,51 @@ template <BlendMode M>
 using U8x16 = std::uint8_t __attribute__((vector_size(16)));
 using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 
+// blend_m of four source pixels onto four target pixels, their channels spread to 16-bit lanes
+// (r, g, b, alpha per pixel), each lane with its pixel's alpha in a: the same integer
+// operations per channel, so the same pixels. Every mode but max. (By reference: a 32-byte
+// vector passed by value would take a different ABI with and without AVX.)
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_lanes(const U16x16& src, const U16x16& d, const U16x16& a,
+                                               U16x16& r) {
+    // The alpha lanes: the source's alpha channel counts as 255 (normal, add); the target's
+    // alpha stays (subtract).
+    constexpr U16x16 kAlphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF,
+                                   0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    static_assert(M != BlendMode::Max);
+    U16x16 s = src;
+    if constexpr (M == BlendMode::Normal) {
+        s |= kAlphaLane & 255;
+        const U16x16 v = s * a + d * (255 - a) + 128;
+        r = (v + (v >> 8)) >> 8;
+    } else {
+        if constexpr (M == BlendMode::Add) s |= kAlphaLane & 255;
+        U16x16 v = s * a + 128;
+        v = (v + (v >> 8)) >> 8;
+        if constexpr (M == BlendMode::Add) {
+            r = d + v;
+            r = r > 255 ? 255 : r;
+        } else {
+            r = d > v ? d - v : 0;
+            r = (kAlphaLane & d) | (~kAlphaLane & r);
+        }
+    }
+}
+
+constexpr U8x16 kAlphaOf = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+
+// blend_source of four source pixels onto out[0..3], every mode but max.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_sources4(std::uint32_t* out, U8x16 sb) {
+    U8x16 db;
+    std::memcpy(&db, out, sizeof db);
+    U16x16 r;
+    blend_lanes<M>(__builtin_convertvector(sb, U16x16), __builtin_convertvector(db, U16x16),
+                   __builtin_convertvector(__builtin_shuffle(sb, kAlphaOf), U16x16), r);
+    const U8x16 rb = __builtin_convertvector(r, U8x16);
+    std::memcpy(out, &rb, sizeof rb);
+}
+
 // blend_m of untinted texels, four pixels (sixteen 16-bit lanes) at a time: the same integer
 // operations per channel, so the same pixels. The normal blend needs no skip of clear or
 // opaque texels (alpha 0 and 255 give back the target and the texel exactly), and alpha 0
@@ -158,11 +203,6 @@ using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 template <BlendMode M>
 TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_t* src, int n,
                                           int ta) {
-    constexpr U8x16 kAlphaOf = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
-    // The alpha lanes: the source's alpha channel counts as 255 (normal, add); the target's
-    // alpha stays (subtract).
-    constexpr U16x16 kAlphaLane = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF,
-                                   0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     const std::uint16_t tint_a = static_cast<std::uint16_t>(ta);
     for (int i = 0; i + 4 <= n; i += 4) {
         U8x16 sb, db;
@@ -177,7 +217,7 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
             continue;
         }
         std::memcpy(&db, out + i, sizeof db);
-        U16x16 s = __builtin_convertvector(sb, U16x16);
+        const U16x16 s = __builtin_convertvector(sb, U16x16);
         const U16x16 d = __builtin_convertvector(db, U16x16);
         U16x16 a = __builtin_convertvector(__builtin_shuffle(sb, kAlphaOf), U16x16);
         if (ta != 255) {
@@ -185,22 +225,7 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
             a = (a + (a >> 8)) >> 8;
         }
         U16x16 r;
-        if constexpr (M == BlendMode::Normal) {
-            s |= kAlphaLane & 255;
-            U16x16 v = s * a + d * (255 - a) + 128;
-            r = (v + (v >> 8)) >> 8;
-        } else {
-            if constexpr (M == BlendMode::Add) s |= kAlphaLane & 255;
-            U16x16 v = s * a + 128;
-            v = (v + (v >> 8)) >> 8;
-            if constexpr (M == BlendMode::Add) {
-                r = d + v;
-                r = r > 255 ? 255 : r;
-            } else {
-                r = d > v ? d - v : 0;
-                r = (kAlphaLane & d) | (~kAlphaLane & r);
-            }
-        }
+        blend_lanes<M>(s, d, a, r);
         const U8x16 rb = __builtin_convertvector(r, U8x16);
         std::memcpy(out + i, &rb, sizeof rb);
     }
@@ -1208,9 +1233,15 @@ struct ChannelPlan {
     // The corner j whose term is the only one of every blended channel when alpha is fixed
     // (a gradient to black), else -1: the common light, with its own short loop.
     int single = -1;
+    // For single: the pixel's fixed channels and alpha (base), and each distinct blended
+    // channel's corner value with the channels it is spread to (times spread[d]).
+    std::int32_t base = 0;
+    int distinct = 0;
+    double value[3] = {};
+    std::int32_t spread[3] = {};
 };
 
-// The 8-bit colour and alpha that untextured_sources makes of a blended value.
+// The 8-bit colour and alpha that untextured_row makes of a blended value.
 inline int colour8_of(double v) {
     float c = static_cast<float>(v);
     c = c > 0.0f ? c : 0.0f;
@@ -1279,6 +1310,20 @@ ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, 
         for (int k = 0; k < 3; ++k) one = one && (p.fixed[k] >= 0 || p.terms[k] == p.weights);
         if (one) p.single = std::countr_zero(static_cast<unsigned>(p.weights));
     }
+    if (p.single >= 0) {
+        p.base = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.fixed[3]) << 24);
+        for (int k = 0; k < 3; ++k) {
+            if (p.fixed[k] >= 0) {
+                p.base |= p.fixed[k] << (8 * k);
+            } else if (p.same_as[k] == k) {
+                p.value[p.distinct] = c[k][p.single];
+                for (int m = k; m < 3; ++m) {
+                    if (p.fixed[m] < 0 && p.same_as[m] == k) p.spread[p.distinct] |= 1 << (8 * m);
+                }
+                ++p.distinct;
+            }
+        }
+    }
     return p;
 }
 
@@ -1299,84 +1344,112 @@ struct TriangleRow {
     }
 };
 
-// Where a slice covers a row, relative to the window searched: [first, end).
-struct Run {
-    int first = 0, end = 0;
-};
+#if defined(__SSE2__)
+inline bool any_lane(I4 m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0; }
+#else
+inline bool any_lane(I4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+#endif
 
-// The pixels [c0, c1) of a row, the window where a slice's run may lie: which of them the
-// triangle covers (the per-pixel path's test, four pixels at a time, so that finding the
-// run's ends takes no branch per pixel) and the source pixels (as blend_source takes them) of the
-// covered ones, src[i] for pixel c0 + i. The covered pixels of a row are one run.
-[[gnu::always_inline]] inline Run untextured_sources(const TriangleRow& t, int c0, int c1,
-                                                     std::uint32_t fog_rgb, bool fog,
-                                                     std::uint32_t* src) {
+// to8 of four blended colour values: clamped to 0..255 (NaN to 0), then rounded half up
+// (the value plus a half, which to8 truncates).
+inline F4 half_up(F4 c) {
+#if defined(__SSE2__)
+    // maxps and minps give their second operand unless the first is greater (less): the
+    // selects below exactly.
+    c = reinterpret_cast<F4>(_mm_max_ps(reinterpret_cast<__m128>(c), _mm_set1_ps(0.0f)));
+    c = reinterpret_cast<F4>(_mm_min_ps(reinterpret_cast<__m128>(c), _mm_set1_ps(255.0f)));
+#else
+    c = c > 0.0f ? c : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
+#endif
+    return c + 0.5f;
+}
+inline I4 colour8(F4 c) { return __builtin_convertvector(half_up(c), I4); }
+
+// Byte-wise saturating d + s and d - s.
+inline I4 add_bytes(I4 d, I4 s) {
+#if defined(__SSE2__)
+    return reinterpret_cast<I4>(
+        _mm_adds_epu8(reinterpret_cast<__m128i>(d), reinterpret_cast<__m128i>(s)));
+#else
+    const U8x16 db = reinterpret_cast<U8x16>(d), sum = db + reinterpret_cast<U8x16>(s);
+    return reinterpret_cast<I4>(sum < db ? 255 : sum);
+#endif
+}
+inline I4 sub_bytes(I4 d, I4 s) {
+#if defined(__SSE2__)
+    return reinterpret_cast<I4>(
+        _mm_subs_epu8(reinterpret_cast<__m128i>(d), reinterpret_cast<__m128i>(s)));
+#else
+    const U8x16 db = reinterpret_cast<U8x16>(d), sb = reinterpret_cast<U8x16>(s);
+    return reinterpret_cast<I4>(db > sb ? db - sb : 0);
+#endif
+}
+
+// blend_source of four source pixels onto out[0..3] where every source alpha is 255 or 0
+// (where it is 0, the whole pixel is), every mode but max: at alpha 255 the blend's products
+// by 255 / 255 are exact, leaving a byte-wise saturating add or subtract, or a copy.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_opaque4(std::uint32_t* out, I4 px) {
+    static_assert(M != BlendMode::Max);
+    I4 d;
+    std::memcpy(&d, out, sizeof d);
+    if constexpr (M == BlendMode::Normal) {
+        d = px != 0 ? px : d;
+    } else if constexpr (M == BlendMode::Add) {
+        d = add_bytes(d, px);  // the alpha channel adds 255: it ends at 255, as the source's
+    } else {
+        d = sub_bytes(d, px & 0x00FFFFFF);  // subtract leaves the target's alpha
+    }
+    std::memcpy(out, &d, sizeof d);
+}
+
+// Blends the pixels of the row `out` (width pixels) that an untextured triangle covers among
+// [c0, c1), in the per-pixel path's colours: its test and its operations in the same order,
+// four pixels at a time, with what is the same for the whole triangle worked out once. A pixel
+// it does not cover gets a clear source, which leaves it as it was in every mode but max
+// (where it is not blended). The groups of four start at columns divisible by four, so that a
+// group read again by the next slice is read as it was written, whole.
+template <BlendMode M>
+[[gnu::always_inline]] inline void untextured_row(const TriangleRow& t, int c0, int c1, int width,
+                                                  std::uint32_t fog_rgb, bool fog,
+                                                  std::uint32_t* out) {
     const ChannelPlan& plan = *t.plan;
     const int* same_as = plan.same_as;
-    const int n = c1 - c0;
-    Run run{n, 0};
-    // The edge functions of pixels c0 + i .. c0 + i + 3 into w; false when none is covered.
-    auto cover = [&](int i, D4* w) {
-        const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(c0 + i);
+    // Outside an edge: its weight below zero, or zero where the edge is not the triangle's
+    // own (nothing lies between zero and the least positive double). A NaN weight is not
+    // below, so it is drawn, as pixel by pixel.
+    const double below[3] = {t.own[0] ? 0.0 : std::numeric_limits<double>::denorm_min(),
+                             t.own[1] ? 0.0 : std::numeric_limits<double>::denorm_min(),
+                             t.own[2] ? 0.0 : std::numeric_limits<double>::denorm_min()};
+    // The source pixels of columns i .. i + 3: 0 where not covered or not in lanes.
+    auto sources = [&](int i, I4 lanes) __attribute__((always_inline)) {
+        const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(i);
         using L4 = long long __attribute__((vector_size(32)));
-        L4 out{};
+        L4 outside{};
+        D4 w[3];
         for (int e = 0; e < 3; ++e) {
             w[e] = t.a[e] - t.b[e] * (cx - t.x[e]);
-            // A NaN weight is not below zero, so it is drawn, as pixel by pixel.
-            out |= t.own[e] ? w[e] < 0.0 : w[e] <= 0.0;
+            outside |= w[e] < below[e];
         }
-        int covered = 0;
-        for (int k = 0; k < 4; ++k) covered |= (out[k] == 0 && i + k < n ? 1 : 0) << k;
-        if (covered == 0) return false;
-        run.first = std::min(run.first, i + __builtin_ctz(covered));
-        run.end = i + 32 - __builtin_clz(covered);
-        return true;
-    };
-    if (plan.single >= 0) {
-        // What blend() and the rest below work out for this plan, without the plan's loops:
-        // one term per channel, each distinct channel spread to the channels equal to it.
-        const int j = plan.single;
-        std::int32_t base =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(plan.fixed[3]) << 24);
-        double value[3] = {};
-        std::int32_t spread[3] = {};
-        int distinct = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (plan.fixed[k] >= 0) {
-                base |= plan.fixed[k] << (8 * k);
-            } else if (same_as[k] == k) {
-                value[distinct] = t.c[k][j];
-                for (int m = k; m < 3; ++m) {
-                    if (plan.fixed[m] < 0 && same_as[m] == k) spread[distinct] |= 1 << (8 * m);
-                }
-                ++distinct;
-            }
+        // The low halves of the 64-bit lanes: one shuffle, where a conversion takes several.
+        const I4 covered =
+            lanes & ~__builtin_shufflevector(reinterpret_cast<I8>(outside),
+                                             reinterpret_cast<I8>(outside), 0, 2, 4, 6);
+        if (plan.single >= 0) {
+            const D4 l = w[plan.single] / t.area;
+            I4 px = I4{} + plan.base;
+            for (int d = 0; d < plan.distinct; ++d)
+                px |= colour8(__builtin_convertvector(plan.value[d] * l, F4)) * plan.spread[d];
+            return px & covered;
         }
-        for (int i = 0; i < n; i += 4) {
-            D4 w[3];
-            if (!cover(i, w)) continue;
-            const D4 l = w[j] / t.area;
-            I4 px = I4{} + base;
-            for (int d = 0; d < distinct; ++d) {
-                F4 c = __builtin_convertvector(value[d] * l, F4);
-                c = c > 0.0f ? c : 0.0f;
-                c = c < 255.0f ? c : 255.0f;
-                px |= __builtin_convertvector(c + 0.5f, I4) * spread[d];
-            }
-            std::memcpy(src + i, &px, sizeof px);
-        }
-        return run.end > run.first ? run : Run{};
-    }
-    for (int i = 0; i < n; i += 4) {
-        D4 w[3];
-        if (!cover(i, w)) continue;
         D4 l[3] = {};
         for (int j = 0; j < 3; ++j) {
             if (plan.weights >> j & 1) l[j] = w[j] / t.area;
         }
         // The terms in the order c0 * l0 + c1 * l1 + c2 * l2 adds them; a left-out term is an
         // exact zero, which changes no sum.
-        auto blend = [&](int k) {
+        auto blend = [&](int k) __attribute__((always_inline)) {
             D4 sum{};
             bool any = false;
             for (int j = 0; j < 3; ++j) {
@@ -1412,17 +1485,33 @@ struct Run {
                 if (same_as[k] != k) {
                     c8[k] = c8[same_as[k]];
                 } else {
-                    F4 c = blend(k);
-                    c = c > 0.0f ? c : 0.0f;
-                    c = c < 255.0f ? c : 255.0f;
-                    c8[k] = __builtin_convertvector(c + 0.5f, I4);
+                    c8[k] = colour8(blend(k));
                 }
                 px |= c8[k] << (8 * k);
             }
         }
-        std::memcpy(src + i, &px, sizeof px);
+        return px & covered;
+    };
+    // Pixel by pixel: max blends a clear source too, and a group of four would pass the row.
+    auto each = [&](int i, I4 px) __attribute__((always_inline)) {
+        for (int k = 0; k < 4; ++k) {
+            if (px[k] != 0) blend_source<M>(out[i + k], static_cast<std::uint32_t>(px[k]));
+        }
+    };
+    const bool opaque = plan.fixed[3] == 255;
+    for (int i = c0 & ~3; i < c1; i += 4) {
+        const I4 at = I4{0, 1, 2, 3} + i;
+        const I4 px = sources(i, at >= c0 && at < c1);
+        if (M == BlendMode::Max || i + 4 > width) {
+            each(i, px);
+        } else if constexpr (M != BlendMode::Max) {
+            if (opaque) {
+                blend_opaque4<M>(out + i, px);
+            } else {
+                blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+            }
+        }
     }
-    return run.end > run.first ? run : Run{};
 }
 
 // A triangle made ready for its rows: corners in drawing order, the pixels it may touch and
@@ -1552,112 +1641,26 @@ Slice make_slice(const PreparedTriangle& p, bool fog) {
 // one run, found by testing its ends.
 bool runs_hold(const Vertex& v) { return std::abs(v.x) < 1e100 && std::abs(v.y) < 1e100; }
 
-// A slice's covered pixels on a row: n pixels from x, their source pixels from src[at].
-struct SliceRun {
-    int x, n, at;
-};
-
-// The runs on the row py of the slices from `from` on, in slice order, with their source
-// pixels (untextured_sources) packed into src; stops before a slice whose window would not
-// fit in the cap source pixels left. Returns the slice it stopped at. The whole walk is one
-// call, so that the vector copy serves every slice of the row.
-TARNWICK_VECTOR_CLONES std::size_t row_runs(std::span<const Slice> slices, TriangleRow* rows,
-                                            std::size_t from, int py, std::uint32_t fog_rgb,
-                                            bool fog, std::uint32_t* src, int cap,
-                                            std::vector<SliceRun>& runs) {
-    const double cy = py + 0.5;
-    int at = 0;
-    std::size_t k = from;
-    for (; k < slices.size(); ++k) {
-        const Slice& s = slices[k];
-        if (py < s.p.py0 || py >= s.p.py1) continue;
-        const auto c = s.p.candidates(cy);
-        int c0 = c.row0, c1 = c.row1;
-        if (c1 <= c0) continue;
-        if (s.near) {
-            c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
-            c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
-        }
-        if (c1 <= c0) continue;
-        if (at + (c1 - c0 + 3) / 4 * 4 > cap) break;
-        TriangleRow& t = rows[k];
-        s.p.set_row(t, cy);
-        const Run run = untextured_sources(t, c0, c1, fog_rgb, fog, src + at);
-        if (run.end <= run.first) continue;
-        runs.push_back({c0 + run.first, run.end - run.first, at + run.first});
-        at += (run.end + 3) / 4 * 4;
-    }
-    return k;
-}
-
-// Draws the slices in their order, row by row. Along a row each slice's run of covered pixels
-// is found with the per-pixel test over a window round its edges' crossings, and its source
-// pixels (with the per-pixel path's colours) are gathered in one row so that the row is
-// blended once; a pixel that an earlier slice of the row already holds is blended first, so
-// every pixel takes its slices in order.
+// Draws the slices one after the other, as pixel by pixel, row by row: each row's pixels are
+// found with the per-pixel test over a window round its edges' crossings.
 template <BlendMode M>
-void slice_rows(Image& target, const PaintMode& mode, std::span<const Slice> slices) {
-    int py0 = slices[0].p.py0, py1 = slices[0].p.py1;
-    int bx0 = slices[0].p.px0, bx1 = slices[0].p.px1;
-    for (const Slice& s : slices) {
-        py0 = std::min(py0, s.p.py0), py1 = std::max(py1, s.p.py1);
-        bx0 = std::min(bx0, s.p.px0), bx1 = std::max(bx1, s.p.px1);
-    }
+TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
+                                       std::span<const Slice> slices) {
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
-    std::vector<TriangleRow> rows;
-    rows.reserve(slices.size());
-    for (const Slice& s : slices) rows.push_back(s.p.row(0, s.plan));
-    // Room for a few rows' width of runs: a row whose runs need more takes several walks.
-    const int cap = std::max(4096, 4 * (bx1 - bx0 + 4));
-    // Written before it is read: untextured_sources fills every group of a run.
-    const auto src = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(cap));
-    std::vector<SliceRun> runs;
-    runs.reserve(slices.size());
-    // The row's gathered source pixels from bx0 on; 0 where none is held (a clear source
-    // blends to nothing in every mode but max, which blends each run at once).
-    std::vector<std::uint32_t> held(M == BlendMode::Max ? 0 : static_cast<std::size_t>(bx1 - bx0));
-    for (int py = py0; py < py1; ++py) {
-        std::uint32_t* out = &target.at(0, py);
-        int lo = bx1, hi = bx0;
-        for (std::size_t k = 0; k < slices.size();) {
-            runs.clear();
-            k = row_runs(slices, rows.data(), k, py, fog_rgb, mode.fog, src.get(), cap, runs);
-            for (const SliceRun& r : runs) {
-                const std::uint32_t* from = src.get() + r.at;
-                if constexpr (M == BlendMode::Max) {
-                    for (int i = 0; i < r.n; ++i) blend_source<M>(out[r.x + i], from[i]);
-                } else {
-                    std::uint32_t* h = held.data() + (r.x - bx0);
-                    int i = 0;
-                    // Four at a time while no pixel is held twice (mostly: slices overlap
-                    // only where rounding makes them).
-                    using U4 = std::uint32_t __attribute__((vector_size(16)));
-                    for (; i + 4 <= r.n; i += 4) {
-                        U4 hv, fv;
-                        std::memcpy(&hv, h + i, sizeof hv);
-                        std::memcpy(&fv, from + i, sizeof fv);
-                        const U4 takes = (fv >> 24) != 0;
-                        const U4 twice = takes & (hv != 0);
-                        if (twice[0] | twice[1] | twice[2] | twice[3]) break;
-                        hv = takes ? fv : hv;
-                        std::memcpy(h + i, &hv, sizeof hv);
-                    }
-                    for (; i < r.n; ++i) {
-                        if (from[i] >> 24 == 0) continue;
-                        if (h[i] != 0) blend_source<M>(out[r.x + i], h[i]);
-                        h[i] = from[i];
-                    }
-                    lo = std::min(lo, r.x), hi = std::max(hi, r.x + r.n);
-                }
+    for (const Slice& s : slices) {
+        TriangleRow t = s.p.row(0, s.plan);
+        for (int py = s.p.py0; py < s.p.py1; ++py) {
+            const double cy = py + 0.5;
+            const auto c = s.p.candidates(cy);
+            int c0 = c.row0, c1 = c.row1;
+            if (c1 <= c0) continue;
+            if (s.near) {
+                c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
+                c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
             }
-        }
-        if constexpr (M != BlendMode::Max) {
-            if (lo >= hi) continue;
-            std::uint32_t* h = held.data() + (lo - bx0);
-            const int n = hi - lo, whole = n / 4 * 4;
-            plain_texels4<M>(out + lo, h, whole, 255);
-            for (int i = whole; i < n; ++i) blend_source<M>(out[lo + i], h[i]);
-            std::fill(h, h + n, 0u);
+            if (c1 <= c0) continue;
+            s.p.set_row(t, cy);
+            untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
         }
     }
 }

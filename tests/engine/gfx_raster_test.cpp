@@ -37,10 +37,10 @@ Image hill_texture(int w, int h, std::uint32_t seed) {
     return img;
 }
 
-// A 96 x 40 target of noise from seed.
-Image noise_target(std::uint32_t seed) {
+// A width x 40 target of noise from seed.
+Image noise_target(std::uint32_t seed, int width = 96) {
     std::mt19937 rng(seed);
-    Image img(96, 40);
+    Image img(width, 40);
     for (std::uint32_t& p : img.pixels) p = static_cast<std::uint32_t>(rng());
     return img;
 }
@@ -697,7 +697,8 @@ TEST(RasterTriangle, GradientSlicesMatchThePerPixelPath) {
 // them (centre colour to a rim colour) at pixel and sub-pixel centres, radii from nothing to
 // far past the target, cut by every side of the clip, in every mode, with fog and alphas
 // outside 0..1; a fan that winds round twice, so that every pixel takes two slices in order;
-// a fan turning the other way and one with slices of no area.
+// a fan turning the other way and one with slices of no area; fans over the last columns and
+// rows of a target whose width is no multiple of four, clipped to the whole target.
 TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
     struct Case {
         const char* what;
@@ -708,6 +709,7 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
         Tint rim{0, 0, 0, 1};
         bool fog = false;
         double turns = 1;  // negative: clockwise
+        bool odd = false;  // on a target 93 pixels wide, clipped to the target
     };
     const Case cases[] = {
         {"coin light", 40, 20, 40},
@@ -764,6 +766,39 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
          {0, 0, 0, 0.1f},
          false,
          150},
+        {"last column",
+         91.6,
+         12.4,
+         9,
+         32,
+         BlendMode::Subtract,
+         {223, 223, 223, 1},
+         {0, 0, 0, 1},
+         false,
+         1,
+         true},
+        {"last row and column",
+         88.2,
+         36.7,
+         14,
+         32,
+         BlendMode::Add,
+         {31, 31, 31, 1},
+         {0, 0, 0, 1},
+         false,
+         1,
+         true},
+        {"last columns, graded",
+         90.1,
+         20.3,
+         6,
+         7,
+         BlendMode::Normal,
+         {250, 40, 10, 0.6f},
+         {10, 40, 250, 0.3f},
+         false,
+         1,
+         true},
     };
     const BlendMode all[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Max,
                              BlendMode::Subtract};
@@ -783,8 +818,9 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
                 mode.blend = blend;
                 mode.fog = c.fog;
                 mode.fog_colour = 0x405060;
-                const ClipRect clip{1, 2, 93, 39};
-                Image fan = noise_target(7), each = fan;
+                Image fan = noise_target(7, c.odd ? 93 : 96), each = fan;
+                const ClipRect clip =
+                    c.odd ? ClipRect{0, 0, fan.width, fan.height} : ClipRect{1, 2, 93, 39};
                 const std::vector<std::uint32_t> before = fan.pixels;
                 fill_fan(fan, clip, mode, centre, rim);
                 for (std::size_t i = 0; i + 1 < rim.size(); ++i)
@@ -794,7 +830,7 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
             }
         }
     }
-    EXPECT_GE(changed, 26);
+    EXPECT_GE(changed, 32);
 }
 
 // Strips, lists and fans as primitives give them, against their triangles drawn one by one
