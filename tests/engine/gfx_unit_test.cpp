@@ -140,6 +140,42 @@ TEST(Colour, MergeRoundsEachChannelHalfToEven) {
     }
 }
 
+// merge_colour against each channel merged and rounded by the library's nearbyint: halves,
+// the mixes of a ray's fading tint, alphas outside 0..1 and NaN.
+TEST(Colour, MergeMatchesNearbyintPerChannel) {
+    auto reference = [](int c1, int c2, double a) {
+        int out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int x = (c1 >> shift) & 0xFF, y = (c2 >> shift) & 0xFF;
+            const double v = std::nearbyint(x * (1 - a) + y * a);
+            out |= (std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, 0.0, 255.0))) << shift;
+        }
+        return out;
+    };
+    std::vector<double> alphas = {0,    1,    0.5,  0.25, 0.125, 1e-17,  1 - 1e-16,   -0.5,
+                                  1.75, -1e9, 1e12, 3e15, 0.996, 0.0021, std::nan("")};
+    for (int bottom : {32, 48, 112, 128})
+        for (double i = 0; i <= bottom; i += 0.333333333333333) alphas.push_back(i / bottom);
+    const int colours[] = {c_black,  c_white,  4210752,  make_colour_rgb(1, 3, 5),
+                           0x7F80FF, 0x010203, c_orange, make_colour_rgb(254, 255, 127)};
+    int halves = 0, checked = 0;
+    for (double a : alphas) {
+        for (int c1 : colours) {
+            for (int c2 : colours) {
+                ASSERT_EQ(merge_colour(c1, c2, a), reference(c1, c2, a))
+                    << c1 << " " << c2 << " " << a;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const double v = ((c1 >> shift) & 0xFF) * (1 - a) + ((c2 >> shift) & 0xFF) * a;
+                    halves += v - std::floor(v) == 0.5;
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(halves, 100);
+    EXPECT_EQ(checked, static_cast<int>(alphas.size()) * 64);
+}
+
 TEST(Frames, FloorModuloCountForAnySubimage) {
     struct Case {
         double sub;
@@ -296,6 +332,27 @@ TEST_F(GfxTest, SpriteScaleMirrorsAndZeroDrawsNothing) {
     r.draw_clear(c_black);
     r.draw_sprite_ext(0, 0, 4, 4, 0, 1, 0, c_white, 1);
     EXPECT_EQ(count_colour(rgba(0, 0, 0)), 16 * 16);
+}
+
+// Quarter turns whole turns away draw the same pixels: they stay exact, with no sine of a
+// multiple of pi.
+TEST_F(GfxTest, WholeTurnsDrawTheSameSprite) {
+    auto drawn = [&](double angle) {
+        r.begin_frame(16, 16);
+        r.draw_clear(c_black);
+        r.draw_sprite_ext(0, 0, 8.25, 7.5, 2, 1.5, angle, c_white, 1);
+        r.finish_frame();
+        return r.frame().pixels;
+    };
+    int covered = 0;
+    for (double angle : {0.0, -0.0, 90.0, 180.0, 270.0}) {
+        const std::vector<std::uint32_t> once = drawn(angle);
+        covered += static_cast<int>(std::count_if(
+            once.begin(), once.end(), [](std::uint32_t p) { return p != 0xFF000000u; }));
+        for (double turns : {-2.0, -1.0, 1.0, 3.0})
+            EXPECT_EQ(drawn(angle + 360 * turns), once) << angle << " and " << turns << " turns";
+    }
+    EXPECT_GT(covered, 5 * 40);
 }
 
 TEST_F(GfxTest, RectanglesIncludeBothCornersInEitherOrder) {
