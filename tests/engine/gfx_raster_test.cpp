@@ -385,6 +385,13 @@ TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
         {"flipped", {nullptr, 0, 0, 83, 21}, 1, -1.5, 4, 36.5, whole},
         {"part at fractions", {nullptr, 3.5, 2.25, 61.75, 17}, 1, 1, 2.6, 1.2, whole},
         {"a third of a pixel high", {nullptr, 0, 4.5, 83, 4.5 + 1 / 3.0}, 1, 1, 6.4, 11.8, whole},
+        {"a third over a pixel centre",
+         {nullptr, 0, 4.5, 83, 4.5 + 1 / 3.0},
+         1,
+         1,
+         6.4,
+         11.3,
+         whole},
     };
     // Unscaled at a whole pixel, every row length modulo sixteen.
     for (int w = 32; w < 48; ++w)
@@ -397,6 +404,8 @@ TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
     const Paint paints[] = {{"plain", {255, 255, 255, 1}, false},
                             {"translucent", {255, 255, 255, 0.62f}, false},
                             {"tinted", {200, 131, 40, 1}, false},
+                            // A light ray's strip: grey and faded.
+                            {"tinted translucent", {64, 64, 64, 0.62f}, false},
                             {"fog", {255, 255, 255, 0.8f}, true}};
     const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
                                BlendMode::Max};
