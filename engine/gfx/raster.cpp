@@ -808,6 +808,33 @@ bool reads_whole_texels(const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2, const T
 
 }  // namespace
 
+TARNWICK_VECTOR_CLONES bool opaque_texels(const Image& img, TexelBox box) {
+    const int n = box.x1 - box.x0 + 1;
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const std::uint32_t* row =
+            img.pixels.data() + static_cast<std::size_t>(y) * img.width + box.x0;
+        int x = 0;
+        std::uint32_t all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+        const __m128i ones = _mm_set1_epi32(-1);
+        __m128i acc = ones;
+        for (; x + 16 <= n; x += 16) {
+            const __m128i* in = reinterpret_cast<const __m128i*>(row + x);
+            acc = _mm_and_si128(
+                acc,
+                _mm_and_si128(_mm_and_si128(_mm_loadu_si128(in), _mm_loadu_si128(in + 1)),
+                              _mm_and_si128(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3))));
+        }
+        // The alpha bytes' bits of a byte mask.
+        constexpr int kAlphas = 0x8888;
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(acc, ones)) & kAlphas) != kAlphas) return false;
+#endif
+        for (; x < n; ++x) all &= row[x];
+        if (all >> 24 != 255) return false;
+    }
+    return true;
+}
+
 TexelBox shown_texels(const Image& img, TexelBox box) {
     auto clear_row = [&](int y) {
         const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;

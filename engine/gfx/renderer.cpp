@@ -210,14 +210,7 @@ bool Renderer::covers_pending_clear(const Target& t, const PaintMode& mode, Vec2
     const int loy = std::clamp(static_cast<int>(std::floor(tex->v0)), 0, img.height - 1);
     const int hix = std::clamp(static_cast<int>(std::ceil(tex->u1)) - 1, lox, img.width - 1);
     const int hiy = std::clamp(static_cast<int>(std::ceil(tex->v1)) - 1, loy, img.height - 1);
-    for (int y = loy; y <= hiy; ++y) {
-        std::uint32_t all = 0xFFFFFFFFu;
-        const std::uint32_t* row =
-            img.pixels.data() + static_cast<std::size_t>(y) * img.width + lox;
-        for (int x = 0; x <= hix - lox; ++x) all &= row[x];
-        if (all >> 24 != 255) return false;
-    }
-    return true;
+    return opaque_texels(img, {lox, loy, hix, hiy});
 }
 
 void Renderer::fill(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
