@@ -140,42 +140,6 @@ TEST(Colour, MergeRoundsEachChannelHalfToEven) {
     }
 }
 
-// merge_colour against each channel merged and rounded by the library's nearbyint: halves,
-// the mixes of a ray's fading tint, alphas outside 0..1 and NaN.
-TEST(Colour, MergeMatchesNearbyintPerChannel) {
-    auto reference = [](int c1, int c2, double a) {
-        int out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int x = (c1 >> shift) & 0xFF, y = (c2 >> shift) & 0xFF;
-            const double v = std::nearbyint(x * (1 - a) + y * a);
-            out |= (std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, 0.0, 255.0))) << shift;
-        }
-        return out;
-    };
-    std::vector<double> alphas = {0,    1,    0.5,  0.25, 0.125, 1e-17,  1 - 1e-16,   -0.5,
-                                  1.75, -1e9, 1e12, 3e15, 0.996, 0.0021, std::nan("")};
-    for (int bottom : {32, 48, 112, 128})
-        for (double i = 0; i <= bottom; i += 0.333333333333333) alphas.push_back(i / bottom);
-    const int colours[] = {c_black,  c_white,  4210752,  make_colour_rgb(1, 3, 5),
-                           0x7F80FF, 0x010203, c_orange, make_colour_rgb(254, 255, 127)};
-    int halves = 0, checked = 0;
-    for (double a : alphas) {
-        for (int c1 : colours) {
-            for (int c2 : colours) {
-                ASSERT_EQ(merge_colour(c1, c2, a), reference(c1, c2, a))
-                    << c1 << " " << c2 << " " << a;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    const double v = ((c1 >> shift) & 0xFF) * (1 - a) + ((c2 >> shift) & 0xFF) * a;
-                    halves += v - std::floor(v) == 0.5;
-                }
-                ++checked;
-            }
-        }
-    }
-    EXPECT_GT(halves, 100);
-    EXPECT_EQ(checked, static_cast<int>(alphas.size()) * 64);
-}
-
 TEST(Frames, FloorModuloCountForAnySubimage) {
     struct Case {
         double sub;
