@@ -28,6 +28,9 @@
 //   copy of the map.
 // - BM_TexturedRows: parallax layers and tiles (0) and a light ray's strips (1) drawn alone,
 //   against a copy of the picture.
+// - BM_SpriteCalls: the same kinds of draw through the renderer's calls, as game code makes
+//   them: a cave's light rays (0), strips a third of a pixel high, each tinted by merge_colour,
+//   and a meadow's layers over the picture's clear (1), against a copy of the picture.
 // Counters: `us` is the figure, `base_us` the baseline and `x_base` their ratio (medians of
 // interleaved samples).
 #include <benchmark/benchmark.h>
@@ -423,6 +426,76 @@ void BM_TexturedRows(benchmark::State& state) {
         [&] { copy.pixels = target.pixels; }, bench::Clock::thread_cpu);
 }
 BENCHMARK(BM_TexturedRows)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("kind")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The per-call path: the front end from the call to the rasterizer, with sprites and
+// backgrounds as the content loader gives them.
+void BM_SpriteCalls(benchmark::State& state) {
+    engine::Assets assets;
+    // A ray as the caves' sprite has it: faint light in a wedge, clear around it.
+    engine::SpriteAsset ray;
+    ray.width = 91, ray.height = 152;
+    for (int f = 0; f < 2; ++f) {
+        engine::Image img(ray.width, ray.height);
+        for (int y = 0; y < img.height; ++y) {
+            const int half = 8 + y * (30 + 4 * f) / img.height;
+            for (int x = 45 - half; x <= 45 + half; ++x)
+                img.at(x, y) = 0x00E0F0FFu | static_cast<std::uint32_t>(40 + y / 2) << 24;
+        }
+        ray.frames.push_back(std::move(img));
+    }
+    assets.sprites.push_back(ray);
+    engine::BackgroundAsset sky, hills, cloud;
+    sky.image = engine::Image(426, 240, 0xFFC08040u);
+    hills.image = engine::Image(213, 120);
+    for (int x = 0; x < 213; ++x)
+        for (int y = 40 + x % 30; y < 120; ++y) hills.image.at(x, y) = 0xFF306020u;
+    cloud.image = engine::Image(64, 24, 0xC0FFFFFFu);
+    assets.backgrounds = {sky, hills, cloud};
+    engine::Renderer g;
+    g.use_assets(&assets);
+    g.set_threads(1);
+    engine::Image copy(426, 240);
+    auto rays = [&] {
+        constexpr double kThird = 0.333333333333333;
+        g.set_blend_mode(engine::bm_add);
+        for (int k = 0; k < 5; ++k) {
+            const double bottom = 16 * (2 + k % 6);
+            for (double i = 0; i <= bottom; i += kThird) {
+                const int tint = engine::merge_colour(4210752, engine::c_black, i / bottom);
+                g.draw_sprite_part_ext(0, k % 2, 0, i, 91, kThird, 20.37 + 80 * k, 10 + i, 1, 1,
+                                       tint, 1);
+            }
+        }
+        g.set_blend_mode(engine::bm_normal);
+    };
+    auto layers = [&] {
+        g.draw_background(0, 0, 0);
+        for (double x = -37.25; x < 426; x += 213) g.draw_background(1, x, 120);
+        g.set_alpha(0.625);
+        for (int k = 0; k < 12; ++k) g.draw_background(2, 35.5 * k - 11.75, 10 + 7 * (k % 3));
+        g.set_alpha(1);
+    };
+    paired(
+        state,
+        [&] {
+            g.begin_frame(426, 240);
+            g.draw_clear(engine::c_black);
+            if (state.range(0) == 0) {
+                g.draw_background(0, 0, 0);
+                rays();
+            } else {
+                layers();
+            }
+            g.finish_frame();
+        },
+        [&] { copy.pixels = g.frame().pixels; }, bench::Clock::thread_cpu);
+}
+BENCHMARK(BM_SpriteCalls)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("kind")

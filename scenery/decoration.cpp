@@ -54,11 +54,17 @@ void obj_godray::draw_ray() {
     xx = x + (x - cx) * p / kFocal;
     const double w = engine::sprite_get_width(sprite_index);
     const double bottom = 16 * length;
+    if (tints_bottom != bottom) {
+        tints.clear();
+        for (double i = 0; engine::rle(i, bottom); i += kThird)
+            tints.push_back(engine::merge_colour(kRayTop, engine::c_black, i / bottom));
+        tints_bottom = bottom;
+    }
     engine::draw_set_blend_mode(engine::bm_add);
-    for (double i = 0; engine::rle(i, bottom); i += kThird) {
-        const int tint = engine::merge_colour(kRayTop, engine::c_black, i / bottom);
+    std::size_t k = 0;
+    for (double i = 0; engine::rle(i, bottom) && k < tints.size(); i += kThird, ++k) {
         engine::draw_sprite_part_ext(sprite_index, image_index, 0, i, w, kThird, xx + vigg, y + i,
-                                     1, 1, tint, 1);
+                                     1, 1, tints[k], 1);
     }
     engine::draw_set_blend_mode(engine::bm_normal);
 }

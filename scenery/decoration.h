@@ -1,6 +1,8 @@
 // Still and swaying decoration: shafts of light hanging from cave ceilings and flowers on the
 // ground. Neither touches anything.
 #pragma once
+#include <vector>
+
 #include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
@@ -27,6 +29,10 @@ struct obj_godray : engine::Instance {
 
 private:
     void sway(int side);
+    // The strips' tints, top down, for a ray `tints_bottom` pixels long: they depend on the
+    // length alone, and a ray has hundreds of strips to draw every frame.
+    std::vector<int> tints;
+    double tints_bottom = -1;
 };
 
 // A flower on the ground; its look is one of ten, picked by its instance id.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -196,14 +197,17 @@ template <BlendMode M>
     std::memcpy(out, &rb, sizeof rb);
 }
 
-// blend_m of untinted texels, four pixels (sixteen 16-bit lanes) at a time: the same integer
+// blend_m of texels, four pixels (sixteen 16-bit lanes) at a time: the same integer
 // operations per channel, so the same pixels. The normal blend needs no skip of clear or
 // opaque texels (alpha 0 and 255 give back the target and the texel exactly), and alpha 0
-// adds and subtracts nothing.
-template <BlendMode M>
+// adds and subtracts nothing. Tinted: each colour channel first times the tint's (`tint`
+// holds red, green and blue in its low three 16-bit lanes), rounded as the scalar rows do.
+template <BlendMode M, bool Tinted = false>
 TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_t* src, int n,
-                                          int ta) {
+                                          int ta, std::uint64_t tint = 0) {
     const std::uint16_t tint_a = static_cast<std::uint16_t>(ta);
+    U16x16 tint_lanes{};
+    for (int k = 0; k < 16; ++k) tint_lanes[k] = static_cast<std::uint16_t>(tint >> (k % 4 * 16));
     for (int i = 0; i + 4 <= n; i += 4) {
         U8x16 sb, db;
         std::memcpy(&sb, src + i, sizeof sb);
@@ -212,12 +216,16 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
         const std::uint32_t any = src[i] | src[i + 1] | src[i + 2] | src[i + 3];
         const std::uint32_t all = src[i] & src[i + 1] & src[i + 2] & src[i + 3];
         if (any >> 24 == 0) continue;
-        if (M == BlendMode::Normal && ta == 255 && all >> 24 == 255) {
+        if (!Tinted && M == BlendMode::Normal && ta == 255 && all >> 24 == 255) {
             std::memcpy(out + i, &sb, sizeof sb);
             continue;
         }
         std::memcpy(&db, out + i, sizeof db);
-        const U16x16 s = __builtin_convertvector(sb, U16x16);
+        U16x16 s = __builtin_convertvector(sb, U16x16);
+        if constexpr (Tinted) {
+            s = s * tint_lanes + 128;
+            s = (s + (s >> 8)) >> 8;
+        }
         const U16x16 d = __builtin_convertvector(db, U16x16);
         U16x16 a = __builtin_convertvector(__builtin_shuffle(sb, kAlphaOf), U16x16);
         if (ta != 255) {
@@ -248,12 +256,14 @@ TARNWICK_VECTOR_CLONES bool nearest_columns(double dsdx, double ox, double u0, d
     return apart == 0;
 }
 
-// Untinted texels in every mode but max, sixteen at a time, as plain_texels4 blends them; returns
-// how many it did (a multiple of sixteen). Sixteen clear texels leave the target as it was, and
-// under the normal blend at whole alpha sixteen opaque ones replace it: parallax layers and
-// tiles are mostly such runs, so only the sixteens that mix them are blended.
-template <BlendMode M>
-int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, int ta) {
+// Texels in every mode but max, sixteen at a time, as plain_texels4 blends them; returns how
+// many it did (a multiple of sixteen). Sixteen clear texels leave the target as it was, and
+// under the normal blend at whole alpha sixteen untinted opaque ones replace it: parallax
+// layers, tiles and light rays are mostly such runs, so only the sixteens that mix them are
+// blended.
+template <BlendMode M, bool Tinted = false>
+int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, int ta,
+                         std::uint64_t tint = 0) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
@@ -265,7 +275,7 @@ int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, in
         constexpr int kAlphas = 0x8888;
         const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
         if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) & kAlphas) == kAlphas) continue;
-        if (M == BlendMode::Normal && ta == 255) {
+        if (!Tinted && M == BlendMode::Normal && ta == 255) {
             const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
             if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & kAlphas) == kAlphas) {
                 __m128i* to = reinterpret_cast<__m128i*>(out + i);
@@ -274,7 +284,7 @@ int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, in
                 continue;
             }
         }
-        plain_texels4<M>(out + i, src + i, 16, ta);
+        plain_texels4<M, Tinted>(out + i, src + i, 16, ta, tint);
     }
 #endif
     return i;
@@ -286,11 +296,15 @@ template <BlendMode M, Source S, bool Contiguous>
 [[gnu::noinline]] void texture_row(std::uint32_t* out, const std::uint32_t* src, const int* cols,
                                    int n, QuadColour c) {
     const int ta = c.ta;
-    if constexpr (Contiguous && S == Source::Plain && M != BlendMode::Max) {
-        const int runs = clear_or_opaque_runs<M>(out, src, n, ta);
+    if constexpr (Contiguous && S != Source::Fog && M != BlendMode::Max) {
+        constexpr bool kTinted = S == Source::Tinted;
+        const std::uint64_t tint = static_cast<std::uint64_t>(c.tr) |
+                                   static_cast<std::uint64_t>(c.tg) << 16 |
+                                   static_cast<std::uint64_t>(c.tb) << 32;
+        const int runs = clear_or_opaque_runs<M, kTinted>(out, src, n, ta, tint);
         out += runs, src += runs, n -= runs;
         const int whole = n / 4 * 4;
-        plain_texels4<M>(out, src, whole, ta);
+        plain_texels4<M, kTinted>(out, src, whole, ta, tint);
         out += whole, src += whole, n -= whole;
     }
     if constexpr (M == BlendMode::Normal && S == Source::Plain) {
@@ -821,6 +835,33 @@ bool reads_whole_texels(const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2, const T
 
 }  // namespace
 
+TARNWICK_VECTOR_CLONES bool opaque_texels(const Image& img, TexelBox box) {
+    const int n = box.x1 - box.x0 + 1;
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const std::uint32_t* row =
+            img.pixels.data() + static_cast<std::size_t>(y) * img.width + box.x0;
+        int x = 0;
+        std::uint32_t all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+        const __m128i ones = _mm_set1_epi32(-1);
+        __m128i acc = ones;
+        for (; x + 16 <= n; x += 16) {
+            const __m128i* in = reinterpret_cast<const __m128i*>(row + x);
+            acc = _mm_and_si128(
+                acc,
+                _mm_and_si128(_mm_and_si128(_mm_loadu_si128(in), _mm_loadu_si128(in + 1)),
+                              _mm_and_si128(_mm_loadu_si128(in + 2), _mm_loadu_si128(in + 3))));
+        }
+        // The alpha bytes' bits of a byte mask.
+        constexpr int kAlphas = 0x8888;
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(acc, ones)) & kAlphas) != kAlphas) return false;
+#endif
+        for (; x < n; ++x) all &= row[x];
+        if (all >> 24 != 255) return false;
+    }
+    return true;
+}
+
 TexelBox shown_texels(const Image& img, TexelBox box) {
     auto clear_row = [&](int y) {
         const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
@@ -893,6 +934,28 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         uniform = uniform && corners[i].r == corners[0].r && corners[i].g == corners[0].g &&
                   corners[i].b == corners[0].b && corners[i].a == corners[0].a;
     }
+    const bool aligned_nearest = e1.y == 0 && e2.x == 0 && uniform &&
+                                 (tex == nullptr || (!mode.linear && !mode.repeat)) &&
+                                 mode.shader == nullptr;
+    // s only grows (or only shrinks) along a row and t down a column, so in an axis-aligned
+    // quad the pixels whose centres fall inside are one run of columns by one run of rows,
+    // found from their ends. The rows first: a strip thinner than a pixel (a light ray's)
+    // often covers no centre at all, and then nothing else needs working out.
+    auto run = [](double k, double origin, int p0, int p1) {
+        auto inside = [&](int p) {
+            const double f = k * (p + 0.5 - origin);
+            return f >= 0 && f < 1;
+        };
+        int first = p0, last = p1 - 1;
+        while (first <= last && !inside(first)) ++first;
+        while (last >= first && !inside(last)) --last;
+        return std::pair{first, last};
+    };
+    int first_row = 0, last_row = -1;
+    if (aligned_nearest) {
+        std::tie(first_row, last_row) = run(dtdy, o.y, py0, py1);
+        if (first_row > last_row) return;
+    }
 
     // Texel box of the region (nearest sampling never leaves it).
     int lox = 0, loy = 0, hix = 0, hiy = 0;
@@ -908,8 +971,7 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
 
     // Fast path: no rotation, nearest sampling (or no texture, where sampling does not
     // matter), one tint. Texel columns are worked out once.
-    if (e1.y == 0 && e2.x == 0 && uniform && (tex == nullptr || (!mode.linear && !mode.repeat)) &&
-        mode.shader == nullptr) {
+    if (aligned_nearest) {
         const Tint& tc = corners[0];
         QuadColour c{to8(tc.r),
                      to8(tc.g),
@@ -932,21 +994,6 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_cols.resize(static_cast<std::size_t>(px1 - px0));
             cols = big_cols.data();
         }
-        // s only grows (or only shrinks) along a row and t down a column, so the pixels whose
-        // centres fall inside are one run of columns by one run of rows, found from their ends.
-        // The rows first: a strip thinner than a pixel often covers no centre at all.
-        auto run = [](double k, double origin, int p0, int p1) {
-            auto inside = [&](int p) {
-                const double f = k * (p + 0.5 - origin);
-                return f >= 0 && f < 1;
-            };
-            int first = p0, last = p1 - 1;
-            while (first <= last && !inside(first)) ++first;
-            while (last >= first && !inside(last)) --last;
-            return std::pair{first, last};
-        };
-        const auto [first_row, last_row] = run(dtdy, o.y, py0, py1);
-        if (first_row > last_row) return;
         const auto [first_col, last_col] = run(dsdx, o.x, px0, px1);
         if (first_col > last_col) return;
         int n = last_col - first_col + 1;

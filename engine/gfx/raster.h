@@ -133,6 +133,8 @@ struct TexelBox {
 
 // The smallest box inside `box` that holds every texel of img that is not clear.
 TexelBox shown_texels(const Image& img, TexelBox box);
+// Whether every texel of img in `box` (not empty, inside img) is opaque.
+bool opaque_texels(const Image& img, TexelBox box);
 
 // shown_texels(img, of) worked out ahead by an owner of img that does not change it (a
 // font's glyph): smooth draws of that box then skip the search.

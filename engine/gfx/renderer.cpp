@@ -21,7 +21,8 @@ namespace {
 struct Rotation {
     double c = 1, s = 0;
     explicit Rotation(double angle) {
-        double m = std::fmod(angle, 360.0);
+        // Most draws are unrotated: skip the division where fmod would return the angle.
+        double m = angle >= 0 && angle < 360 ? angle : std::fmod(angle, 360.0);
         if (m < 0) m += 360.0;
         if (m == 0) {
             c = 1, s = 0;
@@ -58,6 +59,7 @@ bool invert(const Affine& m, Affine& out) {
 
 int frame_index(double sub, int count) {
     if (count <= 0 || !std::isfinite(sub)) return 0;
+    if (sub >= 0 && sub < count) return static_cast<int>(sub);  // the common case, no fmod
     double f = std::floor(sub);
     double m = std::fmod(f, static_cast<double>(count));
     if (m < 0) m += count;
@@ -208,14 +210,7 @@ bool Renderer::covers_pending_clear(const Target& t, const PaintMode& mode, Vec2
     const int loy = std::clamp(static_cast<int>(std::floor(tex->v0)), 0, img.height - 1);
     const int hix = std::clamp(static_cast<int>(std::ceil(tex->u1)) - 1, lox, img.width - 1);
     const int hiy = std::clamp(static_cast<int>(std::ceil(tex->v1)) - 1, loy, img.height - 1);
-    for (int y = loy; y <= hiy; ++y) {
-        std::uint32_t all = 0xFFFFFFFFu;
-        const std::uint32_t* row =
-            img.pixels.data() + static_cast<std::size_t>(y) * img.width + lox;
-        for (int x = 0; x <= hix - lox; ++x) all &= row[x];
-        if (all >> 24 != 255) return false;
-    }
-    return true;
+    return opaque_texels(img, {lox, loy, hix, hiy});
 }
 
 void Renderer::fill(const Target& t, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
@@ -347,8 +342,12 @@ double Renderer::texture_get_texel_height(int tex) const {
 
 void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
                              const Tint corners[4]) {
-    Target t = target();
-    if (!t.draws) return;
+    const Target t = target();
+    if (t.draws) draw_textured(t, tex, o, e1, e2, corners);
+}
+
+void Renderer::draw_textured(const Target& t, const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
+                             const Tint corners[4]) {
     settle(t);
     Affine m = t.view * world_;
     TexRegion region = tex;
@@ -364,7 +363,8 @@ void Renderer::draw_image_ext(const Image& img, double left, double top, double 
                               double x, double y, double ox, double oy, double xscale,
                               double yscale, double angle, long long colour, double alpha) {
     if (w <= 0 || h <= 0 || xscale == 0 || yscale == 0) return;
-    if (!target().draws) return;  // no pixels: the placement would go unused
+    const Target t = target();
+    if (!t.draws) return;  // no pixels: the placement would go unused
     Rotation rot(angle);
     Vec2 o = add({x, y}, rot({-ox * xscale, -oy * yscale}));
     Vec2 e1 = rot({w * xscale, 0});
@@ -372,7 +372,7 @@ void Renderer::draw_image_ext(const Image& img, double left, double top, double 
     Tint c = tint(colour, alpha);
     Tint corners[4] = {c, c, c, c};
     TexRegion region{&img, left, top, left + w, top + h};
-    draw_textured(region, o, e1, e2, corners);
+    draw_textured(t, region, o, e1, e2, corners);
 }
 
 void Renderer::draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,

@@ -382,6 +382,9 @@ private:
     const BackgroundAsset* background_or_report(int bg, const char* fn) const;
     // Draws region `tex` as a parallelogram given in world coordinates.
     void draw_textured(const TexRegion& tex, Vec2 origin, Vec2 e1, Vec2 e2, const Tint corners[4]);
+    // The same into a target the caller has just looked up (and that draws).
+    void draw_textured(const Target& t, const TexRegion& tex, Vec2 origin, Vec2 e1, Vec2 e2,
+                       const Tint corners[4]);
     void draw_image_ext(const Image& img, double left, double top, double w, double h, double x,
                         double y, double ox, double oy, double xscale, double yscale, double angle,
                         long long colour, double alpha);

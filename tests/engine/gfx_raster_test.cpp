@@ -284,6 +284,33 @@ TEST(RasterLinear, KnownShownTexelsMatchTheSearch) {
 // map) against blend_pixel texel by texel: texels clear, opaque and in between, in every mode,
 // whole and translucent (the texel's alpha times the tint's, rounded in 8 bits; clear texels
 // skipped), at widths and clips that leave rows of every length modulo four.
+// The opacity test of a texel box (whether a draw hides the picture's clear) against a texel
+// by texel check: one texel short of opaque (alpha 254, or clear) anywhere in an image whose
+// rows have two groups of sixteen and a rest, for boxes that start, end and lie inside them.
+TEST(RasterNearest, OpaqueBoxesAreFoundTexelByTexel) {
+    const int w = 37, h = 3;
+    const TexelBox boxes[] = {{0, 0, 36, 2}, {1, 0, 35, 2},  {0, 1, 15, 1}, {16, 0, 32, 1},
+                              {5, 2, 36, 2}, {33, 0, 36, 2}, {7, 1, 7, 1}};
+    int opaque = 0, not_opaque = 0;
+    for (const std::uint32_t alpha : {254u, 0u, 127u}) {
+        for (int hole = 0; hole < w * h; ++hole) {
+            Image img(w, h, 0xFF102030u);
+            img.pixels[hole] = (alpha << 24) | 0x102030u;
+            for (const TexelBox& box : boxes) {
+                bool want = true;
+                for (int y = box.y0; y <= box.y1; ++y)
+                    for (int x = box.x0; x <= box.x1; ++x) want = want && img.at(x, y) >> 24 == 255;
+                ASSERT_EQ(opaque_texels(img, box), want)
+                    << "alpha " << alpha << ", texel " << hole % w << ", " << hole / w << ", box "
+                    << box.x0 << ", " << box.y0 << " to " << box.x1 << ", " << box.y1;
+                (want ? opaque : not_opaque) += 1;
+            }
+        }
+    }
+    EXPECT_GT(opaque, 1000);
+    EXPECT_GT(not_opaque, 300);
+}
+
 TEST(RasterNearest, UnscaledRowsMatchBlendPixel) {
     Image tex = hill_texture(70, 24, 7);
     std::mt19937 rng(11);
@@ -385,6 +412,13 @@ TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
         {"flipped", {nullptr, 0, 0, 83, 21}, 1, -1.5, 4, 36.5, whole},
         {"part at fractions", {nullptr, 3.5, 2.25, 61.75, 17}, 1, 1, 2.6, 1.2, whole},
         {"a third of a pixel high", {nullptr, 0, 4.5, 83, 4.5 + 1 / 3.0}, 1, 1, 6.4, 11.8, whole},
+        {"a third over a pixel centre",
+         {nullptr, 0, 4.5, 83, 4.5 + 1 / 3.0},
+         1,
+         1,
+         6.4,
+         11.3,
+         whole},
     };
     // Unscaled at a whole pixel, every row length modulo sixteen.
     for (int w = 32; w < 48; ++w)
@@ -397,6 +431,8 @@ TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
     const Paint paints[] = {{"plain", {255, 255, 255, 1}, false},
                             {"translucent", {255, 255, 255, 0.62f}, false},
                             {"tinted", {200, 131, 40, 1}, false},
+                            // A light ray's strip: grey and faded.
+                            {"tinted translucent", {64, 64, 64, 0.62f}, false},
                             {"fog", {255, 255, 255, 0.8f}, true}};
     const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
                                BlendMode::Max};

@@ -392,6 +392,27 @@ TEST_F(GfxTest, SpriteScaleMirrorsAndZeroDrawsNothing) {
     EXPECT_EQ(count_colour(rgba(0, 0, 0)), 16 * 16);
 }
 
+// Quarter turns whole turns away draw the same pixels: they stay exact, with no sine of a
+// multiple of pi.
+TEST_F(GfxTest, WholeTurnsDrawTheSameSprite) {
+    auto drawn = [&](double angle) {
+        r.begin_frame(16, 16);
+        r.draw_clear(c_black);
+        r.draw_sprite_ext(0, 0, 8.25, 7.5, 2, 1.5, angle, c_white, 1);
+        r.finish_frame();
+        return r.frame().pixels;
+    };
+    int covered = 0;
+    for (double angle : {0.0, -0.0, 90.0, 180.0, 270.0}) {
+        const std::vector<std::uint32_t> once = drawn(angle);
+        covered += static_cast<int>(std::count_if(
+            once.begin(), once.end(), [](std::uint32_t p) { return p != 0xFF000000u; }));
+        for (double turns : {-2.0, -1.0, 1.0, 3.0})
+            EXPECT_EQ(drawn(angle + 360 * turns), once) << angle << " and " << turns << " turns";
+    }
+    EXPECT_GT(covered, 5 * 40);
+}
+
 TEST_F(GfxTest, RectanglesIncludeBothCornersInEitherOrder) {
     r.set_colour(c_red);
     r.draw_rectangle(5, 6, 2, 3, false);

@@ -250,6 +250,38 @@ TEST(LightRays, ParallaxShiftAndSway) {
     EXPECT_EQ(delays, (std::vector<int>{11, 9, 7, 5, 3, 1, 3}));
 }
 
+// A ray fades from grey 64 at its top to black at its end, strip by strip; a ray whose length
+// changes fades over its new length, as a ray placed with that length does.
+TEST(LightRays, FadeFollowsTheLength) {
+    CameraWorld w;
+    w.enter(w.level(2000, 240, 1500));
+    engine::view_xview(0) = 0;
+    auto draw = [&](obj_godray& ray) {
+        return w.picture([&](obj_camera&) {
+            w.r.with_instance(ray, [&](engine::Instance&) { ray.draw_ray(); });
+        });
+    };
+    auto* changed = engine::create<obj_godray>(213, 0);
+    int lit = 0;
+    for (double length : {3.0, 5.0, 2.0}) {
+        const engine::Image before = draw(*changed);
+        changed->length = length;
+        auto* placed = engine::create<obj_godray>(213, 0);
+        placed->length = length;
+        const engine::Image after = draw(*changed);
+        EXPECT_EQ(after.pixels, draw(*placed).pixels) << length;
+        EXPECT_NE(after.pixels, before.pixels) << length;
+        // Lit rows end where the ray does.
+        int last = -1;
+        for (int y = 0; y < after.height; ++y)
+            for (int x = 0; x < after.width; ++x)
+                if ((after.at(x, y) & 0xFFFFFF) != 0) last = y, ++lit;
+        EXPECT_LT(last, 16 * length) << length;
+        EXPECT_GT(last, 8 * length) << length;
+    }
+    EXPECT_GT(lit, 1000);
+}
+
 struct WaterRoom {
     CameraWorld w;
     obj_waterticker* water = nullptr;
