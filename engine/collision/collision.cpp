@@ -1,5 +1,7 @@
 #include "engine/collision/collision.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,12 +36,16 @@ int ceil_int(double v) {
     return t + (v > t);
 }
 
-int round_px(double v) { return floor_int(std::clamp(v, -kFar, kFar) + 0.5); }
+// Bounds a value that is not NaN to +-kFar, without branches (std::clamp's compile to jumps
+// that every query's edges take several of).
+double to_far(double v) { return std::min(std::max(v, -kFar), kFar); }
+
+int round_px(double v) { return floor_int(to_far(v) + 0.5); }
 
 // Pixel range a closed interval of points covers; coordinates a script passes may be any
 // size, so they are bounded before becoming ints (NaN has been turned away by the callers).
-int first_px(double v) { return ceil_int(std::clamp(v, -kFar, kFar) - kEps); }
-int last_px(double v) { return floor_int(std::clamp(v, -kFar, kFar) + kEps); }
+int first_px(double v) { return ceil_int(to_far(v) - kEps); }
+int last_px(double v) { return floor_int(to_far(v) + kEps); }
 bool any_nan(std::initializer_list<double> vs) {
     return std::any_of(vs.begin(), vs.end(), [](double v) { return std::isnan(v); });
 }
@@ -177,7 +183,7 @@ bool place_form(const MaskForm& f, double x, double y, Shape& out) {
     sh.r = f.flip_x ? x + 1 + f.dr : x + f.dr;
     sh.t = f.flip_y ? y + 1 + f.dt : y + f.dt;
     sh.b = f.flip_y ? y + 1 + f.db : y + f.db;
-    for (double* edge : {&sh.l, &sh.r, &sh.t, &sh.b}) *edge = std::clamp(*edge, -kFar, kFar);
+    for (double* edge : {&sh.l, &sh.r, &sh.t, &sh.b}) *edge = to_far(*edge);
     sh.rotated = f.rotated;
     sh.cos_a = f.cos_a;
     sh.sin_a = f.sin_a;
@@ -248,12 +254,10 @@ bool matches(const Runner& r, const Instance& inst, int target) {
 
 namespace {
 
-// The cell holding pixel px, clamped to the grid's n cells (a box past the grid's edges
-// is filed in the edge cells, and a query there looks in them).
-int cell_of(int px, int cell, int n) {
-    const int c = px >= 0 ? px / cell : -((-px + cell - 1) / cell);
-    return std::clamp(c, 0, n - 1);
-}
+// The cell holding pixel px, for cells of 1 << shift pixels (the shift floors negative
+// pixels too), clamped to the grid's n cells (a box past the grid's edges is filed in the
+// edge cells, and a query there looks in them).
+int cell_of(int px, int shift, int n) { return std::clamp(px >> shift, 0, n - 1); }
 
 template <class Item>
 void insert_item(std::vector<Item>& v, Item item) {
@@ -304,22 +308,29 @@ It run_end(It it, It end) {
 
 }  // namespace
 
-const MaskForm* CollisionWorld::form_of(const Assets& assets, Entry& e) {
+[[gnu::always_inline]] inline const MaskForm* CollisionWorld::form_of(const Assets& assets,
+                                                                      Entry& e) {
     const Instance& i = *e.inst;
     // The frame only picks a precise mask: most masks stay as they are while animations run.
     if (!e.formed || !(form_key_of(i) == e.form_at) ||
         (e.by_frame && !(i.image_index == e.form_frame))) {
-        e.has_form = make_form(assets, i, e.form);
-        e.form_at = form_key_of(i);
-        e.form_frame = i.image_index;
-        e.by_frame = e.has_form && mask_per_frame(*e.form.sprite);
-        e.formed = true;
-        e.shaped = false;
+        reform(assets, e);
     }
     return e.has_form ? &e.form : nullptr;
 }
 
-const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
+void CollisionWorld::reform(const Assets& assets, Entry& e) {
+    const Instance& i = *e.inst;
+    e.has_form = make_form(assets, i, e.form);
+    e.form_at = form_key_of(i);
+    e.form_frame = i.image_index;
+    e.by_frame = e.has_form && mask_per_frame(*e.form.sprite);
+    e.formed = true;
+    e.shaped = false;
+}
+
+[[gnu::always_inline]] inline const Shape* CollisionWorld::shape_of(const Assets& assets,
+                                                                    Entry& e) {
     const MaskForm* f = form_of(assets, e);
     if (f == nullptr) return nullptr;
     const Instance& i = *e.inst;
@@ -335,7 +346,8 @@ const Shape* CollisionWorld::shape_of(const Assets& assets, Entry& e) {
 
 void CollisionWorld::file(const Assets& assets, int slot) {
     Entry& e = entries_[slot];
-    e.filed = e.seen = placement_of(*e.inst);
+    e.filed = placement_of(*e.inst);
+    watch_[slot] = Watch{e.inst, e.filed};
     e.obj = e.inst->object_index;
     const Shape* sh = shape_of(assets, e);
     if (sh == nullptr || sh->box.empty()) {
@@ -346,10 +358,10 @@ void CollisionWorld::file(const Assets& assets, int slot) {
     e.box = b;
     // An instance that moves is filed with a margin, so that small moves keep its cells.
     const int m = e.moves ? kMargin : 0;
-    e.c0 = cell_of(b.left - m, kCell, cols_);
-    e.c1 = cell_of(b.right + m, kCell, cols_);
-    e.r0 = cell_of(b.top - m, kCell, rows_);
-    e.r1 = cell_of(b.bottom + m, kCell, rows_);
+    e.c0 = cell_of(b.left - m, kCellShift, cols_);
+    e.c1 = cell_of(b.right + m, kCellShift, cols_);
+    e.r0 = cell_of(b.top - m, kCellShift, rows_);
+    e.r1 = cell_of(b.bottom + m, kCellShift, rows_);
     if ((e.c1 - e.c0 + 1) * (e.r1 - e.r0 + 1) > kMaxCells) {
         e.where = Where::Direct;
         insert_item(direct_, DirectItem{slot, e.obj, b});
@@ -379,6 +391,7 @@ void CollisionWorld::unfile(int slot) {
         std::fill(direct_for_ok_.begin(), direct_for_ok_.end(), 0);
     }
     e.where = Where::Unfiled;
+    watch_[slot].inst = nullptr;
 }
 
 // True when an instance filed in cells, only moved (no other placement change) from where
@@ -391,23 +404,24 @@ bool CollisionWorld::within_cells(const Entry& e, const Placement& now) const {
     }
     const double dx = now.x - e.filed.x, dy = now.y - e.filed.y;
     if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6)) return false;
-    const int fx = static_cast<int>(std::floor(dx)), fy = static_cast<int>(std::floor(dy));
+    const int fx = floor_int(dx), fy = floor_int(dy);
     const int l = e.box.left + fx - 1, r = e.box.right + fx + 2;
     const int t = e.box.top + fy - 1, b = e.box.bottom + fy + 2;
-    return cell_of(l, kCell, cols_) >= e.c0 && cell_of(r, kCell, cols_) <= e.c1 &&
-           cell_of(t, kCell, rows_) >= e.r0 && cell_of(b, kCell, rows_) <= e.r1;
+    return cell_of(l, kCellShift, cols_) >= e.c0 && cell_of(r, kCellShift, cols_) <= e.c1 &&
+           cell_of(t, kCellShift, rows_) >= e.r0 && cell_of(b, kCellShift, rows_) <= e.r1;
 }
 
 void CollisionWorld::refile_if_moved(const Assets& assets, const Instance* inst) {
     if (inst == nullptr) return;
     const int s = slot_of(inst);
     if (s < 0) return;
-    Entry& e = entries_[s];
-    if (e.where == Where::Unfiled) return;
+    Watch& w = watch_[s];
+    if (w.inst == nullptr) return;  // unfiled
     const Placement now = placement_of(*inst);
-    if (now == e.seen) return;
+    if (now == w.seen) return;
+    Entry& e = entries_[s];
     if (within_cells(e, now)) {
-        e.seen = now;
+        w.seen = now;
         return;
     }
     e.moves = true;
@@ -422,6 +436,7 @@ void CollisionWorld::added(Instance& inst) {
     e.inst = &inst;
     e.obj = inst.object_index;
     entries_.push_back(e);
+    watch_.emplace_back();
     unfiled_.push_back(inst.rt.grid_slot);
 }
 
@@ -460,6 +475,7 @@ void CollisionWorld::rebuild(Runner& r) {
         e.obj = inst->object_index;
         entries_.push_back(e);
     }
+    watch_.assign(entries_.size(), Watch{});
     built_ = true;
     built_w_ = r.room.width;
     built_h_ = r.room.height;
@@ -475,22 +491,36 @@ void CollisionWorld::rebuild(Runner& r) {
     for (int s = 0; s < static_cast<int>(entries_.size()); ++s) file(r.assets, s);
 }
 
-void CollisionWorld::refresh(Runner& r) {
-    const bool stale = !built_ || built_w_ != r.room.width || built_h_ != r.room.height ||
-                       built_sprites_ != r.assets.sprites.data() ||
-                       built_sprite_count_ != r.assets.sprites.size();
-    const bool sparse = holes_ > 64 && holes_ * 2 > static_cast<int>(entries_.size());
+bool CollisionWorld::stale(const Runner& r) const {
+    return !built_ || built_w_ != r.room.width || built_h_ != r.room.height ||
+           built_sprites_ != r.assets.sprites.data() ||
+           built_sprite_count_ != r.assets.sprites.size();
+}
+
+bool CollisionWorld::sparse() const {
+    return holes_ > 64 && holes_ * 2 > static_cast<int>(entries_.size());
+}
+
+[[gnu::always_inline]] inline void CollisionWorld::refresh(Runner& r) {
+    // Most queries follow one of the same stage, with nothing new to file.
+    if (checked_serial_ == r.stage_serial() && checked_step_ == r.step_count &&
+        r.settled_.empty() && unfiled_.empty() && !stale(r) && !sparse()) {
+        return;
+    }
+    update(r);
+}
+
+void CollisionWorld::update(Runner& r) {
+    const bool stale = this->stale(r), sparse = this->sparse();
     const bool new_stage = checked_serial_ != r.stage_serial() || checked_step_ != r.step_count;
     if (stale || sparse || new_stage) {
         if (stale || sparse) {
             rebuild(r);
         } else {
             // A new stage: file again whatever moved since it was filed.
-            for (const Entry& e : entries_) {
-                if (e.inst != nullptr && e.where != Where::Unfiled &&
-                    !(placement_of(*e.inst) == e.seen)) {
-                    refile_if_moved(r.assets, e.inst);
-                }
+            for (const Watch& w : watch_) {
+                if (w.inst != nullptr && !same_placement(*w.inst, w.seen))
+                    refile_if_moved(r.assets, w.inst);
             }
         }
         checked_serial_ = r.stage_serial();
@@ -549,7 +579,8 @@ bool CollisionWorld::shapes_fit(const Runner& r) const {
            built_sprite_count_ == r.assets.sprites.size();
 }
 
-CollisionWorld::Crowd CollisionWorld::crowd(const Runner& r, int target) {
+[[gnu::always_inline]] inline CollisionWorld::Crowd CollisionWorld::crowd(const Runner& r,
+                                                                          int target) {
     // Asked for every target of every query; the answer only changes with the list. Version
     // 0 is never cached: the list starts there, so a fresh slot is never taken.
     const std::size_t k = static_cast<std::size_t>(target);
@@ -621,8 +652,10 @@ void CollisionWorld::visit_running(const Runner& r, Visit&& visit) const {
 
 template <class Visit>
 void CollisionWorld::visit_cells(const PixelBox& area, Visit&& visit) const {
-    const int c0 = cell_of(area.left, kCell, cols_), c1 = cell_of(area.right, kCell, cols_);
-    const int r0 = cell_of(area.top, kCell, rows_), r1 = cell_of(area.bottom, kCell, rows_);
+    const int c0 = cell_of(area.left, kCellShift, cols_),
+              c1 = cell_of(area.right, kCellShift, cols_);
+    const int r0 = cell_of(area.top, kCellShift, rows_),
+              r1 = cell_of(area.bottom, kCellShift, rows_);
     for (int cy = r0; cy <= r1; ++cy) {
         for (int cx = c0; cx <= c1; ++cx) visit(cells_[static_cast<std::size_t>(cy) * cols_ + cx]);
     }
@@ -948,9 +981,24 @@ bool walk_segment(double x1, double y1, double x2, double y2, Visit&& visit) {
 
 namespace {
 
+// {first_px(min x), first_px(min y), last_px(max x), last_px(max y)}, worked out for both
+// axes at once: every rectangle query starts here.
 PixelBox rect_area(double x1, double y1, double x2, double y2) {
-    return {first_px(std::min(x1, x2)), first_px(std::min(y1, y2)), last_px(std::max(x1, x2)),
-            last_px(std::max(y1, y2))};
+    const __m128d a = _mm_set_pd(y1, x1), b = _mm_set_pd(y2, x2);
+    const __m128d high = _mm_set1_pd(kFar), low = _mm_set1_pd(-kFar), eps = _mm_set1_pd(kEps);
+    auto bounded = [&](__m128d v) { return _mm_min_pd(_mm_max_pd(v, low), high); };
+    const __m128d lo = _mm_sub_pd(bounded(_mm_min_pd(a, b)), eps);
+    const __m128d hi = _mm_add_pd(bounded(_mm_max_pd(a, b)), eps);
+    // Toward zero, then one up where that fell below (ceiling) or one down where it rose
+    // above (floor); a true compare is -1 in the low half of each lane.
+    const __m128i lo_t = _mm_cvttpd_epi32(lo), hi_t = _mm_cvttpd_epi32(hi);
+    const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(lo, _mm_cvtepi32_pd(lo_t)));
+    const __m128i down = _mm_castpd_si128(_mm_cmplt_pd(hi, _mm_cvtepi32_pd(hi_t)));
+    const __m128i first = _mm_sub_epi32(lo_t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i last = _mm_add_epi32(hi_t, _mm_shuffle_epi32(down, _MM_SHUFFLE(3, 3, 2, 0)));
+    int v[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_unpacklo_epi64(first, last));
+    return {v[0], v[1], v[2], v[3]};
 }
 
 // Whether a shape whose box meets `area` covers a pixel of it.

@@ -34,14 +34,15 @@ class Runner;
 
 // An instance's mask placed at a position.
 struct Shape {
+    // What a query reads of a box mask first: the box and whether the mask fills it.
     PixelBox box;
+    const std::uint8_t* pixels = nullptr;  // precise mask, nullptr for a box mask
+    bool rotated = false;
+    bool flip_x = false, flip_y = false;
     double x = 0, y = 0;                // the position the mask is placed at
     double l = 0, t = 0, r = 0, b = 0;  // unrotated continuous rectangle it samples
     double cos_a = 1, sin_a = 0;        // rotation (about x, y)
-    bool rotated = false;
-    bool flip_x = false, flip_y = false;
     const SpriteAsset* sprite = nullptr;
-    const std::uint8_t* pixels = nullptr;  // precise mask, nullptr for a box mask
     bool precise() const { return pixels != nullptr; }
     // True when the mask covers world pixel (i, j).
     bool covers(int i, int j) const;
@@ -159,28 +160,36 @@ private:
         bool operator==(const Placement&) const = default;
     };
     static Placement placement_of(const Instance& i) { return {i.x, i.y, form_key_of(i)}; }
+    // placement_of(i) == p, every field compared without a branch between them: the check
+    // at each stage's start asks it of nearly every instance, and nearly every answer is yes.
+    static bool same_placement(const Instance& i, const Placement& p) {
+        return (i.x == p.x) & (i.y == p.y) & (i.image_xscale == p.form.xs) &
+               (i.image_yscale == p.form.ys) & (i.image_angle == p.form.angle) &
+               (i.sprite_index == p.form.sprite) & (i.mask_index == p.form.mask);
+    }
     // Where an entry is filed: not yet (or being refiled), in the cells c0..c1 x r0..r1,
     // in the list every query checks, or nowhere (no mask, or an empty box).
     enum class Where : std::uint8_t { Unfiled, Cells, Direct, Nowhere };
     // One instance; slots ascend in instance-list order (entries are appended as instances
     // are created and only renumbered by a rebuild).
     struct alignas(64) Entry {
-        // What queries read, then what the check at each stage's start reads, then the rest.
+        // The first cache line holds what a query reads to know that the cached mask is
+        // current, the second the shape's box and kind, then the rest (what the check at
+        // each stage's start reads is kept apart, in watch_).
         Instance* inst = nullptr;  // nullptr: removed (a hole until the next rebuild)
-        int obj = -1;
-        Where where = Where::Unfiled;
-        bool moves = false;  // has moved since it was first filed: filed with a margin
         // Cached mask: the form, valid while the instance keeps form_at and, when its sprite
         // has a precise mask per frame, form_frame; the shape, that form placed at
         // (shape_x, shape_y).
+        FormKey form_at;
+        double shape_x = 0, shape_y = 0;
         bool formed = false, has_form = false, by_frame = false;
         bool shaped = false, has_shape = false;
-        double shape_x = 0, shape_y = 0;
-        FormKey form_at;
-        double form_frame = 0;
+        Where where = Where::Unfiled;
+        bool moves = false;  // has moved since it was first filed: filed with a margin
         Shape shape;
+        int obj = -1;
+        double form_frame = 0;
         MaskForm form;
-        Placement seen;  // the latest placement known to lie within its cells
         int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
         Placement filed;  // the placement it was filed at, with its box then
         PixelBox box;
@@ -192,7 +201,8 @@ private:
         int obj;
         PixelBox box;
     };
-    static constexpr int kCell = 64;
+    static constexpr int kCellShift = 6;
+    static constexpr int kCell = 1 << kCellShift;
     static constexpr int kMaxCells = 32;  // larger boxes go to the list every query checks
     static constexpr int kMargin = 8;     // around the boxes of instances that move
     // Families of at most this many objects find their runs in a cell by binary search.
@@ -235,7 +245,11 @@ private:
                         const Instance* exclude, Hit& hit, std::span<int> best);
     [[noreturn]] void check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
                                    Instance* full);
+    // Brings the grid up to date for a query: refresh() checks, update() does the work.
     void refresh(Runner& r);
+    void update(Runner& r);
+    bool stale(const Runner& r) const;  // made for another room or other sprites
+    bool sparse() const;                // removed entries worth a rebuild
     void rebuild(Runner& r);
     void file(const Assets& assets, int slot);
     void unfile(int slot);
@@ -246,6 +260,7 @@ private:
         return s >= 0 && s < static_cast<int>(entries_.size()) && entries_[s].inst == inst ? s : -1;
     }
     const MaskForm* form_of(const Assets& assets, Entry& e);
+    void reform(const Assets& assets, Entry& e);  // form_of() when the form is not current
     const Shape* shape_of(const Assets& assets, Entry& e);
     const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
     const std::vector<DirectItem>& direct_for(const Runner& r, int target);
@@ -260,6 +275,14 @@ private:
     std::uint64_t checked_step_ = ~0ull;
 
     std::vector<Entry> entries_;
+    // What the check at each stage's start reads, by slot, apart from the entries' other
+    // cache lines: the instance while it is filed (nullptr when unfiled or removed) and the
+    // latest placement known to lie within its cells.
+    struct Watch {
+        const Instance* inst = nullptr;
+        Placement seen;
+    };
+    std::vector<Watch> watch_;
     int holes_ = 0;
     std::vector<int> unfiled_;  // slots waiting to be filed
     int cols_ = 0, rows_ = 0;

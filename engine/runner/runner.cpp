@@ -554,12 +554,12 @@ Instance* Runner::first_live(int target) const {
     return nullptr;
 }
 
-const std::vector<Instance*>& Runner::members(int obj) const {
+const std::vector<Instance*>& Runner::no_members() {
     static const std::vector<Instance*> none;
-    return obj >= 0 && obj < static_cast<int>(by_object_.size()) ? by_object_[obj] : none;
+    return none;
 }
 
-const std::vector<int>& Runner::family(int obj) const {
+const std::vector<int>& Runner::find_family(int obj) const {
     if (family_.size() != static_cast<std::size_t>(objects.count())) {
         family_.assign(static_cast<std::size_t>(objects.count()), {});
     }

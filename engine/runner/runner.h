@@ -299,8 +299,18 @@ private:
     // Reads through an object index visit only that object's family, not every instance:
     // the instances of one object (in list order), and each object's descendants (itself
     // included), found on first use.
-    const std::vector<Instance*>& members(int obj) const;
-    const std::vector<int>& family(int obj) const;
+    // Both are asked by every collision query: the common case is inline.
+    const std::vector<Instance*>& members(int obj) const {
+        return static_cast<std::size_t>(obj) < by_object_.size() ? by_object_[obj] : no_members();
+    }
+    const std::vector<int>& family(int obj) const {
+        if (static_cast<std::size_t>(obj) < family_.size() && !family_[obj].empty() &&
+            family_.size() == static_cast<std::size_t>(objects.count()))
+            return family_[obj];
+        return find_family(obj);
+    }
+    static const std::vector<Instance*>& no_members();
+    const std::vector<int>& find_family(int obj) const;  // family() when not known yet
     mutable std::vector<std::vector<int>> family_;
     std::unordered_map<int, Instance*> by_id_;
     std::vector<Frame> frames_;

@@ -314,6 +314,64 @@ TEST_F(CollisionTest, RectangleCoverage) {
         << "the box is the mask's own box, not the image";
 }
 
+// Every edge of a query rectangle, against one-pixel instances around it: a rectangle covers
+// columns ceil(min x - 1e-9) .. floor(max x + 1e-9) (rows the same), whichever corner is given
+// first, on either side of zero, within a hair of a whole pixel or far past the room.
+TEST_F(CollisionTest, RectangleEdgesFollowTheCoverRule) {
+    r.assets.sprites.push_back(box_sprite(1, 1, 0, 0, 0, 0, 0, 0));
+    const int spr_dot = static_cast<int>(r.assets.sprites.size()) - 1;
+    constexpr int kSpan = 6;  // dots at -kSpan .. kSpan on both axes, off the other axis' dots
+    std::vector<Instance*> across, down;
+    for (int k = -kSpan; k <= kSpan; ++k) {
+        across.push_back(make(obj_zone, k, 40));
+        down.push_back(make(obj_zone, 40, k));
+    }
+    for (Instance* d : across) d->sprite_index = spr_dot;
+    for (Instance* d : down) d->sprite_index = spr_dot;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double edges[] = {0,        -0.0,  2,     -2,        2.5,       -2.5,       1e-10,
+                            -1e-10,   3e-9,  -3e-9, 3 - 1e-10, 3 + 1e-10, -3 - 1e-10, -3 + 2e-9,
+                            4.999999, -4.75, 1e300, -1e300,    inf,       -inf};
+    // Pixel bounds of the rule, kept within int range for values past it.
+    auto first = [](double v) { return std::clamp(std::ceil(v - 1e-9), -1e9, 1e9); };
+    auto last = [](double v) { return std::clamp(std::floor(v + 1e-9), -1e9, 1e9); };
+    CollisionWorld& w = collision_world(r);
+    int hits = 0, misses = 0;
+    for (bool grid : {true, false}) {
+        w.broad_phase = grid;
+        for (double e : edges) {
+            for (double other : {-1e6, 1e6}) {  // the rectangle's other end
+                const double lo = std::min(e, other), hi = std::max(e, other);
+                for (int k = -kSpan; k <= kSpan; ++k) {
+                    const bool covered = k >= first(lo) && k <= last(hi);
+                    Instance* a = across[k + kSpan];
+                    Instance* d = down[k + kSpan];
+                    const struct {
+                        const char* what;
+                        double x1, y1, x2, y2;
+                        Instance* dot;
+                    } cases[] = {
+                        {"across", e, 40, other, 40, a},
+                        {"across, corners swapped", other, 40, e, 40, a},
+                        {"down", 40, e, 40, other, d},
+                        {"down, corners swapped", 40, other, 40, e, d},
+                    };
+                    for (const auto& c : cases) {
+                        Instance* got =
+                            w.rectangle(r, c.x1, c.y1, c.x2, c.y2, c.dot->id, false, nullptr);
+                        EXPECT_EQ(got != nullptr, covered)
+                            << c.what << " from " << e << " to " << other << ", dot " << k
+                            << (grid ? " (grid)" : " (scan)");
+                        (covered ? hits : misses) += 1;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
+}
+
 TEST_F(CollisionTest, SlopeBandPreciseAndBox) {
     make(obj_slope, 0, 0);
     struct Case {
@@ -1203,6 +1261,54 @@ TEST_F(CollisionTest, PlacedMaskFollowsTheCaller) {
         });
     }
     EXPECT_GT(hits, 100) << "the posts are met";
+}
+
+// A change made to an instance between stages, by no handler, is seen by the next stage's
+// queries through the grid: each change below takes the mask's far corner out of the cells
+// it was filed under, so only filing it again finds it there.
+TEST_F(CollisionTest, ChangesBetweenStagesAreFiledAgain) {
+    r.assets.sprites.push_back(box_sprite(200, 16, 0, 0, 0, 0, 199, 15));
+    const int spr_wide = static_cast<int>(r.assets.sprites.size()) - 1;
+    r.room.width = 640;
+    r.room.height = 480;
+    // More of the object than a target answered instance by instance.
+    for (int k = 0; k < 6; ++k) make(obj_zone, 600, 20 * k);
+    using Change = void (*)(Instance&);
+    const struct {
+        const char* what;
+        Change before, change;
+    } cases[] = {
+        {"moved across", [](Instance&) {}, [](Instance& i) { i.x += 150; }},
+        {"moved down", [](Instance&) {}, [](Instance& i) { i.y += 150; }},
+        {"stretched across", [](Instance&) {}, [](Instance& i) { i.image_xscale = 12; }},
+        {"stretched down", [](Instance&) {}, [](Instance& i) { i.image_yscale = 12; }},
+        {"turned", [](Instance& i) { i.image_xscale = 12; },
+         [](Instance& i) { i.image_angle = 270; }},
+        {"another sprite", [](Instance&) {},
+         [](Instance& i) {
+             i.sprite_index = static_cast<int>(runner().assets.sprites.size()) - 1;
+         }},
+        {"a mask of its own", [](Instance&) {},
+         [](Instance& i) { i.mask_index = static_cast<int>(runner().assets.sprites.size()) - 1; }},
+    };
+    ASSERT_EQ(spr_wide, 6);
+    CollisionWorld& w = collision_world(r);
+    for (const auto& c : cases) {
+        Instance* i = make(obj_zone, 40, 40);
+        c.before(*i);
+        const PixelBox old = bounding_box(r.assets, *i);
+        EXPECT_EQ(w.rectangle(r, old.left, old.top, old.right, old.bottom, obj_zone, true, nullptr),
+                  i)
+            << c.what << ": filed where it was";
+        r.end_stage();
+        c.change(*i);
+        const PixelBox now = bounding_box(r.assets, *i);
+        const int x = now.right, y = now.bottom;
+        ASSERT_TRUE(x > old.right + 64 || y > old.bottom + 64) << c.what << ": a far corner";
+        EXPECT_EQ(w.rectangle(r, x, y, x, y, obj_zone, true, nullptr), i) << c.what;
+        r.destroy(*i, false);
+        r.end_stage();
+    }
 }
 
 TEST_F(CollisionTest, CollisionEvents) {
