@@ -513,6 +513,39 @@ struct FlatMemo {
     bool valid = false;
 };
 
+// linear_source of eight mixed texels (one plane per channel), into src.
+[[gnu::always_inline]] inline void pack_sources(const F8 mixed[4], const LinearRow& row,
+                                                std::uint32_t* src) {
+    I8 px{};
+    for (int ch = 0; ch < 4; ++ch) {
+        const int shift = 8 * ch;
+        const F8 prod = row.tint[ch] * mixed[ch];
+        if (ch < 3) {
+            F8 c = prod / 255.0f;
+            c = c > 0.0f ? c : 0.0f;
+            c = c < 255.0f ? c : 255.0f;
+            px |= __builtin_convertvector(c + 0.5f, I8) << shift;
+        } else {
+            // alpha8 of prod / 255 in double, four at a time.
+            auto alpha4 = [](F4 half_prod) {
+                D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
+                al = al > 0.0 ? al : 0.0;
+                al = al < 1.0 ? al : 1.0;
+                const D4 x = al * 255.0;
+                const I4 i = __builtin_convertvector(x, I4);
+                const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
+                return (i + __builtin_convertvector(up, I4)) << 24;
+            };
+            const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
+            const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
+            px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+    }
+    if (row.fog)
+        px = (px & static_cast<std::int32_t>(0xFF000000u)) | static_cast<std::int32_t>(row.fog_rgb);
+    std::memcpy(src, &px, sizeof px);
+}
+
 TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearCols& cols,
                                              std::uint32_t* src, FlatMemo& memo) {
     I8 q[4];  // q00, q10, q01, q11
@@ -588,34 +621,7 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
             mix(mixed[ch], 8 * ch);
         }
     }
-    I8 px{};
-    for (int ch = 0; ch < 4; ++ch) {
-        const int shift = 8 * ch;
-        const F8 prod = row.tint[ch] * mixed[ch];
-        if (ch < 3) {
-            F8 c = prod / 255.0f;
-            c = c > 0.0f ? c : 0.0f;
-            c = c < 255.0f ? c : 255.0f;
-            px |= __builtin_convertvector(c + 0.5f, I8) << shift;
-        } else {
-            // alpha8 of prod / 255 in double, four at a time.
-            auto alpha4 = [](F4 half_prod) {
-                D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
-                al = al > 0.0 ? al : 0.0;
-                al = al < 1.0 ? al : 1.0;
-                const D4 x = al * 255.0;
-                const I4 i = __builtin_convertvector(x, I4);
-                const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
-                return (i + __builtin_convertvector(up, I4)) << 24;
-            };
-            const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
-            const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
-            px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-        }
-    }
-    if (row.fog)
-        px = (px & static_cast<std::int32_t>(0xFF000000u)) | static_cast<std::int32_t>(row.fog_rgb);
-    std::memcpy(src, &px, sizeof px);
+    pack_sources(mixed, row, src);
     return Block::varied;
 }
 
@@ -686,6 +692,73 @@ template <BlendMode M>
                     break;
             }
         }
+        shaded_row<M>(out + start, src, m);
+    }
+}
+
+// ---- smooth draws of grey texels ---------------------------------------------------------
+//
+// Where every texel has its four channels alike (the fonts), the bilinear mix is one plane, and
+// its horizontal half (each column's two texels of one texel row, mixed by the column weight)
+// is the same for every pixel row that reads that texel row: it is worked out once per texel
+// row and kept while the next pixel rows read it. The mixes are linear_sources8's float
+// operations in the same order, so the pixels are the same.
+
+// One texel row's horizontal mixes, over the padded columns.
+TARNWICK_VECTOR_CLONES void grey_plane(float* h, const std::uint32_t* texels,
+                                       const LinearCols& cols, int n) {
+    for (int k = 0; k < n; ++k) {
+        const auto p0 = static_cast<float>(static_cast<std::int32_t>(texels[cols.i0[k]] & 0xFF));
+        const auto p1 = static_cast<float>(static_cast<std::int32_t>(texels[cols.i1[k]] & 0xFF));
+        h[k] = p0 + (p1 - p0) * cols.w[k];
+    }
+}
+
+// The last flat block's mix and its source pixel.
+struct GreyMemo {
+    float m = 0;
+    std::uint32_t src = 0;
+    bool valid = false;
+};
+
+// The source pixels of eight columns from the planes of their two texel rows. A mix of
+// nothing leaves the target as it was (the path is not taken for max blending), and eight
+// equal mixes give one source pixel.
+TARNWICK_VECTOR_CLONES void grey_sources8(const float* top, const float* bottom,
+                                          const LinearRow& row, std::uint32_t* src,
+                                          GreyMemo& memo) {
+    F8 t, b;
+    std::memcpy(&t, top, sizeof t);
+    std::memcpy(&b, bottom, sizeof b);
+    const F8 m = t + (b - t) * row.ay;
+    if (!any_bits(m != 0.0f)) {
+        std::fill(src, src + 8, 0u);
+        return;
+    }
+    if (!any_bits(m != m[0])) {
+        if (!memo.valid || memo.m != m[0]) {
+            memo = {m[0], linear_source(F4{m[0], m[0], m[0], m[0]}, row.tint, row.fog_rgb, row.fog),
+                    true};
+        }
+        std::fill(src, src + 8, memo.src);
+        return;
+    }
+    const F8 mixed[4] = {m, m, m, m};
+    pack_sources(mixed, row, src);
+}
+
+// One row of an axis-aligned linear draw of grey texels, from the planes of its two texel
+// rows (padded like the columns).
+template <BlendMode M>
+[[gnu::noinline]] void linear_grey_row(std::uint32_t* out, const float* top, const float* bottom,
+                                       int n, const LinearRow& row) {
+    constexpr int kChunk = 256;
+    std::uint32_t src[kChunk];
+    GreyMemo memo;
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        for (int i = 0; i < m; i += 8)
+            grey_sources8(top + start + i, bottom + start + i, row, src + i, memo);
         shaded_row<M>(out + start, src, m);
     }
 }
@@ -820,6 +893,16 @@ TexelBox shown_texels(const Image& img, TexelBox box) {
     }
     // A row that is not clear has a texel that is not, so left <= right.
     return {left, box.y0, right, box.y1};
+}
+
+bool grey_texels(const Image& img, TexelBox box) {
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
+        for (int x = box.x0; x <= box.x1; ++x) {
+            if (row[x] != (row[x] & 0xFF) * 0x01010101u) return false;
+        }
+    }
+    return true;
 }
 
 void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
@@ -1009,9 +1092,10 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         // left out. Taps of a clamped region never wrap, so i0 <= i1 in every column and the
         // columns that reach the shown texels are one run.
         TexelBox shown{lox, loy, hix, hiy};
+        const bool hinted = tex->shown && tex->shown->of == shown;
+        const bool grey = hinted && tex->shown->grey && !keep_clear && !mode.repeat;
         if (!keep_clear && !mode.repeat) {
-            shown = tex->shown && tex->shown->of == shown ? tex->shown->shown
-                                                          : shown_texels(img, shown);
+            shown = hinted ? tex->shown->shown : shown_texels(img, shown);
             if (shown.x0 > shown.x1) return;
             int first = 0, last = n - 1;
             auto reaches = [&](int k) { return i1[k] >= shown.x0 && i0[k] <= shown.x1; };
@@ -1026,9 +1110,36 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             c0 += first;
             n = last - first + 1;
         }
-        for (int k = n; k < (n + 7) / 8 * 8; ++k)
-            i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
+        const int padded = (n + 7) / 8 * 8;
+        for (int k = n; k < padded; ++k) i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
         const LinearCols cols{i0, i1, w};
+        // Grey texels: the planes of the last two texel rows read, by texel row.
+        struct Plane {
+            int row = -1;
+            float* h = nullptr;
+        };
+        Plane planes[2];
+        float small_h[2 * (kSmall + 8)];
+        std::vector<float> big_h;
+        if (grey) {
+            float* h = small_h;
+            if (n > kSmall) {
+                big_h.resize(2 * static_cast<std::size_t>(padded));
+                h = big_h.data();
+            }
+            planes[0].h = h, planes[1].h = h + padded;
+        }
+        // The plane of texel row j, made in the slot that does not hold row `keep`.
+        auto plane = [&](int j, int keep) -> const float* {
+            for (const Plane& p : planes) {
+                if (p.row == j) return p.h;
+            }
+            Plane& p = planes[0].row == keep ? planes[1] : planes[0];
+            grey_plane(p.h, img.pixels.data() + static_cast<std::size_t>(j) * img.width, cols,
+                       padded);
+            p.row = j;
+            return p.h;
+        };
         LinearRow row{nullptr,
                       nullptr,
                       0,
@@ -1045,6 +1156,13 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             row.bottom = img.pixels.data() + static_cast<std::size_t>(ty.i1) * img.width;
             row.ay = ty.w;
             std::uint32_t* out = &target.at(c0, py);
+            if (grey) {
+                const float* top = plane(ty.i0, ty.i1);
+                const float* bottom = plane(ty.i1, ty.i0);
+                with_blend(mode.blend,
+                           [&]<BlendMode M>() { linear_grey_row<M>(out, top, bottom, n, row); });
+                continue;
+            }
             with_blend(mode.blend, [&]<BlendMode M>() { linear_row<M>(out, cols, n, row); });
         }
         return;
