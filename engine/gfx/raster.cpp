@@ -370,6 +370,13 @@ inline Rgba bilinear(std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, st
             mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)};
 }
 
+// Where linear_columns puts each column's texel pair and weight.
+struct LinearColsOut {
+    std::int32_t* i0;
+    std::int32_t* i1;
+    float* w;
+};
+
 // The texel pair and weight a linear sample at texel coordinate tu reads along one axis.
 struct LinearTap {
     int i0 = 0, i1 = 0;
@@ -382,6 +389,21 @@ inline LinearTap linear_tap(double tu, int lo, int hi, bool repeat, int n) {
     const int i = static_cast<int>(f0);
     if (repeat) return {wrap(i, n), wrap(i + 1, n), static_cast<float>(f - f0)};
     return {std::clamp(i, lo, hi), std::clamp(i + 1, lo, hi), static_cast<float>(f - f0)};
+}
+
+// linear_tap of the columns px0 .. px0 + n - 1 of a clamped draw, at s = s_row + dsdx * (px +
+// 0.5) and u0 + s * du, in a loop that vectorises (floor is exact, so the taps are the same).
+TARNWICK_VECTOR_CLONES void linear_columns(double s_row, double dsdx, double u0, double du, int lo,
+                                           int hi, int px0, int n, LinearColsOut out) {
+    for (int k = 0; k < n; ++k) {
+        const double s = s_row + dsdx * (px0 + k + 0.5);
+        const double f = u0 + s * du - 0.5;
+        const double f0 = std::floor(f);
+        const int i = static_cast<int>(f0);
+        out.i0[k] = std::clamp(i, lo, hi);
+        out.i1[k] = std::clamp(i + 1, lo, hi);
+        out.w[k] = static_cast<float>(f - f0);
+    }
 }
 
 // Samples img at texel coordinates (tu, tv) limited to the texel box [lo, hi] (inclusive),
@@ -504,6 +526,21 @@ inline bool any_bits(I8 v) {
     return ((w[0] | w[1]) | (w[2] | w[3])) != 0;
 }
 
+// The texels r[c[0]] .. r[c[7]], built as a whole vector: lanes stored one by one and read
+// back as a vector would stall on store forwarding.
+[[gnu::always_inline]] inline void gather8(I8& out, const std::uint32_t* r, const std::int32_t* c) {
+    out = I8{static_cast<std::int32_t>(r[c[0]]), static_cast<std::int32_t>(r[c[1]]),
+             static_cast<std::int32_t>(r[c[2]]), static_cast<std::int32_t>(r[c[3]]),
+             static_cast<std::int32_t>(r[c[4]]), static_cast<std::int32_t>(r[c[5]]),
+             static_cast<std::int32_t>(r[c[6]]), static_cast<std::int32_t>(r[c[7]])};
+}
+
+// Whether eight columns read the texels i0[0] .. i0[0] + 8 side by side.
+[[gnu::always_inline]] inline bool side_by_side(const I8& i0, const I8& i1) {
+    constexpr I8 kStep{0, 1, 2, 3, 4, 5, 6, 7};
+    return !any_bits((i0 - i0[0] - kStep) | (i1 - i0 - 1));
+}
+
 enum class Block { clear, flat, varied };
 
 // The last flat block's quad and its source pixel.
@@ -552,27 +589,17 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
     I8 i0, i1;
     std::memcpy(&i0, cols.i0, sizeof i0);
     std::memcpy(&i1, cols.i1, sizeof i1);
-    constexpr I8 kStep{0, 1, 2, 3, 4, 5, 6, 7};
-    const I8 run = (i0 - i0[0] - kStep) | (i1 - i0 - 1);
-    if (!any_bits(run)) {
+    if (side_by_side(i0, i1)) {
         // Texels i0[0] .. i0[0] + 8 side by side (a background at its own size).
         std::memcpy(&q[0], row.top + i0[0], sizeof(I8));
         std::memcpy(&q[1], row.top + i0[0] + 1, sizeof(I8));
         std::memcpy(&q[2], row.bottom + i0[0], sizeof(I8));
         std::memcpy(&q[3], row.bottom + i0[0] + 1, sizeof(I8));
     } else {
-        // Built as whole vectors: lanes stored one by one and read back as a vector would
-        // stall on store forwarding.
-        auto gather = [](I8& out, const std::uint32_t* r, const std::int32_t* c) {
-            out = I8{static_cast<std::int32_t>(r[c[0]]), static_cast<std::int32_t>(r[c[1]]),
-                     static_cast<std::int32_t>(r[c[2]]), static_cast<std::int32_t>(r[c[3]]),
-                     static_cast<std::int32_t>(r[c[4]]), static_cast<std::int32_t>(r[c[5]]),
-                     static_cast<std::int32_t>(r[c[6]]), static_cast<std::int32_t>(r[c[7]])};
-        };
-        gather(q[0], row.top, cols.i0);
-        gather(q[1], row.top, cols.i1);
-        gather(q[2], row.bottom, cols.i0);
-        gather(q[3], row.bottom, cols.i1);
+        gather8(q[0], row.top, cols.i0);
+        gather8(q[1], row.top, cols.i1);
+        gather8(q[2], row.bottom, cols.i0);
+        gather8(q[3], row.bottom, cols.i1);
     }
     const I8 any = q[0] | q[1] | q[2] | q[3];
     if (!row.keep_clear) {
@@ -704,13 +731,27 @@ template <BlendMode M>
 // row and kept while the next pixel rows read it. The mixes are linear_sources8's float
 // operations in the same order, so the pixels are the same.
 
-// One texel row's horizontal mixes, over the padded columns.
+// One texel row's horizontal mixes, over the padded columns (a whole number of eight). Eight
+// columns that read texels side by side (a glyph near its own size) load them at once.
 TARNWICK_VECTOR_CLONES void grey_plane(float* h, const std::uint32_t* texels,
                                        const LinearCols& cols, int n) {
-    for (int k = 0; k < n; ++k) {
-        const auto p0 = static_cast<float>(static_cast<std::int32_t>(texels[cols.i0[k]] & 0xFF));
-        const auto p1 = static_cast<float>(static_cast<std::int32_t>(texels[cols.i1[k]] & 0xFF));
-        h[k] = p0 + (p1 - p0) * cols.w[k];
+    for (int k = 0; k < n; k += 8) {
+        I8 i0, i1, q0, q1;
+        std::memcpy(&i0, cols.i0 + k, sizeof i0);
+        std::memcpy(&i1, cols.i1 + k, sizeof i1);
+        if (side_by_side(i0, i1)) {
+            std::memcpy(&q0, texels + i0[0], sizeof q0);
+            std::memcpy(&q1, texels + i0[0] + 1, sizeof q1);
+        } else {
+            gather8(q0, texels, cols.i0 + k);
+            gather8(q1, texels, cols.i1 + k);
+        }
+        F8 w;
+        std::memcpy(&w, cols.w + k, sizeof w);
+        const F8 p0 = __builtin_convertvector(q0 & 0xFF, F8);
+        const F8 p1 = __builtin_convertvector(q1 & 0xFF, F8);
+        const F8 mix = p0 + (p1 - p0) * w;
+        std::memcpy(h + k, &mix, sizeof mix);
     }
 }
 
@@ -1082,10 +1123,14 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_w.resize(padded);
             i0 = big_i.data(), i1 = big_i.data() + padded, w = big_w.data();
         }
-        for (int px = c0; px < c1; ++px) {
-            const double s = s_row + dsdx * (px + 0.5);
-            const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, mode.repeat, img.width);
-            i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
+        if (mode.repeat) {
+            for (int px = c0; px < c1; ++px) {
+                const double s = s_row + dsdx * (px + 0.5);
+                const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, true, img.width);
+                i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
+            }
+        } else {
+            linear_columns(s_row, dsdx, tex->u0, du, lox, hix, c0, n, {i0, i1, w});
         }
         // Text and sprites are mostly clear around what they show: a pixel whose four texels
         // are all clear changes nothing, so rows and columns that read only clear texels are
