@@ -411,6 +411,13 @@ inline Rgba bilinear(std::uint32_t q00, std::uint32_t q10, std::uint32_t q01, st
             mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)};
 }
 
+// Where linear_columns puts each column's texel pair and weight.
+struct LinearColsOut {
+    std::int32_t* i0;
+    std::int32_t* i1;
+    float* w;
+};
+
 // The texel pair and weight a linear sample at texel coordinate tu reads along one axis.
 struct LinearTap {
     int i0 = 0, i1 = 0;
@@ -423,6 +430,21 @@ inline LinearTap linear_tap(double tu, int lo, int hi, bool repeat, int n) {
     const int i = static_cast<int>(f0);
     if (repeat) return {wrap(i, n), wrap(i + 1, n), static_cast<float>(f - f0)};
     return {std::clamp(i, lo, hi), std::clamp(i + 1, lo, hi), static_cast<float>(f - f0)};
+}
+
+// linear_tap of the columns px0 .. px0 + n - 1 of a clamped draw, at s = s_row + dsdx * (px +
+// 0.5) and u0 + s * du, in a loop that vectorises (floor is exact, so the taps are the same).
+TARNWICK_VECTOR_CLONES void linear_columns(double s_row, double dsdx, double u0, double du, int lo,
+                                           int hi, int px0, int n, LinearColsOut out) {
+    for (int k = 0; k < n; ++k) {
+        const double s = s_row + dsdx * (px0 + k + 0.5);
+        const double f = u0 + s * du - 0.5;
+        const double f0 = std::floor(f);
+        const int i = static_cast<int>(f0);
+        out.i0[k] = std::clamp(i, lo, hi);
+        out.i1[k] = std::clamp(i + 1, lo, hi);
+        out.w[k] = static_cast<float>(f - f0);
+    }
 }
 
 // Samples img at texel coordinates (tu, tv) limited to the texel box [lo, hi] (inclusive),
@@ -545,6 +567,21 @@ inline bool any_bits(I8 v) {
     return ((w[0] | w[1]) | (w[2] | w[3])) != 0;
 }
 
+// The texels r[c[0]] .. r[c[7]], built as a whole vector: lanes stored one by one and read
+// back as a vector would stall on store forwarding.
+[[gnu::always_inline]] inline void gather8(I8& out, const std::uint32_t* r, const std::int32_t* c) {
+    out = I8{static_cast<std::int32_t>(r[c[0]]), static_cast<std::int32_t>(r[c[1]]),
+             static_cast<std::int32_t>(r[c[2]]), static_cast<std::int32_t>(r[c[3]]),
+             static_cast<std::int32_t>(r[c[4]]), static_cast<std::int32_t>(r[c[5]]),
+             static_cast<std::int32_t>(r[c[6]]), static_cast<std::int32_t>(r[c[7]])};
+}
+
+// Whether eight columns read the texels i0[0] .. i0[0] + 8 side by side.
+[[gnu::always_inline]] inline bool side_by_side(const I8& i0, const I8& i1) {
+    constexpr I8 kStep{0, 1, 2, 3, 4, 5, 6, 7};
+    return !any_bits((i0 - i0[0] - kStep) | (i1 - i0 - 1));
+}
+
 enum class Block { clear, flat, varied };
 
 // The last flat block's quad and its source pixel.
@@ -554,33 +591,56 @@ struct FlatMemo {
     bool valid = false;
 };
 
+// linear_source of eight mixed texels (one plane per channel), into src.
+[[gnu::always_inline]] inline void pack_sources(const F8 mixed[4], const LinearRow& row,
+                                                std::uint32_t* src) {
+    I8 px{};
+    for (int ch = 0; ch < 4; ++ch) {
+        const int shift = 8 * ch;
+        const F8 prod = row.tint[ch] * mixed[ch];
+        if (ch < 3) {
+            F8 c = prod / 255.0f;
+            c = c > 0.0f ? c : 0.0f;
+            c = c < 255.0f ? c : 255.0f;
+            px |= __builtin_convertvector(c + 0.5f, I8) << shift;
+        } else {
+            // alpha8 of prod / 255 in double, four at a time.
+            auto alpha4 = [](F4 half_prod) {
+                D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
+                al = al > 0.0 ? al : 0.0;
+                al = al < 1.0 ? al : 1.0;
+                const D4 x = al * 255.0;
+                const I4 i = __builtin_convertvector(x, I4);
+                const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
+                return (i + __builtin_convertvector(up, I4)) << 24;
+            };
+            const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
+            const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
+            px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+    }
+    if (row.fog)
+        px = (px & static_cast<std::int32_t>(0xFF000000u)) | static_cast<std::int32_t>(row.fog_rgb);
+    std::memcpy(src, &px, sizeof px);
+}
+
 TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearCols& cols,
                                              std::uint32_t* src, FlatMemo& memo) {
     I8 q[4];  // q00, q10, q01, q11
     I8 i0, i1;
     std::memcpy(&i0, cols.i0, sizeof i0);
     std::memcpy(&i1, cols.i1, sizeof i1);
-    constexpr I8 kStep{0, 1, 2, 3, 4, 5, 6, 7};
-    const I8 run = (i0 - i0[0] - kStep) | (i1 - i0 - 1);
-    if (!any_bits(run)) {
+    if (side_by_side(i0, i1)) {
         // Texels i0[0] .. i0[0] + 8 side by side (a background at its own size).
         std::memcpy(&q[0], row.top + i0[0], sizeof(I8));
         std::memcpy(&q[1], row.top + i0[0] + 1, sizeof(I8));
         std::memcpy(&q[2], row.bottom + i0[0], sizeof(I8));
         std::memcpy(&q[3], row.bottom + i0[0] + 1, sizeof(I8));
     } else {
-        // Built as whole vectors: lanes stored one by one and read back as a vector would
-        // stall on store forwarding.
-        auto gather = [](I8& out, const std::uint32_t* r, const std::int32_t* c) {
-            out = I8{static_cast<std::int32_t>(r[c[0]]), static_cast<std::int32_t>(r[c[1]]),
-                     static_cast<std::int32_t>(r[c[2]]), static_cast<std::int32_t>(r[c[3]]),
-                     static_cast<std::int32_t>(r[c[4]]), static_cast<std::int32_t>(r[c[5]]),
-                     static_cast<std::int32_t>(r[c[6]]), static_cast<std::int32_t>(r[c[7]])};
-        };
-        gather(q[0], row.top, cols.i0);
-        gather(q[1], row.top, cols.i1);
-        gather(q[2], row.bottom, cols.i0);
-        gather(q[3], row.bottom, cols.i1);
+        gather8(q[0], row.top, cols.i0);
+        gather8(q[1], row.top, cols.i1);
+        gather8(q[2], row.bottom, cols.i0);
+        gather8(q[3], row.bottom, cols.i1);
     }
     const I8 any = q[0] | q[1] | q[2] | q[3];
     if (!row.keep_clear) {
@@ -629,34 +689,7 @@ TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearC
             mix(mixed[ch], 8 * ch);
         }
     }
-    I8 px{};
-    for (int ch = 0; ch < 4; ++ch) {
-        const int shift = 8 * ch;
-        const F8 prod = row.tint[ch] * mixed[ch];
-        if (ch < 3) {
-            F8 c = prod / 255.0f;
-            c = c > 0.0f ? c : 0.0f;
-            c = c < 255.0f ? c : 255.0f;
-            px |= __builtin_convertvector(c + 0.5f, I8) << shift;
-        } else {
-            // alpha8 of prod / 255 in double, four at a time.
-            auto alpha4 = [](F4 half_prod) {
-                D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
-                al = al > 0.0 ? al : 0.0;
-                al = al < 1.0 ? al : 1.0;
-                const D4 x = al * 255.0;
-                const I4 i = __builtin_convertvector(x, I4);
-                const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
-                return (i + __builtin_convertvector(up, I4)) << 24;
-            };
-            const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
-            const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
-            px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-        }
-    }
-    if (row.fog)
-        px = (px & static_cast<std::int32_t>(0xFF000000u)) | static_cast<std::int32_t>(row.fog_rgb);
-    std::memcpy(src, &px, sizeof px);
+    pack_sources(mixed, row, src);
     return Block::varied;
 }
 
@@ -727,6 +760,87 @@ template <BlendMode M>
                     break;
             }
         }
+        shaded_row<M>(out + start, src, m);
+    }
+}
+
+// ---- smooth draws of grey texels ---------------------------------------------------------
+//
+// Where every texel has its four channels alike (the fonts), the bilinear mix is one plane, and
+// its horizontal half (each column's two texels of one texel row, mixed by the column weight)
+// is the same for every pixel row that reads that texel row: it is worked out once per texel
+// row and kept while the next pixel rows read it. The mixes are linear_sources8's float
+// operations in the same order, so the pixels are the same.
+
+// One texel row's horizontal mixes, over the padded columns (a whole number of eight). Eight
+// columns that read texels side by side (a glyph near its own size) load them at once.
+TARNWICK_VECTOR_CLONES void grey_plane(float* h, const std::uint32_t* texels,
+                                       const LinearCols& cols, int n) {
+    for (int k = 0; k < n; k += 8) {
+        I8 i0, i1, q0, q1;
+        std::memcpy(&i0, cols.i0 + k, sizeof i0);
+        std::memcpy(&i1, cols.i1 + k, sizeof i1);
+        if (side_by_side(i0, i1)) {
+            std::memcpy(&q0, texels + i0[0], sizeof q0);
+            std::memcpy(&q1, texels + i0[0] + 1, sizeof q1);
+        } else {
+            gather8(q0, texels, cols.i0 + k);
+            gather8(q1, texels, cols.i1 + k);
+        }
+        F8 w;
+        std::memcpy(&w, cols.w + k, sizeof w);
+        const F8 p0 = __builtin_convertvector(q0 & 0xFF, F8);
+        const F8 p1 = __builtin_convertvector(q1 & 0xFF, F8);
+        const F8 mix = p0 + (p1 - p0) * w;
+        std::memcpy(h + k, &mix, sizeof mix);
+    }
+}
+
+// The last flat block's mix and its source pixel.
+struct GreyMemo {
+    float m = 0;
+    std::uint32_t src = 0;
+    bool valid = false;
+};
+
+// The source pixels of eight columns from the planes of their two texel rows. A mix of
+// nothing leaves the target as it was (the path is not taken for max blending), and eight
+// equal mixes give one source pixel.
+TARNWICK_VECTOR_CLONES void grey_sources8(const float* top, const float* bottom,
+                                          const LinearRow& row, std::uint32_t* src,
+                                          GreyMemo& memo) {
+    F8 t, b;
+    std::memcpy(&t, top, sizeof t);
+    std::memcpy(&b, bottom, sizeof b);
+    const F8 m = t + (b - t) * row.ay;
+    if (!any_bits(m != 0.0f)) {
+        std::fill(src, src + 8, 0u);
+        return;
+    }
+    if (!any_bits(m != m[0])) {
+        if (!memo.valid || memo.m != m[0]) {
+            memo = {m[0], linear_source(F4{m[0], m[0], m[0], m[0]}, row.tint, row.fog_rgb, row.fog),
+                    true};
+        }
+        std::fill(src, src + 8, memo.src);
+        return;
+    }
+    const F8 mixed[4] = {m, m, m, m};
+    pack_sources(mixed, row, src);
+}
+
+// One row of an axis-aligned linear draw of grey texels, from the planes of its two texel
+// rows (padded like the columns).
+template <BlendMode M>
+[[gnu::noinline]] void linear_grey_row(std::uint32_t* out, const float* top, const float* bottom,
+                                       int n, const LinearRow& row) {
+    constexpr int kChunk = 256;
+    std::uint32_t src[kChunk];
+    GreyMemo memo;
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        for (int i = 0; i < m; i += 8)
+            grey_sources8(top + start + i, bottom + start + i, row, src + i, memo);
         shaded_row<M>(out + start, src, m);
     }
 }
@@ -888,6 +1002,16 @@ TexelBox shown_texels(const Image& img, TexelBox box) {
     }
     // A row that is not clear has a texel that is not, so left <= right.
     return {left, box.y0, right, box.y1};
+}
+
+bool grey_texels(const Image& img, TexelBox box) {
+    for (int y = box.y0; y <= box.y1; ++y) {
+        const std::uint32_t* row = img.pixels.data() + static_cast<std::size_t>(y) * img.width;
+        for (int x = box.x0; x <= box.x1; ++x) {
+            if (row[x] != (row[x] & 0xFF) * 0x01010101u) return false;
+        }
+    }
+    return true;
 }
 
 void PixelShader::shade_grid(const BaseTexture& base, std::span<const double> us,
@@ -1073,19 +1197,24 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_w.resize(padded);
             i0 = big_i.data(), i1 = big_i.data() + padded, w = big_w.data();
         }
-        for (int px = c0; px < c1; ++px) {
-            const double s = s_row + dsdx * (px + 0.5);
-            const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, mode.repeat, img.width);
-            i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
+        if (mode.repeat) {
+            for (int px = c0; px < c1; ++px) {
+                const double s = s_row + dsdx * (px + 0.5);
+                const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, true, img.width);
+                i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
+            }
+        } else {
+            linear_columns(s_row, dsdx, tex->u0, du, lox, hix, c0, n, {i0, i1, w});
         }
         // Text and sprites are mostly clear around what they show: a pixel whose four texels
         // are all clear changes nothing, so rows and columns that read only clear texels are
         // left out. Taps of a clamped region never wrap, so i0 <= i1 in every column and the
         // columns that reach the shown texels are one run.
         TexelBox shown{lox, loy, hix, hiy};
+        const bool hinted = tex->shown && tex->shown->of == shown;
+        const bool grey = hinted && tex->shown->grey && !keep_clear && !mode.repeat;
         if (!keep_clear && !mode.repeat) {
-            shown = tex->shown && tex->shown->of == shown ? tex->shown->shown
-                                                          : shown_texels(img, shown);
+            shown = hinted ? tex->shown->shown : shown_texels(img, shown);
             if (shown.x0 > shown.x1) return;
             int first = 0, last = n - 1;
             auto reaches = [&](int k) { return i1[k] >= shown.x0 && i0[k] <= shown.x1; };
@@ -1100,9 +1229,36 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             c0 += first;
             n = last - first + 1;
         }
-        for (int k = n; k < (n + 7) / 8 * 8; ++k)
-            i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
+        const int padded = (n + 7) / 8 * 8;
+        for (int k = n; k < padded; ++k) i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
         const LinearCols cols{i0, i1, w};
+        // Grey texels: the planes of the last two texel rows read, by texel row.
+        struct Plane {
+            int row = -1;
+            float* h = nullptr;
+        };
+        Plane planes[2];
+        float small_h[2 * (kSmall + 8)];
+        std::vector<float> big_h;
+        if (grey) {
+            float* h = small_h;
+            if (n > kSmall) {
+                big_h.resize(2 * static_cast<std::size_t>(padded));
+                h = big_h.data();
+            }
+            planes[0].h = h, planes[1].h = h + padded;
+        }
+        // The plane of texel row j, made in the slot that does not hold row `keep`.
+        auto plane = [&](int j, int keep) -> const float* {
+            for (const Plane& p : planes) {
+                if (p.row == j) return p.h;
+            }
+            Plane& p = planes[0].row == keep ? planes[1] : planes[0];
+            grey_plane(p.h, img.pixels.data() + static_cast<std::size_t>(j) * img.width, cols,
+                       padded);
+            p.row = j;
+            return p.h;
+        };
         LinearRow row{nullptr,
                       nullptr,
                       0,
@@ -1119,6 +1275,13 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             row.bottom = img.pixels.data() + static_cast<std::size_t>(ty.i1) * img.width;
             row.ay = ty.w;
             std::uint32_t* out = &target.at(c0, py);
+            if (grey) {
+                const float* top = plane(ty.i0, ty.i1);
+                const float* bottom = plane(ty.i1, ty.i0);
+                with_blend(mode.blend,
+                           [&]<BlendMode M>() { linear_grey_row<M>(out, top, bottom, n, row); });
+                continue;
+            }
             with_blend(mode.blend, [&]<BlendMode M>() { linear_row<M>(out, cols, n, row); });
         }
         return;

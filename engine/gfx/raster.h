@@ -136,11 +136,16 @@ TexelBox shown_texels(const Image& img, TexelBox box);
 // Whether every texel of img in `box` (not empty, inside img) is opaque.
 bool opaque_texels(const Image& img, TexelBox box);
 
-// shown_texels(img, of) worked out ahead by an owner of img that does not change it (a
-// font's glyph): smooth draws of that box then skip the search.
+// Whether every texel of img in `box` has its four channels alike (white strokes on clear
+// black, as the fonts are): a smooth draw then mixes one channel.
+bool grey_texels(const Image& img, TexelBox box);
+
+// shown_texels(img, of) and grey_texels(img, of) worked out ahead by an owner of img that does
+// not change it (a font's glyph): smooth draws of that box then skip the search.
 struct ShownTexels {
     TexelBox of;
     TexelBox shown;
+    bool grey = false;
 };
 
 // A texture region in texel units: [u0, u1) x [v0, v1) of img.

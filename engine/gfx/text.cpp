@@ -102,7 +102,7 @@ Renderer::Font Renderer::make_font(int spr, int first, bool proportional, int se
             if (g.frame >= 0 && img.width > 0 && img.height > 0) {
                 // The box a draw of the glyph's columns reads (as fill_quad clamps it).
                 const TexelBox of{g.offset, 0, g.offset + g.width - 1, img.height - 1};
-                g.shown = {of, shown_texels(img, of)};
+                g.shown = {of, shown_texels(img, of), grey_texels(img, of)};
             }
             f.glyphs.push_back(g);
         }

@@ -280,6 +280,84 @@ TEST(RasterLinear, KnownShownTexelsMatchTheSearch) {
     }
 }
 
+// Glyphs whose texels have their four channels alike (the fonts) are mixed as one channel, each
+// texel row's horizontal mixes kept for the pixel rows that read it again: outlined text (a
+// glyph stamped at offsets, the copies overlapping) at the zoom's scales, fractions and
+// alphas, flipped and mirrored (rows read upwards, columns leftwards), in every blend mode,
+// with fog, tints, clips and rows wider than the stack's buffers, puts down the pixels of the
+// same draws without the hint and of the general path.
+TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
+    Image tex = glyph_texture(true);
+    const TexelBox box{2, 0, 26, 43};
+    EXPECT_FALSE(grey_texels(tex, box));
+    for (std::uint32_t& p : tex.pixels) p = (p >> 24) * 0x01010101u;
+    ASSERT_TRUE(grey_texels(tex, box));
+    EXPECT_FALSE(grey_texels(glyph_texture(false), {4, 9, 20, 34}));
+    const ShownTexels grey{box, shown_texels(tex, box), true};
+    const ShownTexels plain{box, shown_texels(tex, box), false};
+    struct Case {
+        const char* what;
+        double sx, sy, ox, oy;
+        BlendMode blend;
+        float alpha;
+        bool fog;
+        ClipRect clip;
+    };
+    const ClipRect whole{0, 0, 640, 48}, inner{9, 6, 40, 30};
+    const Case cases[] = {
+        {"nearly its own size", 1.0005, 1.0005, 3.37, -2.6, BlendMode::Normal, 1, false, whole},
+        {"zoom's peak", 1.373, 1.373, -4.2, -9.7, BlendMode::Normal, 1, false, whole},
+        {"zoomed out", 0.41, 0.41, 20.8, 1.3, BlendMode::Normal, 0.41f, false, whole},
+        {"tall", 1, 2.6, 5.25, -30.4, BlendMode::Normal, 0.9f, false, whole},
+        {"whole coverage rounds to opaque", 0.9985, 0.9985, 2.5, 0.5, BlendMode::Normal, 0.9985f,
+         false, whole},
+        {"flipped", 1.2, -0.9, 7.5, 38.25, BlendMode::Normal, 1, false, whole},
+        {"mirrored", -1.06, 1.1, 60.1, -1.5, BlendMode::Normal, 1, false, whole},
+        {"add", 1.1, 0.9, 5.3, -3.3, BlendMode::Add, 0.7f, false, whole},
+        {"subtract", 0.8, 0.8, 12.9, 3.1, BlendMode::Subtract, 1, false, whole},
+        {"max", 1.2, 0.85, 2.2, 1.4, BlendMode::Max, 0.6f, false, whole},
+        {"fog", 0.98, 0.98, 12.1, -1.2, BlendMode::Normal, 0.98f, true, whole},
+        {"clipped", 1.4, 1, 5.3, -3.3, BlendMode::Normal, 1, false, inner},
+        {"wider than the stack's columns", 24.3, 1.2, -3.6, -4.1, BlendMode::Normal, 1, false,
+         whole},
+    };
+    const Tint tints[] = {{64, 0, 0, 1}, {32, 32, 32, 1}, {255, 0, 0, 1}, {255, 255, 255, 1}};
+    int k = 0;
+    for (const Case& c : cases) {
+        const Tint tint = [&] {
+            Tint t = tints[k++ % std::size(tints)];
+            t.a = c.alpha;
+            return t;
+        }();
+        const Tint corners[4] = {tint, tint, tint, tint};
+        PaintMode mode;
+        mode.linear = true;
+        mode.blend = c.blend;
+        mode.fog = c.fog;
+        mode.fog_colour = 0x406080;
+        const double w = 25 * c.sx, h = 44 * c.sy;
+        std::mt19937 rng(7);
+        Image fast(640, 48);
+        for (std::uint32_t& p : fast.pixels) p = static_cast<std::uint32_t>(rng());
+        Image unhinted = fast, general = fast;
+        const std::vector<std::uint32_t> before = fast.pixels;
+        // An outline of reach 1: nine overlapping copies at offsets scaled with the glyph.
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) {
+                const Vec2 o{c.ox + i * c.sx, c.oy + j * c.sy};
+                TexRegion region{&tex, 2, 0, 27, 44, &grey};
+                fill_quad(fast, c.clip, mode, o, {w, 0}, {0, h}, &region, corners);
+                region.shown = &plain;
+                fill_quad(unhinted, c.clip, mode, o, {w, 0}, {0, h}, &region, corners);
+                fill_quad(general, c.clip, mode, o, {w, 1e-300}, {0, h}, &region, corners);
+            }
+        }
+        ASSERT_EQ(unhinted.pixels, general.pixels) << c.what;
+        EXPECT_EQ(fast.pixels, general.pixels) << c.what;
+        EXPECT_NE(fast.pixels, before) << c.what << ": nothing drawn";
+    }
+}
+
 // Unscaled draws at whole pixels with nearest sampling (tiles, parallax layers, the light
 // map) against blend_pixel texel by texel: texels clear, opaque and in between, in every mode,
 // whole and translucent (the texel's alpha times the tint's, rounded in 8 bits; clear texels
