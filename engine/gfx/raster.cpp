@@ -8,8 +8,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <type_traits>
+#include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -221,6 +222,33 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
             continue;
         }
         std::memcpy(&db, out + i, sizeof db);
+#if defined(__SSE2__)
+        if (!Tinted && ta == 255) {
+            const U8x16 alpha = __builtin_shuffle(sb, kAlphaOf);
+            const __m128i s128 = std::bit_cast<__m128i>(sb), d128 = std::bit_cast<__m128i>(db);
+            if (M == BlendMode::Normal) {
+                // Clear texels beside opaque ones (a cave wall's spikes): each pixel is the
+                // target's or the texel's, as the blend gives at alpha 0 and 255.
+                const auto opaque = reinterpret_cast<U8x16>(alpha == 255);
+                const auto clear = reinterpret_cast<U8x16>(alpha == 0);
+                if (_mm_movemask_epi8(std::bit_cast<__m128i>(opaque | clear)) == 0xFFFF) {
+                    const U8x16 r = (sb & opaque) | (db & ~opaque);
+                    std::memcpy(out + i, &r, sizeof r);
+                    continue;
+                }
+            } else if (all >> 24 == 255) {
+                // Opaque texels at whole alpha (a light map laid over the picture): the blend
+                // adds or takes away each channel whole, saturated; alpha as the blend has it
+                // (full when adding, as the texels' is; kept when subtracting).
+                const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+                const __m128i r = M == BlendMode::Add
+                                      ? _mm_adds_epu8(d128, s128)
+                                      : _mm_subs_epu8(d128, _mm_andnot_si128(alphas, s128));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+                continue;
+            }
+        }
+#endif
         U16x16 s = __builtin_convertvector(sb, U16x16);
         if constexpr (Tinted) {
             s = s * tint_lanes + 128;
@@ -240,16 +268,21 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
 }
 
 // The texel column of each of the n pixel columns from px0 on, as the per-pixel path picks it
-// (the texel under the pixel's centre, s = dsdx * (px + 0.5 - ox), kept within [lo, hi]); true
-// when they follow one another from the first. Rows take the same arithmetic down t. The same
-// arithmetic in vectors, each column on its own.
+// (the texel under the pixel's centre, s = dsdx * (px + 0.5 - ox), kept within [lo, hi], lo >= 0);
+// true when they follow one another from the first. Rows take the same arithmetic down t. The
+// same arithmetic in vectors, each column on its own.
 TARNWICK_VECTOR_CLONES bool nearest_columns(double dsdx, double ox, double u0, double du, int lo,
                                             int hi, int px0, int n, int* cols) {
     const double dlo = lo, dhi = hi;
     for (int i = 0; i < n; ++i) {
         const double s = dsdx * (px0 + i + 0.5 - ox);
-        // NaN (a region given as NaN) keeps to lo rather than overflow the cast.
-        cols[i] = static_cast<int>(std::min(dhi, std::max(dlo, std::floor(u0 + s * du))));
+        // Kept within [lo, hi] before the floor, which is the same for whole lo and hi; and
+        // from lo >= 0 on the cast is the floor. Two selects and a cast vectorise (a floor
+        // does not). NaN (a region given as NaN) keeps to lo rather than overflow the cast.
+        double u = u0 + s * du;
+        u = u >= dlo ? u : dlo;
+        u = u <= dhi ? u : dhi;
+        cols[i] = static_cast<int>(u);
     }
     int apart = 0;
     for (int i = 0; i < n; ++i) apart |= cols[i] ^ (cols[0] + i);
@@ -1031,26 +1064,67 @@ void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMod
            alpha_to_255(alpha), mode);
 }
 
-void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode, Vec2 o, Vec2 e1,
-               Vec2 e2, const TexRegion* tex, const Tint corners[4]) {
-    PaintMode mode = paint_mode;
-    if (mode.linear && reads_whole_texels(mode, o, e1, e2, tex, corners)) mode.linear = false;
-    double det = e1.x * e2.y - e1.y * e2.x;
-    if (!(std::abs(det) > 1e-12)) return;
-    if (tex != nullptr && (tex->img == nullptr || tex->img->width <= 0 || tex->img->height <= 0))
-        return;
+namespace {
+
+// The pixel box of a quad within the clip, and its determinant; nothing when the quad is flat
+// or misses the clip (then no path draws a pixel).
+struct QuadBox {
+    double det;
+    int px0, px1, py0, py1;
+};
+
+std::optional<QuadBox> quad_box(const Image& target, const ClipRect& clip, Vec2 o, Vec2 e1,
+                                Vec2 e2) {
+    const double det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::abs(det) > 1e-12)) return std::nullopt;
     double xs[4] = {o.x, o.x + e1.x, o.x + e2.x, o.x + e1.x + e2.x};
     double ys[4] = {o.y, o.y + e1.y, o.y + e2.y, o.y + e1.y + e2.y};
     double minx = *std::min_element(xs, xs + 4), maxx = *std::max_element(xs, xs + 4);
     double miny = *std::min_element(ys, ys + 4), maxy = *std::max_element(ys, ys + 4);
     int cx0 = std::max({clip.x0, 0}), cx1 = std::min(clip.x1, target.width);
     int cy0 = std::max({clip.y0, 0}), cy1 = std::min(clip.y1, target.height);
-    if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return;
+    if (!(maxx > cx0 && minx < cx1 && maxy > cy0 && miny < cy1)) return std::nullopt;
     // Clamped before the cast: a shape scaled far past the target must not overflow int.
-    int px0 = static_cast<int>(std::max<double>(cx0, std::floor(minx)));
-    int px1 = static_cast<int>(std::min<double>(cx1, std::ceil(maxx)));
-    int py0 = static_cast<int>(std::max<double>(cy0, std::floor(miny)));
-    int py1 = static_cast<int>(std::min<double>(cy1, std::ceil(maxy)));
+    return QuadBox{det, static_cast<int>(std::max<double>(cx0, std::floor(minx))),
+                   static_cast<int>(std::min<double>(cx1, std::ceil(maxx))),
+                   static_cast<int>(std::max<double>(cy0, std::floor(miny))),
+                   static_cast<int>(std::min<double>(cy1, std::ceil(maxy)))};
+}
+
+// The run [first, last] of p0 .. p1 - 1 whose centres have f = k * (p + 0.5 - origin) in
+// [0, 1): f only grows (or only shrinks) along the run, so it is found from its ends. Down an
+// axis-aligned quad, t is this f of every path's arithmetic (the other axis adds a zero).
+std::pair<int, int> centre_run(double k, double origin, int p0, int p1) {
+    auto inside = [&](int p) {
+        const double f = k * (p + 0.5 - origin);
+        return f >= 0 && f < 1;
+    };
+    int first = p0, last = p1 - 1;
+    while (first <= last && !inside(first)) ++first;
+    while (last >= first && !inside(last)) --last;
+    return {first, last};
+}
+
+}  // namespace
+
+bool quad_reaches_pixels(const Image& target, const ClipRect& clip, Vec2 o, Vec2 e1, Vec2 e2) {
+    const std::optional<QuadBox> box = quad_box(target, clip, o, e1, e2);
+    if (!box) return false;
+    if (e1.y != 0 || e2.x != 0) return true;
+    const auto [first, last] = centre_run(e1.x / box->det, o.y, box->py0, box->py1);
+    return first <= last;
+}
+
+void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode, Vec2 o, Vec2 e1,
+               Vec2 e2, const TexRegion* tex, const Tint corners[4]) {
+    PaintMode mode = paint_mode;
+    if (mode.linear && reads_whole_texels(mode, o, e1, e2, tex, corners)) mode.linear = false;
+    if (tex != nullptr && (tex->img == nullptr || tex->img->width <= 0 || tex->img->height <= 0))
+        return;
+    const std::optional<QuadBox> box = quad_box(target, clip, o, e1, e2);
+    if (!box) return;
+    const double det = box->det;
+    const int px0 = box->px0, px1 = box->px1, py0 = box->py0, py1 = box->py1;
 
     double dsdx = e2.y / det, dsdy = -e2.x / det, dtdx = -e1.y / det, dtdy = e1.x / det;
     bool uniform = true;
@@ -1061,23 +1135,12 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
     const bool aligned_nearest = e1.y == 0 && e2.x == 0 && uniform &&
                                  (tex == nullptr || (!mode.linear && !mode.repeat)) &&
                                  mode.shader == nullptr;
-    // s only grows (or only shrinks) along a row and t down a column, so in an axis-aligned
-    // quad the pixels whose centres fall inside are one run of columns by one run of rows,
-    // found from their ends. The rows first: a strip thinner than a pixel (a light ray's)
-    // often covers no centre at all, and then nothing else needs working out.
-    auto run = [](double k, double origin, int p0, int p1) {
-        auto inside = [&](int p) {
-            const double f = k * (p + 0.5 - origin);
-            return f >= 0 && f < 1;
-        };
-        int first = p0, last = p1 - 1;
-        while (first <= last && !inside(first)) ++first;
-        while (last >= first && !inside(last)) --last;
-        return std::pair{first, last};
-    };
+    // In an axis-aligned quad the pixels whose centres fall inside are one run of columns by
+    // one run of rows. The rows first: a strip thinner than a pixel (a light ray's) often
+    // covers no centre at all, and then nothing else needs working out.
     int first_row = 0, last_row = -1;
     if (aligned_nearest) {
-        std::tie(first_row, last_row) = run(dtdy, o.y, py0, py1);
+        std::tie(first_row, last_row) = centre_run(dtdy, o.y, py0, py1);
         if (first_row > last_row) return;
     }
 
@@ -1118,7 +1181,7 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             big_cols.resize(static_cast<std::size_t>(px1 - px0));
             cols = big_cols.data();
         }
-        const auto [first_col, last_col] = run(dsdx, o.x, px0, px1);
+        const auto [first_col, last_col] = centre_run(dsdx, o.x, px0, px1);
         if (first_col > last_col) return;
         int n = last_col - first_col + 1;
         const bool contiguous =

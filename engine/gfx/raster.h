@@ -169,6 +169,11 @@ void blend_pixel(std::uint32_t& dst, int r, int g, int b, double alpha, BlendMod
 void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 origin, Vec2 e1,
                Vec2 e2, const TexRegion* tex, const Tint corners[4]);
 
+// False when fill_quad draws no pixel of this placement whatever its texture, tints and mode:
+// the quad is flat, misses the clip, or is axis-aligned and takes in no row's pixel centres
+// (as a strip thinner than a pixel often does). Cheap: callers ask before their set-up.
+bool quad_reaches_pixels(const Image& target, const ClipRect& clip, Vec2 origin, Vec2 e1, Vec2 e2);
+
 // A vertex of a triangle in target pixels; u, v are texture coordinates 0..1 of the whole
 // texture. Alpha is not clamped until the pixel is blended.
 struct Vertex {

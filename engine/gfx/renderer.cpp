@@ -348,15 +348,19 @@ void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
 
 void Renderer::draw_textured(const Target& t, const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
                              const Tint corners[4]) {
+    const Affine m = t.view * world_;
+    const Vec2 to = m.apply(o), te1 = m.linear(e1), te2 = m.linear(e2);
+    // A light ray's strips a third of a pixel high mostly cover no pixel centre: they go no
+    // further. Nothing else changes for them either (what waits is drawn by the next draw).
+    if (!quad_reaches_pixels(*t.img, t.clip, to, te1, te2)) return;
     settle(t);
-    Affine m = t.view * world_;
     TexRegion region = tex;
     if (region.img == image(kApplicationSurface)) write_pending_clear();
     if (region.img == t.img) {  // drawing a surface onto itself reads the old pixels
         self_copy_ = *region.img;
         region.img = &self_copy_;
     }
-    fill(t, paint(), m.apply(o), m.linear(e1), m.linear(e2), &region, corners);
+    fill(t, paint(), to, te1, te2, &region, corners);
 }
 
 void Renderer::draw_image_ext(const Image& img, double left, double top, double w, double h,

@@ -362,6 +362,61 @@ TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
 // map) against blend_pixel texel by texel: texels clear, opaque and in between, in every mode,
 // whole and translucent (the texel's alpha times the tint's, rounded in 8 bits; clear texels
 // skipped), at widths and clips that leave rows of every length modulo four.
+// What the draw calls ask before their set-up (quad_reaches_pixels) against what fill_quad
+// draws: strips a third of a pixel high stepped over and under pixel centres as a light ray's
+// are, flipped, clipped to a row, off the target and flat, drawn textured (nearest and smooth)
+// and plain. A quad said to reach nothing draws nothing; a strip across whole columns said to
+// reach pixels draws some.
+TEST(RasterQuad, ReachesPixelsWhereverAFillDraws) {
+    constexpr double kThird = 0.333333333333333;
+    const ClipRect whole{0, 0, 96, 40}, one_row{0, 11, 96, 12};
+    struct Case {
+        const char* what;
+        Vec2 o, e1, e2;
+        ClipRect clip;
+        bool across;  // covers column centres: reaching a row means drawing
+    };
+    std::vector<Case> cases;
+    for (double i = 0; i < 3; i += kThird) {
+        cases.push_back({"a ray's strip", {4.37, 10 + i}, {20, 0}, {0, kThird}, whole, true});
+        cases.push_back({"flipped", {4.37, 10 + i + kThird}, {-20, 0}, {0, -kThird}, whole, true});
+        cases.push_back({"clipped to a row", {4.37, 10 + i}, {20, 0}, {0, kThird}, one_row, true});
+        cases.push_back({"a third of a column", {10 + i, 4}, {kThird, 0}, {0, 20}, whole, false});
+    }
+    cases.push_back({"just over a centre", {4, 11.5}, {20, 0}, {0, 1e-9}, whole, true});
+    cases.push_back({"just under a centre", {4, 11.5 - 1e-9}, {20, 0}, {0, 1e-9}, whole, true});
+    cases.push_back({"above the target", {4, -5}, {20, 0}, {0, 4}, whole, true});
+    cases.push_back({"below the target", {4, 40.5}, {20, 0}, {0, 4}, whole, true});
+    cases.push_back({"left of the target", {-30, 4}, {20, 0}, {0, 4}, whole, true});
+    cases.push_back({"flat", {4, 4}, {20, 0}, {0, 1e-14}, whole, true});
+    cases.push_back({"turned", {4, 10.1}, {20, 1e-300}, {0, kThird}, whole, false});
+    cases.push_back({"sheared", {4, 10.1}, {20, 5}, {0, kThird}, whole, false});
+    const Image texels(8, 8, 0xFFFFFFFFu);
+    const TexRegion region{&texels, 0, 0, 8, 8};
+    const Tint t{255, 255, 255, 1};
+    const Tint corners[4] = {t, t, t, t};
+    int reached = 0, missed = 0;
+    for (const Case& c : cases) {
+        const bool reaches = quad_reaches_pixels(Image(96, 40), c.clip, c.o, c.e1, c.e2);
+        reaches ? ++reached : ++missed;
+        for (int paint = 0; paint < 3; ++paint) {
+            PaintMode mode;
+            mode.linear = paint == 1;
+            Image target(96, 40);
+            fill_quad(target, c.clip, mode, c.o, c.e1, c.e2, paint == 2 ? nullptr : &region,
+                      corners);
+            const bool drew = target.pixels != Image(96, 40).pixels;
+            if (!reaches) {
+                EXPECT_FALSE(drew) << c.what << " at " << c.o.y << ", paint " << paint;
+            } else if (c.across) {
+                EXPECT_TRUE(drew) << c.what << " at " << c.o.y << ", paint " << paint;
+            }
+        }
+    }
+    EXPECT_GT(reached, 10);
+    EXPECT_GT(missed, 10);
+}
+
 // The opacity test of a texel box (whether a draw hides the picture's clear) against a texel
 // by texel check: one texel short of opaque (alpha 254, or clear) anywhere in an image whose
 // rows have two groups of sixteen and a rest, for boxes that start, end and lie inside them.

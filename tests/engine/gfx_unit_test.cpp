@@ -254,6 +254,59 @@ TEST(Circles, DrawnAsTheirRimPointsWorkedOutAfresh) {
     }
 }
 
+// A light ray as the caves draw it: a sprite in strips a third of a pixel high, each tinted and
+// added, most of them over no pixel centre, which the draw call turns away before its set-up.
+// Against the same strips given straight to the rasterizer turned by a hair (no strip turned
+// away, every one through the general path), into the picture and into a surface, with the
+// strips' tops stepped over and under pixel centres (never on one, where the two paths may
+// round apart).
+TEST(Raster, RayStripsDrawnAsTheRasterizerDrawsThem) {
+    constexpr double kThird = 0.333333333333333;
+    Assets assets;
+    SpriteAsset ray;
+    ray.width = 9, ray.height = 12;
+    Image img(9, 12);
+    std::mt19937 rng(5);
+    for (std::uint32_t& p : img.pixels) p = static_cast<std::uint32_t>(rng());
+    ray.frames.push_back(img);
+    assets.sprites.push_back(ray);
+    int checked = 0;
+    for (bool surface : {false, true}) {
+        for (double y0 : {3.0, 3.2, 3.45, 3.55, 3.75}) {
+            Renderer r;
+            r.use_assets(&assets);
+            r.begin_frame(24, 24);
+            r.draw_clear(make_colour_rgb(20, 40, 60));
+            const int s = r.surface_create(24, 24);
+            if (surface) {
+                r.surface_set_target(s);
+                r.draw_clear(make_colour_rgb(90, 10, 30));
+            }
+            Image expected = *r.surface(surface ? s : kApplicationSurface);
+            const ClipRect clip{0, 0, 24, 24};
+            PaintMode mode;
+            mode.blend = BlendMode::Add;
+            r.set_blend_mode(bm_add);
+            for (double i = 0; i <= 12 - kThird; i += kThird) {
+                const int tint = merge_colour(4210752, c_black, i / 12);
+                r.draw_sprite_part_ext(0, 0, 0, i, 9, kThird, 5.37, y0 + i, 1, 1, tint, 1);
+                const Tint t{static_cast<float>(tint & 0xFF), static_cast<float>(tint >> 8 & 0xFF),
+                             static_cast<float>(tint >> 16 & 0xFF), 1};
+                const Tint corners[4] = {t, t, t, t};
+                const TexRegion region{&img, 0, i, 9, i + kThird};
+                fill_quad(expected, clip, mode, {5.37, y0 + i}, {9, 1e-300}, {0, kThird}, &region,
+                          corners);
+            }
+            const Image& got = *r.surface(surface ? s : kApplicationSurface);
+            ASSERT_EQ(got.pixels, expected.pixels)
+                << (surface ? "surface" : "picture") << ", top " << y0;
+            checked += std::count(got.pixels.begin(), got.pixels.end(), got.pixels[0]) <
+                       static_cast<long>(got.pixels.size()) - 90;
+        }
+    }
+    EXPECT_EQ(checked, 10);
+}
+
 // Linearly sampled quads without rotation take their own path; a rotation far below a
 // pixel takes the general one. Both must put down the same pixels, for textures that are
 // mostly clear (particle shapes) and mostly solid, mirrored, clipped and in every blend mode.
