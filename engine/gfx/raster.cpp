@@ -8,8 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <type_traits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -1838,12 +1838,42 @@ struct Slice {
     // Every corner within a million pixels: the edges' crossings are then off by far less
     // than half a pixel, so a covered pixel's centre lies within one pixel of them.
     bool near = false;
+    // For a near slice whose edges all cross rows at a finite step: the edges that bound a
+    // row on the left (lo) and on the right (hi), two of each, a bound at infinity where there
+    // are fewer. A row's window is then worked out without a branch, from the same crossings
+    // as candidates(); a horizontal edge bounds no window (the pixel test rejects the rows
+    // outside it).
+    bool bounded = false;
+    struct Bound {
+        double x[2], y[2], step[2];
+        double at(int k, double cy) const { return x[k] + (cy - y[k]) * step[k]; }
+    };
+    Bound lo, hi;
 };
 
 bool near(const Vertex& v) { return std::abs(v.x) < 1e6 && std::abs(v.y) < 1e6; }
 Slice make_slice(const PreparedTriangle& p, bool fog) {
-    return {p, plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
-            near(*p.v0) && near(*p.v1) && near(*p.v2)};
+    Slice s{p,
+            plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
+            near(*p.v0) && near(*p.v1) && near(*p.v2),
+            false,
+            {},
+            {}};
+    if (!s.near) return s;
+    s.lo = {{-1e300, -1e300}, {0, 0}, {0, 0}};
+    s.hi = {{1e300, 1e300}, {0, 0}, {0, 0}};
+    int nlo = 0, nhi = 0;
+    for (const PreparedTriangle::EdgeSpan& e : p.spans) {
+        if (e.slope == 0) continue;
+        if (!(std::abs(e.step) < 1e200)) return s;
+        Slice::Bound& b = e.slope > 0 ? s.hi : s.lo;
+        int& n = e.slope > 0 ? nhi : nlo;
+        if (n == 2) return s;  // a triangle has no three edges on one side; kept safe
+        b.x[n] = e.a->x, b.y[n] = e.a->y, b.step[n] = e.step;
+        ++n;
+    }
+    s.bounded = true;
+    return s;
 }
 
 // Whether the row path may draw the triangle: with every corner finite and far from overflow,
@@ -1859,6 +1889,20 @@ TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
     for (const Slice& s : slices) {
         TriangleRow t = s.p.row(0, s.plan);
+        if (s.bounded) {
+            const double px0 = s.p.px0, px1 = s.p.px1;
+            for (int py = s.p.py0; py < s.p.py1; ++py) {
+                const double cy = py + 0.5;
+                const double lo = std::max(s.lo.at(0, cy), s.lo.at(1, cy));
+                const double hi = std::min(s.hi.at(0, cy), s.hi.at(1, cy));
+                const int c0 = static_cast<int>(std::clamp(std::ceil(lo - 0.5) - 1, px0, px1));
+                const int c1 = static_cast<int>(std::clamp(std::floor(hi - 0.5) + 2, px0, px1));
+                if (c1 <= c0) continue;
+                s.p.set_row(t, cy);
+                untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
+            }
+            continue;
+        }
         for (int py = s.p.py0; py < s.p.py1; ++py) {
             const double cy = py + 0.5;
             const auto c = s.p.candidates(cy);
