@@ -1633,7 +1633,14 @@ template <BlendMode M>
                              t.own[1] ? 0.0 : std::numeric_limits<double>::denorm_min(),
                              t.own[2] ? 0.0 : std::numeric_limits<double>::denorm_min()};
     // The source pixels of columns i .. i + 3: 0 where not covered or not in lanes.
-    auto sources = [&](int i, I4 lanes) __attribute__((always_inline)) {
+    // A light's fields as locals, read once per row: the row's stores could alias the plan.
+    // Its corner S is a constant of the loop, so its weight stays in a register.
+    const double area = t.area;
+    const int distinct = plan.distinct;
+    const std::int32_t base = plan.base;
+    const double value[3] = {plan.value[0], plan.value[1], plan.value[2]};
+    const std::int32_t spread[3] = {plan.spread[0], plan.spread[1], plan.spread[2]};
+    auto sources = [&]<int S>(int i, I4 lanes) __attribute__((always_inline)) {
         const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(i);
         using L4 = long long __attribute__((vector_size(32)));
         L4 outside{};
@@ -1646,11 +1653,11 @@ template <BlendMode M>
         const I4 covered =
             lanes & ~__builtin_shufflevector(reinterpret_cast<I8>(outside),
                                              reinterpret_cast<I8>(outside), 0, 2, 4, 6);
-        if (plan.single >= 0) {
-            const D4 l = w[plan.single] / t.area;
-            I4 px = I4{} + plan.base;
-            for (int d = 0; d < plan.distinct; ++d)
-                px |= colour8(__builtin_convertvector(plan.value[d] * l, F4)) * plan.spread[d];
+        if constexpr (S >= 0) {
+            const D4 l = w[S] / area;
+            I4 px = I4{} + base;
+            for (int d = 0; d < distinct; ++d)
+                px |= colour8(__builtin_convertvector(value[d] * l, F4)) * spread[d];
             return px & covered;
         }
         D4 l[3] = {};
@@ -1709,18 +1716,34 @@ template <BlendMode M>
         }
     };
     const bool opaque = plan.fixed[3] == 255;
-    for (int i = c0 & ~3; i < c1; i += 4) {
-        const I4 at = I4{0, 1, 2, 3} + i;
-        const I4 px = sources(i, at >= c0 && at < c1);
-        if (M == BlendMode::Max || i + 4 > width) {
-            each(i, px);
-        } else if constexpr (M != BlendMode::Max) {
-            if (opaque) {
-                blend_opaque4<M>(out + i, px);
-            } else {
-                blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+    auto groups = [&]<int S>() __attribute__((always_inline)) {
+        for (int i = c0 & ~3; i < c1; i += 4) {
+            const I4 at = I4{0, 1, 2, 3} + i;
+            const I4 px = sources.template operator()<S>(i, at >= c0 && at < c1);
+            if (M == BlendMode::Max || i + 4 > width) {
+                each(i, px);
+            } else if constexpr (M != BlendMode::Max) {
+                if (opaque) {
+                    blend_opaque4<M>(out + i, px);
+                } else {
+                    blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+                }
             }
         }
+    };
+    switch (plan.single) {
+        case 0:
+            groups.template operator()<0>();
+            break;
+        case 1:
+            groups.template operator()<1>();
+            break;
+        case 2:
+            groups.template operator()<2>();
+            break;
+        default:
+            groups.template operator()<-1>();
+            break;
     }
 }
 
