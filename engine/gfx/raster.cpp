@@ -1918,10 +1918,18 @@ TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
                 const double cy = py + 0.5;
                 const double lo = std::max(s.lo.at(0, cy), s.lo.at(1, cy));
                 const double hi = std::min(s.hi.at(0, cy), s.hi.at(1, cy));
-                const int c0 = static_cast<int>(std::clamp(std::ceil(lo - 0.5) - 1, px0, px1));
-                const int c1 = static_cast<int>(std::clamp(std::floor(hi - 0.5) + 2, px0, px1));
+                int c0 = static_cast<int>(std::clamp(std::ceil(lo - 0.5) - 1, px0, px1));
+                int c1 = static_cast<int>(std::clamp(std::floor(hi - 0.5) + 2, px0, px1));
                 if (c1 <= c0) continue;
                 s.p.set_row(t, cy);
+                // The window's end pixels are there for rounding and mostly not covered; where
+                // one alone would cost a group of four, the pixel test drops it (the covered
+                // pixels are one run, so all of them stay in the window).
+                const bool drop0 = (c0 & 3) == 3 && !t.covers(c0 + 0.5);
+                const bool drop1 = ((c1 - 1) & 3) == 0 && !t.covers(c1 - 0.5);
+                c0 += drop0;
+                c1 -= drop1;
+                if (c1 <= c0) continue;
                 untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
             }
             continue;
