@@ -1696,7 +1696,14 @@ template <BlendMode M>
                              t.own[1] ? 0.0 : std::numeric_limits<double>::denorm_min(),
                              t.own[2] ? 0.0 : std::numeric_limits<double>::denorm_min()};
     // The source pixels of columns i .. i + 3: 0 where not covered or not in lanes.
-    auto sources = [&](int i, I4 lanes) __attribute__((always_inline)) {
+    // A light's fields as locals, read once per row: the row's stores could alias the plan.
+    // Its corner S is a constant of the loop, so its weight stays in a register.
+    const double area = t.area;
+    const int distinct = plan.distinct;
+    const std::int32_t base = plan.base;
+    const double value[3] = {plan.value[0], plan.value[1], plan.value[2]};
+    const std::int32_t spread[3] = {plan.spread[0], plan.spread[1], plan.spread[2]};
+    auto sources = [&]<int S>(int i, I4 lanes) __attribute__((always_inline)) {
         const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(i);
         using L4 = long long __attribute__((vector_size(32)));
         L4 outside{};
@@ -1709,11 +1716,11 @@ template <BlendMode M>
         const I4 covered =
             lanes & ~__builtin_shufflevector(reinterpret_cast<I8>(outside),
                                              reinterpret_cast<I8>(outside), 0, 2, 4, 6);
-        if (plan.single >= 0) {
-            const D4 l = w[plan.single] / t.area;
-            I4 px = I4{} + plan.base;
-            for (int d = 0; d < plan.distinct; ++d)
-                px |= colour8(__builtin_convertvector(plan.value[d] * l, F4)) * plan.spread[d];
+        if constexpr (S >= 0) {
+            const D4 l = w[S] / area;
+            I4 px = I4{} + base;
+            for (int d = 0; d < distinct; ++d)
+                px |= colour8(__builtin_convertvector(value[d] * l, F4)) * spread[d];
             return px & covered;
         }
         D4 l[3] = {};
@@ -1772,18 +1779,34 @@ template <BlendMode M>
         }
     };
     const bool opaque = plan.fixed[3] == 255;
-    for (int i = c0 & ~3; i < c1; i += 4) {
-        const I4 at = I4{0, 1, 2, 3} + i;
-        const I4 px = sources(i, at >= c0 && at < c1);
-        if (M == BlendMode::Max || i + 4 > width) {
-            each(i, px);
-        } else if constexpr (M != BlendMode::Max) {
-            if (opaque) {
-                blend_opaque4<M>(out + i, px);
-            } else {
-                blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+    auto groups = [&]<int S>() __attribute__((always_inline)) {
+        for (int i = c0 & ~3; i < c1; i += 4) {
+            const I4 at = I4{0, 1, 2, 3} + i;
+            const I4 px = sources.template operator()<S>(i, at >= c0 && at < c1);
+            if (M == BlendMode::Max || i + 4 > width) {
+                each(i, px);
+            } else if constexpr (M != BlendMode::Max) {
+                if (opaque) {
+                    blend_opaque4<M>(out + i, px);
+                } else {
+                    blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+                }
             }
         }
+    };
+    switch (plan.single) {
+        case 0:
+            groups.template operator()<0>();
+            break;
+        case 1:
+            groups.template operator()<1>();
+            break;
+        case 2:
+            groups.template operator()<2>();
+            break;
+        default:
+            groups.template operator()<-1>();
+            break;
     }
 }
 
@@ -1901,12 +1924,42 @@ struct Slice {
     // Every corner within a million pixels: the edges' crossings are then off by far less
     // than half a pixel, so a covered pixel's centre lies within one pixel of them.
     bool near = false;
+    // For a near slice whose edges all cross rows at a finite step: the edges that bound a
+    // row on the left (lo) and on the right (hi), two of each, a bound at infinity where there
+    // are fewer. A row's window is then worked out without a branch, from the same crossings
+    // as candidates(); a horizontal edge bounds no window (the pixel test rejects the rows
+    // outside it).
+    bool bounded = false;
+    struct Bound {
+        double x[2], y[2], step[2];
+        double at(int k, double cy) const { return x[k] + (cy - y[k]) * step[k]; }
+    };
+    Bound lo, hi;
 };
 
 bool near(const Vertex& v) { return std::abs(v.x) < 1e6 && std::abs(v.y) < 1e6; }
 Slice make_slice(const PreparedTriangle& p, bool fog) {
-    return {p, plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
-            near(*p.v0) && near(*p.v1) && near(*p.v2)};
+    Slice s{p,
+            plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
+            near(*p.v0) && near(*p.v1) && near(*p.v2),
+            false,
+            {},
+            {}};
+    if (!s.near) return s;
+    s.lo = {{-1e300, -1e300}, {0, 0}, {0, 0}};
+    s.hi = {{1e300, 1e300}, {0, 0}, {0, 0}};
+    int nlo = 0, nhi = 0;
+    for (const PreparedTriangle::EdgeSpan& e : p.spans) {
+        if (e.slope == 0) continue;
+        if (!(std::abs(e.step) < 1e200)) return s;
+        Slice::Bound& b = e.slope > 0 ? s.hi : s.lo;
+        int& n = e.slope > 0 ? nhi : nlo;
+        if (n == 2) return s;  // a triangle has no three edges on one side; kept safe
+        b.x[n] = e.a->x, b.y[n] = e.a->y, b.step[n] = e.step;
+        ++n;
+    }
+    s.bounded = true;
+    return s;
 }
 
 // Whether the row path may draw the triangle: with every corner finite and far from overflow,
@@ -1922,6 +1975,28 @@ TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
     for (const Slice& s : slices) {
         TriangleRow t = s.p.row(0, s.plan);
+        if (s.bounded) {
+            const double px0 = s.p.px0, px1 = s.p.px1;
+            for (int py = s.p.py0; py < s.p.py1; ++py) {
+                const double cy = py + 0.5;
+                const double lo = std::max(s.lo.at(0, cy), s.lo.at(1, cy));
+                const double hi = std::min(s.hi.at(0, cy), s.hi.at(1, cy));
+                int c0 = static_cast<int>(std::clamp(std::ceil(lo - 0.5) - 1, px0, px1));
+                int c1 = static_cast<int>(std::clamp(std::floor(hi - 0.5) + 2, px0, px1));
+                if (c1 <= c0) continue;
+                s.p.set_row(t, cy);
+                // The window's end pixels are there for rounding and mostly not covered; where
+                // one alone would cost a group of four, the pixel test drops it (the covered
+                // pixels are one run, so all of them stay in the window).
+                const bool drop0 = (c0 & 3) == 3 && !t.covers(c0 + 0.5);
+                const bool drop1 = ((c1 - 1) & 3) == 0 && !t.covers(c1 - 0.5);
+                c0 += drop0;
+                c1 -= drop1;
+                if (c1 <= c0) continue;
+                untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
+            }
+            continue;
+        }
         for (int py = s.p.py0; py < s.p.py1; ++py) {
             const double cy = py + 0.5;
             const auto c = s.p.candidates(cy);

@@ -886,6 +886,7 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
         {"pixel centre", 40.5, 20.5, 9, 4},
         {"radius 0", 40.5, 20.5, 0},
         {"radius 1", 40.3, 20.6, 1, 8, BlendMode::Add},
+        {"negative radius", 40.3, 20.2, -25},
         {"large", 47.1, 18.9, 500, 64, BlendMode::Subtract, {223, 223, 223, 1}},
         {"left side", 0.7, 20.2, 15, 32, BlendMode::Add, {84, 201, 252, 1}},
         {"right side", 95.4, 20.2, 15, 32, BlendMode::Normal, {84, 201, 252, 0.5f}},
@@ -1005,7 +1006,7 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
 // Strips, lists and fans as primitives give them, against their triangles drawn one by one
 // pixel by pixel: a water body (a strip of thin triangles sharing edges), a list whose
 // triangles overlap (each pixel takes them in order), a strip with a triangle of no area and
-// a vertex far past the row paths' range (drawn triangle by triangle).
+// a vertex far past the row paths' range (drawn triangle by triangle), edges nearly level.
 TEST(RasterTriangle, MeshesMatchTheirTrianglesPixelByPixel) {
     struct Case {
         const char* what;
@@ -1031,8 +1032,16 @@ TEST(RasterTriangle, MeshesMatchTheirTrianglesPixelByPixel) {
     const std::vector<Vertex> degenerate = {{10, 5, 9, 9, 9, 1}, {20, 5, 9, 9, 9, 1},
                                             {30, 5, 9, 9, 9, 1}, {40, 30, 9, 9, 9, 1},
                                             {50, 4, 9, 9, 9, 1}, {1e101, 20}};
+    // Edges that cross a row far away or not at all: one whose height is the least double
+    // (its step along the rows is infinite), one a billionth of a pixel high, and a corner two
+    // million pixels away.
+    const std::vector<Vertex> flat = {
+        {3, 0, 200, 100, 50, 1},  {90, 5e-324, 0, 0, 0, 1},      {40, 35, 0, 0, 0, 1},
+        {2, 20.5, 30, 30, 30, 1}, {91, 20.5 + 1e-9, 0, 0, 0, 1}, {50, 3, 0, 0, 0, 1},
+        {-2e6, 30, 9, 9, 9, 1},   {60, 5, 0, 0, 0, 1},           {70, 38, 0, 0, 0, 1}};
     const std::vector<Case> cases = {
         {"water", Mesh::Strip, water},
+        {"nearly flat and far", Mesh::List, flat, BlendMode::Add},
         {"water, added", Mesh::Strip, water, BlendMode::Add},
         {"overlapping list", Mesh::List, overlapping},
         {"overlapping list, max", Mesh::List, overlapping, BlendMode::Max},
