@@ -28,6 +28,8 @@
 //   copy of the map.
 // - BM_TexturedRows: parallax layers and tiles (0) and a light ray's strips (1) drawn alone,
 //   against a copy of the picture.
+// - BM_TexturedTriangles: a water surface's textured strip as the levels draw it, across the
+//   426 x 240 picture, against a copy of the picture.
 // - BM_SpriteCalls: the same kinds of draw through the renderer's calls, as game code makes
 //   them: a cave's light rays (0), strips a third of a pixel high, each tinted by merge_colour,
 //   and a meadow's layers over the picture's clear (1), against a copy of the picture.
@@ -431,6 +433,43 @@ BENCHMARK(BM_TexturedRows)
     ->ArgName("kind")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// A water surface's strip as the level rooms draw it: a triangle strip 8 pixels across along
+// a rippled line of nodes 8 pixels apart, over a 1 x 48 gradient repeated, nearest sampling.
+void BM_TexturedTriangles(benchmark::State& state) {
+    engine::Image target(426, 240), copy(426, 240), tex(1, 48);
+    for (int y = 0; y < tex.height; ++y)
+        tex.at(0, y) = (static_cast<std::uint32_t>(230 - 2 * y) << 24) | (0xFFEC00u + y);
+    const engine::ClipRect clip{0, 0, target.width, target.height};
+    engine::PaintMode mode;
+    mode.repeat = true;
+    std::vector<engine::Vertex> strip;
+    const int nodes = 109;
+    double px = -8, py = 160, dx = 0, dy = 0, u = 0;
+    for (int i = 0; i < 56; ++i) {
+        const double nx = i * 8.0, ny = 160 + 2.3 * std::sin(i * 1.7) + 2;
+        const double dir = std::atan2(ny - py, nx - px);
+        dx = -4 * std::sin(dir);
+        dy = 4 * std::cos(dir);
+        u = (i - 1.0) / nodes;
+        strip.push_back({px + dx, py + dy, 255, 255, 255, 1, u, 0});
+        strip.push_back({px - dx, py - dy, 255, 255, 255, 1, u, 1});
+        px = nx;
+        py = ny;
+    }
+    strip.push_back({px + dx, py + dy, 255, 255, 255, 1, u, 0});
+    strip.push_back({px - dx, py - dy, 255, 255, 255, 1, u, 1});
+    paired(
+        state,
+        [&] {
+            std::fill(target.pixels.begin(), target.pixels.end(), 0xFF102030u);
+            for (std::size_t i = 0; i + 2 < strip.size(); ++i)
+                engine::fill_triangle(target, clip, mode, strip[i], strip[i + 1], strip[i + 2],
+                                      &tex);
+        },
+        [&] { copy.pixels = target.pixels; }, bench::Clock::thread_cpu);
+}
+BENCHMARK(BM_TexturedTriangles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The per-call path: the front end from the call to the rasterizer, with sprites and
 // backgrounds as the content loader gives them.

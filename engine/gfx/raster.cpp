@@ -624,6 +624,18 @@ struct FlatMemo {
     bool valid = false;
 };
 
+// alpha8 of four tint-by-texel alpha products over 255 in double (as shade() has them), in
+// the top byte.
+inline I4 alpha4(F4 prod) {
+    D4 al = __builtin_convertvector(prod, D4) / 255.0;
+    al = al > 0.0 ? al : 0.0;
+    al = al < 1.0 ? al : 1.0;
+    const D4 x = al * 255.0;
+    const I4 i = __builtin_convertvector(x, I4);
+    const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
+    return (i + __builtin_convertvector(up, I4)) << 24;
+}
+
 // linear_source of eight mixed texels (one plane per channel), into src.
 [[gnu::always_inline]] inline void pack_sources(const F8 mixed[4], const LinearRow& row,
                                                 std::uint32_t* src) {
@@ -637,16 +649,6 @@ struct FlatMemo {
             c = c < 255.0f ? c : 255.0f;
             px |= __builtin_convertvector(c + 0.5f, I8) << shift;
         } else {
-            // alpha8 of prod / 255 in double, four at a time.
-            auto alpha4 = [](F4 half_prod) {
-                D4 al = __builtin_convertvector(half_prod, D4) / 255.0;
-                al = al > 0.0 ? al : 0.0;
-                al = al < 1.0 ? al : 1.0;
-                const D4 x = al * 255.0;
-                const I4 i = __builtin_convertvector(x, I4);
-                const D4 up = x - __builtin_convertvector(i, D4) >= 0.5 ? 1.0 : 0.0;
-                return (i + __builtin_convertvector(up, I4)) << 24;
-            };
             const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
             const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
             px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -1530,21 +1532,28 @@ inline int alpha8_of(double v) {
     return i + (x - i >= 0.5 ? 1 : 0);
 }
 
-ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, double area,
-                          bool fog) {
-    ChannelPlan p;
+// How far the barycentric weights of a pixel in the triangle's box may sum from 1: each edge
+// function is off by at most a few ulps of d * d, and so is the area. Infinite for NaN or
+// infinite corners.
+double weight_error(const Vertex& v0, const Vertex& v1, const Vertex& v2, double area) {
     const double xs[3] = {v0.x, v1.x, v2.x}, ys[3] = {v0.y, v1.y, v2.y};
     for (int j = 0; j < 3; ++j) {
-        // Weights of NaN or infinite corners stay as they are: every term, as pixel by pixel.
-        if (!std::isfinite(xs[j]) || !std::isfinite(ys[j])) return p;
+        if (!std::isfinite(xs[j]) || !std::isfinite(ys[j]))
+            return std::numeric_limits<double>::infinity();
     }
-    // Each edge function of a pixel in the triangle's box is off by at most a few ulps of
-    // d * d, and so is the area: the weights sum to 1 within eta.
     const double d = std::max(std::max({xs[0], xs[1], xs[2]}) - std::min({xs[0], xs[1], xs[2]}),
                               std::max({ys[0], ys[1], ys[2]}) - std::min({ys[0], ys[1], ys[2]})) +
                      2;
     constexpr double u = std::numeric_limits<double>::epsilon() / 2;
-    const double eta = 64 * u * d * d / area + 16 * u;
+    return 64 * u * d * d / area + 16 * u;
+}
+
+ChannelPlan plan_channels(const Vertex& v0, const Vertex& v1, const Vertex& v2, double area,
+                          bool fog) {
+    ChannelPlan p;
+    const double eta = weight_error(v0, v1, v2, area);
+    // Weights of NaN or infinite corners stay as they are: every term, as pixel by pixel.
+    if (std::isinf(eta)) return p;
     const double c[4][3] = {
         {v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}};
     p.weights = 0;
@@ -2018,7 +2027,216 @@ void draw_slices(Image& target, const PaintMode& mode, std::span<const Slice> sl
     with_blend(mode.blend, [&]<BlendMode M>() { slice_rows<M>(target, mode, slices); });
 }
 
-// rows: untextured triangles without a shader take slice_rows.
+// floor of four doubles, exactly: whole values (and NaN, and the infinities) are their own
+// floor; below 2^52 adding and taking away 2^52 rounds to a whole value, put right by one
+// where it rounded up. Signed zeros stay as they are. (Through references: a 32-byte vector
+// returned by value would take a different ABI with and without AVX.)
+[[gnu::always_inline]] inline void floor4(const D4& x, D4& out) {
+    constexpr double kWhole = 4503599627370496.0;  // 2^52
+    const D4 mag = x < 0.0 ? -x : x;
+    D4 r = (mag + kWhole) - kWhole;
+    r = x < 0.0 ? -r : r;
+    r = r > x ? r - 1.0 : r;
+    out = mag < kWhole && x != 0.0 ? r : x;
+}
+
+// The texel indices sample() reads along one axis for four whole texel coordinates:
+// clamped to [0, n - 1] or wrapped around n.
+inline I4 texel_index4(I4 i, int n, bool repeat) {
+    if (!repeat) {
+        i = i < 0 ? 0 : i;
+        return i > n - 1 ? n - 1 : i;
+    }
+    // One turn either way without a division (a pixel just outside the run reads a little
+    // past the texture).
+    I4 w = i < 0 ? i + n : i;
+    w = w >= n ? w - n : w;
+    if (any_lane(w < 0 || w >= n)) {
+        for (int k = 0; k < 4; ++k) w[k] = wrap(i[k], n);
+    }
+    return w;
+}
+
+// The channel `shift` of four packed texels, 0..255.
+inline F4 channel4(I4 q, int shift) { return __builtin_convertvector((q >> shift) & 0xFF, F4); }
+
+// What a textured triangle reads per pixel, the same for all its rows.
+struct TexturedCorners {
+    double c[4][3];  // r, g, b, alpha at each corner, in drawing order
+    double u[3], v[3];
+    const Image* tex;
+    // The corners whose terms the texel coordinates add (bit j: corner j): a corner value of
+    // zero adds a zero of either sign, which moves no texel or weight. An axis nearest
+    // sampling reads one texel along adds none: its index is 0 whatever the coordinate.
+    int u_terms = 7, v_terms = 7;
+    int weights = 7;  // bit j: corner j's weight is read
+    // White at whole alpha everywhere, within rounding, and nearest sampling: shading gives
+    // back the texel itself.
+    bool plain = false;
+};
+
+// Blends the pixels [c0, c1) of the row `out` (width pixels), a run a textured triangle
+// covers, as the per-pixel path draws them: the same barycentric weights, tint, texel
+// coordinates, sampling and shading, operation for operation, four pixels at a time. A lane
+// outside the run gets a clear source, which leaves its pixel as it was in every mode but
+// max (where it is not blended).
+template <BlendMode M>
+[[gnu::always_inline]] inline void textured_row(const TriangleRow& t, const TexturedCorners& k,
+                                                const PaintMode& mode, int c0, int c1, int width,
+                                                std::uint32_t* out) {
+    const Image& tex = *k.tex;
+    const int tw = tex.width, th = tex.height;
+    const std::uint32_t* texels = tex.pixels.data();
+    const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
+    auto sources = [&](int i, I4 lanes) __attribute__((always_inline)) {
+        const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(i);
+        D4 l[3] = {};
+        for (int e = 0; e < 3; ++e) {
+            if (k.weights >> e & 1) l[e] = (t.a[e] - t.b[e] * (cx - t.x[e])) / t.area;
+        }
+        // The corner values' blend c0 * l0 + c1 * l1 + c2 * l2, its terms in that order
+        // (through a reference, as floor4).
+        auto mix = [&](const double* c, int terms, D4& out) __attribute__((always_inline)) {
+            out = D4{};
+            bool any = false;
+            for (int j = 0; j < 3; ++j) {
+                if (!(terms >> j & 1)) continue;
+                const D4 term = c[j] * l[j];
+                out = any ? out + term : term;
+                any = true;
+            }
+        };
+        D4 tu, tv;
+        mix(k.u, k.u_terms, tu);
+        mix(k.v, k.v_terms, tv);
+        tu *= static_cast<double>(tw);
+        tv *= static_cast<double>(th);
+        // sample(), nearest: the texel under the coordinates, its index clamped or wrapped.
+        auto nearest = [&]() __attribute__((always_inline)) {
+            I4 at{};
+            if (k.u_terms != 0) {
+                D4 f;
+                floor4(tu, f);
+                at = texel_index4(__builtin_convertvector(f, I4), tw, mode.repeat);
+            }
+            if (k.v_terms != 0) {
+                D4 f;
+                floor4(tv, f);
+                at += texel_index4(__builtin_convertvector(f, I4), th, mode.repeat) * tw;
+            }
+            return I4{
+                static_cast<std::int32_t>(texels[at[0]]), static_cast<std::int32_t>(texels[at[1]]),
+                static_cast<std::int32_t>(texels[at[2]]), static_cast<std::int32_t>(texels[at[3]])};
+        };
+        if (k.plain) {
+            I4 q = nearest();
+            if (mode.fog) {
+                q = (q & static_cast<std::int32_t>(0xFF000000u)) |
+                    static_cast<std::int32_t>(fog_rgb);
+            }
+            return q & lanes;
+        }
+        F4 texel[4];  // r, g, b, alpha of the sample, 0..255
+        if (!mode.linear) {
+            const I4 q = nearest();
+            for (int ch = 0; ch < 4; ++ch) texel[ch] = channel4(q, 8 * ch);
+        } else {
+            const D4 fx = tu - 0.5, fy = tv - 0.5;
+            D4 x0, y0;
+            floor4(fx, x0);
+            floor4(fy, y0);
+            const F4 ax = __builtin_convertvector(fx - x0, F4);
+            const F4 ay = __builtin_convertvector(fy - y0, F4);
+            const I4 jx = __builtin_convertvector(x0, I4), jy = __builtin_convertvector(y0, I4);
+            const I4 ix0 = texel_index4(jx, tw, mode.repeat);
+            const I4 ix1 = texel_index4(jx + 1, tw, mode.repeat);
+            const I4 row0 = texel_index4(jy, th, mode.repeat) * tw;
+            const I4 row1 = texel_index4(jy + 1, th, mode.repeat) * tw;
+            auto gather = [&](I4 row, I4 col) __attribute__((always_inline)) {
+                const I4 at = row + col;
+                return I4{static_cast<std::int32_t>(texels[at[0]]),
+                          static_cast<std::int32_t>(texels[at[1]]),
+                          static_cast<std::int32_t>(texels[at[2]]),
+                          static_cast<std::int32_t>(texels[at[3]])};
+            };
+            const I4 q00 = gather(row0, ix0), q10 = gather(row0, ix1);
+            const I4 q01 = gather(row1, ix0), q11 = gather(row1, ix1);
+            // bilinear(), channel by channel.
+            for (int ch = 0; ch < 4; ++ch) {
+                const F4 p00 = channel4(q00, 8 * ch), p10 = channel4(q10, 8 * ch);
+                const F4 p01 = channel4(q01, 8 * ch), p11 = channel4(q11, 8 * ch);
+                const F4 top = p00 + (p10 - p00) * ax, bottom = p01 + (p11 - p01) * ax;
+                texel[ch] = top + (bottom - top) * ay;
+            }
+        }
+        // shade(): alpha from the float product in double, the colour channels in float.
+        D4 tint;
+        mix(k.c[3], 7, tint);
+        I4 px = alpha4(__builtin_convertvector(tint, F4) * texel[3]);
+        if (mode.fog) {
+            px |= static_cast<std::int32_t>(fog_rgb);
+        } else {
+            for (int ch = 0; ch < 3; ++ch) {
+                mix(k.c[ch], 7, tint);
+                const F4 prod = __builtin_convertvector(tint, F4) * texel[ch];
+                px |= colour8(prod / 255.0f) << (8 * ch);
+            }
+        }
+        return px & lanes;
+    };
+    for (int i = c0 & ~3; i < c1; i += 4) {
+        const I4 at = I4{0, 1, 2, 3} + i;
+        const I4 px = sources(i, at >= c0 && at < c1);
+        if (M == BlendMode::Max || i + 4 > width) {
+            for (int j = 0; j < 4; ++j) {
+                if (px[j] != 0) blend_source<M>(out[i + j], static_cast<std::uint32_t>(px[j]));
+            }
+        } else if constexpr (M != BlendMode::Max) {
+            blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+        }
+    }
+}
+
+// A textured triangle without a shader, row by row: each row's covered pixels are one run
+// (see runs_hold), found with the pixel test at its ends.
+template <BlendMode M>
+TARNWICK_VECTOR_CLONES void textured_rows(Image& target, const PaintMode& mode,
+                                          const PreparedTriangle& p, const TexturedCorners& k) {
+    const ChannelPlan plan;
+    TriangleRow t = p.row(0, plan);
+    for (int py = p.py0; py < p.py1; ++py) {
+        const double cy = py + 0.5;
+        auto [c0, c1, lo, hi] = p.candidates(cy);
+        p.set_row(t, cy);
+        while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
+        while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
+        if (c0 < c1) textured_row<M>(t, k, mode, c0, c1, target.width, &target.at(0, py));
+    }
+}
+
+void draw_textured_rows(Image& target, const PaintMode& mode, const PreparedTriangle& p,
+                        const Image& tex) {
+    const Vertex &v0 = *p.v0, &v1 = *p.v1, &v2 = *p.v2;
+    TexturedCorners k{
+        {{v0.r, v1.r, v2.r}, {v0.g, v1.g, v2.g}, {v0.b, v1.b, v2.b}, {v0.a, v1.a, v2.a}},
+        {v0.u, v1.u, v2.u},
+        {v0.v, v1.v, v2.v},
+        &tex};
+    auto terms = [&](const double* c, int n) {
+        if (n == 1 && !mode.linear) return 0;
+        return (c[0] != 0 ? 1 : 0) | (c[1] != 0 ? 2 : 0) | (c[2] != 0 ? 4 : 0);
+    };
+    k.u_terms = terms(k.u, tex.width);
+    k.v_terms = terms(k.v, tex.height);
+    auto white = [](const Vertex& v) { return v.r == 255 && v.g == 255 && v.b == 255 && v.a == 1; };
+    k.plain = !mode.linear && white(v0) && white(v1) && white(v2) &&
+              weight_error(v0, v1, v2, p.area) < 1e-6;
+    // A plain draw reads only the weights its coordinates add; a tint reads all three.
+    k.weights = k.plain ? k.u_terms | k.v_terms : 7;
+    with_blend(mode.blend, [&]<BlendMode M>() { textured_rows<M>(target, mode, p, k); });
+}
+
+// rows: triangles without a shader take slice_rows (untextured) or textured_rows.
 void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const Vertex& in0,
               const Vertex& in1, const Vertex& in2, const Image* tex, bool rows) {
     if (tex != nullptr && (tex->width <= 0 || tex->height <= 0)) return;
@@ -2026,8 +2244,11 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
     if (!prepare_triangle(target, clip, in0, in1, in2, p)) return;
     const Vertex &v0 = *p.v0, &v1 = *p.v1, &v2 = *p.v2;
     const double area = p.area;
-    if (rows && tex == nullptr && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) &&
-        runs_hold(v2)) {
+    if (rows && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) && runs_hold(v2)) {
+        if (tex != nullptr) {
+            draw_textured_rows(target, mode, p, *tex);
+            return;
+        }
         const Slice slice = make_slice(p, mode.fog);
         draw_slices(target, mode, {&slice, 1});
         return;
@@ -2057,25 +2278,6 @@ void triangle(Image& target, const ClipRect& clip, const PaintMode& mode, const 
             shade(target.at(px, py), nullptr, r, g, b, a, mode);
         }
     };
-    if (rows && mode.shader == nullptr && runs_hold(v0) && runs_hold(v1) && runs_hold(v2)) {
-        // Textured: each row's covered pixels are one run, found with the pixel test at its
-        // ends; inside it every pixel is drawn from the same edge values, without the test.
-        const ChannelPlan plan;
-        TriangleRow t = p.row(0, plan);
-        for (int py = p.py0; py < p.py1; ++py) {
-            const double cy = py + 0.5;
-            auto [c0, c1, lo, hi] = p.candidates(cy);
-            p.set_row(t, cy);
-            while (c0 < c1 && !t.covers(c0 + 0.5)) ++c0;
-            while (c1 > c0 && !t.covers(c1 - 0.5)) --c1;
-            for (int px = c0; px < c1; ++px) {
-                const double cx = px + 0.5;
-                pixel(px, py, t.a[0] - t.b[0] * (cx - t.x[0]), t.a[1] - t.b[1] * (cx - t.x[1]),
-                      t.a[2] - t.b[2] * (cx - t.x[2]));
-            }
-        }
-        return;
-    }
     for (int py = p.py0; py < p.py1; ++py) {
         double cy = py + 0.5;
         const auto [row0, row1, lo, hi] = p.candidates(cy);

@@ -728,6 +728,17 @@ TEST(RasterTriangle, UntexturedRowsMatchThePerPixelPath) {
     }
 }
 
+// A textured draw's mode: flags bit 0 smooth sampling, 1 repeat, 2 fog.
+PaintMode textured_mode(BlendMode blend, int flags) {
+    PaintMode mode;
+    mode.blend = blend;
+    mode.linear = flags & 1;
+    mode.repeat = flags & 2;
+    mode.fog = flags & 4;
+    mode.fog_colour = 0x405060;
+    return mode;
+}
+
 // Textured triangles row by row against pixel by pixel: a trail's strip with repeat and
 // faded corners, nearest and smooth sampling, corner colours and alphas, edges through pixel
 // centres (which only the owning triangle draws), slivers, shapes past every side of the clip
@@ -787,12 +798,7 @@ TEST(RasterTriangle, TexturedRowsMatchThePerPixelPath) {
     for (const Case& c : cases) {
         for (BlendMode blend : modes) {
             for (int flags = 0; flags < 8; ++flags) {
-                PaintMode mode;
-                mode.blend = blend;
-                mode.linear = flags & 1;
-                mode.repeat = flags & 2;
-                mode.fog = flags & 4;
-                mode.fog_colour = 0x405060;
+                const PaintMode mode = textured_mode(blend, flags);
                 Image rows = noise_target(5), each = rows;
                 const ClipRect clip{1, 2, 93, 39};
                 fill_triangle(rows, clip, mode, c.v[0], c.v[1], c.v[2], &tex);
@@ -804,6 +810,107 @@ TEST(RasterTriangle, TexturedRowsMatchThePerPixelPath) {
         }
     }
     EXPECT_GE(changed, 500);
+}
+
+// Textured triangles row by row against pixel by pixel on textures one texel wide or high (a
+// water surface's gradient), a single texel and a full one; texel coordinates on the
+// texture's last edge, whole turns past it, huge (past int) and NaN; white at whole alpha
+// (the texel itself), translucent and coloured tints; a surface whose width is no multiple
+// of four, drawn to its right edge.
+TEST(RasterTriangle, TexturedRowsMatchOnEveryTextureAndTarget) {
+    Image gradient(1, 48), flat(48, 1), single(1, 1, 0x80FF4020u);
+    for (int i = 0; i < 48; ++i) {
+        gradient.at(0, i) = static_cast<std::uint32_t>(230 - 2 * i) << 24 | 0xE0C000u | i;
+        flat.at(i, 0) = static_cast<std::uint32_t>(i * 5) << 24 | 0x3060u | i << 16;
+    }
+    const Image textures[] = {run_texture(37, 19, 29), gradient, flat, single};
+    struct Shape {
+        const char* what;
+        std::vector<Vertex> strip;  // drawn as a triangle strip
+    };
+    std::vector<Shape> shapes;
+    {
+        // A water surface: pairs 8 pixels apart straddling a rippled line.
+        Shape water{"water surface", {}};
+        double px = -8, py = 20, dx = 0, dy = 0, u = 0;
+        for (int i = 0; i < 14; ++i) {
+            const double nx = i * 8.0, ny = 20 + 3.1 * std::sin(i * 1.7);
+            const double dir = std::atan2(ny - py, nx - px);
+            dx = -4 * std::sin(dir);
+            dy = 4 * std::cos(dir);
+            u = (i - 1) / 13.0;
+            water.strip.push_back({px + dx, py + dy, 255, 255, 255, 1, u, 0});
+            water.strip.push_back({px - dx, py - dy, 255, 255, 255, 1, u, 1});
+            px = nx;
+            py = ny;
+        }
+        shapes.push_back(water);
+    }
+    // Pixel centres on the texture's last edge (v = 1 exactly in the bottom row).
+    shapes.push_back({"last edge",
+                      {{4.5, 2.5, 255, 255, 255, 1, 0, 0},
+                       {88.5, 2.5, 255, 255, 255, 1, 1, 0},
+                       {4.5, 34.5, 255, 255, 255, 1, 0, 1},
+                       {88.5, 34.5, 255, 255, 255, 1, 1, 1}}});
+    shapes.push_back({"turns past the edges",
+                      {{-3, 1, 255, 255, 255, 1, -3.2, -2.1},
+                       {99, 4, 255, 255, 255, 1, 4.7, -1.6},
+                       {2, 38, 255, 255, 255, 1, -2.5, 3.9},
+                       {97, 37, 255, 255, 255, 1, 3.3, 2.2}}});
+    shapes.push_back({"past int",
+                      {{10, 3, 255, 255, 255, 1, -1e10, 3e9},
+                       {80, 6, 255, 255, 255, 1, 1e10, -3e9},
+                       {20, 36, 255, 255, 255, 1, 0.5, 1e300}}});
+    shapes.push_back({"NaN",
+                      {{10, 3, 255, 255, 255, 1, std::nan(""), 0},
+                       {80, 6, 255, 255, 255, 1, 1, 0.2},
+                       {20, 36, 255, 255, 255, 1, 0.5, std::nan("")}}});
+    shapes.push_back({"over the right edge",
+                      {{70.3, 5.2, 255, 255, 255, 1, 0, 0},
+                       {130.6, 17.9, 255, 255, 255, 1, 1, 0.5},
+                       {75.1, 38.4, 255, 255, 255, 1, 0.2, 1}}});
+    struct Tinted {
+        float r, g, b, a0, a1;  // colour; alpha at the first corner and the others
+    };
+    const Tinted tints[] = {
+        {255, 255, 255, 1, 1}, {255, 255, 255, 0.5f, 0.5f}, {255, 128, 40, 0.2f, 0.9f}};
+    const BlendMode modes[] = {BlendMode::Normal, BlendMode::Add, BlendMode::Subtract,
+                               BlendMode::Max};
+    int drawn = 0, runs = 0;
+    for (const Image& tex : textures) {
+        for (const Shape& shape : shapes) {
+            for (const Tinted& tint : tints) {
+                std::vector<Vertex> v = shape.strip;
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    v[i].r = tint.r, v[i].g = tint.g, v[i].b = tint.b;
+                    v[i].a = i == 0 ? tint.a0 : tint.a1;
+                }
+                for (BlendMode blend : modes) {
+                    for (int flags = 0; flags < 16; ++flags) {
+                        const PaintMode mode = textured_mode(blend, flags);
+                        // A 93-pixel surface drawn whole, or the usual target clipped.
+                        const bool surface = flags & 8;
+                        const Image before = noise_target(6, surface ? 93 : 96);
+                        const ClipRect clip =
+                            surface ? ClipRect{0, 0, 93, 40} : ClipRect{1, 2, 93, 39};
+                        Image rows = before, each = before;
+                        for (std::size_t i = 0; i + 2 < v.size(); ++i) {
+                            fill_triangle(rows, clip, mode, v[i], v[i + 1], v[i + 2], &tex);
+                            fill_triangle_per_pixel(each, clip, mode, v[i], v[i + 1], v[i + 2],
+                                                    &tex);
+                        }
+                        ASSERT_EQ(rows.pixels, each.pixels)
+                            << shape.what << ", texture " << tex.width << " x " << tex.height
+                            << ", tint " << tint.g << ", mode " << static_cast<int>(blend)
+                            << ", flags " << flags;
+                        drawn += rows.pixels != before.pixels;
+                        ++runs;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(drawn, runs * 9 / 10);
 }
 
 // Circle slices as the gradient circles draw them, row by row against pixel by pixel: a
