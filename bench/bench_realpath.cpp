@@ -4,7 +4,9 @@
 // - BM_RealPathFrame/<screen>: the runner's Draw and Draw GUI stages and the presentation of
 //   the frame (run_draw_stages), against a plain copy of the same picture in the same run
 //   (`us`, `base_us`, `x_base`: medians of interleaved samples on this thread's CPU clock).
-//   `drawn_steps_per_s`: the next 120 steps played drawn, on the same clock.
+//   `drawn_steps_per_s`: the next 120 steps played drawn, on the same clock; `logic_us` and
+//   `logic_steps_per_s`: the logic half of those same steps (Runner::step_logic) alone;
+//   `step_frame_us`: their other half (Runner::step_frame, the frame drawn in play).
 // Run on one core: taskset -c 2 build-rel/bench_realpath
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -66,10 +68,23 @@ void BM_RealPathFrame(benchmark::State& state, const Screen& screen) {
         state, [&] { engine::run_draw_stages(p.r); }, [&] { copy.run(); },
         bench::Clock::thread_cpu);
     constexpr long kDrawnSteps = 120;
+    double logic_us = 0, frame_us = 0;
     const double t0 = bench::now_us(bench::Clock::thread_cpu);
-    p.play_to(p.step() + kDrawnSteps);
+    p.play_to(p.step() + kDrawnSteps, [&](engine::Runner& r, double elapsed_us) {
+        const double l0 = bench::now_us(bench::Clock::thread_cpu);
+        r.step_logic(elapsed_us);
+        const double l1 = bench::now_us(bench::Clock::thread_cpu);
+        r.step_frame();
+        logic_us += l1 - l0;
+        frame_us += bench::now_us(bench::Clock::thread_cpu) - l1;
+    });
     const double spent = (bench::now_us(bench::Clock::thread_cpu) - t0) * 1e-6;
     state.counters["drawn_steps_per_s"] = spent > 0 ? kDrawnSteps / spent : 0;
+    // The same steps in their halves: the logic (every stage before drawing) and the frame as
+    // drawn in play (a new state each step, unlike the frame drawn again and again above).
+    state.counters["logic_us"] = logic_us / kDrawnSteps;
+    state.counters["logic_steps_per_s"] = logic_us > 0 ? kDrawnSteps / (logic_us * 1e-6) : 0;
+    state.counters["step_frame_us"] = frame_us / kDrawnSteps;
     std::filesystem::remove_all(settings);
 }
 

@@ -64,14 +64,19 @@ public:
     const std::string& error() const { return error_; }
     long step() const { return step_; }
 
-    // Plays on to step `last` (or until the game ends).
-    void play_to(long last) {
+    // Plays on to step `last` (or until the game ends). `run_step(r, elapsed_us)` runs each
+    // runner step: a benchmark times its halves there (Runner::step_logic, step_frame).
+    template <class RunStep>
+    void play_to(long last, RunStep&& run_step) {
         while (ok_ && step_ < last && r.running()) {
             ++step_;
             script_->apply(r, step_);
-            r.step(1e6 / 60);
+            run_step(r, 1e6 / 60);
             mix_step(r);
         }
+    }
+    void play_to(long last) {
+        play_to(last, [](engine::Runner& runner, double us) { runner.step(us); });
     }
     // From now on every frame is drawn, as the window draws it.
     void draw_frames() { r.gfx.set_rasterize(true); }
