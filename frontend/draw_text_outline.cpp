@@ -1,5 +1,8 @@
 #include "frontend/draw_text_outline.h"
 
+#include <array>
+#include <vector>
+
 #include "engine/api/draw.h"
 #include "engine/core/maths.h"
 
@@ -13,10 +16,11 @@ void draw_text_outline(double x, double y, std::string_view text, double width, 
     } else {
         engine::draw_set_colour(static_cast<long long>(colour));
     }
+    std::vector<std::array<double, 2>> at;
     for (double i = -width; engine::rle(i, width); i += 1) {
-        for (double j = -width; engine::rle(j, width); j += 1)
-            engine::draw_text(x + i, y + j, text);
+        for (double j = -width; engine::rle(j, width); j += 1) at.push_back({x + i, y + j});
     }
+    engine::draw_text_copies(at, text);
     if (white) {
         engine::d3d_set_fog(false, engine::c_white, 0, 0);
     } else {

@@ -151,6 +151,9 @@ int font_add_sprite(int spr, int first, bool proportional, int sep) {
     return gfx().font_add_sprite(spr, first, proportional, sep);
 }
 void draw_text(double x, double y, std::string_view s) { gfx().draw_text(x, y, s); }
+void draw_text_copies(std::span<const std::array<double, 2>> at, std::string_view s) {
+    gfx().draw_text_copies(at, s);
+}
 void draw_text_ext(double x, double y, std::string_view s, double sep, double w) {
     gfx().draw_text_ext(x, y, s, sep, w);
 }

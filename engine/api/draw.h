@@ -2,6 +2,7 @@
 // names. Each reaches runner().gfx (and runner().room for tiles).
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,8 @@ void tile_layer_show(double depth);
 // ---- text ---------------------------------------------------------------------------------
 int font_add_sprite(int spr, int first, bool proportional, int sep);
 void draw_text(double x, double y, std::string_view s);
+// draw_text at each point in turn, drawn together (an outline's copies).
+void draw_text_copies(std::span<const std::array<double, 2>> at, std::string_view s);
 void draw_text_ext(double x, double y, std::string_view s, double sep, double w);
 void draw_text_colour(double x, double y, std::string_view s, long long c1, long long c2,
                       long long c3, long long c4, double alpha);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -982,6 +983,189 @@ bool reads_whole_texels(const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2, const T
     return true;
 }
 
+// ---- the columns and rows of an axis-aligned linear draw ---------------------------------
+
+// The columns [px0, px1) of a linear draw, at s = s_row + dsdx * (px + 0.5), reading `box`.
+struct LinearSpan {
+    const TexRegion* tex;
+    TexelBox box;
+    double s_row, dsdx;
+    int px0, px1;
+    bool repeat, keep_clear;
+};
+
+// The columns a linear draw writes: c0 .. c0 + n - 1, and the texels it shows.
+struct LinearRun {
+    int c0 = 0, n = 0;
+    TexelBox shown{0, 0, -1, -1};
+};
+
+// The columns whose centres fall inside, with their texel pairs and weights in out (room for
+// px1 - px0 + 8), padded to a whole number of eight with copies of the last. Text and sprites
+// are mostly clear around what they show: a pixel whose four texels are all clear changes
+// nothing, so columns that read only clear texels are left out. Taps of a clamped region never
+// wrap, so i0 <= i1 in every column and the columns that reach the shown texels are one run.
+LinearRun linear_run(const LinearSpan& sp, LinearColsOut out) {
+    const TexRegion& tex = *sp.tex;
+    const Image& img = *tex.img;
+    auto [c0, c1] = column_run(sp.s_row, sp.dsdx, sp.px0, sp.px1);
+    if (c0 >= c1) return {};
+    int n = c1 - c0;
+    const double du = tex.u1 - tex.u0;
+    std::int32_t* i0 = out.i0;
+    std::int32_t* i1 = out.i1;
+    float* w = out.w;
+    if (sp.repeat) {
+        for (int px = c0; px < c1; ++px) {
+            const double s = sp.s_row + sp.dsdx * (px + 0.5);
+            const LinearTap tap =
+                linear_tap(tex.u0 + s * du, sp.box.x0, sp.box.x1, true, img.width);
+            i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
+        }
+    } else {
+        linear_columns(sp.s_row, sp.dsdx, tex.u0, du, sp.box.x0, sp.box.x1, c0, n, out);
+    }
+    TexelBox shown = sp.box;
+    if (!sp.keep_clear && !sp.repeat) {
+        const bool hinted = tex.shown && tex.shown->of == sp.box;
+        shown = hinted ? tex.shown->shown : shown_texels(img, shown);
+        if (shown.x0 > shown.x1) return {};
+        int first = 0, last = n - 1;
+        auto reaches = [&](int k) { return i1[k] >= shown.x0 && i0[k] <= shown.x1; };
+        while (first <= last && !reaches(first)) ++first;
+        while (last >= first && !reaches(last)) --last;
+        if (first > last) return {};
+        if (first > 0) {
+            std::copy(i0 + first, i0 + last + 1, i0);
+            std::copy(i1 + first, i1 + last + 1, i1);
+            std::copy(w + first, w + last + 1, w);
+        }
+        c0 += first;
+        n = last - first + 1;
+    }
+    const int padded = (n + 7) / 8 * 8;
+    for (int k = n; k < padded; ++k) i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
+    return {c0, n, shown};
+}
+
+// The rows [py0, py1) of a linear draw, at t = dtdy * (py + 0.5 - oy) - tx.
+struct LinearRows {
+    const TexRegion* tex;
+    TexelBox box;
+    double dtdy, oy, tx;
+    int py0, py1;
+    bool repeat;
+};
+
+// f(py, tap) for each row whose centre falls inside and whose texel pair reaches the shown
+// texel rows.
+template <class F>
+void linear_rows(const LinearRows& r, const TexelBox& shown, F&& f) {
+    const TexRegion& tex = *r.tex;
+    const double dv = tex.v1 - tex.v0;
+    for (int py = r.py0; py < r.py1; ++py) {
+        const double t = r.dtdy * (py + 0.5 - r.oy) - r.tx;
+        if (!(t >= 0 && t < 1)) continue;
+        const LinearTap ty =
+            linear_tap(tex.v0 + t * dv, r.box.y0, r.box.y1, r.repeat, tex.img->height);
+        if (ty.i1 < shown.y0 || ty.i0 > shown.y1) continue;
+        f(py, ty);
+    }
+}
+
+struct RowTap {
+    int py;
+    LinearTap ty;
+};
+
+// A grey linear draw's columns, and its planes by texel row as they are first read.
+struct GreyColumns {
+    LinearRun run;
+    int padded = 0;
+    std::vector<std::int32_t> i0, i1;
+    std::vector<float> w, planes;
+    std::vector<char> made;
+
+    const float* plane(const Image& img, int j) {
+        float* h = planes.data() + static_cast<std::size_t>(j) * padded;
+        if (!made[j]) {
+            grey_plane(h, img.pixels.data() + static_cast<std::size_t>(j) * img.width,
+                       {i0.data(), i1.data(), w.data()}, padded);
+            made[j] = 1;
+        }
+        return h;
+    }
+};
+
+// The bits of what a draw's columns or rows are worked out from: equal keys, equal results.
+template <std::size_t N>
+struct BitsKey {
+    std::array<std::uint64_t, N> bits{};
+    bool operator==(const BitsKey&) const = default;
+    struct Hash {
+        std::size_t operator()(const BitsKey& k) const {
+            std::uint64_t h = 0x9E3779B97F4A7C15ull;
+            for (std::uint64_t b : k.bits) h = (h ^ b) * 0xFF51AFD7ED558CCDull, h ^= h >> 29;
+            return static_cast<std::size_t>(h);
+        }
+    };
+};
+
+template <class... T>
+BitsKey<sizeof...(T)> bits_key(T... v) {
+    BitsKey<sizeof...(T)> k;
+    std::size_t i = 0;
+    auto put = [&](auto x) {
+        if constexpr (std::is_same_v<decltype(x), double>) {
+            k.bits[i++] = std::bit_cast<std::uint64_t>(x);
+        } else if constexpr (std::is_pointer_v<decltype(x)>) {
+            k.bits[i++] = reinterpret_cast<std::uintptr_t>(x);
+        } else {
+            k.bits[i++] = static_cast<std::uint64_t>(static_cast<std::int64_t>(x));
+        }
+    };
+    (put(v), ...);
+    return k;
+}
+
+// What the quads of one fill_quads call share: the columns of the grey linear draws that read
+// alike (copies of a glyph at one x), with their planes, and the rows of those at one y.
+class LinearCache {
+public:
+    GreyColumns& columns(const LinearSpan& sp) {
+        const TexelBox& b = sp.box;
+        auto [it, fresh] = columns_.try_emplace(
+            bits_key(sp.tex->img, sp.tex->shown, sp.tex->u0, sp.tex->u1, sp.s_row, sp.dsdx, sp.px0,
+                     sp.px1, b.x0, b.y0, b.x1, b.y1, int(sp.repeat) << 1 | int(sp.keep_clear)));
+        GreyColumns& g = it->second;
+        if (fresh) {
+            const auto room = static_cast<std::size_t>(sp.px1 - sp.px0 + 8);
+            g.i0.resize(room), g.i1.resize(room), g.w.resize(room);
+            g.run = linear_run(sp, {g.i0.data(), g.i1.data(), g.w.data()});
+            g.padded = (g.run.n + 7) / 8 * 8;
+            g.planes.resize(static_cast<std::size_t>(g.padded) * sp.tex->img->height);
+            g.made.assign(static_cast<std::size_t>(sp.tex->img->height), 0);
+        }
+        return g;
+    }
+    const std::vector<RowTap>& rows(const LinearRows& r, const TexelBox& shown) {
+        const TexelBox& b = r.box;
+        auto [it, fresh] =
+            rows_.try_emplace(bits_key(r.tex->img, r.tex->v0, r.tex->v1, r.dtdy, r.oy, r.tx, r.py0,
+                                       r.py1, b.y0, b.y1, int(r.repeat), shown.y0, shown.y1));
+        if (fresh) {
+            linear_rows(r, shown, [&](int py, const LinearTap& ty) {
+                it->second.push_back({py, ty});
+            });
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<BitsKey<13>, GreyColumns, BitsKey<13>::Hash> columns_;
+    std::unordered_map<BitsKey<13>, std::vector<RowTap>, BitsKey<13>::Hash> rows_;
+};
+
 }  // namespace
 
 TARNWICK_VECTOR_CLONES bool opaque_texels(const Image& img, TexelBox box) {
@@ -1117,8 +1301,10 @@ bool quad_reaches_pixels(const Image& target, const ClipRect& clip, Vec2 o, Vec2
     return first <= last;
 }
 
-void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode, Vec2 o, Vec2 e1,
-               Vec2 e2, const TexRegion* tex, const Tint corners[4]) {
+namespace {
+
+void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode, Vec2 o, Vec2 e1,
+               Vec2 e2, const TexRegion* tex, const Tint corners[4], LinearCache* cache) {
     PaintMode mode = paint_mode;
     if (mode.linear && reads_whole_texels(mode, o, e1, e2, tex, corners)) mode.linear = false;
     if (tex != nullptr && (tex->img == nullptr || tex->img->width <= 0 || tex->img->height <= 0))
@@ -1244,9 +1430,32 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         const bool keep_clear = mode.blend == BlendMode::Max;
         if (!keep_clear && !(c.a > 0)) return;
         const double s_row = dsdy * (py0 + 0.5 - o.y) - dsdx * o.x;
-        auto [c0, c1] = column_run(s_row, dsdx, px0, px1);
-        if (c0 >= c1) return;
-        int n = c1 - c0;
+        const TexelBox box{lox, loy, hix, hiy};
+        const bool hinted = tex->shown && tex->shown->of == box;
+        const bool grey = hinted && tex->shown->grey && !keep_clear && !mode.repeat;
+        const LinearSpan span{tex, box, s_row, dsdx, px0, px1, mode.repeat, keep_clear};
+        const LinearRows rows{tex, box, dtdy, o.y, dtdx * o.x, py0, py1, mode.repeat};
+        LinearRow row{nullptr,
+                      nullptr,
+                      0,
+                      F4{c.r, c.g, c.b, c.a},
+                      static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF),
+                      mode.fog,
+                      keep_clear};
+        if (grey && cache != nullptr) {
+            GreyColumns& cols = cache->columns(span);
+            if (cols.run.n == 0) return;
+            for (const RowTap& r : cache->rows(rows, cols.run.shown)) {
+                row.ay = r.ty.w;
+                const float* top = cols.plane(img, r.ty.i0);
+                const float* bottom = cols.plane(img, r.ty.i1);
+                std::uint32_t* out = &target.at(cols.run.c0, r.py);
+                with_blend(mode.blend, [&]<BlendMode M>() {
+                    linear_grey_row<M>(out, top, bottom, cols.run.n, row);
+                });
+            }
+            return;
+        }
         // Room for the padding of the last eight.
         constexpr int kSmall = 512;
         std::int32_t small_i0[kSmall + 8], small_i1[kSmall + 8];
@@ -1256,46 +1465,15 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         std::int32_t* i0 = small_i0;
         std::int32_t* i1 = small_i1;
         float* w = small_w;
-        if (n > kSmall) {
-            const auto padded = static_cast<std::size_t>(n + 8);
+        if (px1 - px0 > kSmall) {
+            const auto padded = static_cast<std::size_t>(px1 - px0 + 8);
             big_i.resize(2 * padded);
             big_w.resize(padded);
             i0 = big_i.data(), i1 = big_i.data() + padded, w = big_w.data();
         }
-        if (mode.repeat) {
-            for (int px = c0; px < c1; ++px) {
-                const double s = s_row + dsdx * (px + 0.5);
-                const LinearTap tap = linear_tap(tex->u0 + s * du, lox, hix, true, img.width);
-                i0[px - c0] = tap.i0, i1[px - c0] = tap.i1, w[px - c0] = tap.w;
-            }
-        } else {
-            linear_columns(s_row, dsdx, tex->u0, du, lox, hix, c0, n, {i0, i1, w});
-        }
-        // Text and sprites are mostly clear around what they show: a pixel whose four texels
-        // are all clear changes nothing, so rows and columns that read only clear texels are
-        // left out. Taps of a clamped region never wrap, so i0 <= i1 in every column and the
-        // columns that reach the shown texels are one run.
-        TexelBox shown{lox, loy, hix, hiy};
-        const bool hinted = tex->shown && tex->shown->of == shown;
-        const bool grey = hinted && tex->shown->grey && !keep_clear && !mode.repeat;
-        if (!keep_clear && !mode.repeat) {
-            shown = hinted ? tex->shown->shown : shown_texels(img, shown);
-            if (shown.x0 > shown.x1) return;
-            int first = 0, last = n - 1;
-            auto reaches = [&](int k) { return i1[k] >= shown.x0 && i0[k] <= shown.x1; };
-            while (first <= last && !reaches(first)) ++first;
-            while (last >= first && !reaches(last)) --last;
-            if (first > last) return;
-            if (first > 0) {
-                std::copy(i0 + first, i0 + last + 1, i0);
-                std::copy(i1 + first, i1 + last + 1, i1);
-                std::copy(w + first, w + last + 1, w);
-            }
-            c0 += first;
-            n = last - first + 1;
-        }
-        const int padded = (n + 7) / 8 * 8;
-        for (int k = n; k < padded; ++k) i0[k] = i0[n - 1], i1[k] = i1[n - 1], w[k] = w[n - 1];
+        const LinearRun run = linear_run(span, {i0, i1, w});
+        if (run.n == 0) return;
+        const int n = run.n, c0 = run.c0, padded = (n + 7) / 8 * 8;
         const LinearCols cols{i0, i1, w};
         // Grey texels: the planes of the last two texel rows read, by texel row.
         struct Plane {
@@ -1324,18 +1502,7 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             p.row = j;
             return p.h;
         };
-        LinearRow row{nullptr,
-                      nullptr,
-                      0,
-                      F4{c.r, c.g, c.b, c.a},
-                      static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF),
-                      mode.fog,
-                      keep_clear};
-        for (int py = py0; py < py1; ++py) {
-            const double t = dtdy * (py + 0.5 - o.y) - dtdx * o.x;
-            if (!(t >= 0 && t < 1)) continue;
-            const LinearTap ty = linear_tap(tex->v0 + t * dv, loy, hiy, mode.repeat, img.height);
-            if (ty.i1 < shown.y0 || ty.i0 > shown.y1) continue;
+        linear_rows(rows, run.shown, [&](int py, const LinearTap& ty) {
             row.top = img.pixels.data() + static_cast<std::size_t>(ty.i0) * img.width;
             row.bottom = img.pixels.data() + static_cast<std::size_t>(ty.i1) * img.width;
             row.ay = ty.w;
@@ -1345,10 +1512,10 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                 const float* bottom = plane(ty.i1, ty.i0);
                 with_blend(mode.blend,
                            [&]<BlendMode M>() { linear_grey_row<M>(out, top, bottom, n, row); });
-                continue;
+                return;
             }
             with_blend(mode.blend, [&]<BlendMode M>() { linear_row<M>(out, cols, n, row); });
-        }
+        });
         return;
     }
 
@@ -1485,6 +1652,20 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             }
         }
     }
+}
+
+}  // namespace
+
+void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
+               const TexRegion* tex, const Tint corners[4]) {
+    draw_quad(target, clip, mode, o, e1, e2, tex, corners, nullptr);
+}
+
+void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
+                std::span<const QuadDraw> quads) {
+    LinearCache cache;
+    for (const QuadDraw& q : quads)
+        draw_quad(target, clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners, &cache);
 }
 
 namespace {

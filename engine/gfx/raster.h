@@ -174,6 +174,19 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
 // (as a strip thinner than a pixel often does). Cheap: callers ask before their set-up.
 bool quad_reaches_pixels(const Image& target, const ClipRect& clip, Vec2 origin, Vec2 e1, Vec2 e2);
 
+// One textured quad of fill_quads.
+struct QuadDraw {
+    Vec2 origin, e1, e2;
+    TexRegion tex;
+    Tint corners[4];
+};
+
+// fill_quad of each quad in turn, with the same pixels. Smooth draws of grey texels (a text and
+// its outline's copies) share what they read alike: the columns and texel mixes of the glyphs
+// drawn at one x, and the rows of those drawn at one y.
+void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
+                std::span<const QuadDraw> quads);
+
 // A vertex of a triangle in target pixels; u, v are texture coordinates 0..1 of the whole
 // texture. Alpha is not clamped until the pixel is blended.
 struct Vertex {

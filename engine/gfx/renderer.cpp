@@ -363,6 +363,29 @@ void Renderer::draw_textured(const Target& t, const TexRegion& tex, Vec2 o, Vec2
     fill(t, paint(), to, te1, te2, &region, corners);
 }
 
+void Renderer::draw_textured_quads(std::vector<QuadDraw>& quads) {
+    const Target t = target();
+    if (!t.draws) return;
+    // A pending clear, or a quad reading the target or the application surface, takes the
+    // one-by-one path that settles those per quad.
+    bool together = !pending_clear_;
+    for (const QuadDraw& q : quads) {
+        together = together && q.tex.img != t.img && q.tex.img != image(kApplicationSurface);
+    }
+    if (!together) {
+        for (const QuadDraw& q : quads) draw_textured(t, q.tex, q.origin, q.e1, q.e2, q.corners);
+        return;
+    }
+    settle(t);
+    const Affine m = t.view * world_;
+    for (QuadDraw& q : quads) {
+        q.origin = m.apply(q.origin);
+        q.e1 = m.linear(q.e1);
+        q.e2 = m.linear(q.e2);
+    }
+    fill_quads(*t.img, t.clip, paint(), quads);
+}
+
 void Renderer::draw_image_ext(const Image& img, double left, double top, double w, double h,
                               double x, double y, double ox, double oy, double xscale,
                               double yscale, double angle, long long colour, double alpha) {

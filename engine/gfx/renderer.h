@@ -168,6 +168,8 @@ public:
     int font_add_sprite(int spr, int first, bool proportional, int sep);
     bool font_exists(int font) const;
     void draw_text(double x, double y, std::string_view s);
+    // draw_text at each point in turn (an outline's copies), drawn together.
+    void draw_text_copies(std::span<const std::array<double, 2>> at, std::string_view s);
     // sep -1: the font's line height; w -1: no wrapping.
     void draw_text_ext(double x, double y, std::string_view s, double sep, double w);
     void draw_text_colour(double x, double y, std::string_view s, long long c1, long long c2,
@@ -385,6 +387,8 @@ private:
     // The same into a target the caller has just looked up (and that draws).
     void draw_textured(const Target& t, const TexRegion& tex, Vec2 origin, Vec2 e1, Vec2 e2,
                        const Tint corners[4]);
+    // draw_textured of each quad in turn (given in world coordinates; changed in place).
+    void draw_textured_quads(std::vector<QuadDraw>& quads);
     void draw_image_ext(const Image& img, double left, double top, double w, double h, double x,
                         double y, double ox, double oy, double xscale, double yscale, double angle,
                         long long colour, double alpha);
@@ -410,9 +414,11 @@ private:
     // aligned) onto an image that is no surface, then puts the game's draw state back.
     void paint_on(Image& canvas, const std::function<void(double w, double h)>& paint);
     void draw_error_display(const ErrorNotice& notice, double w, double h);
+    // With `quads`, the glyphs' quads are added to it rather than drawn.
     void draw_lines(const Font& f, const std::vector<TextLine>& lines, double x, double y,
                     double sep, double xscale, double yscale, double angle,
-                    const std::array<int, 4>& cols, double alpha);
+                    const std::array<int, 4>& cols, double alpha,
+                    std::vector<QuadDraw>* quads = nullptr);
     void text_block(double x, double y, std::string_view s, double sep, double wrap, double xscale,
                     double yscale, double angle, const std::array<int, 4>& cols, double alpha);
 

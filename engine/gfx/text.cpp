@@ -236,7 +236,8 @@ void Renderer::text_block(double x, double y, std::string_view s, double sep, do
 
 void Renderer::draw_lines(const Font& font, const std::vector<TextLine>& lines, double x, double y,
                           double sep, double xscale, double yscale, double angle,
-                          const std::array<int, 4>& cols, double alpha) {
+                          const std::array<int, 4>& cols, double alpha,
+                          std::vector<QuadDraw>* quads) {
     const Font* f = &font;
     const SpriteAsset* spr = assets_ ? assets_->sprite(f->sprite) : nullptr;
     if (spr == nullptr) return;
@@ -284,8 +285,13 @@ void Renderer::draw_lines(const Font& font, const std::vector<TextLine>& lines, 
                                  double(g->offset + g->width),
                                  double(img.height),
                                  &g->shown};
-                draw_textured(region, o, {e1.x - o.x, e1.y - o.y}, {e2.x - o.x, e2.y - o.y},
-                              corners);
+                const Vec2 d1{e1.x - o.x, e1.y - o.y}, d2{e2.x - o.x, e2.y - o.y};
+                if (quads != nullptr) {
+                    quads->push_back({o, d1, d2, region, {}});
+                    std::copy(corners, corners + 4, quads->back().corners);
+                } else {
+                    draw_textured(region, o, d1, d2, corners);
+                }
             }
             pen += adv + f->sep;
         }
@@ -294,6 +300,19 @@ void Renderer::draw_lines(const Font& font, const std::vector<TextLine>& lines, 
 
 void Renderer::draw_text(double x, double y, std::string_view s) {
     text_block(x, y, s, -1, -1, 1, 1, 0, {colour_, colour_, colour_, colour_}, alpha_);
+}
+
+void Renderer::draw_text_copies(std::span<const std::array<double, 2>> at, std::string_view s) {
+    const Font* f = font_data(font_);
+    if (f == nullptr || at.empty()) return;
+    if (!rasterize_ && canvas_ == nullptr && targets_.empty()) return;
+    const std::vector<TextLine> lines = layout(*f, s, -1);
+    std::vector<QuadDraw> quads;
+    for (const auto& p : at) {
+        draw_lines(*f, lines, p[0], p[1], -1, 1, 1, 0, {colour_, colour_, colour_, colour_}, alpha_,
+                   &quads);
+    }
+    draw_textured_quads(quads);
 }
 
 void Renderer::draw_text_ext(double x, double y, std::string_view s, double sep, double w) {

@@ -128,6 +128,17 @@ TEST(RasterLinear, WideAndOddWidthsMatchTheGeneralPath) {
     }
 }
 
+// A glyph draw of a table: scales, where, how it blends, and its clip (and tilt in radians).
+struct GlyphCase {
+    const char* what;
+    double sx, sy, ox, oy;
+    BlendMode blend;
+    float alpha;
+    bool fog;
+    ClipRect clip;
+    double tilt = 0;
+};
+
 // A glyph-like texture: clear margins around a shape of opaque strokes with a soft rim and
 // a texel or two apart, so that rows and columns left out for reading only clear texels
 // border ones that must be drawn.
@@ -295,14 +306,7 @@ TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
     EXPECT_FALSE(grey_texels(glyph_texture(false), {4, 9, 20, 34}));
     const ShownTexels grey{box, shown_texels(tex, box), true};
     const ShownTexels plain{box, shown_texels(tex, box), false};
-    struct Case {
-        const char* what;
-        double sx, sy, ox, oy;
-        BlendMode blend;
-        float alpha;
-        bool fog;
-        ClipRect clip;
-    };
+    using Case = GlyphCase;
     const ClipRect whole{0, 0, 640, 48}, inner{9, 6, 40, 30};
     const Case cases[] = {
         {"nearly its own size", 1.0005, 1.0005, 3.37, -2.6, BlendMode::Normal, 1, false, whole},
@@ -355,6 +359,78 @@ TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
         ASSERT_EQ(unhinted.pixels, general.pixels) << c.what;
         EXPECT_EQ(fast.pixels, general.pixels) << c.what;
         EXPECT_NE(fast.pixels, before) << c.what << ": nothing drawn";
+    }
+}
+
+// An outlined line of text drawn together (fill_quads) puts down the pixels of its quads drawn
+// one by one: two glyphs side by side stamped at the 7 x 7 offsets of an outline, the copies
+// and glyphs overlapping, then the text on top in another tint, at the zoom's scales (the
+// window's three times among them), flipped, mirrored and tilted, translucent and whole (alpha
+// just below 1 rounds to opaque), in every blend mode, with fog and a clip, and with a glyph
+// that is not grey, one whose hint is for another box and one from another image among them.
+TEST(RasterLinear, QuadsDrawnTogetherMatchOneByOne) {
+    Image tex = glyph_texture(true);
+    for (std::uint32_t& p : tex.pixels) p = (p >> 24) * 0x01010101u;
+    const Image coloured = glyph_texture(false);
+    const TexelBox left{2, 0, 14, 43}, right{12, 0, 26, 43};
+    const ShownTexels left_hint{left, shown_texels(tex, left), true},
+        right_hint{right, shown_texels(tex, right), true},
+        colour_hint{right, shown_texels(coloured, right), false};
+    using Case = GlyphCase;
+    const ClipRect whole{0, 0, 320, 160}, inner{30, 20, 200, 90};
+    const Case cases[] = {
+        {"the window's scale", 3.0047, 3, 40.3, 10.6, BlendMode::Normal, 1, false, whole},
+        {"zoom's peak", 1.373 * 3.0047, 1.373 * 3, 40.3, 10.6, BlendMode::Normal, 1.373f, false,
+         whole},
+        {"alpha just below 1", 0.9985 * 3.0047, 0.9985 * 3, 40.3, 10.6, BlendMode::Normal, 0.9985f,
+         false, whole},
+        {"zoomed out", 0.41, 0.41, 40.3, 10.6, BlendMode::Normal, 0.41f, false, whole},
+        {"own size", 1, 1, 40.3, 10.6, BlendMode::Normal, 0.87f, false, whole},
+        {"flipped", 1.2, -0.9, 40.3, 150, BlendMode::Normal, 1, false, whole},
+        {"mirrored", -2.06, 1.1, 300, 10.6, BlendMode::Normal, 1, false, whole},
+        {"tilted", 2.5, 2.5, 40.3, 10.6, BlendMode::Normal, 0.9f, false, whole, 0.2},
+        {"add", 1.1, 0.9, 40.3, 10.6, BlendMode::Add, 0.7f, false, whole},
+        {"subtract", 2.8, 2.8, 40.3, 10.6, BlendMode::Subtract, 1, false, whole},
+        {"max", 1.2, 0.85, 40.3, 10.6, BlendMode::Max, 0.6f, false, whole},
+        {"fog", 2.98, 2.98, 40.3, 10.6, BlendMode::Normal, 0.98f, true, whole},
+        {"clipped", 3.4, 3, 40.3, 10.6, BlendMode::Normal, 1, false, inner},
+    };
+    for (const Case& c : cases) {
+        PaintMode mode;
+        mode.linear = true;
+        mode.blend = c.blend;
+        mode.fog = c.fog;
+        mode.fog_colour = 0x406080;
+        const Tint outline{32, 32, 32, c.alpha}, text{255, 255, 255, c.alpha};
+        const double cs = std::cos(c.tilt), sn = std::sin(c.tilt);
+        std::vector<QuadDraw> quads;
+        auto glyph = [&](double x, double y, const TexRegion& region, const Tint& t) {
+            const double w = (region.u1 - region.u0) * c.sx, h = 44 * c.sy;
+            QuadDraw q{{x, y}, {w * cs, -w * sn}, {h * sn, h * cs}, region, {t, t, t, t}};
+            quads.push_back(q);
+        };
+        auto line = [&](double x, double y, const Tint& t, bool odd_ones) {
+            glyph(x, y, {&tex, 2, 0, 15, 44, &left_hint}, t);
+            glyph(x + 11 * c.sx, y, {&tex, 12, 0, 27, 44, &right_hint}, t);
+            if (!odd_ones) return;
+            glyph(x + 24 * c.sx, y, {&coloured, 12, 0, 27, 44, &colour_hint}, t);
+            glyph(x + 36 * c.sx, y, {&tex, 12, 0, 27, 44, &left_hint}, t);
+        };
+        const double x = c.ox, y = c.oy;
+        for (int i = -3; i <= 3; ++i) {
+            for (int j = -3; j <= 3; ++j) line(x + i * c.sx, y + j * c.sy, outline, i == j);
+        }
+        line(x, y, text, true);
+        std::mt19937 rng(11);
+        Image together(320, 160);
+        for (std::uint32_t& p : together.pixels) p = static_cast<std::uint32_t>(rng());
+        Image one_by_one = together;
+        const std::vector<std::uint32_t> before = together.pixels;
+        fill_quads(together, c.clip, mode, quads);
+        for (const QuadDraw& q : quads)
+            fill_quad(one_by_one, c.clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners);
+        EXPECT_EQ(together.pixels, one_by_one.pixels) << c.what;
+        EXPECT_NE(together.pixels, before) << c.what << ": nothing drawn";
     }
 }
 
