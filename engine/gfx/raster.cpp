@@ -2125,6 +2125,24 @@ struct Slice {
         double at(int k, double cy) const { return x[k] + (cy - y[k]) * step[k]; }
     };
     Bound lo, hi;
+
+    // The columns [c0, c1) of the row through cy that the pixel test must look at.
+    std::pair<int, int> window(double cy) const {
+        if (bounded) {
+            const double lo_x = std::max(lo.at(0, cy), lo.at(1, cy));
+            const double hi_x = std::min(hi.at(0, cy), hi.at(1, cy));
+            const double x0 = p.px0, x1 = p.px1;
+            return {static_cast<int>(std::clamp(std::ceil(lo_x - 0.5) - 1, x0, x1)),
+                    static_cast<int>(std::clamp(std::floor(hi_x - 0.5) + 2, x0, x1))};
+        }
+        const auto c = p.candidates(cy);
+        int c0 = c.row0, c1 = c.row1;
+        if (near && c0 < c1) {
+            c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
+            c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
+        }
+        return {c0, c1};
+    }
 };
 
 bool near(const Vertex& v) { return std::abs(v.x) < 1e6 && std::abs(v.y) < 1e6; }
@@ -2165,39 +2183,17 @@ TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
     for (const Slice& s : slices) {
         TriangleRow t = s.p.row(0, s.plan);
-        if (s.bounded) {
-            const double px0 = s.p.px0, px1 = s.p.px1;
-            for (int py = s.p.py0; py < s.p.py1; ++py) {
-                const double cy = py + 0.5;
-                const double lo = std::max(s.lo.at(0, cy), s.lo.at(1, cy));
-                const double hi = std::min(s.hi.at(0, cy), s.hi.at(1, cy));
-                int c0 = static_cast<int>(std::clamp(std::ceil(lo - 0.5) - 1, px0, px1));
-                int c1 = static_cast<int>(std::clamp(std::floor(hi - 0.5) + 2, px0, px1));
-                if (c1 <= c0) continue;
-                s.p.set_row(t, cy);
-                // The window's end pixels are there for rounding and mostly not covered; where
-                // one alone would cost a group of four, the pixel test drops it (the covered
-                // pixels are one run, so all of them stay in the window).
-                const bool drop0 = (c0 & 3) == 3 && !t.covers(c0 + 0.5);
-                const bool drop1 = ((c1 - 1) & 3) == 0 && !t.covers(c1 - 0.5);
-                c0 += drop0;
-                c1 -= drop1;
-                if (c1 <= c0) continue;
-                untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
-            }
-            continue;
-        }
         for (int py = s.p.py0; py < s.p.py1; ++py) {
             const double cy = py + 0.5;
-            const auto c = s.p.candidates(cy);
-            int c0 = c.row0, c1 = c.row1;
-            if (c1 <= c0) continue;
-            if (s.near) {
-                c0 = std::max(c0, static_cast<int>(std::ceil(c.lo - 0.5)) - 1);
-                c1 = std::min(c1, static_cast<int>(std::floor(c.hi - 0.5)) + 2);
-            }
+            auto [c0, c1] = s.window(cy);
             if (c1 <= c0) continue;
             s.p.set_row(t, cy);
+            // The window's end pixels are there for rounding and mostly not covered; where
+            // one alone would cost a group of four, the pixel test drops it (the covered
+            // pixels are one run, so all of them stay in the window).
+            c0 += (c0 & 3) == 3 && !t.covers(c0 + 0.5);
+            c1 -= ((c1 - 1) & 3) == 0 && !t.covers(c1 - 0.5);
+            if (c1 <= c0) continue;
             untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
         }
     }
