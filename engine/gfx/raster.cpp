@@ -1867,6 +1867,26 @@ template <BlendMode M>
     std::memcpy(out, &d, sizeof d);
 }
 
+// Blends the source pixels px (0 where nothing is drawn) onto out[i .. i + 3] of a row of
+// width pixels; opaque: every source alpha is 255 or 0.
+template <BlendMode M>
+[[gnu::always_inline]] inline void blend_group(std::uint32_t* out, int i, int width, I4 px,
+                                               bool opaque) {
+    if (M == BlendMode::Max || i + 4 > width) {
+        // Pixel by pixel: max blends a clear source too, and a group of four would pass the
+        // row. A zero source changes no pixel in any mode.
+        for (int k = 0; k < 4; ++k) {
+            if (px[k] != 0) blend_source<M>(out[i + k], static_cast<std::uint32_t>(px[k]));
+        }
+    } else if constexpr (M != BlendMode::Max) {
+        if (opaque) {
+            blend_opaque4<M>(out + i, px);
+        } else {
+            blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
+        }
+    }
+}
+
 // Blends the pixels of the row `out` (width pixels) that an untextured triangle covers among
 // [c0, c1), in the per-pixel path's colours: its test and its operations in the same order,
 // four pixels at a time, with what is the same for the whole triangle worked out once. A pixel
@@ -1886,14 +1906,7 @@ template <BlendMode M>
                              t.own[1] ? 0.0 : std::numeric_limits<double>::denorm_min(),
                              t.own[2] ? 0.0 : std::numeric_limits<double>::denorm_min()};
     // The source pixels of columns i .. i + 3: 0 where not covered or not in lanes.
-    // A light's fields as locals, read once per row: the row's stores could alias the plan.
-    // Its corner S is a constant of the loop, so its weight stays in a register.
-    const double area = t.area;
-    const int distinct = plan.distinct;
-    const std::int32_t base = plan.base;
-    const double value[3] = {plan.value[0], plan.value[1], plan.value[2]};
-    const std::int32_t spread[3] = {plan.spread[0], plan.spread[1], plan.spread[2]};
-    auto sources = [&]<int S>(int i, I4 lanes) __attribute__((always_inline)) {
+    auto sources = [&](int i, I4 lanes) __attribute__((always_inline)) {
         const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(i);
         using L4 = long long __attribute__((vector_size(32)));
         L4 outside{};
@@ -1906,13 +1919,6 @@ template <BlendMode M>
         const I4 covered =
             lanes & ~__builtin_shufflevector(reinterpret_cast<I8>(outside),
                                              reinterpret_cast<I8>(outside), 0, 2, 4, 6);
-        if constexpr (S >= 0) {
-            const D4 l = w[S] / area;
-            I4 px = I4{} + base;
-            for (int d = 0; d < distinct; ++d)
-                px |= colour8(__builtin_convertvector(value[d] * l, F4)) * spread[d];
-            return px & covered;
-        }
         D4 l[3] = {};
         for (int j = 0; j < 3; ++j) {
             if (plan.weights >> j & 1) l[j] = w[j] / t.area;
@@ -1962,41 +1968,10 @@ template <BlendMode M>
         }
         return px & covered;
     };
-    // Pixel by pixel: max blends a clear source too, and a group of four would pass the row.
-    auto each = [&](int i, I4 px) __attribute__((always_inline)) {
-        for (int k = 0; k < 4; ++k) {
-            if (px[k] != 0) blend_source<M>(out[i + k], static_cast<std::uint32_t>(px[k]));
-        }
-    };
     const bool opaque = plan.fixed[3] == 255;
-    auto groups = [&]<int S>() __attribute__((always_inline)) {
-        for (int i = c0 & ~3; i < c1; i += 4) {
-            const I4 at = I4{0, 1, 2, 3} + i;
-            const I4 px = sources.template operator()<S>(i, at >= c0 && at < c1);
-            if (M == BlendMode::Max || i + 4 > width) {
-                each(i, px);
-            } else if constexpr (M != BlendMode::Max) {
-                if (opaque) {
-                    blend_opaque4<M>(out + i, px);
-                } else {
-                    blend_sources4<M>(out + i, reinterpret_cast<U8x16>(px));
-                }
-            }
-        }
-    };
-    switch (plan.single) {
-        case 0:
-            groups.template operator()<0>();
-            break;
-        case 1:
-            groups.template operator()<1>();
-            break;
-        case 2:
-            groups.template operator()<2>();
-            break;
-        default:
-            groups.template operator()<-1>();
-            break;
+    for (int i = c0 & ~3; i < c1; i += 4) {
+        const I4 at = I4{0, 1, 2, 3} + i;
+        blend_group<M>(out, i, width, sources(i, at >= c0 && at < c1), opaque);
     }
 }
 
@@ -2125,9 +2100,38 @@ struct Slice {
         double at(int k, double cy) const { return x[k] + (cy - y[k]) * step[k]; }
     };
     Bound lo, hi;
+    // Edge e's function at column centre cx on a row: a[e] - b[e] * (cx - x[e]) (a[] from
+    // the row, see row_edges); a pixel is outside it below below[e]. Along a row the
+    // function rises (b < 0: bit e of rising), falls (falling) or stays (level).
+    double b[3], x[3], below[3];
+    int rising = 0, falling = 0, level = 0;
+
+    // The edge functions' row terms a[] on the row through cy, as set_row has them.
+    [[gnu::always_inline]] void row_edges(double cy, double a[3]) const {
+        a[0] = (p.v2->x - p.v1->x) * (cy - p.v1->y);
+        a[1] = (p.v0->x - p.v2->x) * (cy - p.v2->y);
+        a[2] = (p.v1->x - p.v0->x) * (cy - p.v0->y);
+    }
+    // The pixels [r0, r1) the triangle covers among [c0, c1) on a row (a[] from row_edges):
+    // one run (see runs_hold), found with the pixel test at its ends. Each end needs only the
+    // edges that can close it: left of the run a rising edge is outside, right of it a
+    // falling one; a level edge is the same all along the row.
+    [[gnu::always_inline]] std::pair<int, int> run(const double a[3], int c0, int c1) const {
+        auto outside = [&](int edges, int col) {
+            bool out = false;
+            for (int e = 0; e < 3; ++e) {
+                if (edges >> e & 1) out = out || a[e] - b[e] * ((col + 0.5) - x[e]) < below[e];
+            }
+            return out;
+        };
+        if (c0 >= c1 || outside(level, c0)) return {c0, c0};
+        while (c0 < c1 && outside(rising, c0)) ++c0;
+        while (c1 > c0 && outside(falling, c1 - 1)) --c1;
+        return {c0, c1};
+    }
 
     // The columns [c0, c1) of the row through cy that the pixel test must look at.
-    std::pair<int, int> window(double cy) const {
+    [[gnu::always_inline]] std::pair<int, int> window(double cy) const {
         if (bounded) {
             const double lo_x = std::max(lo.at(0, cy), lo.at(1, cy));
             const double hi_x = std::min(hi.at(0, cy), hi.at(1, cy));
@@ -2147,12 +2151,20 @@ struct Slice {
 
 bool near(const Vertex& v) { return std::abs(v.x) < 1e6 && std::abs(v.y) < 1e6; }
 Slice make_slice(const PreparedTriangle& p, bool fog) {
-    Slice s{p,
-            plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog),
-            near(*p.v0) && near(*p.v1) && near(*p.v2),
-            false,
-            {},
-            {}};
+    Slice s{};
+    s.p = p;
+    s.plan = plan_channels(*p.v0, *p.v1, *p.v2, p.area, fog);
+    s.near = near(*p.v0) && near(*p.v1) && near(*p.v2);
+    const Vertex* const from[3] = {p.v1, p.v2, p.v0};
+    const bool own[3] = {p.own0, p.own1, p.own2};
+    for (int e = 0; e < 3; ++e) {
+        s.b[e] = p.spans[e].slope;
+        s.x[e] = from[e]->x;
+        // Below zero, or at zero where the edge is not the triangle's own (nothing lies
+        // between zero and the least positive double).
+        s.below[e] = own[e] ? 0.0 : std::numeric_limits<double>::denorm_min();
+        (s.b[e] < 0 ? s.rising : s.b[e] > 0 ? s.falling : s.level) |= 1 << e;
+    }
     if (!s.near) return s;
     s.lo = {{-1e300, -1e300}, {0, 0}, {0, 0}};
     s.hi = {{1e300, 1e300}, {0, 0}, {0, 0}};
@@ -2175,13 +2187,74 @@ Slice make_slice(const PreparedTriangle& p, bool fog) {
 // one run, found by testing its ends.
 bool runs_hold(const Vertex& v) { return std::abs(v.x) < 1e100 && std::abs(v.y) < 1e100; }
 
+// Each pixel's low byte in all four of its bytes.
+constexpr U8x16 kLowByte = {0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12};
+
+// The one source pixel of every pixel a slice covers, if it has one (a water body's colour).
+std::optional<std::int32_t> uniform_source(const ChannelPlan& q, bool fog, std::uint32_t fog_rgb) {
+    if (q.fixed[3] < 0) return std::nullopt;
+    std::uint32_t px = static_cast<std::uint32_t>(q.fixed[3]) << 24;
+    if (fog) return static_cast<std::int32_t>(px | fog_rgb);
+    for (int k = 0; k < 3; ++k) {
+        if (q.fixed[k] < 0) return std::nullopt;
+        px |= static_cast<std::uint32_t>(q.fixed[k]) << (8 * k);
+    }
+    return static_cast<std::int32_t>(px);
+}
+
 // Draws the slices one after the other, as pixel by pixel, row by row: each row's pixels are
-// found with the per-pixel test over a window round its edges' crossings.
+// found with the per-pixel test over a window round its edges' crossings. A slice of one
+// source pixel (a water body) or of a light from one corner (a circle's slice, its rim black)
+// tests only the ends of each row's run; other slices test each pixel (untextured_row).
 template <BlendMode M>
 TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
                                        std::span<const Slice> slices) {
     const std::uint32_t fog_rgb = static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF);
+    const int width = target.width;
     for (const Slice& s : slices) {
+        const ChannelPlan& plan = s.plan;
+        const auto uniform = uniform_source(plan, mode.fog, fog_rgb);
+        if (uniform || plan.single >= 0) {
+            // One source pixel, or a light from one corner: the covered run is found at its
+            // ends, and inside it each pixel needs only the lit corner's weight.
+            const int lit = plan.single >= 0 ? plan.single : 0;
+            const double b = s.b[lit], x = s.x[lit], area = s.p.area;
+            const std::int32_t base = uniform ? *uniform : plan.base;
+            const int distinct = uniform ? 0 : plan.distinct;
+            const double value[3] = {plan.value[0], plan.value[1], plan.value[2]};
+            const std::int32_t spread[3] = {plan.spread[0], plan.spread[1], plan.spread[2]};
+            const bool opaque = static_cast<std::uint32_t>(base) >> 24 == 255;
+            const I4 spread_mask[3] = {I4{} + spread[0] * 0xFF, I4{} + spread[1] * 0xFF,
+                                       I4{} + spread[2] * 0xFF};
+            for (int py = s.p.py0; py < s.p.py1; ++py) {
+                const double cy = py + 0.5;
+                const auto [c0, c1] = s.window(cy);
+                if (c1 <= c0) continue;
+                double a[3];
+                s.row_edges(cy, a);
+                const auto [r0, r1] = s.run(a, c0, c1);
+                std::uint32_t* const out = &target.at(0, py);
+                for (int i = r0 & ~3; i < r1; i += 4) {
+                    const I4 at = I4{0, 1, 2, 3} + i;
+                    I4 px = I4{} + base;
+                    if (distinct > 0) {
+                        // untextured_row's light.
+                        const D4 cx = D4{0.5, 1.5, 2.5, 3.5} + static_cast<double>(i);
+                        const D4 l = (a[lit] - b * (cx - x)) / area;
+                        for (int d = 0; d < distinct; ++d) {
+                            // A byte (0..255) times spread: the byte in each channel spread
+                            // picks.
+                            const I4 c8 = colour8(__builtin_convertvector(value[d] * l, F4));
+                            px |= reinterpret_cast<I4>(
+                                      __builtin_shuffle(reinterpret_cast<U8x16>(c8), kLowByte)) &
+                                  spread_mask[d];
+                        }
+                    }
+                    blend_group<M>(out, i, width, px & (at >= r0 && at < r1), opaque);
+                }
+            }
+            continue;
+        }
         TriangleRow t = s.p.row(0, s.plan);
         for (int py = s.p.py0; py < s.p.py1; ++py) {
             const double cy = py + 0.5;
@@ -2194,7 +2267,7 @@ TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
             c0 += (c0 & 3) == 3 && !t.covers(c0 + 0.5);
             c1 -= ((c1 - 1) & 3) == 0 && !t.covers(c1 - 0.5);
             if (c1 <= c0) continue;
-            untextured_row<M>(t, c0, c1, target.width, fog_rgb, mode.fog, &target.at(0, py));
+            untextured_row<M>(t, c0, c1, width, fog_rgb, mode.fog, &target.at(0, py));
         }
     }
 }

@@ -1077,6 +1077,8 @@ TEST(RasterTriangle, FansMatchTheirSlicesPixelByPixel) {
         {"bottom side", 48.2, 39.1, 15, 32, BlendMode::Normal, {200, 10, 90, 1}, {0, 0, 0, 0}},
         {"outside", -30, 60, 45, 32, BlendMode::Add, {255, 255, 255, 1}},
         {"fog", 30.6, 22.2, 25, 32, BlendMode::Normal, {255, 0, 0, 0.9f}, {0, 0, 0, 0.1f}, true},
+        {"fog, flat", 30.6, 22.2, 25, 32, BlendMode::Add, {255, 0, 0, 0.4f}, {0, 0, 0, 0.4f}, true},
+        {"light of two channels", 47.7, 19.4, 28, 32, BlendMode::Subtract, {200, 200, 0, 1}},
         {"over one", 50, 20, 30, 12, BlendMode::Add, {300, -20, 255, 1.5f}, {0, 0, 0, -0.5f}},
         {"twice round",
          44.4,
