@@ -399,7 +399,7 @@ template <BlendMode M>
 // draw); otherwise it is src[cols[i]].
 template <BlendMode M, Source S, bool Contiguous>
 [[gnu::noinline]] void texture_row(std::uint32_t* out, const std::uint32_t* src, const int* cols,
-                                   int n, QuadColour c) {
+                                   int n, const QuadColour& c) {
     const int ta = c.ta;
     if constexpr (Contiguous && S != Source::Fog && M != BlendMode::Max) {
         constexpr bool kTinted = S == Source::Tinted;
@@ -462,7 +462,8 @@ template <BlendMode M, Source S, bool Contiguous>
 }
 
 // The row function for a blend mode, source and column layout, chosen once per quad.
-using TextureRow = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, QuadColour);
+using TextureRow = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int,
+                            const QuadColour&);
 
 template <BlendMode M, Source S>
 TextureRow texture_row_for(bool contiguous) {
