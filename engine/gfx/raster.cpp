@@ -1490,6 +1490,20 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         nearest_columns(dtdy, o.y, tex->v0, dv, loy, hiy, first_row, rows_n, rows);
         const TextureRow row = texture_row_for(mode.blend, source, contiguous);
         const std::uint32_t* texels = tex->img->pixels.data() + (contiguous ? cols[0] : 0);
+        if (contiguous && tex->rows != nullptr && mode.blend != BlendMode::Max &&
+            tex->rows->first.size() == static_cast<std::size_t>(tex->img->height)) {
+            // Clear texels leave the target as it was in every mode but max: each row draws
+            // only its texels from the first to the last that is not clear.
+            for (int j = 0; j < rows_n; ++j) {
+                const auto r = static_cast<std::size_t>(rows[j]);
+                const int from = std::max(tex->rows->first[r] - cols[0], 0);
+                const int to = std::min(tex->rows->last[r] - cols[0] + 1, n);
+                if (from >= to) continue;
+                row(&target.at(first_col + from, first_row + j),
+                    texels + r * tex->img->width + from, cols, to - from, c);
+            }
+            return;
+        }
         for (int j = 0; j < rows_n; ++j) {
             row(&target.at(first_col, first_row + j),
                 texels + static_cast<std::size_t>(rows[j]) * tex->img->width, cols, n, c);
