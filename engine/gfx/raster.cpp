@@ -395,6 +395,34 @@ template <BlendMode M>
 }
 #endif
 
+// The rows of an axis-aligned draw with nearest sampling: pixel row row + j shows texel row
+// rows[j], n pixels from column col. With `shown`, its texels in a row run on from column col0
+// (an unscaled draw), and only the part of each row that is not clear is drawn: clear texels
+// leave the target as it was in every mode but max.
+struct QuadRows {
+    Image* target;
+    int col, row, n;
+    const std::uint32_t* texels;  // texel row 0, from col0 when shown
+    std::size_t stride;
+    const int* rows;
+    int rows_n;
+    const ShownRows* shown;
+    int col0;
+};
+
+// Pixel row j's pixels and texels, from its first pixel drawn, and how many are drawn.
+inline int row_part(const QuadRows& q, int j, std::uint32_t*& out, const std::uint32_t*& src) {
+    const auto r = static_cast<std::size_t>(q.rows[j]);
+    int from = 0, to = q.n;
+    if (q.shown != nullptr) {
+        from = std::max(q.shown->first[r] - q.col0, 0);
+        to = std::min(q.shown->last[r] - q.col0 + 1, q.n);
+    }
+    out = &q.target->at(q.col + from, q.row + j);
+    src = q.texels + r * q.stride + from;
+    return to - from;
+}
+
 // One row of a textured quad. Contiguous: texel i of the row is src[i] (an unscaled
 // draw); otherwise it is src[cols[i]].
 template <BlendMode M, Source S, bool Contiguous>
@@ -496,6 +524,24 @@ TextureRow texture_row_for(BlendMode m, Source s, bool contiguous) {
     }
     return texture_row_for<BlendMode::Subtract>(s, contiguous);
 }
+
+#ifdef TARNWICK_AVX2_ROWS
+// Every row of an unscaled untinted draw at whole alpha (every mode but max): tiles and
+// backdrops, whose rows are short or mostly clear, with no call per row but for a tail of
+// fewer than eight.
+template <BlendMode M>
+[[gnu::target("avx2")]] void whole_alpha_rows(const QuadRows& q, const QuadColour& c) {
+    for (int j = 0; j < q.rows_n; ++j) {
+        std::uint32_t* out;
+        const std::uint32_t* src;
+        const int n = row_part(q, j, out, src);
+        if (n <= 0) continue;
+        const int done = whole_alpha_texels8<M>(out, src, n);
+        if (done < n)
+            texture_row<M, Source::Plain, true>(out + done, src + done, nullptr, n - done, c);
+    }
+}
+#endif
 
 struct Rgba {
     float r, g, b, a;  // 0..255
@@ -1488,25 +1534,39 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             rows = big_rows.data();
         }
         nearest_columns(dtdy, o.y, tex->v0, dv, loy, hiy, first_row, rows_n, rows);
-        const TextureRow row = texture_row_for(mode.blend, source, contiguous);
-        const std::uint32_t* texels = tex->img->pixels.data() + (contiguous ? cols[0] : 0);
-        if (contiguous && tex->rows != nullptr && mode.blend != BlendMode::Max &&
-            tex->rows->first.size() == static_cast<std::size_t>(tex->img->height)) {
-            // Clear texels leave the target as it was in every mode but max: each row draws
-            // only its texels from the first to the last that is not clear.
-            for (int j = 0; j < rows_n; ++j) {
-                const auto r = static_cast<std::size_t>(rows[j]);
-                const int from = std::max(tex->rows->first[r] - cols[0], 0);
-                const int to = std::min(tex->rows->last[r] - cols[0] + 1, n);
-                if (from >= to) continue;
-                row(&target.at(first_col + from, first_row + j),
-                    texels + r * tex->img->width + from, cols, to - from, c);
+        const bool shown = contiguous && tex->rows != nullptr && mode.blend != BlendMode::Max &&
+                           tex->rows->first.size() == static_cast<std::size_t>(tex->img->height);
+        const QuadRows q{&target,
+                         first_col,
+                         first_row,
+                         n,
+                         tex->img->pixels.data() + (contiguous ? cols[0] : 0),
+                         static_cast<std::size_t>(tex->img->width),
+                         rows,
+                         rows_n,
+                         shown ? tex->rows : nullptr,
+                         cols[0]};
+#ifdef TARNWICK_AVX2_ROWS
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2 && contiguous && source == Source::Plain && c.ta == 255) {
+            switch (mode.blend) {
+                case BlendMode::Normal:
+                    return whole_alpha_rows<BlendMode::Normal>(q, c);
+                case BlendMode::Add:
+                    return whole_alpha_rows<BlendMode::Add>(q, c);
+                case BlendMode::Subtract:
+                    return whole_alpha_rows<BlendMode::Subtract>(q, c);
+                case BlendMode::Max:
+                    break;
             }
-            return;
         }
+#endif
+        const TextureRow row = texture_row_for(mode.blend, source, contiguous);
         for (int j = 0; j < rows_n; ++j) {
-            row(&target.at(first_col, first_row + j),
-                texels + static_cast<std::size_t>(rows[j]) * tex->img->width, cols, n, c);
+            std::uint32_t* out;
+            const std::uint32_t* src;
+            const int k = row_part(q, j, out, src);
+            if (k > 0) row(out, src, cols, k, c);
         }
         return;
     }
