@@ -1548,17 +1548,12 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                          cols[0]};
 #ifdef TARNWICK_AVX2_ROWS
         static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (avx2 && contiguous && source == Source::Plain && c.ta == 255) {
-            switch (mode.blend) {
-                case BlendMode::Normal:
-                    return whole_alpha_rows<BlendMode::Normal>(q, c);
-                case BlendMode::Add:
-                    return whole_alpha_rows<BlendMode::Add>(q, c);
-                case BlendMode::Subtract:
-                    return whole_alpha_rows<BlendMode::Subtract>(q, c);
-                case BlendMode::Max:
-                    break;
-            }
+        if (avx2 && contiguous && source == Source::Plain && c.ta == 255 &&
+            mode.blend != BlendMode::Max) {
+            with_blend(mode.blend, [&]<BlendMode M>() {
+                if constexpr (M != BlendMode::Max) whole_alpha_rows<M>(q, c);
+            });
+            return;
         }
 #endif
         const TextureRow row = texture_row_for(mode.blend, source, contiguous);
