@@ -410,13 +410,15 @@ struct QuadRows {
     int col0;
 };
 
-// Pixel row j's pixels and texels, from its first pixel drawn, and how many are drawn.
+// Pixel row j's pixels and texels, from its first pixel drawn, and how many are drawn (when
+// none, out and src are left as they were).
 inline int row_part(const QuadRows& q, int j, std::uint32_t*& out, const std::uint32_t*& src) {
     const auto r = static_cast<std::size_t>(q.rows[j]);
     int from = 0, to = q.n;
     if (q.shown != nullptr) {
         from = std::max(q.shown->first[r] - q.col0, 0);
         to = std::min(q.shown->last[r] - q.col0 + 1, q.n);
+        if (from >= to) return 0;
     }
     out = &q.target->at(q.col + from, q.row + j);
     src = q.texels + r * q.stride + from;
@@ -532,8 +534,8 @@ TextureRow texture_row_for(BlendMode m, Source s, bool contiguous) {
 template <BlendMode M>
 [[gnu::target("avx2")]] void whole_alpha_rows(const QuadRows& q, const QuadColour& c) {
     for (int j = 0; j < q.rows_n; ++j) {
-        std::uint32_t* out;
-        const std::uint32_t* src;
+        std::uint32_t* out = nullptr;
+        const std::uint32_t* src = nullptr;
         const int n = row_part(q, j, out, src);
         if (n <= 0) continue;
         const int done = whole_alpha_texels8<M>(out, src, n);
@@ -1558,8 +1560,8 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
 #endif
         const TextureRow row = texture_row_for(mode.blend, source, contiguous);
         for (int j = 0; j < rows_n; ++j) {
-            std::uint32_t* out;
-            const std::uint32_t* src;
+            std::uint32_t* out = nullptr;
+            const std::uint32_t* src = nullptr;
             const int k = row_part(q, j, out, src);
             if (k > 0) row(out, src, cols, k, c);
         }
