@@ -427,7 +427,7 @@ int background_add(const std::string& name, bool removeback, bool) {
     auto& list = runner().assets.backgrounds;
     BackgroundAsset b;
     b.name = "__newbackground" + std::to_string(list.size());
-    b.image = std::move(*img);
+    b.set_image(std::move(*img));
     list.push_back(std::move(b));
     return static_cast<int>(list.size()) - 1;
 }
@@ -438,7 +438,7 @@ bool background_replace(int background, const std::string& name, bool removeback
     std::optional<Image> img = image_file(name, removeback, "background_replace");
     if (!img) return false;
     BackgroundAsset& b = list[static_cast<std::size_t>(background)];
-    b.image = std::move(*img);
+    b.set_image(std::move(*img));
     return true;
 }
 

@@ -27,6 +27,14 @@ struct Image {
     std::uint32_t& at(int px, int py) { return pixels[static_cast<std::size_t>(py) * width + px]; }
 };
 
+// Where each row of an image is not clear: row y's pixels outside [first[y], last[y]] are all
+// clear (first > last: the whole row). Worked out ahead for an image that does not change (a
+// background), so that unscaled draws of it skip the clear parts unread.
+struct ShownRows {
+    std::vector<std::int32_t> first, last;
+};
+ShownRows shown_rows(const Image& img);
+
 // A PNG file's bytes as read at loading.
 struct PngFile {
     std::string path;  // names the file in messages
@@ -62,8 +70,14 @@ struct SpriteAsset {
 
 struct BackgroundAsset {
     std::string name;
-    Image image;  // the pixels (the content loader decodes them)
+    Image image;     // the pixels (the content loader decodes them); set with set_image
+    ShownRows rows;  // shown_rows(image)
     bool interpolate = false;
+
+    void set_image(Image img) {
+        image = std::move(img);
+        rows = shown_rows(image);
+    }
 
     const Image& pixels() const { return image; }
     int width() const { return image.width; }

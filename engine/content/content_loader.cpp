@@ -870,7 +870,7 @@ public:
                 try {
                     std::vector<Image> out;
                     l.bad = !decode_png_strip(l.png, 1, l.w, l.h, out, l.error, scratch);
-                    if (!l.bad) l.b.image = std::move(out[0]);
+                    if (!l.bad) l.b.set_image(std::move(out[0]));
                 } catch (...) {
                     l.failure = std::current_exception();
                 }

@@ -17,6 +17,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TARNWICK_AVX2_ROWS 1
+#endif
 
 #include "engine/gfx/colour.h"
 #include "engine/gfx/sampling.h"
@@ -324,14 +328,118 @@ int clear_or_opaque_runs(std::uint32_t* out, const std::uint32_t* src, int n, in
     return i;
 }
 
+#ifdef TARNWICK_AVX2_ROWS
+// Untinted texels at whole alpha in every mode but max, eight at a time, as plain_texels4
+// blends them; returns how many it did (a multiple of eight). Where every texel of the eight
+// is clear or opaque the blend takes the target (alpha 0) or adds, takes away or puts down the
+// texel whole (alpha 255), so a byte select or a saturated sum gives its pixels; eights with
+// texels in between are blended by plain_texels4. Backdrops, tiles and the light map are
+// mostly long runs of clear or opaque texels, which go thirty-two at a time.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load8(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store8(std::uint32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+template <BlendMode M>
+[[gnu::target("avx2")]] int whole_alpha_texels8(std::uint32_t* out, const std::uint32_t* src,
+                                                int n) {
+    static_assert(M != BlendMode::Max);
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i one = _mm256_set1_epi32(1), between = _mm256_set1_epi32(0xFE);
+    int i = 0;
+    while (i + 8 <= n) {
+        if (i + 32 <= n) {
+            const __m256i a = load8(src + i), b = load8(src + i + 8), c = load8(src + i + 16),
+                          d = load8(src + i + 24);
+            if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)),
+                                   alphas)) {
+                i += 32;
+                continue;
+            }
+            if (M == BlendMode::Normal &&
+                _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d)),
+                                   alphas)) {
+                store8(out + i, a), store8(out + i + 8, b);
+                store8(out + i + 16, c), store8(out + i + 24, d);
+                i += 32;
+                continue;
+            }
+        }
+        const __m256i s = load8(src + i);
+        if (_mm256_testz_si256(s, alphas)) {
+            i += 8;
+            continue;
+        }
+        // Alpha + 1 is 1 or 256 for clear and opaque texels, 2 to 255 for the others.
+        if (!_mm256_testz_si256(_mm256_add_epi32(_mm256_srli_epi32(s, 24), one), between)) {
+            plain_texels4<M>(out + i, src + i, 8, 255);
+            i += 8;
+            continue;
+        }
+        const __m256i opaque = _mm256_srai_epi32(s, 24);  // all ones or none per texel
+        const __m256i t = load8(out + i);
+        if constexpr (M == BlendMode::Normal) {
+            store8(out + i, _mm256_blendv_epi8(t, s, opaque));
+        } else if constexpr (M == BlendMode::Add) {
+            store8(out + i, _mm256_adds_epu8(t, _mm256_and_si256(s, opaque)));
+        } else {
+            // Subtracting keeps the target's alpha.
+            store8(out + i,
+                   _mm256_subs_epu8(t, _mm256_andnot_si256(alphas, _mm256_and_si256(s, opaque))));
+        }
+        i += 8;
+    }
+    return i;
+}
+#endif
+
+// The rows of an axis-aligned draw with nearest sampling: pixel row row + j shows texel row
+// rows[j], n pixels from column col. With `shown`, its texels in a row run on from column col0
+// (an unscaled draw), and only the part of each row that is not clear is drawn: clear texels
+// leave the target as it was in every mode but max.
+struct QuadRows {
+    Image* target;
+    int col, row, n;
+    const std::uint32_t* texels;  // texel row 0, from col0 when shown
+    std::size_t stride;
+    const int* rows;
+    int rows_n;
+    const ShownRows* shown;
+    int col0;
+};
+
+// Pixel row j's pixels and texels, from its first pixel drawn, and how many are drawn (when
+// none, out and src are left as they were).
+inline int row_part(const QuadRows& q, int j, std::uint32_t*& out, const std::uint32_t*& src) {
+    const auto r = static_cast<std::size_t>(q.rows[j]);
+    int from = 0, to = q.n;
+    if (q.shown != nullptr) {
+        from = std::max(q.shown->first[r] - q.col0, 0);
+        to = std::min(q.shown->last[r] - q.col0 + 1, q.n);
+        if (from >= to) return 0;
+    }
+    out = &q.target->at(q.col + from, q.row + j);
+    src = q.texels + r * q.stride + from;
+    return to - from;
+}
+
 // One row of a textured quad. Contiguous: texel i of the row is src[i] (an unscaled
 // draw); otherwise it is src[cols[i]].
 template <BlendMode M, Source S, bool Contiguous>
 [[gnu::noinline]] void texture_row(std::uint32_t* out, const std::uint32_t* src, const int* cols,
-                                   int n, QuadColour c) {
+                                   int n, const QuadColour& c) {
     const int ta = c.ta;
     if constexpr (Contiguous && S != Source::Fog && M != BlendMode::Max) {
         constexpr bool kTinted = S == Source::Tinted;
+#ifdef TARNWICK_AVX2_ROWS
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (!kTinted && ta == 255 && avx2) {
+            const int done = whole_alpha_texels8<M>(out, src, n);
+            out += done, src += done, n -= done;
+        }
+#endif
         const std::uint64_t tint = static_cast<std::uint64_t>(c.tr) |
                                    static_cast<std::uint64_t>(c.tg) << 16 |
                                    static_cast<std::uint64_t>(c.tb) << 32;
@@ -384,7 +492,8 @@ template <BlendMode M, Source S, bool Contiguous>
 }
 
 // The row function for a blend mode, source and column layout, chosen once per quad.
-using TextureRow = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, QuadColour);
+using TextureRow = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int,
+                            const QuadColour&);
 
 template <BlendMode M, Source S>
 TextureRow texture_row_for(bool contiguous) {
@@ -417,6 +526,24 @@ TextureRow texture_row_for(BlendMode m, Source s, bool contiguous) {
     }
     return texture_row_for<BlendMode::Subtract>(s, contiguous);
 }
+
+#ifdef TARNWICK_AVX2_ROWS
+// Every row of an unscaled untinted draw at whole alpha (every mode but max): tiles and
+// backdrops, whose rows are short or mostly clear, with no call per row but for a tail of
+// fewer than eight.
+template <BlendMode M>
+[[gnu::target("avx2")]] void whole_alpha_rows(const QuadRows& q, const QuadColour& c) {
+    for (int j = 0; j < q.rows_n; ++j) {
+        std::uint32_t* out = nullptr;
+        const std::uint32_t* src = nullptr;
+        const int n = row_part(q, j, out, src);
+        if (n <= 0) continue;
+        const int done = whole_alpha_texels8<M>(out, src, n);
+        if (done < n)
+            texture_row<M, Source::Plain, true>(out + done, src + done, nullptr, n - done, c);
+    }
+}
+#endif
 
 struct Rgba {
     float r, g, b, a;  // 0..255
@@ -1409,11 +1536,34 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             rows = big_rows.data();
         }
         nearest_columns(dtdy, o.y, tex->v0, dv, loy, hiy, first_row, rows_n, rows);
+        const bool shown = contiguous && tex->rows != nullptr && mode.blend != BlendMode::Max &&
+                           tex->rows->first.size() == static_cast<std::size_t>(tex->img->height);
+        const QuadRows q{&target,
+                         first_col,
+                         first_row,
+                         n,
+                         tex->img->pixels.data() + (contiguous ? cols[0] : 0),
+                         static_cast<std::size_t>(tex->img->width),
+                         rows,
+                         rows_n,
+                         shown ? tex->rows : nullptr,
+                         cols[0]};
+#ifdef TARNWICK_AVX2_ROWS
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2 && contiguous && source == Source::Plain && c.ta == 255 &&
+            mode.blend != BlendMode::Max) {
+            with_blend(mode.blend, [&]<BlendMode M>() {
+                if constexpr (M != BlendMode::Max) whole_alpha_rows<M>(q, c);
+            });
+            return;
+        }
+#endif
         const TextureRow row = texture_row_for(mode.blend, source, contiguous);
-        const std::uint32_t* texels = tex->img->pixels.data() + (contiguous ? cols[0] : 0);
         for (int j = 0; j < rows_n; ++j) {
-            row(&target.at(first_col, first_row + j),
-                texels + static_cast<std::size_t>(rows[j]) * tex->img->width, cols, n, c);
+            std::uint32_t* out = nullptr;
+            const std::uint32_t* src = nullptr;
+            const int k = row_part(q, j, out, src);
+            if (k > 0) row(out, src, cols, k, c);
         }
         return;
     }

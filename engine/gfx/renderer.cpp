@@ -388,7 +388,8 @@ void Renderer::draw_textured_quads(std::vector<QuadDraw>& quads) {
 
 void Renderer::draw_image_ext(const Image& img, double left, double top, double w, double h,
                               double x, double y, double ox, double oy, double xscale,
-                              double yscale, double angle, long long colour, double alpha) {
+                              double yscale, double angle, long long colour, double alpha,
+                              const ShownRows* rows) {
     if (w <= 0 || h <= 0 || xscale == 0 || yscale == 0) return;
     const Target t = target();
     if (!t.draws) return;  // no pixels: the placement would go unused
@@ -398,12 +399,12 @@ void Renderer::draw_image_ext(const Image& img, double left, double top, double 
     Vec2 e2 = rot({0, h * yscale});
     Tint c = tint(colour, alpha);
     Tint corners[4] = {c, c, c, c};
-    TexRegion region{&img, left, top, left + w, top + h};
+    TexRegion region{&img, left, top, left + w, top + h, nullptr, rows};
     draw_textured(t, region, o, e1, e2, corners);
 }
 
 void Renderer::draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,
-                                long long colour, double alpha) {
+                                long long colour, double alpha, const ShownRows* rows) {
     double tw = img.width * std::abs(xscale), th = img.height * std::abs(yscale);
     if (!(tw > 0 && th > 0)) return;
     // The visible area in world coordinates: the clip rectangle taken back through the view
@@ -431,7 +432,7 @@ void Renderer::draw_image_tiled(const Image& img, double x, double y, double xsc
     for (double ky = ky0; ky <= ky1; ++ky) {
         for (double kx = kx0; kx <= kx1; ++kx) {
             draw_image_ext(img, 0, 0, img.width, img.height, x + kx * tw + shift_x,
-                           y + ky * th + shift_y, 0, 0, xscale, yscale, 0, colour, alpha);
+                           y + ky * th + shift_y, 0, 0, xscale, yscale, 0, colour, alpha, rows);
         }
     }
 }
@@ -548,7 +549,7 @@ void Renderer::draw_background_ext(int bg, double x, double y, double xscale, do
     if (b == nullptr) return;
     const Image& img = b->pixels();
     draw_image_ext(img, 0, 0, img.width, img.height, x, y, 0, 0, xscale, yscale, angle, colour,
-                   alpha);
+                   alpha, &b->rows);
 }
 
 void Renderer::draw_background_part(int bg, double left, double top, double w, double h, double x,
@@ -561,7 +562,8 @@ void Renderer::draw_background_part_ext(int bg, double left, double top, double 
                                         long long colour, double alpha) {
     const BackgroundAsset* b = background_or_report(bg, "draw_background_part");
     if (b == nullptr) return;
-    draw_image_ext(b->pixels(), left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha);
+    draw_image_ext(b->pixels(), left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha,
+                   &b->rows);
 }
 
 void Renderer::draw_background_stretched(int bg, double x, double y, double w, double h) {
@@ -574,7 +576,7 @@ void Renderer::draw_background_stretched_ext(int bg, double x, double y, double 
     if (b == nullptr || b->width() <= 0 || b->height() <= 0) return;
     const Image& img = b->pixels();
     draw_image_ext(img, 0, 0, img.width, img.height, x, y, 0, 0, w / img.width, h / img.height, 0,
-                   colour, alpha);
+                   colour, alpha, &b->rows);
 }
 
 void Renderer::draw_background_tiled(int bg, double x, double y) {
@@ -585,7 +587,7 @@ void Renderer::draw_background_tiled_ext(int bg, double x, double y, double xsca
                                          long long colour, double alpha) {
     const BackgroundAsset* b = background_or_report(bg, "draw_background_tiled");
     if (b == nullptr) return;
-    draw_image_tiled(b->pixels(), x, y, xscale, yscale, colour, alpha);
+    draw_image_tiled(b->pixels(), x, y, xscale, yscale, colour, alpha, &b->rows);
 }
 
 int Renderer::background_get_width(int bg) const {
@@ -641,7 +643,7 @@ void Renderer::draw_background_slots(const RoomState& room, bool foreground, dou
         for (int j = 0; j < static_cast<int>(ny); ++j) {
             for (int i = 0; i < static_cast<int>(nx); ++i) {
                 draw_image_ext(img, 0, 0, img.width, img.height, x0 + i * tw, y0 + j * th, 0, 0, xs,
-                               ys, 0, slot.blend, slot.alpha);
+                               ys, 0, slot.blend, slot.alpha, &b->rows);
             }
         }
     }
@@ -654,7 +656,7 @@ void Renderer::draw_tile_layer(const TileLayer& layer, double vx, double vy, dou
         const BackgroundAsset* b = background_or_report(t.background, "tile");
         if (b == nullptr) return;
         draw_image_ext(b->pixels(), t.left, t.top, t.width, t.height, t.x, t.y, 0, 0, t.xscale,
-                       t.yscale, 0, t.blend, t.alpha);
+                       t.yscale, 0, t.blend, t.alpha, &b->rows);
     });
 }
 

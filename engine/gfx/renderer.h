@@ -389,11 +389,12 @@ private:
                        const Tint corners[4]);
     // draw_textured of each quad in turn (given in world coordinates; changed in place).
     void draw_textured_quads(std::vector<QuadDraw>& quads);
+    // rows: shown_rows(img) where the caller keeps it (a background's).
     void draw_image_ext(const Image& img, double left, double top, double w, double h, double x,
                         double y, double ox, double oy, double xscale, double yscale, double angle,
-                        long long colour, double alpha);
+                        long long colour, double alpha, const ShownRows* rows = nullptr);
     void draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,
-                          long long colour, double alpha);
+                          long long colour, double alpha, const ShownRows* rows = nullptr);
     void fill_world_rect(double x1, double y1, double x2, double y2, const Tint corners[4]);
     void triangle_world(Vertex a, Vertex b, Vertex c, const Image* tex);
     // The untextured triangles of a primitive's vertices in order; v is moved into place.

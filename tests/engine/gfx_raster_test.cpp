@@ -591,11 +591,18 @@ Image run_texture(int w, int h, std::uint32_t seed) {
 // that texel blended by 8-bit rules (alpha the texel's times the tint's, channels times the
 // tint's, clear texels skipped). Positions whole and in fractions, scales, mirroring, clips
 // at every edge, parts of the texture, every mode, alpha, tint, fog and every row length
-// modulo sixteen. (Where a pixel centre falls exactly on a texel edge the two paths' roundings
-// may pick either texel, so no case puts centres there.)
+// modulo sixteen; each also with the texture's shown rows known ahead (a background's), where
+// a row clear throughout or at its ends is drawn only where it is not clear. (Where a pixel
+// centre falls exactly on a texel edge the two paths' roundings may pick either texel, so no
+// case puts centres there.)
 TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
     const int tw = 83, th = 21;
-    const Image tex = run_texture(tw, th, 17);
+    Image tex = run_texture(tw, th, 17);
+    for (int x = 0; x < tw; ++x) {
+        tex.at(x, 6) &= 0xFFFFFFu;
+        if (x < 9 || x >= tw - 5) tex.at(x, 11) &= 0xFFFFFFu;
+    }
+    const ShownRows rows = shown_rows(tex);
     Image numbers(tw, th);
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x)
@@ -659,13 +666,16 @@ TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
                       corners);
         }
         for (const Paint& paint : paints) {
-            for (BlendMode blend : modes) {
+            for (int k = 0; k < 2 * 4; ++k) {
+                const BlendMode blend = modes[k % 4];
+                const bool hinted = k >= 4;
                 PaintMode mode;
                 mode.blend = blend;
                 mode.fog = paint.fog;
                 mode.fog_colour = 0x30A050;
                 TexRegion region = c.part;
                 region.img = &tex;
+                if (hinted) region.rows = &rows;
                 const Tint corners[4] = {paint.tint, paint.tint, paint.tint, paint.tint};
                 Image fast = noise_target(8), expected = fast;
                 fill_quad(fast, c.clip, mode, {c.ox, c.oy}, {w, 0}, {0, h}, &region, corners);
@@ -692,11 +702,12 @@ TEST(RasterNearest, AxisAlignedDrawsPickThePerPixelTexels) {
                     ++blended;
                 }
                 ASSERT_EQ(fast.pixels, expected.pixels)
-                    << c.what << ", " << paint.what << ", mode " << static_cast<int>(blend);
+                    << c.what << ", " << paint.what << ", mode " << static_cast<int>(blend)
+                    << (hinted ? ", shown rows known" : "");
             }
         }
     }
-    EXPECT_GT(blended, 200000);
+    EXPECT_GT(blended, 400000);
 }
 
 // Rectangles with four corner colours (gradients) or one (plain, drawn while interpolation
