@@ -499,16 +499,29 @@ void BM_SpriteCalls(benchmark::State& state) {
     g.use_assets(&assets);
     g.set_threads(1);
     engine::Image copy(426, 240);
+    // kind 0 draws each strip with its own call, kind 2 each ray's strips as one list.
+    std::vector<engine::SpritePart> strips;
     auto rays = [&] {
         constexpr double kThird = 0.333333333333333;
         g.set_blend_mode(engine::bm_add);
         for (int k = 0; k < 5; ++k) {
             const double bottom = 16 * (2 + k % 6);
+            strips.clear();
             for (double i = 0; i <= bottom; i += kThird) {
                 const int tint = engine::merge_colour(4210752, engine::c_black, i / bottom);
-                g.draw_sprite_part_ext(0, k % 2, 0, i, 91, kThird, 20.37 + 80 * k, 10 + i, 1, 1,
-                                       tint, 1);
+                if (state.range(0) == 0) {
+                    g.draw_sprite_part_ext(0, k % 2, 0, i, 91, kThird, 20.37 + 80 * k, 10 + i, 1, 1,
+                                           tint, 1);
+                } else {
+                    strips.push_back({.top = i,
+                                      .w = 91,
+                                      .h = kThird,
+                                      .x = 20.37 + 80 * k,
+                                      .y = 10 + i,
+                                      .colour = tint});
+                }
             }
+            g.draw_sprite_parts(0, k % 2, strips);
         }
         g.set_blend_mode(engine::bm_normal);
     };
@@ -524,11 +537,11 @@ void BM_SpriteCalls(benchmark::State& state) {
         [&] {
             g.begin_frame(426, 240);
             g.draw_clear(engine::c_black);
-            if (state.range(0) == 0) {
+            if (state.range(0) == 1) {
+                layers();
+            } else {
                 g.draw_background(0, 0, 0);
                 rays();
-            } else {
-                layers();
             }
             g.finish_frame();
         },
@@ -537,6 +550,7 @@ void BM_SpriteCalls(benchmark::State& state) {
 BENCHMARK(BM_SpriteCalls)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->ArgName("kind")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

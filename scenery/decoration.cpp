@@ -60,12 +60,13 @@ void obj_godray::draw_ray() {
             tints.push_back(engine::merge_colour(kRayTop, engine::c_black, i / bottom));
         tints_bottom = bottom;
     }
-    engine::draw_set_blend_mode(engine::bm_add);
+    strips.clear();
     std::size_t k = 0;
-    for (double i = 0; engine::rle(i, bottom) && k < tints.size(); i += kThird, ++k) {
-        engine::draw_sprite_part_ext(sprite_index, image_index, 0, i, w, kThird, xx + vigg, y + i,
-                                     1, 1, tints[k], 1);
-    }
+    for (double i = 0; engine::rle(i, bottom) && k < tints.size(); i += kThird, ++k)
+        strips.push_back(
+            {.top = i, .w = w, .h = kThird, .x = xx + vigg, .y = y + i, .colour = tints[k]});
+    engine::draw_set_blend_mode(engine::bm_add);
+    engine::draw_sprite_parts(sprite_index, image_index, strips);
     engine::draw_set_blend_mode(engine::bm_normal);
 }
 

@@ -6,6 +6,7 @@
 #include "common/object_ids.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
+#include "engine/gfx/draw_kinds.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ private:
     // length alone, and a ray has hundreds of strips to draw every frame.
     std::vector<int> tints;
     double tints_bottom = -1;
+    std::vector<engine::SpritePart> strips;  // kept to reuse its memory
 };
 
 // A flower on the ground; its look is one of ten, picked by its instance id.

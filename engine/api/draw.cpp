@@ -85,6 +85,9 @@ void draw_sprite_part_ext(int spr, double sub, double left, double top, double w
     gfx().draw_sprite_part_ext(spr, subimage(sub), left, top, w, h, x, y, xscale, yscale, colour,
                                alpha);
 }
+void draw_sprite_parts(int spr, double sub, std::span<const SpritePart> parts) {
+    gfx().draw_sprite_parts(spr, subimage(sub), parts);
+}
 void draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h) {
     gfx().draw_sprite_stretched(spr, subimage(sub), x, y, w, h);
 }

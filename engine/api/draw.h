@@ -49,6 +49,9 @@ void draw_sprite_part(int spr, double sub, double left, double top, double w, do
 void draw_sprite_part_ext(int spr, double sub, double left, double top, double w, double h,
                           double x, double y, double xscale, double yscale, long long colour,
                           double alpha);
+// draw_sprite_part_ext of each part in turn, with the same pixels and messages as one call: a
+// light ray's hundreds of thin strips cost what their pixels cost.
+void draw_sprite_parts(int spr, double sub, std::span<const SpritePart> parts);
 void draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h);
 void draw_sprite_stretched_ext(int spr, double sub, double x, double y, double w, double h,
                                long long colour, double alpha);

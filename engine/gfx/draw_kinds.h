@@ -1,5 +1,7 @@
-// Blend modes, text alignments and primitive kinds, by the runner's names.
+// Blend modes, text alignments and primitive kinds, by the runner's names, and the part of a
+// sprite that a list of parts draws.
 #pragma once
+#include "engine/gfx/colour.h"
 
 namespace engine {
 
@@ -21,5 +23,15 @@ inline constexpr int pr_linestrip = 3;
 inline constexpr int pr_trianglelist = 4;
 inline constexpr int pr_trianglestrip = 5;
 inline constexpr int pr_trianglefan = 6;
+
+// What draw_sprite_part_ext takes besides the sprite and its subimage: a source rectangle
+// (fractional allowed), where it goes, its scale and its colour.
+struct SpritePart {
+    double left = 0, top = 0, w = 0, h = 0;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+    long long colour = c_white;
+    double alpha = 1;
+};
 
 }  // namespace engine

@@ -43,6 +43,17 @@ struct Rotation {
 
 Vec2 add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 
+// Where an image region w x h goes: drawn at (x, y) about its origin (ox, oy), scaled, turned.
+struct Placement {
+    Vec2 o, e1, e2;
+};
+Placement place(double w, double h, double x, double y, double ox, double oy, double xscale,
+                double yscale, double angle) {
+    Rotation rot(angle);
+    return {add({x, y}, rot({-ox * xscale, -oy * yscale})), rot({w * xscale, 0}),
+            rot({0, h * yscale})};
+}
+
 bool invert(const Affine& m, Affine& out) {
     double det = m.a * m.d - m.b * m.c;
     if (!(std::abs(det) > 1e-12)) return false;
@@ -349,10 +360,14 @@ void Renderer::draw_textured(const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
 void Renderer::draw_textured(const Target& t, const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
                              const Tint corners[4]) {
     const Affine m = t.view * world_;
-    const Vec2 to = m.apply(o), te1 = m.linear(e1), te2 = m.linear(e2);
+    draw_placed(t, tex, m.apply(o), m.linear(e1), m.linear(e2), corners);
+}
+
+void Renderer::draw_placed(const Target& t, const TexRegion& tex, Vec2 o, Vec2 e1, Vec2 e2,
+                           const Tint corners[4]) {
     // A light ray's strips a third of a pixel high mostly cover no pixel centre: they go no
     // further. Nothing else changes for them either (what waits is drawn by the next draw).
-    if (!quad_reaches_pixels(*t.img, t.clip, to, te1, te2)) return;
+    if (!quad_reaches_pixels(*t.img, t.clip, o, e1, e2)) return;
     settle(t);
     TexRegion region = tex;
     if (region.img == image(kApplicationSurface)) write_pending_clear();
@@ -360,30 +375,47 @@ void Renderer::draw_textured(const Target& t, const TexRegion& tex, Vec2 o, Vec2
         self_copy_ = *region.img;
         region.img = &self_copy_;
     }
-    fill(t, paint(), to, te1, te2, &region, corners);
+    fill(t, paint(), o, e1, e2, &region, corners);
 }
 
 void Renderer::draw_textured_quads(std::vector<QuadDraw>& quads) {
     const Target t = target();
     if (!t.draws) return;
-    // A pending clear, or a quad reading the target or the application surface, takes the
-    // one-by-one path that settles those per quad.
-    bool together = !pending_clear_;
-    for (const QuadDraw& q : quads) {
-        together = together && q.tex.img != t.img && q.tex.img != image(kApplicationSurface);
-    }
-    if (!together) {
-        for (const QuadDraw& q : quads) draw_textured(t, q.tex, q.origin, q.e1, q.e2, q.corners);
-        return;
-    }
-    settle(t);
+    // Into target pixels; a quad over no pixel centre draws nothing and is dropped.
     const Affine m = t.view * world_;
+    std::size_t kept = 0;
     for (QuadDraw& q : quads) {
         q.origin = m.apply(q.origin);
         q.e1 = m.linear(q.e1);
         q.e2 = m.linear(q.e2);
+        if (!quad_reaches_pixels(*t.img, t.clip, q.origin, q.e1, q.e2)) continue;
+        if (&quads[kept] != &q) quads[kept] = q;
+        ++kept;
     }
-    fill_quads(*t.img, t.clip, paint(), quads);
+    quads.resize(kept);
+    draw_placed_quads(t, quads);
+}
+
+void Renderer::draw_placed_quads(const Target& t, std::span<const QuadDraw> quads) {
+    // A quad reading the target or the application surface, and each quad until a draw into
+    // the picture has met its pending clear, takes the one-by-one path, which settles those
+    // per quad; the runs between go together.
+    const Image* app = image(kApplicationSurface);
+    auto alone = [&](const QuadDraw& q) {
+        return q.tex.img == t.img || q.tex.img == app || (pending_clear_ && t.img == app);
+    };
+    for (std::size_t i = 0; i < quads.size();) {
+        if (alone(quads[i])) {
+            const QuadDraw& q = quads[i++];
+            draw_placed(t, q.tex, q.origin, q.e1, q.e2, q.corners);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < quads.size() && !alone(quads[end])) ++end;
+        settle(t);
+        fill_quads(*t.img, t.clip, paint(), quads.subspan(i, end - i));
+        i = end;
+    }
 }
 
 void Renderer::draw_image_ext(const Image& img, double left, double top, double w, double h,
@@ -393,14 +425,11 @@ void Renderer::draw_image_ext(const Image& img, double left, double top, double 
     if (w <= 0 || h <= 0 || xscale == 0 || yscale == 0) return;
     const Target t = target();
     if (!t.draws) return;  // no pixels: the placement would go unused
-    Rotation rot(angle);
-    Vec2 o = add({x, y}, rot({-ox * xscale, -oy * yscale}));
-    Vec2 e1 = rot({w * xscale, 0});
-    Vec2 e2 = rot({0, h * yscale});
+    const Placement p = place(w, h, x, y, ox, oy, xscale, yscale, angle);
     Tint c = tint(colour, alpha);
     Tint corners[4] = {c, c, c, c};
     TexRegion region{&img, left, top, left + w, top + h, nullptr, rows};
-    draw_textured(t, region, o, e1, e2, corners);
+    draw_textured(t, region, p.o, p.e1, p.e2, corners);
 }
 
 void Renderer::draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,
@@ -479,6 +508,28 @@ void Renderer::draw_sprite_part_ext(int spr, double sub, double left, double top
     if (s == nullptr || s->frames.empty()) return;
     const Image& img = s->frames[frame_index(sub, static_cast<int>(s->frames.size()))];
     draw_image_ext(img, left, top, w, h, x, y, 0, 0, xscale, yscale, 0, colour, alpha);
+}
+
+void Renderer::draw_sprite_parts(int spr, double sub, std::span<const SpritePart> parts) {
+    const SpriteAsset* s = sprite_or_report(spr, "draw_sprite_part");
+    if (s == nullptr || s->frames.empty()) return;
+    const Image& img = s->frames[frame_index(sub, static_cast<int>(s->frames.size()))];
+    const Target t = target();
+    if (!t.draws) return;
+    // Placed in target pixels as draw_image_ext places each; only those over a pixel centre
+    // are kept (a light ray's strips mostly are not).
+    const Affine m = t.view * world_;
+    part_quads_.clear();
+    for (const SpritePart& p : parts) {
+        if (p.w <= 0 || p.h <= 0 || p.xscale == 0 || p.yscale == 0) continue;
+        const Placement at = place(p.w, p.h, p.x, p.y, 0, 0, p.xscale, p.yscale, 0);
+        const Vec2 o = m.apply(at.o), e1 = m.linear(at.e1), e2 = m.linear(at.e2);
+        if (!quad_reaches_pixels(*t.img, t.clip, o, e1, e2)) continue;
+        const Tint c = tint(p.colour, p.alpha);
+        part_quads_.push_back(
+            {o, e1, e2, {&img, p.left, p.top, p.left + p.w, p.top + p.h}, {c, c, c, c}});
+    }
+    draw_placed_quads(t, part_quads_);
 }
 
 void Renderer::draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h) {

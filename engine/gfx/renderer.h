@@ -120,6 +120,9 @@ public:
     void draw_sprite_part_ext(int spr, double sub, double left, double top, double w, double h,
                               double x, double y, double xscale, double yscale, long long colour,
                               double alpha);
+    // draw_sprite_part_ext of each part in turn, with the same pixels and messages as one
+    // call: the sprite, its frame, the target and the paint state are looked up once.
+    void draw_sprite_parts(int spr, double sub, std::span<const SpritePart> parts);
     void draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h);
     void draw_sprite_stretched_ext(int spr, double sub, double x, double y, double w, double h,
                                    long long colour, double alpha);
@@ -387,8 +390,13 @@ private:
     // The same into a target the caller has just looked up (and that draws).
     void draw_textured(const Target& t, const TexRegion& tex, Vec2 origin, Vec2 e1, Vec2 e2,
                        const Tint corners[4]);
+    // The same placed in target pixels already.
+    void draw_placed(const Target& t, const TexRegion& tex, Vec2 origin, Vec2 e1, Vec2 e2,
+                     const Tint corners[4]);
     // draw_textured of each quad in turn (given in world coordinates; changed in place).
     void draw_textured_quads(std::vector<QuadDraw>& quads);
+    // The same of quads placed in target pixels already, each over some pixel centre.
+    void draw_placed_quads(const Target& t, std::span<const QuadDraw> quads);
     // rows: shown_rows(img) where the caller keeps it (a background's).
     void draw_image_ext(const Image& img, double left, double top, double w, double h, double x,
                         double y, double ox, double oy, double xscale, double yscale, double angle,
@@ -460,8 +468,9 @@ private:
     const SpriteAsset* first_font_sprite_ = nullptr;  // what first_font_ was built from
     std::vector<DrawItem> draw_list_;
     std::vector<DrawItem> draw_list_spare_;
-    Image self_copy_;     // a surface drawn onto itself reads this copy of its old pixels
-    Image smooth_frame_;  // the 5xBR upscale of frame_, kept between frames
+    Image self_copy_;  // a surface drawn onto itself reads this copy of its old pixels
+    std::vector<QuadDraw> part_quads_;  // draw_sprite_parts' quads, kept to reuse their memory
+    Image smooth_frame_;                // the 5xBR upscale of frame_, kept between frames
 
     std::vector<TexRef> textures_;
     std::map<std::tuple<int, int, int>, int> texture_ids_;

@@ -434,6 +434,56 @@ TEST(RasterLinear, QuadsDrawnTogetherMatchOneByOne) {
     }
 }
 
+// Nearest-sampled quads drawn together (fill_quads) share their texel columns only with the
+// quads before them of the same image, region across and placement across: strips in runs that
+// change one of those at a time, against the same quads drawn one by one.
+TEST(Raster, NearestQuadsDrawnTogetherMatchOneByOne) {
+    std::mt19937 rng(17);
+    Image a(12, 10), b(12, 10);
+    for (std::uint32_t& p : a.pixels) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+    for (std::uint32_t& p : b.pixels) p = static_cast<std::uint32_t>(rng()) | 0xFF000000u;
+    PaintMode mode;
+    mode.blend = BlendMode::Add;
+    std::vector<QuadDraw> quads;
+    QuadDraw q{{3.2, 0}, {9, 0}, {0, 0.5}, {&a, 0.2, 0, 9.2, 0.5}, {}};
+    for (int k = 0; k < 400; ++k) {
+        switch (rng() % 8) {  // mostly as before, else one thing changed
+            case 0:
+                q.tex.img = q.tex.img == &a ? &b : &a;
+                break;
+            case 1:
+                q.origin.x = q.origin.x == 3.2 ? 3.6 : 3.2;  // the same pixel box, one column off
+                break;
+            case 2:
+                q.tex.u0 = q.tex.u0 == 0.2 ? 0.6 : 0.2;  // the same texel box and width
+                q.tex.u1 += q.tex.u0 == 0.6 ? 0.4 : -0.4;
+                break;
+            case 3:
+                q.e1.x = q.e1.x == 9 ? 9.2 : 9;  // the same pixel box, scaled
+                break;
+            case 4:
+                q.e1.x = -q.e1.x;  // mirrored
+                break;
+            case 5:
+                q.tex.u1 = q.tex.u1 - q.tex.u0 == 9 ? q.tex.u0 + 9.3 : q.tex.u0 + 9;  // wider
+                break;
+        }
+        q.origin.y = (rng() % 80) * 0.5;
+        q.tex.v0 = (rng() % 19) * 0.5, q.tex.v1 = q.tex.v0 + 0.5;
+        const Tint t{static_cast<float>(rng() % 256), 90, 255, 1};
+        std::fill(q.corners, q.corners + 4, t);
+        quads.push_back(q);
+    }
+    Image together(24, 40);
+    for (std::uint32_t& p : together.pixels) p = static_cast<std::uint32_t>(rng()) % 0x400000u;
+    Image one_by_one = together;
+    const ClipRect clip{0, 0, 24, 40};
+    fill_quads(together, clip, mode, quads);
+    for (const QuadDraw& d : quads)
+        fill_quad(one_by_one, clip, mode, d.origin, d.e1, d.e2, &d.tex, d.corners);
+    EXPECT_EQ(together.pixels, one_by_one.pixels);
+}
+
 // Unscaled draws at whole pixels with nearest sampling (tiles, parallax layers, the light
 // map) against blend_pixel texel by texel: texels clear, opaque and in between, in every mode,
 // whole and translucent (the texel's alpha times the tint's, rounded in 8 bits; clear texels

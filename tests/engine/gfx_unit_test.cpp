@@ -14,6 +14,7 @@
 #include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/tiles.h"
+#include "error_capture.h"
 #include "gfx_test_util.h"
 
 namespace engine {
@@ -305,6 +306,142 @@ TEST(Raster, RayStripsDrawnAsTheRasterizerDrawsThem) {
         }
     }
     EXPECT_EQ(checked, 10);
+}
+
+// A list of sprite parts drawn in one call puts down the pixels of its parts drawn one call
+// each, in order, whatever the state they meet, and reports what one call reports. Every case
+// starts with the picture's clear pending, over a picture of another colour.
+TEST(Raster, SpritePartsDrawnTogetherAsOneByOne) {
+    constexpr double kThird = 0.333333333333333;
+    Assets assets;
+    SpriteAsset ray;  // noise with clear and opaque patches, two frames
+    ray.width = 9, ray.height = 12;
+    std::mt19937 rng(11);
+    for (int f = 0; f < 2; ++f) {
+        Image img(9, 12);
+        for (std::uint32_t& p : img.pixels) {
+            const auto v = static_cast<std::uint32_t>(rng());
+            p = v % 5 == 0 ? 0 : v % 5 == 1 ? v | 0xFF000000u : v;
+        }
+        ray.frames.push_back(img);
+    }
+    SpriteAsset wall;  // opaque: a part of it can take in a whole pending clear
+    wall.width = wall.height = 30;
+    wall.frames.push_back(gfx_test::pattern(30, 30));
+    wall.frames[0].at(0, 0) = rgba(1, 2, 3);
+    assets.sprites = {ray, wall};
+
+    // A ray's strips a third of a pixel high from y0 down, each with its own tint.
+    auto strips = [&](double x, double y0, int n, double xscale = 1, double yscale = 1,
+                      double alpha = 1) {
+        std::vector<SpritePart> parts;
+        for (int k = 0; k < n; ++k) {
+            const double i = k * kThird;
+            parts.push_back({0, i, 9, kThird, x, y0 + i * yscale, xscale, yscale,
+                             merge_colour(make_colour_rgb(200, 150, 90), c_black, k / 40.0),
+                             alpha});
+        }
+        return parts;
+    };
+    auto join = [](std::vector<SpritePart> a, const std::vector<SpritePart>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Renderer&, int surface)> set_up;
+        std::vector<SpritePart> parts;
+        int spr = 0;
+        double sub = 0;
+    };
+    const Case cases[] = {
+        {"tops over and under pixel centres",
+         [](Renderer& r, int) { r.set_blend_mode(bm_add); },
+         join(join(strips(5.37, 3.2, 30), strips(1.5, 3.75, 30)), strips(12.1, 3.45, 30))},
+        {"scaled, mirrored, see-through, at normal blending", [](Renderer&, int) {},
+         join(join(strips(2.3, 2.2, 24, 2, 1.5, 0.6), strips(20.6, 1.4, 24, -1, 1)),
+              strips(4.2, 22.9, 24, 1, -1, 0.8))},
+        {"sizes and scales of zero or less drawn as nothing", [](Renderer&, int) {},
+         {{0, 0, 0, 3, 1, 1}, {0, 0, 4, -1, 1, 1}, {0, 0, 4, 4, 1, 1, 0, 1},
+          {0, 0, 4, 4, 1, 1, 1, 0}, {1.5, 2.25, 4, 5, 3.6, 4.4, 1, 1, c_white, 1}}},
+        {"off every edge of the target", [](Renderer& r, int) { r.set_blend_mode(bm_add); },
+         join(join(strips(-5.6, -2.1, 36, 1.5), strips(19.3, 14.6, 36, 1.2, 2)),
+              strips(-30, 5, 6))},
+        {"into a surface", [](Renderer& r, int s) { r.surface_set_target(s); },
+         join(strips(3.3, 2.6, 30, 1, 1, 0.7), strips(8.25, 7.8, 30, 2, 1))},
+        {"through a view, its clip and a world scaling",
+         [](Renderer& r, int) {
+             r.begin_view(kApplicationSurface, Affine{2, 0, 0, 2, -3.5, 1.25}, {2, 3, 21, 20});
+             r.transform_set_scaling(0.75, 1.5);
+             r.set_blend_mode(bm_max);
+         },
+         join(strips(1.1, 0.4, 36), strips(7.7, 2.9, 36, -1))},
+        {"interpolated, subtracting",
+         [](Renderer& r, int) {
+             r.set_interpolation(true);
+             r.set_blend_mode(bm_subtract);
+         },
+         strips(3.6, 1.15, 36, 1.4, 1.3)},
+        {"fogged", [](Renderer& r, int) { r.set_fog(true, make_colour_rgb(10, 220, 40)); },
+         strips(6.9, 2.7, 30, 1, 1, 0.5)},
+        {"a pending clear taken in by an opaque part after thin strips",
+         [](Renderer& r, int) {
+             r.draw_sprite(1, 0, -2, -2);
+             r.draw_clear(make_colour_rgb(70, 0, 120));
+         },
+         join(strips(0, 0.5, 2), {{0, 0, 30, 30, -3, -3}, {2, 2, 5, 5, 8.5, 9.5, 1, 1, c_red, 0.5}}),
+         1},
+        {"plain fills waiting while rasterizing is off",
+         [](Renderer& r, int s) {
+             r.set_rasterize(false);
+             r.surface_set_target(s);
+             r.set_colour(make_colour_rgb(0, 90, 200));
+             r.draw_rectangle(2, 3, 17, 14, false);
+             r.set_blend_mode(bm_add);
+         },
+         strips(4.5, 1.6, 36)},
+        {"a subimage past the last wraps", [](Renderer&, int) {}, strips(2.6, 5.4, 30), 0, 3},
+        {"a sprite that does not exist", [](Renderer&, int) {}, strips(2.6, 5.4, 30), 7},
+    };
+    auto draw = [&](const Case& c, bool together, std::string& messages) {
+        Renderer r;
+        r.use_assets(&assets);
+        r.begin_frame(24, 24);
+        r.draw_clear(make_colour_rgb(20, 40, 60));
+        const int s = r.surface_create(24, 24);
+        r.surface_set_target(s);
+        r.draw_clear(make_colour_rgb(90, 10, 30));
+        r.surface_reset_target();
+        c.set_up(r, s);
+        ErrorCapture errors;
+        if (together) {
+            r.draw_sprite_parts(c.spr, c.sub, c.parts);
+        } else {
+            for (const SpritePart& p : c.parts) {
+                r.draw_sprite_part_ext(c.spr, c.sub, p.left, p.top, p.w, p.h, p.x, p.y, p.xscale,
+                                       p.yscale, p.colour, p.alpha);
+                if (r.error_count() > 0) break;  // what one call reports
+            }
+        }
+        messages = errors.take();
+        r.set_rasterize(true);
+        return std::pair{r.surface(kApplicationSurface)->pixels, r.surface(s)->pixels};
+    };
+    int drawn = 0;
+    for (const Case& c : cases) {
+        std::string one_by_one, together;
+        const auto expected = draw(c, false, one_by_one);
+        const auto got = draw(c, true, together);
+        EXPECT_TRUE(got.first == expected.first) << c.what << ": the picture";
+        EXPECT_TRUE(got.second == expected.second) << c.what << ": the surface";
+        EXPECT_EQ(together, one_by_one) << c.what;
+        Case none = c;
+        none.parts.clear();
+        std::string unused;
+        drawn += draw(none, true, unused) != expected;
+    }
+    // Every case draws something but the missing sprite's.
+    EXPECT_EQ(drawn, std::size(cases) - 1);
 }
 
 // Linearly sampled quads without rotation take their own path; a rotation far below a
