@@ -46,6 +46,14 @@ struct Shape {
     bool precise() const { return pixels != nullptr; }
     // True when the mask covers world pixel (i, j).
     bool covers(int i, int j) const;
+    // True when the mask covers a pixel of `area`: covers() of each, an unrotated mask's
+    // row looked up once per row.
+    bool covers_any(const PixelBox& area) const;
+
+private:
+    // The mask's column (row) sampled at px (py), world column i (row j) when unrotated.
+    int mask_col(int i, double px) const;
+    int mask_row(int j, double py) const;
 };
 
 // What of an instance's mask does not depend on where it is placed: its sprite, its edges'
@@ -184,6 +192,11 @@ private:
         double shape_x = 0, shape_y = 0;
         bool formed = false, has_form = false, by_frame = false;
         bool shaped = false, has_shape = false;
+        // The shape was checked against the instance since the instance could last have
+        // been written unseen: only while its code runs (or lent to running code), or
+        // between a stage's first query and the next stage's. A grid query trusts it
+        // without reading the instance; what runs is checked again at every query.
+        bool current = false;
         Where where = Where::Unfiled;
         bool moves = false;  // has moved since it was first filed: filed with a margin
         Shape shape;
@@ -262,6 +275,12 @@ private:
     const MaskForm* form_of(const Assets& assets, Entry& e);
     void reform(const Assets& assets, Entry& e);  // form_of() when the form is not current
     const Shape* shape_of(const Assets& assets, Entry& e);
+    // shape_of() without reading the instance where the entry is current: only for a grid
+    // query, after it has marked what runs as not current.
+    const Shape* query_shape(const Assets& assets, Entry& e) {
+        if (!e.current) return shape_of(assets, e);
+        return e.has_shape ? &e.shape : nullptr;
+    }
     const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
     const std::vector<DirectItem>& direct_for(const Runner& r, int target);
 
