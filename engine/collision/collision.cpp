@@ -354,7 +354,7 @@ void CollisionWorld::reform(const Assets& assets, Entry& e) {
     e.by_frame = e.has_form && mask_per_frame(*e.form.sprite);
     e.formed = true;
     e.shaped = false;
-    e.current = false;
+    known_[slot_in(e)].current = false;
 }
 
 [[gnu::always_inline]] inline const Shape* CollisionWorld::shape_of(const Assets& assets,
@@ -370,7 +370,7 @@ void CollisionWorld::reform(const Assets& assets, Entry& e) {
         e.shaped = true;
     }
     // A mask chosen by the frame also follows the image index, which no check follows.
-    e.current = !e.by_frame;
+    known_[slot_in(e)] = Known{e.has_shape ? e.shape.box : PixelBox{}, !e.by_frame};
     return e.has_shape ? &e.shape : nullptr;
 }
 
@@ -446,7 +446,7 @@ void CollisionWorld::refile_if_moved(const Assets& assets, const Instance* inst)
     const int s = slot_of(inst);
     if (s < 0) return;
     // It ran, or its placement changed: its shape is checked at its next test.
-    entries_[s].current = false;
+    known_[s].current = false;
     Watch& w = watch_[s];
     if (w.inst == nullptr) return;  // unfiled
     const Placement now = placement_of(*inst);
@@ -469,6 +469,7 @@ void CollisionWorld::added(Instance& inst) {
     e.obj = inst.object_index;
     entries_.push_back(e);
     watch_.emplace_back();
+    known_.emplace_back();
     unfiled_.push_back(inst.rt.grid_slot);
 }
 
@@ -477,6 +478,7 @@ void CollisionWorld::removed(Instance& inst) {
     if (s < 0) return;
     unfile(s);
     entries_[s] = Entry{};
+    known_[s] = Known{};
     inst.rt.grid_slot = -1;
     ++holes_;
 }
@@ -488,7 +490,8 @@ void CollisionWorld::replaced(Instance& old_inst, Instance& fresh) {
     Entry& e = entries_[s];
     e.inst = &fresh;
     e.obj = fresh.object_index;
-    e.formed = e.shaped = e.current = false;
+    e.formed = e.shaped = false;
+    known_[s].current = false;
     fresh.rt.grid_slot = s;
     unfiled_.push_back(s);
 }
@@ -508,6 +511,7 @@ void CollisionWorld::rebuild(Runner& r) {
         entries_.push_back(e);
     }
     watch_.assign(entries_.size(), Watch{});
+    known_.assign(entries_.size(), Known{});
     built_ = true;
     built_w_ = r.room.width;
     built_h_ = r.room.height;
@@ -661,12 +665,16 @@ Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
 }
 
 template <class Hit>
-bool CollisionWorld::test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
+bool CollisionWorld::test_entry(Runner& r, int slot, const PixelBox& area, const Instance* exclude,
                                 bool solid_only, Hit& hit) {
+    // The box first: most candidates miss it, and a current mask's box is known without
+    // reading the entry or the instance.
+    const Known& k = known_[slot];
+    if (k.current && !k.box.meets(area)) return false;
+    Entry& e = entries_[slot];
     const Instance* i = e.inst;
     if (i == exclude) return false;
-    // The box first: most candidates miss, and a current mask needs no read of the instance.
-    const Shape* sh = query_shape(r.assets, e);
+    const Shape* sh = k.current ? &e.shape : shape_of(r.assets, e);
     return sh != nullptr && sh->box.meets(area) && i->rt.active && (!solid_only || i->solid) &&
            hit(*sh);
 }
@@ -696,14 +704,14 @@ void CollisionWorld::visit_cells(const PixelBox& area, Visit&& visit) const {
 template <class Hit>
 Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
                                     const Instance* exclude, bool solid_only, Hit& hit) {
-    auto test = [&](Entry& e) { return test_entry(r, e, area, exclude, solid_only, hit); };
+    auto test = [&](int s) { return test_entry(r, s, area, exclude, solid_only, hit); };
     if (target >= kFirstInstanceId) {
         Instance* i = r.find_any(target);
         if (i == nullptr) return nullptr;
         const int s = slot_of(i);
         if (s >= 0) {
-            entries_[s].current = false;  // it may be running
-            return test(entries_[s]) ? i : nullptr;
+            known_[s].current = false;  // it may be running
+            return test(s) ? i : nullptr;
         }
         Shape sh;
         return i != exclude && i->rt.active && (!solid_only || i->solid) &&
@@ -720,14 +728,13 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
         if (i == nullptr || i == exclude) return;
         const int s = slot_of(i);
         if (s < 0) return;
-        Entry& e = entries_[s];
-        e.current = false;  // running code may have moved it since its last test
+        known_[s].current = false;  // running code may have moved it since its last test
         if (s >= best) return;
-        if ((target == all || r.objects.is_a(e.obj, target)) && test(e)) best = s;
+        if ((target == all || r.objects.is_a(entries_[s].obj, target)) && test(s)) best = s;
     });
     for (const DirectItem& d : direct_.empty() ? direct_ : direct_for(r, target)) {
         if (d.slot >= best) break;
-        if (d.box.meets(area) && test(entries_[d.slot])) {
+        if (d.box.meets(area) && test(d.slot)) {
             best = d.slot;
             break;
         }
@@ -735,7 +742,7 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
     // A run of items of one object: tested until a hit or past the best slot.
     auto walk = [&](auto it, auto end) {
         for (; it != end && it->slot < best; ++it) {
-            if (test(entries_[it->slot])) {
+            if (test(it->slot)) {
                 best = it->slot;
                 break;
             }
@@ -749,12 +756,18 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
             auto it = cell.begin();
             const auto end = cell.end();
             for (int obj : *fam) {
-                it = std::lower_bound(it, end, obj,
-                                      [](const CellItem& c, int o) { return c.obj < o; });
+                // Most cells hold a few items: stepping over them costs less than a search,
+                // which a crowded cell still gets.
+                if (end - it > kStepOver) {
+                    it = std::lower_bound(it, end, obj,
+                                          [](const CellItem& c, int o) { return c.obj < o; });
+                } else {
+                    while (it != end && it->obj < obj) ++it;
+                }
                 // The run ends at the first item of another object; the next object's
                 // search starts wherever this walk stopped.
                 for (; it != end && it->obj == obj && it->slot < best; ++it) {
-                    if (test(entries_[it->slot])) {
+                    if (test(it->slot)) {
                         best = it->slot;
                         break;
                     }
@@ -789,7 +802,7 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     auto visit = [&](int s, int obj) {
         bool wanted = false;
         for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, obj);
-        if (!wanted || !test_entry(r, entries_[s], area, exclude, false, hit)) return;
+        if (!wanted || !test_entry(r, s, area, exclude, false, hit)) return;
         reach = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
             if (wants(k, s, obj)) best[k] = s;
@@ -799,7 +812,7 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     visit_running(r, [&](const Instance* i) {
         const int s = i != nullptr ? slot_of(i) : -1;
         if (s < 0) return;
-        entries_[s].current = false;  // running code may have moved it since its last test
+        known_[s].current = false;  // running code may have moved it since its last test
         if (s < reach) visit(s, entries_[s].obj);
     });
     for (const DirectItem& d : direct_) {
