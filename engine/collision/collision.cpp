@@ -665,8 +665,10 @@ Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
 }
 
 template <class Hit>
-bool CollisionWorld::test_entry(Runner& r, int slot, const PixelBox& area, const Instance* exclude,
-                                bool solid_only, Hit& hit) {
+[[gnu::always_inline]] inline bool CollisionWorld::test_entry(Runner& r, int slot,
+                                                              const PixelBox& area,
+                                                              const Instance* exclude,
+                                                              bool solid_only, Hit& hit) {
     // The box first: most candidates miss it, and a current mask's box is known without
     // reading the entry or the instance.
     const Known& k = known_[slot];
