@@ -213,7 +213,7 @@ private:
     static constexpr int kCell = 1 << kCellShift;
     static constexpr int kMaxCells = 32;  // larger boxes go to the list every query checks
     static constexpr int kMargin = 8;     // around the boxes of instances that move
-    // Families of at most this many objects find their runs in a cell by binary search.
+    // Families of at most this many objects look up their runs in a cell.
     static constexpr std::size_t kLookUpRuns = 4;
     // Cells of at most this many items (past where a run starts) are stepped through.
     static constexpr std::ptrdiff_t kStepOver = 8;
