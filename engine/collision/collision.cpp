@@ -449,8 +449,8 @@ void CollisionWorld::refile_if_moved(const Assets& assets, const Instance* inst)
     known_[s].current = false;
     Watch& w = watch_[s];
     if (w.inst == nullptr) return;  // unfiled
+    if (same_placement(*inst, w.seen)) return;
     const Placement now = placement_of(*inst);
-    if (now == w.seen) return;
     Entry& e = entries_[s];
     if (within_cells(e, now)) {
         w.seen = now;
