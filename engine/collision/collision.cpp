@@ -104,19 +104,46 @@ bool Shape::covers(int i, int j) const {
         if (px < l || px >= r || py < t || py >= b) return false;
     }
     if (pixels == nullptr) return true;
+    return pixels[static_cast<std::size_t>(mask_row(j, py)) * sprite->width + mask_col(i, px)] != 0;
+}
+
+int Shape::mask_col(int i, double px) const {
     const int bw = sprite->bbox_right - sprite->bbox_left + 1;
-    const int bh = sprite->bbox_bottom - sprite->bbox_top + 1;
     // Along an unscaled, unrotated axis pixel centres fall one to one on mask pixels: the
     // quotient below is then k + 0.5 within far less than half a pixel, so it floors to k.
     int u = !rotated && r - l == bw ? i - box.left
                                     : static_cast<int>(std::floor((px - l) / (r - l) * bw));
+    u = std::clamp(u, 0, bw - 1);
+    return flip_x ? sprite->bbox_right - u : sprite->bbox_left + u;
+}
+
+int Shape::mask_row(int j, double py) const {
+    const int bh = sprite->bbox_bottom - sprite->bbox_top + 1;
     int v = !rotated && b - t == bh ? j - box.top
                                     : static_cast<int>(std::floor((py - t) / (b - t) * bh));
-    u = std::clamp(u, 0, bw - 1);
     v = std::clamp(v, 0, bh - 1);
-    const int col = flip_x ? sprite->bbox_right - u : sprite->bbox_left + u;
-    const int row = flip_y ? sprite->bbox_bottom - v : sprite->bbox_top + v;
-    return pixels[static_cast<std::size_t>(row) * sprite->width + col] != 0;
+    return flip_y ? sprite->bbox_bottom - v : sprite->bbox_top + v;
+}
+
+bool Shape::covers_any(const PixelBox& area) const {
+    const int l0 = std::max(area.left, box.left), r0 = std::min(area.right, box.right);
+    const int t0 = std::max(area.top, box.top), b0 = std::min(area.bottom, box.bottom);
+    if (l0 > r0 || t0 > b0) return false;
+    if (!rotated && pixels == nullptr) return true;
+    for (int j = t0; j <= b0; ++j) {
+        if (rotated) {
+            for (int i = l0; i <= r0; ++i) {
+                if (covers(i, j)) return true;
+            }
+            continue;
+        }
+        const std::uint8_t* row =
+            pixels + static_cast<std::size_t>(mask_row(j, j + 0.5)) * sprite->width;
+        for (int i = l0; i <= r0; ++i) {
+            if (row[mask_col(i, i + 0.5)] != 0) return true;
+        }
+    }
+    return false;
 }
 
 bool make_form(const Assets& assets, const Instance& inst, MaskForm& out) {
@@ -327,6 +354,7 @@ void CollisionWorld::reform(const Assets& assets, Entry& e) {
     e.by_frame = e.has_form && mask_per_frame(*e.form.sprite);
     e.formed = true;
     e.shaped = false;
+    known_[slot_in(e)].current = false;
 }
 
 [[gnu::always_inline]] inline const Shape* CollisionWorld::shape_of(const Assets& assets,
@@ -341,6 +369,8 @@ void CollisionWorld::reform(const Assets& assets, Entry& e) {
         e.shape_y = i.y;
         e.shaped = true;
     }
+    // A mask chosen by the frame also follows the image index, which no check follows.
+    known_[slot_in(e)] = Known{e.has_shape ? e.shape.box : PixelBox{}, !e.by_frame};
     return e.has_shape ? &e.shape : nullptr;
 }
 
@@ -415,10 +445,12 @@ void CollisionWorld::refile_if_moved(const Assets& assets, const Instance* inst)
     if (inst == nullptr) return;
     const int s = slot_of(inst);
     if (s < 0) return;
+    // It ran, or its placement changed: its shape is checked at its next test.
+    known_[s].current = false;
     Watch& w = watch_[s];
     if (w.inst == nullptr) return;  // unfiled
+    if (same_placement(*inst, w.seen)) return;
     const Placement now = placement_of(*inst);
-    if (now == w.seen) return;
     Entry& e = entries_[s];
     if (within_cells(e, now)) {
         w.seen = now;
@@ -437,6 +469,7 @@ void CollisionWorld::added(Instance& inst) {
     e.obj = inst.object_index;
     entries_.push_back(e);
     watch_.emplace_back();
+    known_.emplace_back();
     unfiled_.push_back(inst.rt.grid_slot);
 }
 
@@ -445,6 +478,7 @@ void CollisionWorld::removed(Instance& inst) {
     if (s < 0) return;
     unfile(s);
     entries_[s] = Entry{};
+    known_[s] = Known{};
     inst.rt.grid_slot = -1;
     ++holes_;
 }
@@ -457,6 +491,7 @@ void CollisionWorld::replaced(Instance& old_inst, Instance& fresh) {
     e.inst = &fresh;
     e.obj = fresh.object_index;
     e.formed = e.shaped = false;
+    known_[s].current = false;
     fresh.rt.grid_slot = s;
     unfiled_.push_back(s);
 }
@@ -476,6 +511,7 @@ void CollisionWorld::rebuild(Runner& r) {
         entries_.push_back(e);
     }
     watch_.assign(entries_.size(), Watch{});
+    known_.assign(entries_.size(), Known{});
     built_ = true;
     built_w_ = r.room.width;
     built_h_ = r.room.height;
@@ -629,12 +665,18 @@ Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
 }
 
 template <class Hit>
-bool CollisionWorld::test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
-                                bool solid_only, Hit& hit) {
+[[gnu::always_inline]] inline bool CollisionWorld::test_entry(Runner& r, int slot,
+                                                              const PixelBox& area,
+                                                              const Instance* exclude,
+                                                              bool solid_only, Hit& hit) {
+    // The box first: most candidates miss it, and a current mask's box is known without
+    // reading the entry or the instance.
+    const Known& k = known_[slot];
+    if (k.current && !k.box.meets(area)) return false;
+    Entry& e = entries_[slot];
     const Instance* i = e.inst;
     if (i == exclude) return false;
-    // The box first: most candidates miss, and the mask's cache reads what placed it anyway.
-    const Shape* sh = shape_of(r.assets, e);
+    const Shape* sh = k.current ? &e.shape : shape_of(r.assets, e);
     return sh != nullptr && sh->box.meets(area) && i->rt.active && (!solid_only || i->solid) &&
            hit(*sh);
 }
@@ -664,12 +706,15 @@ void CollisionWorld::visit_cells(const PixelBox& area, Visit&& visit) const {
 template <class Hit>
 Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
                                     const Instance* exclude, bool solid_only, Hit& hit) {
-    auto test = [&](Entry& e) { return test_entry(r, e, area, exclude, solid_only, hit); };
+    auto test = [&](int s) { return test_entry(r, s, area, exclude, solid_only, hit); };
     if (target >= kFirstInstanceId) {
         Instance* i = r.find_any(target);
         if (i == nullptr) return nullptr;
         const int s = slot_of(i);
-        if (s >= 0) return test(entries_[s]) ? i : nullptr;
+        if (s >= 0) {
+            known_[s].current = false;  // it may be running
+            return test(s) ? i : nullptr;
+        }
         Shape sh;
         return i != exclude && i->rt.active && (!solid_only || i->solid) &&
                        make_shape(r.assets, *i, i->x, i->y, sh) && sh.box.meets(area) && hit(sh)
@@ -681,14 +726,17 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
     // What the running code may be moving right now is tested wherever it is filed: the
     // self and other of the running handlers and what the runner lent to them.
     visit_running(r, [&](const Instance* i) {
-        const int s = i != nullptr ? slot_of(i) : -1;
-        if (s < 0 || s >= best) return;
-        Entry& e = entries_[s];
-        if ((target == all || r.objects.is_a(e.obj, target)) && test(e)) best = s;
+        // The excluded instance (most often the running self) is never found.
+        if (i == nullptr || i == exclude) return;
+        const int s = slot_of(i);
+        if (s < 0) return;
+        known_[s].current = false;  // running code may have moved it since its last test
+        if (s >= best) return;
+        if ((target == all || r.objects.is_a(entries_[s].obj, target)) && test(s)) best = s;
     });
     for (const DirectItem& d : direct_.empty() ? direct_ : direct_for(r, target)) {
         if (d.slot >= best) break;
-        if (d.box.meets(area) && test(entries_[d.slot])) {
+        if (d.box.meets(area) && test(d.slot)) {
             best = d.slot;
             break;
         }
@@ -696,7 +744,7 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
     // A run of items of one object: tested until a hit or past the best slot.
     auto walk = [&](auto it, auto end) {
         for (; it != end && it->slot < best; ++it) {
-            if (test(entries_[it->slot])) {
+            if (test(it->slot)) {
                 best = it->slot;
                 break;
             }
@@ -708,14 +756,24 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
     if (fam != nullptr && fam->size() <= kLookUpRuns) {
         visit_cells(area, [&](const std::vector<CellItem>& cell) {
             auto it = cell.begin();
+            const auto end = cell.end();
             for (int obj : *fam) {
-                it = std::lower_bound(it, cell.end(), obj,
-                                      [](const CellItem& c, int o) { return c.obj < o; });
-                if (it == cell.end()) break;
-                auto end = it;
-                while (end != cell.end() && end->obj == obj) ++end;
-                walk(it, end);
-                it = end;
+                // Most cells hold a few items: stepping over them costs less than a search,
+                // which a crowded cell still gets.
+                if (end - it > kStepOver) {
+                    it = std::lower_bound(it, end, obj,
+                                          [](const CellItem& c, int o) { return c.obj < o; });
+                } else {
+                    while (it != end && it->obj < obj) ++it;
+                }
+                // The run ends at the first item of another object; the next object's
+                // search starts wherever this walk stopped.
+                for (; it != end && it->obj == obj && it->slot < best; ++it) {
+                    if (test(it->slot)) {
+                        best = it->slot;
+                        break;
+                    }
+                }
             }
         });
     } else {
@@ -746,7 +804,7 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     auto visit = [&](int s, int obj) {
         bool wanted = false;
         for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, obj);
-        if (!wanted || !test_entry(r, entries_[s], area, exclude, false, hit)) return;
+        if (!wanted || !test_entry(r, s, area, exclude, false, hit)) return;
         reach = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
             if (wants(k, s, obj)) best[k] = s;
@@ -755,7 +813,9 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     };
     visit_running(r, [&](const Instance* i) {
         const int s = i != nullptr ? slot_of(i) : -1;
-        if (s >= 0 && s < reach) visit(s, entries_[s].obj);
+        if (s < 0) return;
+        known_[s].current = false;  // running code may have moved it since its last test
+        if (s < reach) visit(s, entries_[s].obj);
     });
     for (const DirectItem& d : direct_) {
         if (d.slot >= reach) break;
@@ -1004,15 +1064,7 @@ PixelBox rect_area(double x1, double y1, double x2, double y2) {
 // Whether a shape whose box meets `area` covers a pixel of it.
 auto rect_hit(const PixelBox& area, bool precise) {
     return [area, precise](const Shape& sh) {
-        if (!precise || (!sh.precise() && !sh.rotated)) return true;
-        const int l = std::max(area.left, sh.box.left), rt = std::min(area.right, sh.box.right);
-        const int t = std::max(area.top, sh.box.top), b = std::min(area.bottom, sh.box.bottom);
-        for (int j = t; j <= b; ++j) {
-            for (int i = l; i <= rt; ++i) {
-                if (sh.covers(i, j)) return true;
-            }
-        }
-        return false;
+        return !precise || (!sh.precise() && !sh.rotated) || sh.covers_any(area);
     };
 }
 

@@ -46,6 +46,14 @@ struct Shape {
     bool precise() const { return pixels != nullptr; }
     // True when the mask covers world pixel (i, j).
     bool covers(int i, int j) const;
+    // True when the mask covers a pixel of `area`: covers() of each, an unrotated mask's
+    // row looked up once per row.
+    bool covers_any(const PixelBox& area) const;
+
+private:
+    // The mask's column (row) sampled at px (py), world column i (row j) when unrotated.
+    int mask_col(int i, double px) const;
+    int mask_row(int j, double py) const;
 };
 
 // What of an instance's mask does not depend on where it is placed: its sprite, its edges'
@@ -205,8 +213,10 @@ private:
     static constexpr int kCell = 1 << kCellShift;
     static constexpr int kMaxCells = 32;  // larger boxes go to the list every query checks
     static constexpr int kMargin = 8;     // around the boxes of instances that move
-    // Families of at most this many objects find their runs in a cell by binary search.
+    // Families of at most this many objects look up their runs in a cell.
     static constexpr std::size_t kLookUpRuns = 4;
+    // Cells of at most this many items (past where a run starts) are stepped through.
+    static constexpr std::ptrdiff_t kStepOver = 8;
 
     template <class Hit>
     Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
@@ -221,14 +231,16 @@ private:
     enum class Crowd : std::uint8_t { Many, Few, None };
     Crowd crowd(const Runner& r, int target);
     Crowd count_crowd(const Runner& r, int target);  // crowd() when not known for this list
-    bool few(const Runner& r, int target) { return crowd(r, target) != Crowd::Many; }
+    [[gnu::always_inline]] bool few(const Runner& r, int target) {
+        return crowd(r, target) != Crowd::Many;
+    }
     // True when the entries' cached masks were made from these assets.
     bool shapes_fit(const Runner& r) const;
     template <class Hit>
     Instance* few_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
                        bool solid_only, Hit& hit);
     template <class Hit>
-    bool test_entry(Runner& r, Entry& e, const PixelBox& area, const Instance* exclude,
+    bool test_entry(Runner& r, int slot, const PixelBox& area, const Instance* exclude,
                     bool solid_only, Hit& hit);
     // Calls visit(instance) for the self and other of each running handler and each
     // instance lent to them (nullptr among them).
@@ -262,6 +274,7 @@ private:
     const MaskForm* form_of(const Assets& assets, Entry& e);
     void reform(const Assets& assets, Entry& e);  // form_of() when the form is not current
     const Shape* shape_of(const Assets& assets, Entry& e);
+    int slot_in(const Entry& e) const { return static_cast<int>(&e - entries_.data()); }
     const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
     const std::vector<DirectItem>& direct_for(const Runner& r, int target);
 
@@ -283,6 +296,17 @@ private:
         Placement seen;
     };
     std::vector<Watch> watch_;
+    // What a grid query reads of a candidate first, by slot, apart from the entries. While
+    // `current`, the entry's mask was checked against the instance since the instance could
+    // last have been written unseen (it runs or is lent to running code, or a stage has
+    // begun since), and `box` is that mask's box (empty without a mask): a candidate it
+    // misses is passed over without reading the entry or the instance. What runs is marked
+    // not current at every query.
+    struct Known {
+        PixelBox box;
+        bool current = false;
+    };
+    std::vector<Known> known_;
     int holes_ = 0;
     std::vector<int> unfiled_;  // slots waiting to be filed
     int cols_ = 0, rows_ = 0;

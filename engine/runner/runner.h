@@ -303,7 +303,7 @@ private:
     const std::vector<Instance*>& members(int obj) const {
         return static_cast<std::size_t>(obj) < by_object_.size() ? by_object_[obj] : no_members();
     }
-    const std::vector<int>& family(int obj) const {
+    [[gnu::always_inline]] const std::vector<int>& family(int obj) const {
         if (static_cast<std::size_t>(obj) < family_.size() && !family_[obj].empty() &&
             family_.size() == static_cast<std::size_t>(objects.count()))
             return family_[obj];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -459,7 +460,7 @@ TEST_F(CollisionTest, PreciseMasksCoverTheirSampledPixels) {
         {250.75, 3, -1, 1}, {11, 7.5, 1, -1},    {-0.5, 0.5, -1, -1},  {40, 40, 2, 1},
         {40.3, 40.6, 1, 3}, {40, 40, -1.5, 0.5}, {5.5, 5.5, 0.75, -2}, {63, 64, 1, 1},
     };
-    int covered = 0;
+    int covered = 0, rect_hits = 0;
     for (const Case& c : cases) {
         i->x = c.x, i->y = c.y, i->image_xscale = c.xs, i->image_yscale = c.ys;
         Shape sh;
@@ -473,8 +474,44 @@ TEST_F(CollisionTest, PreciseMasksCoverTheirSampledPixels) {
                 covered += sh.covers(x, y);
             }
         }
+        // Rectangles over the mask answer as their sampled pixels do, whatever part of the
+        // box they take.
+        const int sizes[][2] = {{1, 1}, {3, 2}, {1, 6}, {20, 1}};
+        for (const auto& [w, h] : sizes) {
+            for (int y = sh.box.top - h; y <= sh.box.bottom + 1; ++y) {
+                for (int x = sh.box.left - w; x <= sh.box.right + 1; ++x) {
+                    bool any = false;
+                    for (int v = y; v < y + h; ++v) {
+                        for (int u = x; u < x + w; ++u) any = any || sampled(sh, u, v);
+                    }
+                    EXPECT_EQ(sh.covers_any(PixelBox{x, y, x + w - 1, y + h - 1}), any)
+                        << "at " << c.x << ", " << c.y << " scale " << c.xs << ", " << c.ys << ": "
+                        << w << " x " << h << " from " << x << ", " << y;
+                    rect_hits += any;
+                }
+            }
+        }
     }
     EXPECT_GT(covered, 100);
+    EXPECT_GT(rect_hits, 1000);
+    // Rotated, a rectangle answers as the pixels of it the mask covers.
+    for (double angle : {30.0, 90.0, -135.0}) {
+        i->x = 20.5, i->y = 10, i->image_xscale = 1.5, i->image_yscale = -1;
+        i->image_angle = angle;
+        Shape sh;
+        ASSERT_TRUE(make_shape(r.assets, *i, i->x, i->y, sh));
+        ASSERT_TRUE(sh.rotated);
+        for (int y = sh.box.top - 2; y <= sh.box.bottom; ++y) {
+            for (int x = sh.box.left - 2; x <= sh.box.right; ++x) {
+                bool any = false;
+                for (int v = y; v < y + 3; ++v) {
+                    for (int u = x; u < x + 3; ++u) any = any || sh.covers(u, v);
+                }
+                EXPECT_EQ(sh.covers_any(PixelBox{x, y, x + 2, y + 2}), any)
+                    << "angle " << angle << ": from " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST_F(CollisionTest, FirstInListOrderAndWhatIsFound) {
@@ -847,6 +884,88 @@ TEST_F(CollisionTest, MovedWithinAStageFoundByLaterQueries) {
     }
 }
 
+// A grid query trusts a mask an earlier query tested only while nothing can have moved the
+// instance unseen. Each case tests the block where it stands, moves it as running code may,
+// and asks again at both places, in that stage and the next: every answer is the full
+// scan's.
+TEST_F(CollisionTest, TestedMasksFollowLaterMoves) {
+    r.room.width = 640;
+    r.room.height = 240;
+    // More solids than a few, so that queries for them go through the grid.
+    for (int k = 0; k < 6; ++k) make(obj_solid, 300 + 20 * k, 200);
+    Instance* b = make(obj_solid, 100, 100);
+    Instance* a = make(obj_zone, 0, 0);
+    CollisionWorld& w = collision_world(r);
+    enum How { moves_itself, lent_to_another, away_and_back, asked_by_id, between_stages };
+    const std::pair<How, const char*> cases[] = {{moves_itself, "moves itself"},
+                                                 {lent_to_another, "moved by another"},
+                                                 {away_and_back, "moved away and back"},
+                                                 {asked_by_id, "asked for by id"},
+                                                 {between_stages, "moved between stages"}};
+    // Each case asks one target at a time, then several over one rectangle.
+    for (int round = 0; round < 2 * static_cast<int>(std::size(cases)); ++round) {
+        const auto [how, what] = cases[round / 2];
+        const bool several = round % 2 == 1;
+        // Asks at (x, y) for the block (by id or by object), with and without the grid.
+        auto found = [&, how = how, what = what](double x, double y, const char* when) {
+            const int targets[] = {how == asked_by_id ? b->id : obj_solid, obj_solidtop};
+            Instance* want[2];
+            Instance* got[2];
+            for (int on = 0; on < 2; ++on) {
+                w.broad_phase = on == 1;
+                Instance** out = on == 1 ? got : want;
+                if (several) {
+                    w.rectangles(r, x, y, x + 1, y + 1, targets, true, nullptr, {out, 2});
+                } else {
+                    out[0] = w.rectangle(r, x, y, x + 1, y + 1, targets[0], true, nullptr);
+                    out[1] = out[0];  // the one asked for
+                }
+            }
+            EXPECT_EQ(got[0], want[0]) << what << ", " << when << ", at " << x;
+            EXPECT_EQ(got[1], want[1]) << what << ", " << when << ", at " << x;
+            return got[0] == b;
+        };
+        b->x = 100;
+        r.end_stage();
+        EXPECT_TRUE(found(100, 100, "before"));  // tested where it stands
+        switch (how) {
+            case moves_itself:
+                r.with_instance(*b, [&](Instance& me) {
+                    me.x = 400;
+                    EXPECT_TRUE(found(400, 100, "while it runs"));
+                    EXPECT_FALSE(found(100, 100, "while it runs"));
+                });
+                break;
+            case lent_to_another:
+            case asked_by_id:
+                r.with_instance(*a, [&](Instance&) {
+                    instance_get(b->id)->x = 400;
+                    EXPECT_TRUE(found(400, 100, "while lent"));
+                    EXPECT_FALSE(found(100, 100, "while lent"));
+                });
+                break;
+            case away_and_back:
+                r.with_instance(*a, [&](Instance&) {
+                    Instance* p = instance_get(b->id);
+                    p->x = 400;
+                    EXPECT_TRUE(found(400, 100, "while lent"));
+                    p->x = 100;  // no query sees it back before the handler returns
+                });
+                break;
+            case between_stages:
+                r.end_stage();
+                b->x = 400;
+                break;
+        }
+        const bool moved = how != away_and_back;
+        EXPECT_EQ(found(400, 100, "after"), moved) << what;
+        EXPECT_EQ(found(100, 100, "after"), !moved) << what;
+        r.end_stage();
+        EXPECT_EQ(found(400, 100, "next stage"), moved) << what;
+        EXPECT_EQ(found(100, 100, "next stage"), !moved) << what;
+    }
+}
+
 // In checking mode a query that the grid answers differently from the full scan stops the
 // program: here a pointer kept from outside the handler moves an instance mid-stage.
 TEST_F(CollisionTest, CheckingModeStopsOnADifference) {
@@ -1137,6 +1256,16 @@ TEST_F(CollisionTest, MaskPerFrameFollowsTheImage) {
             EXPECT_EQ(w.point(r, 203, 105, obj_walker, true, nullptr), single) << c.frame;
             EXPECT_EQ(w.point(r, 212, 105, obj_walker, true, nullptr), nullptr) << c.frame;
         });
+    }
+    // The frame changed between stages, where its placement did not: more walkers, so that
+    // the grid answers.
+    r.collision_check = false;
+    for (int k = 0; k < 4; ++k) make(obj_walker, 300, 200);
+    for (const Case& c : cases) {
+        r.end_stage();
+        per_frame->image_index = c.frame;
+        EXPECT_EQ(w.point(r, 103, 105, obj_walker, true, nullptr), c.at_left) << c.frame;
+        EXPECT_EQ(w.point(r, 112, 105, obj_walker, true, nullptr), c.at_right) << c.frame;
     }
 }
 
