@@ -1255,10 +1255,39 @@ BitsKey<sizeof...(T)> bits_key(T... v) {
     return k;
 }
 
+std::pair<int, int> centre_run(double k, double origin, int p0, int p1);
+
+// The texel columns of an axis-aligned, nearest-sampled quad: the pixel columns
+// [first, first + cols.size()) whose centres fall inside, and the texel column of each.
+struct NearestColumns {
+    int first = 0;
+    bool contiguous = false;  // the texel columns are consecutive
+    std::vector<int> cols;
+};
+
 // What the quads of one fill_quads call share: the columns of the grey linear draws that read
-// alike (copies of a glyph at one x), with their planes, and the rows of those at one y.
-class LinearCache {
+// alike (copies of a glyph at one x), with their planes, and the rows of those at one y; the
+// texel columns of the last nearest quad, kept for the next ones placed alike across (a light
+// ray's strips, one pixel row each).
+class QuadCache {
 public:
+    // The columns depend on the image only through the texel box [lox, hix].
+    const NearestColumns& nearest(double dsdx, double ox, double u0, double du, int lox, int hix,
+                                  int px0, int px1) {
+        const auto key = bits_key(dsdx, ox, u0, du, lox, hix, px0, px1);
+        if (!(nearest_key_ && *nearest_key_ == key)) {
+            nearest_key_ = key;
+            const auto [first, last] = centre_run(dsdx, ox, px0, px1);
+            NearestColumns& k = nearest_;
+            k.first = first;
+            k.cols.resize(static_cast<std::size_t>(std::max(last - first + 1, 0)));
+            k.contiguous =
+                !k.cols.empty() && nearest_columns(dsdx, ox, u0, du, lox, hix, first,
+                                                   static_cast<int>(k.cols.size()), k.cols.data());
+        }
+        return nearest_;
+    }
+
     GreyColumns& columns(const LinearSpan& sp) {
         const TexelBox& b = sp.box;
         auto [it, fresh] = columns_.try_emplace(
@@ -1291,6 +1320,8 @@ public:
 private:
     std::unordered_map<BitsKey<13>, GreyColumns, BitsKey<13>::Hash> columns_;
     std::unordered_map<BitsKey<13>, std::vector<RowTap>, BitsKey<13>::Hash> rows_;
+    std::optional<BitsKey<8>> nearest_key_;
+    NearestColumns nearest_;
 };
 
 }  // namespace
@@ -1431,7 +1462,7 @@ bool quad_reaches_pixels(const Image& target, const ClipRect& clip, Vec2 o, Vec2
 namespace {
 
 void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode, Vec2 o, Vec2 e1,
-               Vec2 e2, const TexRegion* tex, const Tint corners[4], LinearCache* cache) {
+               Vec2 e2, const TexRegion* tex, const Tint corners[4], QuadCache* cache) {
     PaintMode mode = paint_mode;
     if (mode.linear && reads_whole_texels(mode, o, e1, e2, tex, corners)) mode.linear = false;
     if (tex != nullptr && (tex->img == nullptr || tex->img->width <= 0 || tex->img->height <= 0))
@@ -1487,20 +1518,32 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                         : c.tr == 255 && c.tg == 255 && c.tb == 255 ? Source::Plain
                                                                     : Source::Tinted;
         // Columns whose centres fall inside, and their texels. Sprites and tiles are
-        // narrow, so the columns usually fit on the stack.
+        // narrow, so the columns usually fit on the stack; quads drawn together placed alike
+        // across share them.
         constexpr int kSmall = 512;
         int small_cols[kSmall];
         std::vector<int> big_cols;
-        int* cols = small_cols;
-        if (tex != nullptr && px1 - px0 > kSmall) {
-            big_cols.resize(static_cast<std::size_t>(px1 - px0));
-            cols = big_cols.data();
+        const int* cols = small_cols;
+        int first_col = 0, n = 0;
+        bool contiguous = true;
+        if (tex != nullptr && cache != nullptr) {
+            const NearestColumns& k = cache->nearest(dsdx, o.x, tex->u0, du, lox, hix, px0, px1);
+            first_col = k.first, n = static_cast<int>(k.cols.size());
+            contiguous = k.contiguous, cols = k.cols.data();
+        } else {
+            const auto [first, last] = centre_run(dsdx, o.x, px0, px1);
+            first_col = first, n = std::max(last - first + 1, 0);
+            if (tex != nullptr && n > 0) {
+                int* own = small_cols;
+                if (n > kSmall) {
+                    big_cols.resize(static_cast<std::size_t>(n));
+                    own = big_cols.data();
+                }
+                contiguous = nearest_columns(dsdx, o.x, tex->u0, du, lox, hix, first_col, n, own);
+                cols = own;
+            }
         }
-        const auto [first_col, last_col] = centre_run(dsdx, o.x, px0, px1);
-        if (first_col > last_col) return;
-        int n = last_col - first_col + 1;
-        const bool contiguous =
-            tex == nullptr || nearest_columns(dsdx, o.x, tex->u0, du, lox, hix, first_col, n, cols);
+        if (n == 0) return;
         int sr = mode.fog ? c.fr : c.tr, sg = mode.fog ? c.fg : c.tg, sb = mode.fog ? c.fb : c.tb;
         if (tex == nullptr) {
             for (int py = first_row; py <= last_row; ++py) {
@@ -1804,86 +1847,6 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
     }
 }
 
-// The texel columns of the last axis-aligned, nearest-sampled quad of fill_quads, kept for the
-// next ones of the same placement across (a light ray's strips, one pixel row each).
-// The columns depend on the image only through the texel box.
-struct NearestColumns {
-    double dsdx = 0, ox = 0, u0 = 0, du = 0;
-    int lox = 0, hix = 0, px0 = 0, px1 = 0;
-    int first = 0;
-    bool contiguous = false;
-    std::vector<int> cols;  // empty: no column's centre inside
-};
-
-// draw_quad's path for an axis-aligned quad of one tint, nearest-sampled, with the same
-// arithmetic, taking its columns from `shared` when they are those of the last such quad.
-// False, with nothing drawn, for any other quad.
-bool draw_aligned_nearest(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 o,
-                          Vec2 e1, Vec2 e2, const TexRegion& tex, const Tint corners[4],
-                          NearestColumns& shared) {
-    if (mode.linear || mode.repeat || mode.shader != nullptr || e1.y != 0 || e2.x != 0 ||
-        tex.img == nullptr || tex.img->width <= 0 || tex.img->height <= 0)
-        return false;
-    for (int i = 1; i < 4; ++i) {
-        if (corners[i].r != corners[0].r || corners[i].g != corners[0].g ||
-            corners[i].b != corners[0].b || corners[i].a != corners[0].a)
-            return false;
-    }
-    const std::optional<QuadBox> box = quad_box(target, clip, o, e1, e2);
-    if (!box) return true;
-    const double dsdx = e2.y / box->det, dtdy = e1.x / box->det;
-    const auto [first_row, last_row] = centre_run(dtdy, o.y, box->py0, box->py1);
-    if (first_row > last_row) return true;
-    const Image& img = *tex.img;
-    const int lox = std::clamp(static_cast<int>(std::floor(tex.u0)), 0, img.width - 1);
-    const int loy = std::clamp(static_cast<int>(std::floor(tex.v0)), 0, img.height - 1);
-    const int hix = std::clamp(static_cast<int>(std::ceil(tex.u1)) - 1, lox, img.width - 1);
-    const int hiy = std::clamp(static_cast<int>(std::ceil(tex.v1)) - 1, loy, img.height - 1);
-    const double du = tex.u1 - tex.u0, dv = tex.v1 - tex.v0;
-    const Tint& tc = corners[0];
-    const QuadColour c{to8(tc.r),
-                       to8(tc.g),
-                       to8(tc.b),
-                       alpha_to_255(tc.a),
-                       mode.fog_colour & 0xFF,
-                       (mode.fog_colour >> 8) & 0xFF,
-                       (mode.fog_colour >> 16) & 0xFF};
-    if (c.ta == 0 && mode.blend != BlendMode::Max) return true;
-    const Source source = mode.fog                                    ? Source::Fog
-                          : c.tr == 255 && c.tg == 255 && c.tb == 255 ? Source::Plain
-                                                                      : Source::Tinted;
-    NearestColumns& k = shared;
-    if (!(k.dsdx == dsdx && k.ox == o.x && k.u0 == tex.u0 && k.du == du && k.lox == lox &&
-          k.hix == hix && k.px0 == box->px0 && k.px1 == box->px1)) {
-        k = {dsdx, o.x, tex.u0, du, lox, hix, box->px0, box->px1, 0, false, std::move(k.cols)};
-        const auto [first_col, last_col] = centre_run(dsdx, o.x, box->px0, box->px1);
-        k.cols.resize(static_cast<std::size_t>(std::max(last_col - first_col + 1, 0)));
-        k.first = first_col;
-        if (!k.cols.empty()) {
-            k.contiguous = nearest_columns(dsdx, o.x, tex.u0, du, lox, hix, first_col,
-                                           static_cast<int>(k.cols.size()), k.cols.data());
-        }
-    }
-    if (k.cols.empty()) return true;
-    const int n = static_cast<int>(k.cols.size()), rows_n = last_row - first_row + 1;
-    constexpr int kSmall = 512;
-    int small_rows[kSmall];
-    std::vector<int> big_rows;
-    int* rows = small_rows;
-    if (rows_n > kSmall) {
-        big_rows.resize(static_cast<std::size_t>(rows_n));
-        rows = big_rows.data();
-    }
-    nearest_columns(dtdy, o.y, tex.v0, dv, loy, hiy, first_row, rows_n, rows);
-    const TextureRow row = texture_row_for(mode.blend, source, k.contiguous);
-    const std::uint32_t* texels = img.pixels.data() + (k.contiguous ? k.cols[0] : 0);
-    for (int j = 0; j < rows_n; ++j) {
-        row(&target.at(k.first, first_row + j),
-            texels + static_cast<std::size_t>(rows[j]) * img.width, k.cols.data(), n, c);
-    }
-    return true;
-}
-
 }  // namespace
 
 void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 o, Vec2 e1, Vec2 e2,
@@ -1893,14 +1856,9 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
 
 void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
                 std::span<const QuadDraw> quads) {
-    LinearCache cache;
-    NearestColumns columns;
-    for (const QuadDraw& q : quads) {
-        if (draw_aligned_nearest(target, clip, mode, q.origin, q.e1, q.e2, q.tex, q.corners,
-                                 columns))
-            continue;
+    QuadCache cache;
+    for (const QuadDraw& q : quads)
         draw_quad(target, clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners, &cache);
-    }
 }
 
 namespace {
