@@ -381,18 +381,14 @@ void Renderer::draw_placed(const Target& t, const TexRegion& tex, Vec2 o, Vec2 e
 void Renderer::draw_textured_quads(std::vector<QuadDraw>& quads) {
     const Target t = target();
     if (!t.draws) return;
-    // Into target pixels; a quad over no pixel centre draws nothing and is dropped.
+    // Into target pixels; a quad over no pixel centre is found to draw nothing where it is
+    // drawn (one by one while the picture's clear waits, so it never meets it).
     const Affine m = t.view * world_;
-    std::size_t kept = 0;
     for (QuadDraw& q : quads) {
         q.origin = m.apply(q.origin);
         q.e1 = m.linear(q.e1);
         q.e2 = m.linear(q.e2);
-        if (!quad_reaches_pixels(*t.img, t.clip, q.origin, q.e1, q.e2)) continue;
-        if (&quads[kept] != &q) quads[kept] = q;
-        ++kept;
     }
-    quads.resize(kept);
     draw_placed_quads(t, quads);
 }
 

@@ -395,7 +395,7 @@ private:
                      const Tint corners[4]);
     // draw_textured of each quad in turn (given in world coordinates; changed in place).
     void draw_textured_quads(std::vector<QuadDraw>& quads);
-    // The same of quads placed in target pixels already, each over some pixel centre.
+    // The same of quads placed in target pixels already.
     void draw_placed_quads(const Target& t, std::span<const QuadDraw> quads);
     // rows: shown_rows(img) where the caller keeps it (a background's).
     void draw_image_ext(const Image& img, double left, double top, double w, double h, double x,
