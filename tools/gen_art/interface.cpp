@@ -233,8 +233,8 @@ void title_stars(Canvas& c) {
     }
 }
 
-// Added still, at a third from the view's corner (so only its top-left 426 x 240 source
-// pixels' third shows): a crescent moon with a soft glow, left of the title picture.
+// Added still, at a third from the view's corner, so it covers the view's top-left 142 x 80
+// pixels: a crescent moon with a soft glow, left of the title picture.
 void title_moon(Canvas& c) {
     const double cx = 114, cy = 138;
     for (int y = 0; y < c.height(); ++y)
