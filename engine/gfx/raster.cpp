@@ -189,7 +189,13 @@ template <BlendMode M>
     }
 }
 
-constexpr U8x16 kAlphaOf = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+// Byte K of each of the four pixels in all four of that pixel's bytes (constant indices: the
+// one shuffle both g++ and clang have).
+template <int K>
+[[gnu::always_inline]] inline U8x16 spread_byte(U8x16 v) {
+    return __builtin_shufflevector(v, v, K, K, K, K, K + 4, K + 4, K + 4, K + 4, K + 8, K + 8,
+                                   K + 8, K + 8, K + 12, K + 12, K + 12, K + 12);
+}
 
 // blend_source of four source pixels onto out[0..3], every mode but max.
 template <BlendMode M>
@@ -198,7 +204,7 @@ template <BlendMode M>
     std::memcpy(&db, out, sizeof db);
     U16x16 r;
     blend_lanes<M>(__builtin_convertvector(sb, U16x16), __builtin_convertvector(db, U16x16),
-                   __builtin_convertvector(__builtin_shuffle(sb, kAlphaOf), U16x16), r);
+                   __builtin_convertvector(spread_byte<3>(sb), U16x16), r);
     const U8x16 rb = __builtin_convertvector(r, U8x16);
     std::memcpy(out, &rb, sizeof rb);
 }
@@ -229,7 +235,7 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
         std::memcpy(&db, out + i, sizeof db);
 #if defined(__SSE2__)
         if (!Tinted && ta == 255) {
-            const U8x16 alpha = __builtin_shuffle(sb, kAlphaOf);
+            const U8x16 alpha = spread_byte<3>(sb);
             const __m128i s128 = std::bit_cast<__m128i>(sb), d128 = std::bit_cast<__m128i>(db);
             if (M == BlendMode::Normal) {
                 // Clear texels beside opaque ones (a cave wall's spikes): each pixel is the
@@ -260,7 +266,7 @@ TARNWICK_VECTOR_CLONES void plain_texels4(std::uint32_t* out, const std::uint32_
             s = (s + (s >> 8)) >> 8;
         }
         const U16x16 d = __builtin_convertvector(db, U16x16);
-        U16x16 a = __builtin_convertvector(__builtin_shuffle(sb, kAlphaOf), U16x16);
+        U16x16 a = __builtin_convertvector(spread_byte<3>(sb), U16x16);
         if (ta != 255) {
             a = a * tint_a + 128;
             a = (a + (a >> 8)) >> 8;
@@ -1310,9 +1316,8 @@ public:
             rows_.try_emplace(bits_key(r.tex->img, r.tex->v0, r.tex->v1, r.dtdy, r.oy, r.tx, r.py0,
                                        r.py1, b.y0, b.y1, int(r.repeat), shown.y0, shown.y1));
         if (fresh) {
-            linear_rows(r, shown, [&](int py, const LinearTap& ty) {
-                it->second.push_back({py, ty});
-            });
+            std::vector<RowTap>& taps = it->second;  // clang 14 captures no structured binding
+            linear_rows(r, shown, [&](int py, const LinearTap& ty) { taps.push_back({py, ty}); });
         }
         return it->second;
     }
@@ -2380,9 +2385,6 @@ Slice make_slice(const PreparedTriangle& p, bool fog) {
 // one run, found by testing its ends.
 bool runs_hold(const Vertex& v) { return std::abs(v.x) < 1e100 && std::abs(v.y) < 1e100; }
 
-// Each pixel's low byte in all four of its bytes.
-constexpr U8x16 kLowByte = {0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12};
-
 // The one source pixel of every pixel a slice covers, if it has one (a water body's colour).
 std::optional<std::int32_t> uniform_source(const ChannelPlan& q, bool fog, std::uint32_t fog_rgb) {
     if (q.fixed[3] < 0) return std::nullopt;
@@ -2438,9 +2440,9 @@ TARNWICK_VECTOR_CLONES void slice_rows(Image& target, const PaintMode& mode,
                             // A byte (0..255) times spread: the byte in each channel spread
                             // picks.
                             const I4 c8 = colour8(__builtin_convertvector(value[d] * l, F4));
-                            px |= reinterpret_cast<I4>(
-                                      __builtin_shuffle(reinterpret_cast<U8x16>(c8), kLowByte)) &
-                                  spread_mask[d];
+                            px |=
+                                reinterpret_cast<I4>(spread_byte<0>(reinterpret_cast<U8x16>(c8))) &
+                                spread_mask[d];
                         }
                     }
                     blend_group<M>(out, i, width, px & (at >= r0 && at < r1), opaque);

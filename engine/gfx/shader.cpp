@@ -1433,6 +1433,16 @@ struct SpanSteps {
     }
 };
 
+// A channel's sum plus step i's inner or outer value, per lane as in says. (A named function:
+// clang gives a lambda no target of its own.)
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512 add_step(__m512 sum, __mmask16 in,
+                                                                      const SpanSteps& steps,
+                                                                      std::size_t ch,
+                                                                      std::size_t i) {
+    return _mm512_add_ps(sum, _mm512_mask_blend_ps(in, _mm512_set1_ps(steps.out[ch][i]),
+                                                   _mm512_set1_ps(steps.in[ch][i])));
+}
+
 // backdrop_sums of the 16 columns from c over a map with spans: each read is inside its
 // row's run or not, which the rows' first and last columns held in registers tell.
 template <bool Grey>
@@ -1456,12 +1466,8 @@ template <bool Grey>
         const __mmask16 in = _mm512_mask_cmple_epi32_mask(
             _mm512_cmpge_epi32_mask(ix, row_byte(iy, first, low, high)), ix,
             row_byte(iy, last, low, high));
-        auto add = [&](__m512 sum, std::size_t ch) {
-            return _mm512_add_ps(sum, _mm512_mask_blend_ps(in, _mm512_set1_ps(steps.out[ch][i]),
-                                                           _mm512_set1_ps(steps.in[ch][i])));
-        };
-        ar = add(ar, 0);
-        if constexpr (!Grey) ag = add(ag, 1), ab = add(ab, 2);
+        ar = add_step(ar, in, steps, 0, i);
+        if constexpr (!Grey) ag = add_step(ag, in, steps, 1, i), ab = add_step(ab, in, steps, 2, i);
     }
     _mm512_storeu_ps(r + c, ar);
     if constexpr (!Grey) _mm512_storeu_ps(g + c, ag), _mm512_storeu_ps(b + c, ab);
