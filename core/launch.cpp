@@ -6,6 +6,10 @@
 
 namespace game {
 
+std::string tool_missing_text() {
+    return "'" + engine::program_directory() + kOrvaneProgram + "' cannot be found.";
+}
+
 double FS_file_exists(const std::string& name) {
     if (name == kOrvaneName) return engine::program_exists(kOrvaneProgram) ? 1 : 0;
     return engine::FS_file_exists(name);

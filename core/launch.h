@@ -10,6 +10,10 @@ namespace game {
 inline constexpr const char* kOrvaneName = "Orvane.exe";
 inline constexpr const char* kOrvaneProgram = "orvane";
 
+// What the player is told when the tool is missing or would not start: the program by the
+// path it is started from.
+std::string tool_missing_text();
+
 // FS_file_exists with the tool's name mapped: "Orvane.exe" answers for the program that
 // ExecuteShell would start; any other name is a file in the working directory. 1 or 0.
 double FS_file_exists(const std::string& name);

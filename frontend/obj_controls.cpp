@@ -59,7 +59,7 @@ void obj_controls::alarm2() {
         return;
     }
     sound_ps(snd_wrong, 0);
-    engine::show_message(kToolMissingText);
+    engine::show_message(tool_missing_text());
 }
 
 void obj_controls::step() {
@@ -97,7 +97,7 @@ void obj_controls::step() {
 void obj_controls::key_configuration() {
     if (!engine::is_true(FS_file_exists(kOrvaneName))) {
         sound_ps(snd_wrong, 0);
-        engine::show_message(kToolMissingText);
+        engine::show_message(tool_missing_text());
         return;
     }
     engine::with<obj_persistent>([](obj_persistent& p) {

@@ -12,9 +12,6 @@
 
 namespace game {
 
-// What the player is told when the tool is missing or would not start.
-inline constexpr std::string_view kToolMissingText = "'Orvane.exe' cannot be found.";
-
 struct obj_controls : engine::Instance {
     static constexpr int index = ids::obj_controls;
     static constexpr std::string_view name = "obj_controls";

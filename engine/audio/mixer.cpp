@@ -213,7 +213,7 @@ void Mixer::mix(std::int16_t* out, int frames) {
 
     if (out != nullptr) {
         for (std::size_t i = 0; i < accum_.size(); ++i) {
-            out[i] = static_cast<std::int16_t>(std::clamp(accum_[i], -32768, 32767));
+            out[i] = limit_sample(accum_[i]);
         }
     }
 }

@@ -3,6 +3,7 @@
 // supplies the lock around changes (the SDL device mixes on its own thread) or records the
 // calls (headless runs and tests, where nothing is heard).
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,26 @@ namespace engine {
 inline constexpr int kMixRate = 44100;
 inline constexpr int kMaxVoices = 32;
 inline constexpr int kFirstVoiceId = 100000;  // playing-instance ids; below are sound indices
+
+// The mix's limiter. A sum of voices up to the knee is output exactly as it is (every sound
+// alone at full gain stays below it, so quiet passages and the volumes' ratios are untouched);
+// above, it bends smoothly toward the ceiling and never reaches it, so a loud effect over the
+// music is softened instead of clipped at full scale.
+inline constexpr std::int32_t kLimitKnee = 28672;     // -1.2 dBFS
+inline constexpr std::int32_t kLimitCeiling = 32256;  // -0.14 dBFS
+
+// One mixed sample as it is heard: exact up to the knee; above, the knee plus
+// over * room / (over + room) (slope 1 at the knee, rising ever more slowly toward the
+// ceiling), the same for negative sums. Monotonic, and plain arithmetic: the same everywhere.
+inline std::int16_t limit_sample(std::int32_t sum) {
+    const std::int32_t size = sum < 0 ? -sum : sum;
+    if (size <= kLimitKnee) return static_cast<std::int16_t>(sum);
+    const double over = size - kLimitKnee;
+    const double room = kLimitCeiling - kLimitKnee;
+    const auto bent =
+        kLimitKnee + static_cast<std::int32_t>(std::lround(over * room / (over + room)));
+    return static_cast<std::int16_t>(sum < 0 ? -bent : bent);
+}
 
 // One call as the recording backend keeps it.
 struct AudioCall {

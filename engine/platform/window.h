@@ -59,6 +59,7 @@ public:
 // keep_aspect, the largest centred fit (the rest shows black bars).
 struct FitRect {
     int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const FitRect&) const = default;
 };
 
 // A window's pixels lent for one picture: the picture fills `rect`, rows are `stride`
@@ -101,21 +102,54 @@ inline int nearest_source(int i, int n, int size) {
 void scale_into(const Image& frame, const FitRect& r, std::uint32_t* dst, std::size_t stride,
                 bool xrgb, std::vector<int>& cols);
 
+// Where a window of the size the game set (w x h) goes on a display with these bounds: that
+// size where it fits, else the largest size of the same shape that does (never below 1 x 1),
+// centred. A display of unknown size (0) leaves the size as it is, at the display's corner.
+FitRect centred_window(const FitRect& display, int w, int h);
+// A w x h window asked to be at (x, y): moved the least that keeps it on the display, or at
+// the display's left or top edge where it is larger.
+FitRect window_at(const FitRect& display, int x, int y, int w, int h);
+
+// The placement both backends share. The window keeps the size the game set, fitted to the
+// display; a new size, window_center and leaving full screen centre it on the display as it
+// is now, a window moved by the game stays on it, and a window that the window system
+// resized is given its size back, centred.
+class PlacedWindow : public Window {
+public:
+    void set_size(int w, int h) override;
+    void center() override;
+    void set_position(int x, int y) override;
+    bool get_fullscreen() const override { return fullscreen_; }
+
+protected:
+    // The display the window is on, read anew each time: it can change size while we run.
+    virtual FitRect display_bounds() const = 0;
+    // The window's size as the window system has it now.
+    virtual void current_size(int& w, int& h) const = 0;
+    // Gives the window this place and size (never called in full screen).
+    virtual void move_resize(const FitRect& r) = 0;
+    // False while there is no window to place yet.
+    virtual bool placeable() const { return true; }
+    // Centres the window at the game's size on the display.
+    void place_centred();
+
+    int wanted_w_ = 426, wanted_h_ = 240;  // the size the game set
+    FitRect placed_{0, 0, 426, 240};       // what the window was last given
+    bool fullscreen_ = false;
+};
+
 // A window that only records: tests and --headless use it. It reports the sizes a real
 // window would (the display's in full screen) and scales pictures only when asked to keep
 // them, so a headless step costs no presentation.
-class HeadlessWindow : public Window {
+class HeadlessWindow : public PlacedWindow {
 public:
     bool open(int w, int h, const std::string& caption) override;
-    void set_size(int w, int h) override;
-    int get_width() const override { return fullscreen_ ? display_w : width_; }
-    int get_height() const override { return fullscreen_ ? display_h : height_; }
-    void set_fullscreen(bool on) override { fullscreen_ = on; }
-    bool get_fullscreen() const override { return fullscreen_; }
-    void center() override { ++centre_calls; }
-    void set_position(int x, int y) override {
-        pos_x = x;
-        pos_y = y;
+    int get_width() const override { return fullscreen_ ? display_w : frame_.w; }
+    int get_height() const override { return fullscreen_ ? display_h : frame_.h; }
+    void set_fullscreen(bool on) override;
+    void center() override {
+        ++centre_calls;
+        PlacedWindow::center();
     }
     void set_caption(const std::string& caption) override { caption_ = caption; }
     const std::string& caption() const override { return caption_; }
@@ -128,10 +162,13 @@ public:
     bool shows_pictures() const override { return keep_window_image; }
     void show_message(const std::string& text, const Image& picture) override;
     bool poll_close() override { return close_requested; }
+    // What a window manager may do behind the game's back: give the window another size
+    // and place.
+    void resize_by_window_system(const FitRect& r) { move_resize(r); }
 
     // Recorded state, readable and settable by tests.
     int display_w = 1920, display_h = 1080;
-    int pos_x = 0, pos_y = 0;
+    int pos_x = 0, pos_y = 0;  // the window's top-left corner on the display
     int centre_calls = 0;
     bool vsync = false;
     bool close_requested = false;
@@ -142,8 +179,10 @@ public:
     std::vector<std::string> messages;
 
 private:
-    int width_ = 426, height_ = 240;
-    bool fullscreen_ = false;
+    FitRect display_bounds() const override { return {0, 0, display_w, display_h}; }
+    void current_size(int& w, int& h) const override { w = frame_.w, h = frame_.h; }
+    void move_resize(const FitRect& r) override { frame_ = r, pos_x = r.x, pos_y = r.y; }
+    FitRect frame_{0, 0, 426, 240};  // the window's place and size
     std::string caption_;
 };
 

@@ -88,14 +88,16 @@ void fit_picture(const Image& frame, int w, int h, bool keep_aspect, Image& out)
 }
 
 bool HeadlessWindow::open(int w, int h, const std::string& caption) {
-    set_size(w, h);
+    wanted_w_ = std::max(w, 1), wanted_h_ = std::max(h, 1);
+    if (!fullscreen_) place_centred();
     caption_ = caption;
     return true;
 }
 
-void HeadlessWindow::set_size(int w, int h) {
-    width_ = std::max(w, 1);
-    height_ = std::max(h, 1);
+void HeadlessWindow::set_fullscreen(bool on) {
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
+    if (!on) place_centred();
 }
 
 void HeadlessWindow::present(const Image& frame) {

@@ -22,7 +22,7 @@ namespace engine {
 
 namespace {
 
-class SdlWindow : public Window {
+class SdlWindow : public PlacedWindow {
 public:
     SdlWindow() = default;
     ~SdlWindow() override {
@@ -36,57 +36,47 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     bool open(int w, int h, const std::string& caption) override {
-        width_ = std::max(w, 1);
-        height_ = std::max(h, 1);
-        caption_ = caption;
-        if (window_ == nullptr) {
-            window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, width_, height_, SDL_WINDOW_SHOWN);
-            if (window_ == nullptr) {
-                std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
-                return false;
-            }
-            Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
-#if defined(SDL_VIDEO_DRIVER_X11)
-            x11_ = SDL_LoadObject("libX11.so.6");
-            if (x11_)
-                x11_get_geometry_ =
-                    reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
-#endif
-            // Without GL on a graphics card, pictures go to the window's own surface, which
-            // SDL hands to the X server: GL drawn by the CPU would cost more per frame than
-            // the scaled copy, and loads a JIT compiler of tens of megabytes.
-            if (!hardware_gl()) {
-                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-                direct_ = surface_layout(SDL_GetWindowSurface(window_)) != Layout::Unusable;
-                if (direct_) return true;
-            }
-            renderer_ = SDL_CreateRenderer(window_, -1, flags);
-            if (renderer_ == nullptr)
-                renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (renderer_ == nullptr) {
-                std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
-                return false;
-            }
-        } else {
-            set_size(width_, height_);
+        if (window_ != nullptr) {
+            set_size(w, h);
             set_caption(caption);
+            return true;
+        }
+        caption_ = caption;
+        wanted_w_ = std::max(w, 1), wanted_h_ = std::max(h, 1);
+        placed_ = centred_window(display_bounds(), wanted_w_, wanted_h_);
+        window_ = SDL_CreateWindow(caption.c_str(), placed_.x, placed_.y, placed_.w, placed_.h,
+                                   SDL_WINDOW_SHOWN);
+        if (window_ == nullptr) {
+            std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+            return false;
+        }
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        x11_ = SDL_LoadObject("libX11.so.6");
+        if (x11_)
+            x11_get_geometry_ =
+                reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
+#endif
+        // Without GL on a graphics card, pictures go to the window's own surface, which SDL
+        // hands to the X server: GL drawn by the CPU would cost more per frame than the
+        // scaled copy, and loads a JIT compiler of tens of megabytes.
+        if (!hardware_gl()) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            direct_ = surface_layout(SDL_GetWindowSurface(window_)) != Layout::Unusable;
+            if (direct_) return true;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (renderer_ == nullptr)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ == nullptr) {
+            std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+            return false;
         }
         return true;
     }
 
-    void set_size(int w, int h) override {
-        w = std::max(w, 1), h = std::max(h, 1);
-        if (w == width_ && h == height_ && window_) {
-            int cw = 0, ch = 0;
-            SDL_GetWindowSize(window_, &cw, &ch);
-            if (fullscreen_ || (cw == w && ch == h)) return;  // set every step: keep it cheap
-        }
-        width_ = w, height_ = h;
-        if (window_ && !fullscreen_) SDL_SetWindowSize(window_, w, h);
-    }
-    int get_width() const override { return fullscreen_ ? real_size().w : width_; }
-    int get_height() const override { return fullscreen_ ? real_size().h : height_; }
+    int get_width() const override { return fullscreen_ ? real_size().w : placed_.w; }
+    int get_height() const override { return fullscreen_ ? real_size().h : placed_.h; }
 
     void set_fullscreen(bool on) override {
         if (on == fullscreen_) return;
@@ -103,17 +93,8 @@ public:
         if (!on) {
             if (covering_) SDL_SetWindowBordered(window_, SDL_TRUE);
             covering_ = false;
-            SDL_SetWindowSize(window_, width_, height_);
+            place_centred();
         }
-    }
-    bool get_fullscreen() const override { return fullscreen_; }
-    void center() override {
-        if (window_ && !fullscreen_) {
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
-    }
-    void set_position(int x, int y) override {
-        if (window_ && !fullscreen_) SDL_SetWindowPosition(window_, x, y);
     }
     void set_caption(const std::string& caption) override {
         if (caption == caption_ && window_) return;
@@ -122,8 +103,8 @@ public:
     }
     const std::string& caption() const override { return caption_; }
 
-    int display_get_width() const override { return display_mode().w; }
-    int display_get_height() const override { return display_mode().h; }
+    int display_get_width() const override { return display_bounds().w; }
+    int display_get_height() const override { return display_bounds().h; }
 
     void set_vsync(bool on) override {
         vsync_ = on;
@@ -374,9 +355,7 @@ private:
     // Full screen as a plain borderless window over the display, which the X server sizes at
     // once.
     void cover_display() {
-        SDL_Rect bounds{0, 0, display_get_width(), display_get_height()};
-        const int index = SDL_GetWindowDisplayIndex(window_);
-        SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds);
+        const FitRect bounds = display_bounds();
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowBordered(window_, SDL_FALSE);
         // Sized first: SDL puts a window of fixed size back where it thinks it is when
@@ -438,15 +417,41 @@ private:
 #endif
     }
 
-    SDL_DisplayMode display_mode() const {
-        SDL_DisplayMode m{};
-        int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-        if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &m) != 0 || m.w <= 0 || m.h <= 0) {
-            m.w = 1920;
-            m.h = 1080;
+    // The bounds of the window's display. SDL keeps the sizes it read at start, and xrandr
+    // changes the screen under it: with one display, the X server's root window is the
+    // display as it is now.
+    FitRect display_bounds() const override {
+        SDL_Rect b{0, 0, 0, 0};
+        const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &b) != 0 || b.w <= 0 || b.h <= 0)
+            b = {0, 0, 1920, 1080};
+#if defined(SDL_VIDEO_DRIVER_X11)
+        Display* display = nullptr;
+        ::Window window = 0;
+        if (SDL_GetNumVideoDisplays() == 1 && x11_get_geometry_ && x11_window(display, window)) {
+            ::Window root;
+            int x = 0, y = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            if (x11_get_geometry_(display, DefaultRootWindow(display), &root, &x, &y, &w, &h,
+                                  &border, &depth) != 0 &&
+                w > 0 && h > 0)
+                b = {0, 0, static_cast<int>(w), static_cast<int>(h)};
         }
-        return m;
+#endif
+        return {b.x, b.y, b.w, b.h};
     }
+
+    void current_size(int& w, int& h) const override { SDL_GetWindowSize(window_, &w, &h); }
+
+    // Sized first: SDL puts a window of fixed size back where it thinks it is when sizing it.
+    void move_resize(const FitRect& r) override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != r.w || h != r.h) SDL_SetWindowSize(window_, r.w, r.h);
+        SDL_SetWindowPosition(window_, r.x, r.y);
+    }
+
+    bool placeable() const override { return window_ != nullptr; }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -456,8 +461,6 @@ private:
     const SDL_Surface* populated_ = nullptr;  // the surface window_surface() prepared last
     const void* populated_pixels_ = nullptr;
     std::vector<int> cols_;  // scratch of present_direct
-    int width_ = 426, height_ = 240;
-    bool fullscreen_ = false;
     bool covering_ = false;  // full screen as a borderless window over the display
     int refused_frames_ = 0;
     bool vsync_ = false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/content/sound_loader.h"
 #include "tests/engine/error_capture.h"
 
 using engine::AudioCall;
@@ -187,18 +190,152 @@ TEST(MixerFormat, ResamplesAndKeepsStereoChannelsApart) {
     EXPECT_EQ(out[1], -200);
 }
 
-TEST(MixerFormat, LoudMixesSaturate) {
+TEST(MixerFormat, LoudMixesBendBelowFullScale) {
     SoundTable sounds;
     sounds.add(constant_sound(30000, 10));
+    sounds.add(constant_sound(-30000, 10));
     Mixer m(sounds);
-    m.play(0, 1, false);
-    m.play(0, 1, false);
-    std::int16_t out[2];
-    m.mix(out, 1);
-    EXPECT_EQ(out[0], 32767);
+    for (int sound : {0, 1}) {
+        SCOPED_TRACE(sound);
+        m.stop_all();
+        m.play(sound, 1, false);
+        m.play(sound, 1, false);
+        std::int16_t out[2];
+        m.mix(out, 1);
+        EXPECT_EQ(out[0], engine::limit_sample(sound == 0 ? 60000 : -60000));
+        EXPECT_GT(std::abs(out[0]), engine::kLimitKnee);
+        EXPECT_LT(std::abs(out[0]), engine::kLimitCeiling);
+    }
+}
+
+// The limiter's curve: exact up to the knee; above it rising one step at most per step of
+// the sum (no jump where it starts), never falling, the same for negative sums, and below the
+// ceiling for every sum the mixer can make (32 voices at full scale).
+TEST(MixerLimit, ExactUpToTheKneeThenSmoothMonotonicAndBelowTheCeiling) {
+    using engine::kLimitCeiling;
+    using engine::kLimitKnee;
+    using engine::limit_sample;
+    for (std::int32_t sum :
+         {0, 1, -1, 1000, -20000, 26214, 27852, kLimitKnee - 1, kLimitKnee, -kLimitKnee})
+        EXPECT_EQ(limit_sample(sum), sum) << sum;
+    EXPECT_LT(limit_sample(32767), 32767) << "full scale itself is bent";
+    const std::int32_t most = engine::kMaxVoices * 32768;
+    int bent = 0;
+    for (std::int32_t sum = 0; sum <= most; ++sum) {
+        const int y = limit_sample(sum), next = limit_sample(sum + 1);
+        ASSERT_EQ(limit_sample(-sum), -y) << sum;
+        ASSERT_LE(y, sum) << sum;
+        ASSERT_LT(y, kLimitCeiling) << sum;
+        ASSERT_GE(next - y, 0) << sum;
+        ASSERT_LE(next - y, 1) << sum;
+        if (y < sum) ++bent;
+    }
+    EXPECT_GT(bent, most - kLimitKnee - 100) << "nearly every sum above the knee is bent";
+    EXPECT_GT(limit_sample(most), kLimitCeiling - 20) << "the ceiling is nearly reached";
 }
 
 }  // namespace
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(TARNWICK_SOURCE_DIR) / "content";
+
+int sound_named(const SoundTable& table, const std::string& name) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].name == name) return static_cast<int>(i);
+    ADD_FAILURE() << "no sound " << name;
+    return -1;
+}
+
+// A sound started `at` frames into a stretch, at full gain as the default volumes play it.
+struct Cue {
+    int at;
+    std::string sound;
+    bool loop = false;
+};
+
+// The stretch as the device hears it: mixed in the device's blocks of 1024 frames, each cue
+// played before the block that holds its frame.
+std::vector<std::int16_t> play_stretch(const SoundTable& table, const std::vector<Cue>& cues,
+                                       int frames) {
+    Mixer m(table);
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
+    std::size_t next = 0;
+    for (int done = 0; done < frames; done += 1024) {
+        const int block = std::min(1024, frames - done);
+        for (; next < cues.size() && cues[next].at < done + block; ++next)
+            m.play(sound_named(table, cues[next].sound), 1, cues[next].loop);
+        m.mix(out.data() + static_cast<std::ptrdiff_t>(done) * 2, block);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Running and jumping over the level's music: stomps, ground pounds, breaking blocks, coins
+// and thunder over each other. Each sound alone stays below the knee, so the stretch is
+// exactly the limited sum of its sounds mixed one by one; that sum goes far past full scale,
+// and what is heard never reaches it.
+TEST(MixerLimit, BusyStretchOfTheGamesSoundsStaysBelowFullScale) {
+    SoundTable table;
+    engine::load_sounds(kContent, table);
+    const int s = engine::kMixRate / 20;  // cues every twentieth of a second
+    const std::vector<Cue> cues = {
+        {0, "snd_music_land", true}, {2 * s, "snd_jumpsuper"},     {6 * s, "snd_groundpound2"},
+        {9 * s, "snd_stomp"},        {12 * s, "snd_break1"},       {13 * s, "snd_break2"},
+        {16 * s, "snd_coin"},        {18 * s, "snd_coin"},         {20 * s, "snd_thunder1"},
+        {24 * s, "snd_kick"},        {26 * s, "snd_spinstomp"},    {30 * s, "snd_powerup"},
+        {34 * s, "snd_jump"},        {36 * s, "snd_groundpound2"}, {40 * s, "snd_thunder2"},
+        {44 * s, "snd_stomp"},       {50 * s, "snd_death"},
+    };
+    const int frames = 3 * engine::kMixRate;
+    const std::vector<std::int16_t> heard = play_stretch(table, cues, frames);
+
+    std::vector<std::int32_t> sum(heard.size(), 0);
+    for (const Cue& c : cues) {
+        const std::vector<std::int16_t> alone = play_stretch(table, {c}, frames);
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            ASSERT_LE(std::abs(alone[i]), engine::kLimitKnee) << c.sound << " alone is exact";
+            sum[i] += alone[i];
+        }
+    }
+    int over_full_scale = 0, peak = 0, not_the_limited_sum = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (heard[i] != engine::limit_sample(sum[i])) ++not_the_limited_sum;
+        if (std::abs(sum[i]) > 32767) ++over_full_scale;
+        peak = std::max(peak, std::abs(static_cast<int>(heard[i])));
+    }
+    EXPECT_GT(over_full_scale, 1000) << "the stretch would clip at full gain";
+    EXPECT_LT(peak, 32767);
+    EXPECT_LT(peak, engine::kLimitCeiling);
+    EXPECT_EQ(not_the_limited_sum, 0);
+}
+
+// Every sound of the game alone at full gain, and at half gain, is heard exactly as its file
+// holds it (22,050 Hz sounds land on every other output frame unchanged), music too.
+TEST(MixerLimit, QuietMaterialIsHeardSampleForSample) {
+    SoundTable table;
+    engine::load_sounds(kContent, table);
+    ASSERT_GT(table.size(), 50u);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SoundAsset file = table[i];
+        if (file.streamed()) engine::read_wav(file.stream.path, file);
+        ASSERT_EQ(file.channels, 1) << table[i].name;
+        ASSERT_EQ(file.sample_rate * 2, engine::kMixRate) << table[i].name;
+        for (double gain : {1.0, 0.5}) {
+            Mixer m(table);
+            m.set_gain(static_cast<int>(i), gain, 0);
+            m.play(static_cast<int>(i), 1, false);
+            const long long n = file.frame_count();
+            std::vector<std::int16_t> out(static_cast<std::size_t>(n) * 4);
+            m.mix(out.data(), static_cast<int>(n * 2));
+            for (long long f = 0; f < n; ++f)
+                ASSERT_EQ(out[static_cast<std::size_t>(f) * 4],
+                          static_cast<std::int16_t>(file.samples[f] * gain))
+                    << table[i].name << " at " << gain << ", frame " << f;
+        }
+    }
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "engine/platform/window.h"
 #include "tests/game/core_fixture.h"
 
 namespace game {
@@ -174,6 +175,85 @@ TEST(CoreWindow, RoomStartSetsPortToFourTimesTheView) {
     EXPECT_EQ(c.r.room.views[0].wport, 1024);
     EXPECT_EQ(c.r.room.views[0].hport, 896);
     EXPECT_EQ(c.ctl()->view_height, 224);
+}
+
+// The game on a display of each shape, its window opened as the real one is (at 2x, before
+// the start message) and then at the stored 1x: F11 through every size and back, and Esc from
+// full screen, leave it centred, fitted where a size is larger than the display.
+TEST(CoreWindow, TheWindowStaysCentredOnTheDisplayOfEveryShape) {
+    struct Display {
+        int w, h;
+    };
+    for (Display d : {Display{800, 600}, Display{1280, 1024}, Display{1366, 768},
+                      Display{1920, 1080}, Display{320, 200}, Display{768, 1366}}) {
+        SCOPED_TRACE(::testing::Message() << d.w << "x" << d.h);
+        CoreGame c;
+        c.window().display_w = d.w;
+        c.window().display_h = d.h;
+        c.window().open(854, 480, "Tarnwick");
+        c.write_ini("[CONTROLS]\n[QELT]\nresolution=0\n");
+        c.start();
+        c.step();
+        const auto expect_centred = [&](int w, int h) {
+            const engine::FitRect r = engine::centred_window({0, 0, d.w, d.h}, w, h);
+            EXPECT_FALSE(c.window().get_fullscreen()) << w;
+            EXPECT_EQ(c.window().get_width(), r.w) << w;
+            EXPECT_EQ(c.window().get_height(), r.h) << w;
+            EXPECT_EQ(c.window().pos_x, r.x) << w;
+            EXPECT_EQ(c.window().pos_y, r.y) << w;
+        };
+        expect_centred(426, 240);
+        c.tap(engine::vk_f11);
+        expect_centred(854, 480);
+        c.tap(engine::vk_f11);
+        expect_centred(1280, 720);
+        c.tap(engine::vk_f11);
+        c.step();  // a display full screen is refused on falls back to 1x here
+        if (c.window().get_fullscreen()) {
+            c.tap(engine::vk_escape);
+            c.step();
+        }
+        expect_centred(426, 240);
+    }
+}
+
+TEST(CoreWindow, TheStartMessageOnA4To3DisplayLeavesTheWindowCentred) {
+    CoreGame c;
+    c.window().display_w = 800;
+    c.window().display_h = 600;
+    c.window().open(854, 480, "Tarnwick");
+    c.start();
+    c.step();
+    EXPECT_EQ(c.window().messages.size(), 1u);
+    EXPECT_EQ(c.window().pos_x, 187);  // not (-27, 60), where the 2x window's corner was
+    EXPECT_EQ(c.window().pos_y, 180);
+    c.tap(engine::vk_f11);  // 2x: as large as fits
+    EXPECT_EQ(c.window().get_width(), 800);
+    EXPECT_EQ(c.window().pos_x, 0);
+    EXPECT_EQ(c.window().pos_y, 75);
+    c.tap(engine::vk_f11);  // 3x: not 1280 x 720 at (-240, -60)
+    EXPECT_EQ(c.window().get_width(), 800);
+    EXPECT_EQ(c.window().get_height(), 450);
+    EXPECT_EQ(c.window().pos_x, 0);
+    EXPECT_EQ(c.window().pos_y, 75);
+}
+
+TEST(CoreWindow, AfterTheDisplayChangesSizeTheWindowIsCentredOnTheNewOne) {
+    CoreGame c;
+    c.write_ini("[CONTROLS]\n[QELT]\nresolution=0\n");
+    c.start();
+    c.step();
+    EXPECT_EQ(c.window().pos_x, (1920 - 426) / 2);
+    c.window().display_w = 1280;
+    c.window().display_h = 1024;
+    c.tap(engine::vk_f11);
+    EXPECT_EQ(c.window().pos_x, (1280 - 854) / 2);
+    EXPECT_EQ(c.window().pos_y, (1024 - 480) / 2);
+    c.window().display_w = 800;
+    c.window().display_h = 600;
+    c.tap(engine::vk_f11);
+    EXPECT_EQ(c.window().get_width(), 800);
+    EXPECT_EQ(c.window().pos_y, 75);
 }
 
 TEST(CoreWindow, AspectTable) {

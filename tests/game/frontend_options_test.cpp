@@ -439,7 +439,9 @@ TEST(ControlsMenu, KeyConfigurationStartsTheToolOrSaysItIsMissing) {
         w.press(kJump);
         w.r.step();
         EXPECT_EQ(w.played(snd_wrong), 1);
-        EXPECT_EQ(w.window().messages, std::vector<std::string>{std::string(kToolMissingText)});
+        // The program named as it is installed: the path the game would start.
+        const std::string tool = "'" + (w.bin / "orvane").string() + "' cannot be found.";
+        EXPECT_EQ(w.window().messages, std::vector<std::string>{tool});
         EXPECT_TRUE(w.r.platform.launcher.records().empty());
         EXPECT_EQ(w.ctl()->windowsize, 3);
         EXPECT_TRUE(engine::instance_exists(w.c->id));
@@ -482,7 +484,8 @@ TEST(ControlsMenu, KeyConfigurationStartsTheToolOrSaysItIsMissing) {
         EXPECT_TRUE(w.r.platform.launcher.records().empty());
         EXPECT_EQ(w.played(snd_coin), coins);
         EXPECT_EQ(w.played(snd_wrong), 1);
-        EXPECT_EQ(w.window().messages.size(), 1u);
+        EXPECT_EQ(w.window().messages, std::vector<std::string>{"'" + (w.bin / "orvane").string() +
+                                                                "' cannot be found."});
     }
 }
 
