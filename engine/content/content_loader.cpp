@@ -168,7 +168,7 @@ std::pair<int, int> png_size(const PngFile& png) {
                                           std::uint32_t(p[2]) << 8 | p[3]);
         };
         const long long w = be32(d + 16), h = be32(d + 20);
-        if (w * h > kMaxPicturePixels) too_many_pixels(png, w, h);
+        if (static_cast<double>(w) * h > kMaxPicturePixels) too_many_pixels(png, w, h);
     }
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(d, static_cast<int>(png.bytes.size()), &w, &h, &n))

@@ -395,7 +395,8 @@ TEST_F(ContentFixture, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
     };
     const struct {
         std::uint32_t w, h;
-    } sizes[] = {{16384, 16384}, {4097, 4096}, {1u << 25, 1}, {1, 1u << 25}, {65536, 65536}};
+    } sizes[] = {{16384, 16384}, {4097, 4096},   {1u << 25, 1},
+                 {1, 1u << 25},  {65536, 65536}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
     for (const auto& size : sizes) {
         const std::string text = std::to_string(size.w) + " x " + std::to_string(size.h);
         SCOPED_TRACE(text);
@@ -409,8 +410,8 @@ TEST_F(ContentFixture, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
         write_sprites(json::array({{{"name", "spr_big"},
                                     {"file", "big.png"},
                                     {"frames", 1},
-                                    {"width", size.w},
-                                    {"height", size.h}}}));
+                                    {"width", std::min(size.w, 1u << 30)},
+                                    {"height", std::min(size.h, 1u << 30)}}}));
         expect_error([&] { engine::load_sprites(dir, assets); }, "big.png", problem);
         expect_error([&] { engine::load_png(dir / "big.png"); }, "big.png", problem);
     }
