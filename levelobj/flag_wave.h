@@ -13,8 +13,12 @@ struct FlagWave {
 };
 
 // Draws `self`'s sprite frame `sub` as the waving flag, its left edge at round(x) + dx and
-// its top at round(y) + dy.
+// its top at round(y) + dy: the strips the drawing target shows, and a few beside them.
 void draw_waving_flag(const engine::Instance& self, const FlagWave& w, double sub, double dx,
                       double dy);
+
+// The strip counter after k steps, to the bit what adding the step k times from 0 gives,
+// found without taking every step.
+double strip_counter(long long k);
 
 }  // namespace game

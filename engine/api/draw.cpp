@@ -88,6 +88,7 @@ void draw_sprite_part_ext(int spr, double sub, double left, double top, double w
 void draw_sprite_parts(int spr, double sub, std::span<const SpritePart> parts) {
     gfx().draw_sprite_parts(spr, subimage(sub), parts);
 }
+bool draw_get_visible_area(DrawArea& out) { return gfx().visible_area(out); }
 void draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h) {
     gfx().draw_sprite_stretched(spr, subimage(sub), x, y, w, h);
 }

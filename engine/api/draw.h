@@ -52,6 +52,10 @@ void draw_sprite_part_ext(int spr, double sub, double left, double top, double w
 // draw_sprite_part_ext of each part in turn, with the same pixels and messages as one call: a
 // light ray's hundreds of thin strips cost what their pixels cost.
 void draw_sprite_parts(int spr, double sub, std::span<const SpritePart> parts);
+// The area the drawing target shows now, in the coordinates drawing is given in (the view's
+// room area while a view draws): what lies outside it draws no pixel, so a drawing larger
+// than the view may leave it out. False when the transform shows no area.
+bool draw_get_visible_area(DrawArea& out);
 void draw_sprite_stretched(int spr, double sub, double x, double y, double w, double h);
 void draw_sprite_stretched_ext(int spr, double sub, double x, double y, double w, double h,
                                long long colour, double alpha);

@@ -130,18 +130,39 @@ bool Shape::covers_any(const PixelBox& area) const {
     const int t0 = std::max(area.top, box.top), b0 = std::min(area.bottom, box.bottom);
     if (l0 > r0 || t0 > b0) return false;
     if (!rotated && pixels == nullptr) return true;
-    for (int j = t0; j <= b0; ++j) {
-        if (rotated) {
+    if (rotated) {
+        for (int j = t0; j <= b0; ++j) {
             for (int i = l0; i <= r0; ++i) {
                 if (covers(i, j)) return true;
             }
-            continue;
         }
-        const std::uint8_t* row =
-            pixels + static_cast<std::size_t>(mask_row(j, j + 0.5)) * sprite->width;
+        return false;
+    }
+    // A mask stretched to at least its own size gives a run of world rows (columns) one mask
+    // row (column), and a span of world rows reaches every mask row between those of its
+    // ends: each of those is read once, so a mask scaled far beyond the area costs what it
+    // holds there. A shrunk mask is read at each world pixel, fewer than it holds.
+    const bool every_row = b - t >= sprite->bbox_bottom - sprite->bbox_top + 1;
+    const bool every_col = r - l >= sprite->bbox_right - sprite->bbox_left + 1;
+    const auto [c0, c1] = std::minmax({mask_col(l0, l0 + 0.5), mask_col(r0, r0 + 0.5)});
+    auto row_covers = [&](int row) {
+        const std::uint8_t* p = pixels + static_cast<std::size_t>(row) * sprite->width;
+        if (every_col)
+            return std::any_of(p + c0, p + c1 + 1, [](std::uint8_t v) { return v != 0; });
         for (int i = l0; i <= r0; ++i) {
-            if (row[mask_col(i, i + 0.5)] != 0) return true;
+            if (p[mask_col(i, i + 0.5)] != 0) return true;
         }
+        return false;
+    };
+    if (every_row) {
+        const auto [v0, v1] = std::minmax({mask_row(t0, t0 + 0.5), mask_row(b0, b0 + 0.5)});
+        for (int v = v0; v <= v1; ++v) {
+            if (row_covers(v)) return true;
+        }
+        return false;
+    }
+    for (int j = t0; j <= b0; ++j) {
+        if (row_covers(mask_row(j, j + 0.5))) return true;
     }
     return false;
 }

@@ -38,12 +38,11 @@ namespace {
 constexpr int kFirstTileId = 10000000;
 constexpr int kMaxGid = 0x0FFFFFFF;
 
-// Largest manifest, map or picture read: far above any real one.
-constexpr std::size_t kMaxJsonBytes = std::size_t{256} << 20;
-constexpr std::size_t kMaxPngBytes = std::size_t{256} << 20;
+// Largest picture file read: more than a picture at the pixel cap takes uncompressed.
+constexpr std::size_t kMaxPngBytes = std::size_t{80} << 20;
 
 std::string read_text(const fs::path& file) {
-    FileText f = read_file_capped(file, kMaxJsonBytes);
+    FileText f = read_file_capped(file, kMaxContentFileBytes);
     if (!f.whole()) fail(file, f.error);
     return std::move(f.text);
 }
@@ -151,12 +150,30 @@ PngFile read_png_file(const fs::path& file) {
     return {file.string(), std::move(f.text)};
 }
 
-// The PNG's size from its header, without decoding the pixels.
+[[noreturn]] void too_many_pixels(const PngFile& png, long long w, long long h) {
+    fail(png.path, "image is " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels; a picture holds at most " + limit_text(kMaxPicturePixels) +
+                       " pixels (4096 x 4096)");
+}
+
+// The picture's size from its header, without decoding the pixels. A PNG's own header is read
+// first: stb_image calls a PNG wider than it decodes an "unknown image type".
 std::pair<int, int> png_size(const PngFile& png) {
+    static constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    const auto* d = reinterpret_cast<const unsigned char*>(png.bytes.data());
+    if (png.bytes.size() >= 24 && std::memcmp(d, kSignature, 8) == 0 &&
+        std::memcmp(d + 12, "IHDR", 4) == 0) {
+        auto be32 = [](const unsigned char* p) {
+            return static_cast<long long>(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
+                                          std::uint32_t(p[2]) << 8 | p[3]);
+        };
+        const long long w = be32(d + 16), h = be32(d + 20);
+        if (static_cast<double>(w) * h > kMaxPicturePixels) too_many_pixels(png, w, h);
+    }
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(png.bytes.data()),
-                               static_cast<int>(png.bytes.size()), &w, &h, &n))
+    if (!stbi_info_from_memory(d, static_cast<int>(png.bytes.size()), &w, &h, &n))
         fail(png.path, std::string("cannot read PNG: ") + stbi_failure_reason());
+    if (static_cast<long long>(w) * h > kMaxPicturePixels) too_many_pixels(png, w, h);
     return {w, h};
 }
 
@@ -279,7 +296,7 @@ SpriteLoad read_sprite(const fs::path& dir, const fs::path& manifest, const json
     } else {
         f.bad("mask", "must be \"box\" or \"precise\"");
     }
-    p.file = dir / f.string("file");
+    p.file = content_file(dir, manifest, f.where, f.string("file"));
     return p;
 }
 
@@ -296,7 +313,7 @@ void decode_sprite(const fs::path& dir, const fs::path& manifest, SpriteLoad& p,
         p.auto_box = !bbox || (bbox->is_string() && bbox->get<std::string>() == "auto");
         std::optional<PngFile> mask;  // a separate mask strip
         if (f.get("mask_file")) {
-            mask = read_png_file(dir / f.string("mask_file"));
+            mask = read_png_file(content_file(dir, manifest, f.where, f.string("mask_file")));
             check_strip(*mask, p.frames, s.width, s.height);
         }
         std::vector<Image> mask_frames;
@@ -673,6 +690,11 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
                        std::set<int>& ids) {
     const json* objs = lf.get("objects");
     if (!objs || !objs->is_array()) fail(file, lf.where + ": object layer has no 'objects' array");
+    // Every placed instance steps and draws in play: the cap keeps a room playable.
+    if (room.instances.size() + objs->size() > static_cast<std::size_t>(kMaxPlacedInstances))
+        fail(file, lf.where + ": " + std::to_string(room.instances.size() + objs->size()) +
+                       " placed instances; a room holds at most " +
+                       std::to_string(kMaxPlacedInstances));
     for (const json& o : *objs) {
         if (!o.is_object()) fail(file, lf.where + ": an object is not an object");
         Fields of{file, o, lf.where + ", object #" + label_of(o, "id", "0")};
@@ -731,6 +753,16 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
 }
 
 }  // namespace
+
+fs::path content_file(const fs::path& dir, const fs::path& manifest, const std::string& where,
+                      const std::string& name) {
+    const fs::path rel(name);
+    if (rel.has_root_path() ||
+        std::any_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; }))
+        fail(manifest, where + ": file '" + name +
+                           "' is outside the content folder (name a file inside it, without '..')");
+    return dir / rel;
+}
 
 bool json_depth_within(std::string_view text, int max_depth) {
     int depth = 0;
@@ -854,7 +886,7 @@ public:
                 Load l;
                 l.b.name = name;
                 l.b.interpolate = f.boolean("interpolate", false);
-                l.png = read_png_file(dir / f.string("file"));
+                l.png = read_png_file(content_file(dir, manifest, f.where, f.string("file")));
                 std::tie(l.w, l.h) = png_size(l.png);
                 loads_.push_back(std::move(l));
             }
@@ -1124,6 +1156,10 @@ std::vector<std::string> load_room_list(const fs::path& dir, std::string_view ma
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string() || list[i].get<std::string>().empty())
             fail(manifest, "room #" + std::to_string(i) + " must be a room name");
+        // The name is the file's name in the rooms folder: a path could leave the folder.
+        if (list[i].get<std::string>().find('/') != std::string::npos)
+            fail(manifest, "room #" + std::to_string(i) + " ('" + list[i].get<std::string>() +
+                               "') must be a room name, not a path");
         names.push_back(list[i].get<std::string>());
         check_unique(manifest, seen, names.back(), "room");
     }
@@ -1231,6 +1267,8 @@ RoomDef load_room(const fs::path& file, const std::string& name, const Assets& a
 
 RoomDef load_room(const fs::path& file, std::string_view text, const std::string& name,
                   const Assets& assets, const ObjectLookup& objects) {
+    if (text.size() > kMaxContentFileBytes)
+        fail(file, "larger than " + std::to_string(kMaxContentFileBytes) + " bytes");
     if (json_depth_within(text, kMaxJsonDepth)) check_tile_cells(file, text);
     const json map = parse_json(file, text);
     if (!map.is_object() || map.find("type") == map.end() || *map.find("type") != "map")

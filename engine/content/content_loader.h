@@ -12,8 +12,10 @@
 //   fonts.json        {"fonts": [{name, sprite, first, proportional, separation}, ...]}
 //   rooms.json        {"rooms": ["rm_logo", ...]}  (index = room id; file rooms/<name>.tmj;
 //                     at least one room)
-// File names in manifests are relative to the content folder.
+// File names in manifests are relative to the content folder and stay inside it (no absolute
+// path, no '..'); room names are file names without a folder.
 #pragma once
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -31,14 +33,21 @@ namespace engine {
 
 // Limits of a room file (the README lists them): far above any real level, and low enough
 // that no room can exhaust memory or overflow a computation.
-inline constexpr int kMaxRoomSide = 1'000'000;  // room width or height, pixels
-inline constexpr double kMaxRoomArea = 1e10;    // room width x height, square pixels
-inline constexpr int kMaxPictureSide = 4096;    // a view, or a room drawn without views
-inline constexpr int kMaxPortSide = 16384;      // a view port's size and position
-inline constexpr double kMaxPosition = 1e7;     // |x|, |y| of instances, views, tile layers
-inline constexpr double kMaxScale = 100'000;    // |xscale|, |yscale| of a placed instance
-inline constexpr int kMaxTileSide = 4096;       // a tile's width or height, pixels
-inline constexpr int kMaxTileCells = 1 << 26;   // cells of all tile layers of a room
+inline constexpr int kMaxRoomSide = 1'000'000;     // room width or height, pixels
+inline constexpr double kMaxRoomArea = 1e10;       // room width x height, square pixels
+inline constexpr int kMaxPictureSide = 4096;       // a view, or a room drawn without views
+inline constexpr int kMaxPortSide = 16384;         // a view port's size and position
+inline constexpr double kMaxPosition = 1e7;        // |x|, |y| of instances, views, tile layers
+inline constexpr double kMaxScale = 100'000;       // |xscale|, |yscale| of a placed instance
+inline constexpr int kMaxTileSide = 4096;          // a tile's width or height, pixels
+inline constexpr int kMaxTileCells = 1 << 20;      // cells of all tile layers of a room
+inline constexpr int kMaxPlacedInstances = 5'000;  // placed instances of a room
+// A room file's or a manifest's size: the JSON library's tree of a file takes many times its
+// text, so this bounds what loading one costs.
+inline constexpr std::size_t kMaxContentFileBytes = std::size_t{8} << 20;
+// A picture's width x height (a 4096 x 4096 picture, or a strip as large), checked from its
+// header before anything is decoded.
+inline constexpr long long kMaxPicturePixels = 1 << 24;
 // The highest id a room file may give an instance: the ids above it are left to the
 // instances made during play, so the runner's counter never runs past what an int holds.
 inline constexpr int kMaxPlacedInstanceId = 1'000'000'000;
@@ -70,6 +79,12 @@ struct ObjectLookup {
 struct ContentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The file a manifest names, `name` relative to the content folder `dir`; throws ContentError
+// naming `manifest` and `where` (the entry) for a path that leaves the folder.
+std::filesystem::path content_file(const std::filesystem::path& dir,
+                                   const std::filesystem::path& manifest, const std::string& where,
+                                   const std::string& name);
 
 // Reads a PNG into an RGBA image; throws ContentError naming the file when it cannot.
 Image load_png(const std::filesystem::path& file);

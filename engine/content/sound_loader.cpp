@@ -188,7 +188,8 @@ void load_sounds(const std::filesystem::path& content_dir, std::string_view mani
             fail(manifest_path, where + " (" + sound.name + "): wrong kind \"" + kind +
                                     "\" (expected \"effect\" or \"music\")");
         }
-        const std::filesystem::path wav = content_dir / text("file");
+        const std::filesystem::path wav =
+            content_file(content_dir, manifest_path, where + " (" + sound.name + ")", text("file"));
         if (const std::string problem = unreadable_file(wav); !problem.empty()) {
             fail(wav, problem + " (sound " + sound.name + ")");
         }

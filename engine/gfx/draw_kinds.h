@@ -1,5 +1,5 @@
-// Blend modes, text alignments and primitive kinds, by the runner's names, and the part of a
-// sprite that a list of parts draws.
+// Blend modes, text alignments and primitive kinds, by the runner's names, the part of a
+// sprite that a list of parts draws, and the area a drawing can reach.
 #pragma once
 #include "engine/gfx/colour.h"
 
@@ -23,6 +23,11 @@ inline constexpr int pr_linestrip = 3;
 inline constexpr int pr_trianglelist = 4;
 inline constexpr int pr_trianglestrip = 5;
 inline constexpr int pr_trianglefan = 6;
+
+// A rectangle of the coordinates drawing is given in (room units in a view), edges inclusive.
+struct DrawArea {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // What draw_sprite_part_ext takes besides the sprite and its subimage: a source rectangle
 // (fractional allowed), where it goes, its scale and its colour.

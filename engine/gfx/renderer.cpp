@@ -428,24 +428,29 @@ void Renderer::draw_image_ext(const Image& img, double left, double top, double 
     draw_textured(t, region, p.o, p.e1, p.e2, corners);
 }
 
+bool Renderer::visible_area(DrawArea& out) {
+    const Target t = target();
+    Affine inv;
+    if (!invert(t.view * world_, inv)) return false;
+    const ClipRect& c = t.clip;
+    const Vec2 pts[4] = {
+        inv.apply({double(c.x0), double(c.y0)}), inv.apply({double(c.x1), double(c.y0)}),
+        inv.apply({double(c.x0), double(c.y1)}), inv.apply({double(c.x1), double(c.y1)})};
+    out = {pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const Vec2& p : pts) {
+        out.left = std::min(out.left, p.x), out.right = std::max(out.right, p.x);
+        out.top = std::min(out.top, p.y), out.bottom = std::max(out.bottom, p.y);
+    }
+    return true;
+}
+
 void Renderer::draw_image_tiled(const Image& img, double x, double y, double xscale, double yscale,
                                 long long colour, double alpha, const ShownRows* rows) {
     double tw = img.width * std::abs(xscale), th = img.height * std::abs(yscale);
     if (!(tw > 0 && th > 0)) return;
-    // The visible area in world coordinates: the clip rectangle taken back through the view
-    // and the world transform.
-    Target t = target();
-    Affine inv;
-    if (!invert(t.view * world_, inv)) return;
-    const ClipRect& c = t.clip;
-    Vec2 pts[4] = {inv.apply({double(c.x0), double(c.y0)}), inv.apply({double(c.x1), double(c.y0)}),
-                   inv.apply({double(c.x0), double(c.y1)}),
-                   inv.apply({double(c.x1), double(c.y1)})};
-    double minx = pts[0].x, maxx = pts[0].x, miny = pts[0].y, maxy = pts[0].y;
-    for (const Vec2& p : pts) {
-        minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
-        miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
-    }
+    DrawArea area;
+    if (!visible_area(area)) return;
+    const double minx = area.left, maxx = area.right, miny = area.top, maxy = area.bottom;
     // A tile's left edge is at x + k * tw (mirrored tiles extend the other way).
     double shift_x = xscale < 0 ? tw : 0, shift_y = yscale < 0 ? th : 0;
     double kx0 = std::floor((minx - x) / tw) - 1, kx1 = std::ceil((maxx - x) / tw) + 1;

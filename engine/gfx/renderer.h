@@ -77,6 +77,10 @@ public:
         world_ = Affine::translate(x, y) * world_;
     }
     const Affine& world() const { return world_; }
+    // The area of world coordinates the current target shows: its clip taken back through
+    // the view and the world transform, as a box. Nothing drawn outside it writes a pixel.
+    // False (and no area) when that transform cannot be undone.
+    bool visible_area(DrawArea& out);
     void set_interpolation(bool on) { interpolate_ = on; }
     bool interpolation() const { return interpolate_; }
     void set_repeat(bool on) { repeat_ = on; }

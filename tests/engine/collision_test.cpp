@@ -514,6 +514,62 @@ TEST_F(CollisionTest, PreciseMasksCoverTheirSampledPixels) {
     }
 }
 
+// A mask scaled far beyond the query: each mask row and column the rectangle reaches is read
+// once, so a rectangle of a million pixels a side over a mask scaled 100,000 times answers at
+// once, and exactly: a corner pixel is found from its last stretched column and row only.
+TEST_F(CollisionTest, MasksScaledFarPastTheQueryAnswerByTheirPixels) {
+    // A 7 x 5 mask (image columns 1..7) holding only its bottom-right pixel.
+    SpriteAsset s = box_sprite(9, 6, 0, 0, 1, 0, 7, 4);
+    s.mask_kind = MaskKind::Precise;
+    std::vector<std::uint8_t> m(54, 0);
+    m[4 * 9 + 7] = 1;
+    s.masks = {m};
+    r.assets.sprites.push_back(s);
+    Instance* i = make(obj_zone, 0, 0);
+    i->sprite_index = static_cast<int>(r.assets.sprites.size()) - 1;
+    struct Case {
+        double xs, ys;
+    };
+    const Case cases[] = {{1e5, 1e5}, {-1e5, 1e5}, {1e5, -1e5},      {-1e5, -1e5},
+                          {1e5, 1},   {1, 1e5},    {12345.5, 777.25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.xs) + " x " + std::to_string(c.ys));
+        i->image_xscale = c.xs, i->image_yscale = c.ys;
+        Shape sh;
+        ASSERT_TRUE(make_shape(r.assets, *i, 0, 0, sh));
+        const PixelBox b = sh.box;
+        // The world pixels of the set mask pixel: the last stretched column and row, or the
+        // first where mirrored.
+        const int cw = static_cast<int>(std::abs(c.xs)), ch = static_cast<int>(std::abs(c.ys));
+        const int cl = c.xs > 0 ? b.right - (b.right - b.left + 1) / 7 + 1 : b.left;
+        const int cr = c.xs > 0 ? b.right : b.left + (b.right - b.left + 1) / 7 - 1;
+        const int ct = c.ys > 0 ? b.bottom - (b.bottom - b.top + 1) / 5 + 1 : b.top;
+        const int cb = c.ys > 0 ? b.bottom : b.top + (b.bottom - b.top + 1) / 5 - 1;
+        ASSERT_GE(cr - cl + 1, cw - 1);
+        ASSERT_GE(cb - ct + 1, ch - 1);
+        EXPECT_TRUE(sh.covers(cl, ct) && sh.covers(cr, cb));
+        EXPECT_FALSE(sh.covers(c.xs > 0 ? cl - 1 : cr + 1, ct) ||
+                     sh.covers(cl, c.ys > 0 ? ct - 1 : cb + 1));
+        const int far = 1 << 22;
+        EXPECT_TRUE(sh.covers_any({-far, -far, far, far}));
+        EXPECT_TRUE(sh.covers_any(b));
+        EXPECT_TRUE(sh.covers_any({cr, cb, cr, cb}));
+        // Everything but the set pixel's columns, or its rows: nothing.
+        if (c.xs > 0) {
+            EXPECT_FALSE(sh.covers_any({-far, -far, cl - 1, far}));
+            EXPECT_TRUE(sh.covers_any({-far, -far, cl, far}));
+        } else {
+            EXPECT_FALSE(sh.covers_any({cr + 1, -far, far, far}));
+            EXPECT_TRUE(sh.covers_any({cr, -far, far, far}));
+        }
+        if (c.ys > 0) {
+            EXPECT_FALSE(sh.covers_any({-far, -far, far, ct - 1}));
+        } else {
+            EXPECT_FALSE(sh.covers_any({-far, cb + 1, far, far}));
+        }
+    }
+}
+
 TEST_F(CollisionTest, FirstInListOrderAndWhatIsFound) {
     Instance* a = make(obj_solid, 0, 0);
     Instance* b = make(obj_solidtop, 0, 0);

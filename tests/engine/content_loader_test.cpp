@@ -337,6 +337,89 @@ TEST_F(ContentFixture, UndecodablePixelsAreRefusedAtLoadFirstProblemFirst) {
     }
 }
 
+// A manifest names files inside the content folder: a path out of it is refused, even where
+// a readable file lies there (here the fixture's s.png, just outside the folder "c").
+TEST_F(ContentFixture, ManifestFilesOutsideTheContentFolderAreRefused) {
+    const fs::path content = dir / "c";
+    const json sprite = two_frame_sprite();  // writes dir / s.png
+    fs::create_directories(content / "sub");
+    fs::copy_file(dir / "s.png", content / "s.png");
+    for (const std::string& name :
+         {std::string("../s.png"), std::string("sub/../../s.png"), (dir / "s.png").string()}) {
+        SCOPED_TRACE(name);
+        const std::string problem = "file '" + name + "' is outside the content folder";
+        json art = sprite, mask = sprite;
+        art["file"] = name;
+        mask["file"] = "s.png", mask["mask_file"] = name;
+        for (const json& entry : {art, mask}) {
+            write_text(content / "sprites.json", json{{"sprites", {entry}}}.dump());
+            engine::Assets fresh;
+            expect_error([&] { engine::load_sprites(content, fresh); }, "sprites.json",
+                         "sprite 'spr_a': " + problem);
+        }
+        write_text(content / "backgrounds.json",
+                   json{{"backgrounds", {{{"name", "bgr_a"}, {"file", name}}}}}.dump());
+        expect_error([&] { engine::load_backgrounds(content, assets); }, "backgrounds.json",
+                     "background 'bgr_a': " + problem);
+    }
+    // A room's name is its file's name in the rooms folder.
+    write_text(content / "rooms.json", R"({"rooms": ["rm_a", "../rm_b"]})");
+    expect_error([&] { engine::load_room_list(content); }, "rooms.json",
+                 "room #1 ('../rm_b') must be a room name, not a path");
+    // Inside the folder, a sub-folder and "." are fine.
+    fs::copy_file(dir / "s.png", content / "sub" / "s.png");
+    json inside = sprite;
+    inside["file"] = "./sub/s.png";
+    write_text(content / "sprites.json", json{{"sprites", {inside}}}.dump());
+    engine::load_sprites(content, assets);
+    EXPECT_EQ(assets.sprites.at(0).frames.size(), 2u);
+}
+
+// A picture's size is read from its header and refused over the pixel limit before anything
+// is decoded, for every way a picture is loaded; a PNG too wide for the decoder says so too.
+TEST_F(ContentFixture, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
+    // Signature, a header, an empty image data chunk and the end (checksums are not checked).
+    auto header_only = [](std::uint32_t w, std::uint32_t h) {
+        auto be32 = [](std::uint32_t v) {
+            return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                               static_cast<char>(v >> 8), static_cast<char>(v)};
+        };
+        auto chunk = [&](const char* type, const std::string& body) {
+            return be32(static_cast<std::uint32_t>(body.size())) + type + body +
+                   std::string(4, '\0');
+        };
+        return std::string("\x89PNG\r\n\x1a\n", 8) +
+               chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5)) +
+               chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+               chunk("IEND", "");
+    };
+    const struct {
+        std::uint32_t w, h;
+    } sizes[] = {{16384, 16384}, {4097, 4096},   {1u << 25, 1},
+                 {1, 1u << 25},  {65536, 65536}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const auto& size : sizes) {
+        const std::string text = std::to_string(size.w) + " x " + std::to_string(size.h);
+        SCOPED_TRACE(text);
+        const std::string problem =
+            "image is " + text + " pixels; a picture holds at most 16777216 pixels";
+        std::ofstream(dir / "big.png", std::ios::binary | std::ios::trunc)
+            << header_only(size.w, size.h);
+        write_text(dir / "backgrounds.json",
+                   R"({"backgrounds": [{"name": "b", "file": "big.png"}]})");
+        expect_error([&] { engine::load_backgrounds(dir, assets); }, "big.png", problem);
+        write_sprites(json::array({{{"name", "spr_big"},
+                                    {"file", "big.png"},
+                                    {"frames", 1},
+                                    {"width", std::min(size.w, 1u << 30)},
+                                    {"height", std::min(size.h, 1u << 30)}}}));
+        expect_error([&] { engine::load_sprites(dir, assets); }, "big.png", problem);
+        expect_error([&] { engine::load_png(dir / "big.png"); }, "big.png", problem);
+    }
+    // At the limit the header passes; these bytes then fail as pixels that do not decode.
+    std::ofstream(dir / "big.png", std::ios::binary | std::ios::trunc) << header_only(4096, 4096);
+    expect_error([&] { engine::load_png(dir / "big.png"); }, "big.png", "cannot read PNG");
+}
+
 TEST_F(ContentFixture, FontsNeedAKnownSprite) {
     write_sprites(json::array({two_frame_sprite()}));
     engine::load_sprites(dir, assets);

@@ -193,6 +193,20 @@ TEST_F(SoundLoaderFixture, RejectsBrokenContentNamingTheFile) {
                      "{\"sounds\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
          },
          "sounds.json", "nested too deep"},
+        // A path through "..", though it comes back to a good sound.
+        {"sound through ..",
+         [](auto& f) {
+             const std::string back = "../" + f.dir.filename().string() + "/sounds/b.wav";
+             f.write("sounds.json", manifest({{0, "snd_a", "sounds/a.wav", "effect"},
+                                              {1, "snd_b", back, "music"}}));
+         },
+         "sounds.json", "entry 1 (snd_b): file '../"},
+        {"sound by absolute path",
+         [](auto& f) {
+             f.write("sounds.json",
+                     manifest({{0, "snd_a", (f.dir / "sounds/a.wav").string(), "effect"}}));
+         },
+         "sounds.json", "sounds/a.wav' is outside the content folder"},
         // Last: the folder stays in the way of the good manifest.
         {"manifest is a folder",
          [](auto& f) {

@@ -81,6 +81,31 @@ std::function<void(json&)> raw_number(const char* key) {
     return [key](json& m) { first_object(m, "obj_player")[key] = "@NUMBER@"; };
 }
 
+// The tile layer resized; its cells all tile 1 when `filled`, else as they were.
+std::function<void(json&)> layer_of(long long w, long long h, bool filled) {
+    return [w, h, filled](json& m) {
+        json& layer = tile_layer(m);
+        layer["width"] = w;
+        layer["height"] = h;
+        if (filled) layer["data"] = std::vector<int>(static_cast<std::size_t>(w * h), 1);
+    };
+}
+
+// Coins added in a row above the floor, so that the room holds `total` placed instances.
+std::function<void(json&)> coins(int total) {
+    return [total](json& m) {
+        json& objects = m["layers"][1]["objects"];
+        for (int k = static_cast<int>(objects.size()); k < total; ++k) {
+            json coin = {{"id", 500000 + k},
+                         {"type", "obj_coin"},
+                         {"x", 16 + k % 1800},
+                         {"y", 64 + k / 1800 * 16}};
+            set_property(coin, "id", 500000 + k);
+            objects.push_back(std::move(coin));
+        }
+    };
+}
+
 struct Case {
     const char* what;
     std::function<void(json&)> damage;
@@ -155,18 +180,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"view_zero_high", view("hview", 0), "'hview' must be from 1 to 4096"},
         Case{"port_1e9", view("wport", 1e9), "'wport' must be from 1 to 16384"},
         Case{"port_far_away", view("xport", -1e9), "'xport' must be from -16384 to 16384"},
-        Case{"tile_layer_1e9_square",
-             [](json& m) {
-                 tile_layer(m)["width"] = 1000000000;
-                 tile_layer(m)["height"] = 1000000000;
-             },
-             "'width' must be from 0 to 67108864"},
-        Case{"tile_layer_product_over_cap",
-             [](json& m) {
-                 tile_layer(m)["width"] = 60000;
-                 tile_layer(m)["height"] = 60000;
-             },
-             "60000 x 60000 cells; the tile layers of a room hold at most 67108864 cells"},
+        Case{"tile_layer_1e9_square", layer_of(1000000000, 1000000000, false),
+             "'width' must be from 0 to 1048576"},
+        Case{"tile_layer_product_over_cap", layer_of(60000, 60000, false),
+             "60000 x 60000 cells; the tile layers of a room hold at most 1048576 cells"},
+        Case{"tile_layer_8192_square", layer_of(8192, 8192, false),
+             "8192 x 8192 cells; the tile layers of a room hold at most 1048576 cells"},
+        Case{"tile_layer_one_row_over_cap", layer_of(1024, 1025, true),
+             "tile data of more than 1048576 cells; the tile layers of a room hold at most"},
+        Case{"placed_instances_over_cap", coins(5001),
+             "5001 placed instances; a room holds at most 5000"},
+        // Written as Tiled writes them, 100,000 coins are a file past the size limit already.
+        Case{"placed_instances_100000", coins(100000), "larger than 8388608 bytes"},
+        Case{"file_over_8_mib",
+             [](json& m) { set_property(m, "note", std::string(8u << 20, 'x')); },
+             "larger than 8388608 bytes"},
         Case{"tile_number_negative", [](json& m) { tile_layer(m)["data"][0] = -1; },
              "tile data must be numbers from 0 to 4294967295"},
         Case{"tile_width_zero", [](json& m) { m["tilewidth"] = 0; },
@@ -188,14 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                  set_property(m, "height", 10000);
              },
              nullptr},
-        Case{"tile_layer_1000_by_200",
-             [](json& m) {
-                 json& layer = tile_layer(m);
-                 layer["width"] = 1000;
-                 layer["height"] = 200;
-                 layer["data"] = std::vector<int>(1000 * 200, 1);
-             },
-             nullptr}),
+        Case{"placed_instances_at_cap", coins(5000), nullptr},
+        Case{"tile_layer_at_cap", layer_of(1024, 1024, true), nullptr},
+        Case{"tile_layer_1000_by_200", layer_of(1000, 200, true), nullptr}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 // The runner's box computation takes any scale game code sets, on the player too.
