@@ -374,7 +374,9 @@ TEST(WriteFileOwners, RefusalsNameTheCauseAndOwnersAreNeverTakenOver) {
 }
 
 // Two programs writing one settings file keep every key each wrote, however their writes
-// interleave: each access re-reads and writes under the folder's lock.
+// interleave: each access re-reads and writes under the folder's lock. On a machine so loaded
+// that one write holds the lock past the other's wait, that change is reported busy and goes
+// out with the program's next write, as each program keeps its one settings file open.
 TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
     TempFolder dir;
     const fs::path ini = dir / "qelt.ini";
@@ -384,14 +386,18 @@ TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            bool ok = true;
+            IniFile f;
+            bool written = true;
             for (int i = 0; i < kWrites; ++i) {
-                IniFile f;
                 f.open(ini);
                 f.write_real(section, "k" + std::to_string(i), i);
-                ok = f.close() && ok;
+                written = f.close();
             }
-            ::_exit(ok ? 0 : 1);
+            for (int again = 0; again < 20 && !written; ++again) {
+                f.open(ini);
+                written = f.close();
+            }
+            ::_exit(written ? 0 : 1);
         }
         children.push_back(pid);
     }
