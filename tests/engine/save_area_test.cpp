@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/api/system.h"
 #include "engine/platform/platform.h"
+#include "engine/runner/runner.h"
 #include "error_capture.h"
 #include "test_folder.h"
 
@@ -185,6 +187,22 @@ TEST(PlatformFolders, ADefaultSaveFolderOthersControlIsNotUsed) {
         chosen.set_settings_dir(area);
         EXPECT_EQ(chosen.resolve("qelt.ini", "test"), area / "qelt.ini") << c.name;
     }
+}
+
+// The game hands its save area to the key binding tool as its chosen folder: a default one
+// that may not be used is not handed on, so the tool does not take it for the user's choice.
+TEST(PlatformFolders, AnUnusableSaveAreaIsNotHandedOn) {
+    TempFolder dir;
+    ScopedEnv xdg("XDG_DATA_HOME", dir.path().c_str());
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    r.platform.set_default_program(engine::kGameName);
+    std::filesystem::create_directory(dir / "tarnwick");
+    ::chmod((dir / "tarnwick").c_str(), 0700);
+    EXPECT_EQ(engine::save_area_directory(), (dir / "tarnwick").string());
+    ::chmod((dir / "tarnwick").c_str(), 0777);
+    EXPECT_EQ(engine::save_area_directory(), "");
 }
 
 // Without a home folder there is no save area: nothing falls back to the shared temporary
