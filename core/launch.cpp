@@ -20,7 +20,10 @@ bool ExecuteShell(const std::string& file, double /*number*/) {
         engine::runner_error("ExecuteShell: no program \"" + file + "\" to start");
         return false;
     }
-    return engine::program_start(kOrvaneProgram, {"--settings-dir", engine::save_area_directory()});
+    // Without a usable save area the tool finds (and refuses) the same default by itself.
+    const std::string folder = engine::save_area_directory();
+    if (folder.empty()) return engine::program_start(kOrvaneProgram, {});
+    return engine::program_start(kOrvaneProgram, {"--settings-dir", folder});
 }
 
 }  // namespace game

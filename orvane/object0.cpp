@@ -26,10 +26,30 @@ const char* const kSaved =
     "background.";
 const char* const kPressEnter = "Press Enter to exit.";
 const char* const kRefused = "That key cannot be used. Press another key.";
-const char* const kNotSaved = "The key could not be saved to qelt.ini.#Press a key to try again.";
-const char* const kDefaultsNotSaved = "The default keys could not be saved to qelt.ini.";
-const char* const kKeysLost =
-    "qelt.ini no longer holds these keys and cannot be written.#Press Enter to try again.";
+
+// A failure text, with the settings file's own reason for it (without its path) on the line
+// under the first.
+std::string with_reason(std::string_view first, std::string_view then) {
+    const engine::IniFile& ini = engine::runner().platform.ini;
+    std::string why = ini.last_error();
+    const std::string path = ini.path().string() + ": ";
+    if (why.rfind(path, 0) == 0) why.erase(0, path.size());
+    std::string text(first);
+    if (!why.empty()) text += "#" + why;
+    if (!then.empty()) text += "#" + std::string(then);
+    return text;
+}
+
+std::string not_saved() {
+    return with_reason("The key could not be saved to qelt.ini.", "Press a key to try again.");
+}
+std::string defaults_not_saved() {
+    return with_reason("The default keys could not be saved to qelt.ini.", "");
+}
+std::string keys_lost() {
+    return with_reason("qelt.ini no longer holds these keys and cannot be written.",
+                       "Press Enter to try again.");
+}
 
 }  // namespace
 
@@ -84,7 +104,9 @@ void object0::create() {
     const bool present = engine::is_true(engine::FS_ini_section_exists(kSection));
     engine::FS_ini_close();
     // Written before the first prompt, so leaving early still leaves a whole section.
-    if (!present && !write_settings(kDefaults.data(), kDefaults.size())) note = kDefaultsNotSaved;
+    if (!present && !write_settings(kDefaults.data(), kDefaults.size())) {
+        note = defaults_not_saved();
+    }
 }
 
 void object0::step_event() {
@@ -97,10 +119,7 @@ void object0::step_event() {
     fontsize = engine::rlt(engine::window_get_width(), kNarrowWindow) ? 1.5 : 2;
 }
 
-void object0::key_enter() {
-    if (!engine::req(step, kKeyCount)) return;
-    // "Saved" holds for what the file holds as the tool ends: a key another program put
-    // back since it was bound is written again, and the tool stays while it cannot be.
+bool object0::keep_bound() {
     std::vector<Binding> lost;
     engine::FS_ini_open(kSettingsFile);
     for (std::size_t i = 0; i < kKeyCount; ++i) {
@@ -109,11 +128,16 @@ void object0::key_enter() {
         }
     }
     engine::FS_ini_close();
-    if (!lost.empty() && !write_settings(lost.data(), lost.size())) {
-        note = kKeysLost;
-        return;
-    }
-    engine::game_end();
+    saved = lost.empty() || write_settings(lost.data(), lost.size());
+    if (!saved) note = keys_lost();
+    return saved;
+}
+
+void object0::key_enter() {
+    if (!engine::req(step, kKeyCount)) return;
+    // "Saved" holds for what the file holds as the tool ends: a key another program put
+    // back since it was bound is written again, and the tool stays while it cannot be.
+    if (keep_bound()) engine::game_end();
 }
 
 void object0::key_any() {
@@ -126,7 +150,7 @@ void object0::key_any() {
     }
     const Binding b{inikey.c_str(), code};
     if (!write_settings(&b, 1)) {
-        note = kNotSaved;
+        note = not_saved();
         return;
     }
     const auto at = static_cast<std::size_t>(step);
@@ -141,6 +165,9 @@ void object0::key_any() {
         }
     }
     step += 1;
+    // "Saved" is shown only once the file is seen to hold every key of this run: another
+    // program may have written over the earlier ones meanwhile.
+    if (engine::req(step, kKeyCount)) keep_bound();
 }
 
 void object0::draw_gui() {
@@ -153,10 +180,13 @@ void object0::draw_gui() {
     engine::draw_set_font(engine::font_add_sprite(spr_font, 33, false, -1));
     double below = 12;
     if (engine::req(step, kKeyCount)) {
-        engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, kSaved, fontsize, fontsize, 0);
-        engine::draw_text_transformed(w / 2, h / 2 + 12 * fontsize, kPressEnter, fontsize, fontsize,
-                                      0);
-        below = 32;
+        if (saved) {
+            engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, kSaved, fontsize, fontsize,
+                                          0);
+            engine::draw_text_transformed(w / 2, h / 2 + 12 * fontsize, kPressEnter, fontsize,
+                                          fontsize, 0);
+            below = 32;
+        }
     } else {
         engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, "Set a key for '" + key + "'.",
                                       fontsize, fontsize, 0);

@@ -1,8 +1,9 @@
 // The key binding tool's one object: asks for the game's eight keys one at a time and writes
 // each into the CONTROLS section of the settings file as soon as it is pressed; after the
-// eighth it says the keys are saved and Enter ends the program. Every write is read back, so
-// a key that did not reach the file is asked for again under a failure text instead of being
-// reported as saved.
+// eighth it reads all eight back (writing again any another program changed meanwhile), says
+// the keys are saved once the file holds them, and Enter ends the program. Every write is read
+// back, so a key that did not reach the file is asked for again under a failure text, with the
+// file's reason, instead of being reported as saved.
 #pragma once
 #include <array>
 #include <string>
@@ -64,12 +65,16 @@ struct object0 : engine::Instance {
     double bgy = 0;
     std::array<int, kKeyCount> bound{};  // the codes set in this run, by prompt
     std::string note;                    // a warning or failure under the prompt
+    bool saved = false;                  // the file was seen to hold every bound key
 
     static engine::FieldList<object0> fields();
     static void define(engine::ObjectDef& d);
     void create();
     void step_event();
     void key_enter();
+    // Reads the bound keys back and writes again those the file no longer holds; sets and
+    // returns `saved`, with a note when they could not be written.
+    bool keep_bound();
     void key_any();
     void draw_gui();
 };

@@ -82,7 +82,29 @@ printf 'old dump\n' > "$tmp/old.json"
 expect 1 "cannot write the dump" "a dump cut short by a size limit" \
   bash -c "trap '' XFSZ; ulimit -f 1; exec \"\$0\" --headless --steps 20 --settings-dir \"$tmp/limit\" --dump \"$tmp/old.json\"" "$bin"
 [ "$(cat "$tmp/old.json")" = "old dump" ] || fail "a failed dump leaves the old file whole"
-ls -a "$tmp" | grep -q '^\.old\.json\.' && fail "a failed dump leaves no temporary file"
+ls -a "$tmp" | grep -q '^\.old\.json\.\|^\.tarnwick-write-' && fail "a failed dump leaves no temporary file"
+# The longest names a folder takes are written; steps of a key script start at 1.
+long=$(printf 'd%.0s' $(seq 250))
+"$bin" --headless --steps 2 --settings-dir "$tmp/long_run" --dump "$tmp/$long" || fail "a 250-byte dump name"
+grep -q '"step":2' "$tmp/$long" || fail "the 250-byte dump is written"
+printf '0 press 39\n' > "$tmp/zero.txt"
+expect 2 "line 1: step 0: steps start at 1" "a key script with step 0" "$bin" --headless --steps 3 --input "$tmp/zero.txt"
+# A pipe in a screenshot's place is refused at once, not waited for; another holder of the
+# folder's lock holds the run up only briefly, and the screenshot is written all the same.
+mkfifo "$tmp/fifo.png"
+expect 1 "nothing reads" "a screenshot into a pipe nobody reads" \
+  timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/fifo_run" --screenshot "2:$tmp/fifo.png"
+if command -v flock >/dev/null; then
+  mkdir -p "$tmp/locked"
+  # The holder is the sleep itself, so killing it frees the lock.
+  ( exec 9<"$tmp/locked"; flock 9; exec sleep 30 ) >/dev/null 2>&1 &
+  holder=$!
+  sleep 0.5
+  timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
+    --dump "$tmp/locked/d.json" || fail "a run beside a held folder lock"
+  [ -s "$tmp/locked/shot.png" ] && [ -s "$tmp/locked/d.json" ] || fail "outputs written beside a held lock"
+  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+fi
 # A dump through a symbolic link replaces the linked file and keeps the link.
 mkdir -p "$tmp/kept"
 ln -s kept/real.json "$tmp/linked.json"

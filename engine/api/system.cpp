@@ -23,7 +23,11 @@ std::string save_area_name(std::string_view program_name) {
     return sanitize_program_name(program_name, kGameName);
 }
 
-std::string save_area_directory() { return runner().platform.save_area().string(); }
+std::string save_area_directory() {
+    // A default save area that may not be used is none (resolve says why, once).
+    Platform& p = runner().platform;
+    return p.resolve(".", "save_area_directory").empty() ? std::string() : p.save_area().string();
+}
 
 std::string working_file(std::string_view name, std::string_view caller) {
     return runner().platform.resolve(name, caller).string();

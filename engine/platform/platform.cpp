@@ -101,6 +101,14 @@ bool Platform::set_working_folder(std::string_view text) {
 }
 
 std::filesystem::path Platform::resolve(std::string_view name, std::string_view caller) const {
+    // A folder given on the command line is the user's choice; a default one is checked.
+    if (settings_override_.empty()) {
+        if (std::string problem = save_folder_problem(working_); !problem.empty()) {
+            if (problem != told_folder_) runner_error(problem);
+            told_folder_ = problem;
+            return {};
+        }
+    }
     std::filesystem::path p = resolve_bare_name(working_, name);
     if (p.empty()) {
         runner_error(std::string(caller) + ": \"" + std::string(name) +

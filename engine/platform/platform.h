@@ -55,7 +55,8 @@ public:
     bool set_working_folder(std::string_view text);
     const std::filesystem::path& save_area() const { return save_area_; }
     const std::filesystem::path& working_folder() const { return working_; }
-    // A bare name in the working folder; empty (with a runner error) when it would leave it.
+    // A bare name in the working folder; empty (with a runner error) when it would leave it,
+    // or when a default working folder may not be used (told once).
     std::filesystem::path resolve(std::string_view name, std::string_view caller) const;
     // FS_clean_temporary.
     void clean_temporary();
@@ -78,6 +79,7 @@ private:
     std::filesystem::path save_area_;
     std::filesystem::path working_;
     std::filesystem::path temp_;
+    mutable std::string told_folder_;
 };
 
 }  // namespace engine

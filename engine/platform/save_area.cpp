@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -32,8 +33,9 @@ std::filesystem::path home_folder() {
         found->pw_dir != nullptr && found->pw_dir[0] == '/') {
         return found->pw_dir;
     }
-    // No home at all (a bare service account): keep settings out of the working folder.
-    return std::filesystem::temp_directory_path();
+    // No home at all (a bare service account): no save area. A shared folder such as the
+    // temporary one would let other users plant files and links where settings are written.
+    return {};
 }
 
 }  // namespace
@@ -41,7 +43,8 @@ std::filesystem::path home_folder() {
 std::filesystem::path save_area_root() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return xdg;  // relative values are to be ignored
-    return home_folder() / ".local" / "share";
+    const std::filesystem::path home = home_folder();
+    return home.empty() ? home : home / ".local" / "share";
 }
 
 std::string sanitize_program_name(std::string_view text, std::string_view fallback) {
@@ -55,7 +58,32 @@ std::string sanitize_program_name(std::string_view text, std::string_view fallba
 }
 
 std::filesystem::path save_area_for(std::string_view program_name) {
-    return save_area_root() / sanitize_program_name(program_name, kGameName);
+    const std::filesystem::path root = save_area_root();
+    return root.empty() ? root : root / sanitize_program_name(program_name, kGameName);
+}
+
+std::string save_folder_problem(const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        return "there is no save area (no XDG_DATA_HOME and no home folder), so settings and "
+               "saves are not kept; name a folder with --settings-dir";
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return {};  // made user-only at the first write
+    std::string why;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    if (!S_ISDIR(st.st_mode)) {
+        why = "is not a folder";
+    } else if (st.st_uid != ::geteuid()) {
+        why = "belongs to uid " + std::to_string(st.st_uid) + ", not to you";
+    } else if ((st.st_mode & 022) != 0) {
+        why = std::string("may be written by others (mode ") + mode + ")";
+    } else {
+        return {};
+    }
+    return "the save folder " + folder.string() + " " + why +
+           ", so nothing is read or written there; make it yours and user-only (chmod go-w), "
+           "or name another folder with --settings-dir";
 }
 
 std::filesystem::path resolve_folder_text(std::string_view text) {

@@ -12,15 +12,21 @@ namespace engine {
 inline constexpr std::string_view kGameName = "tarnwick";
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
-// $HOME/.local/share (home from the password database when HOME is unset).
+// $HOME/.local/share (home from the password database when HOME is unset); empty when there
+// is no home at all.
 std::filesystem::path save_area_root();
 
 // A safe single folder name from `text`: its last path component (after "/" or "\"); the
 // fallback when that is empty, ".", "..", or holds control characters.
 std::string sanitize_program_name(std::string_view text, std::string_view fallback);
 
-// save_area_root() / sanitize_program_name(name, kGameName).
+// save_area_root() / sanitize_program_name(name, kGameName); empty without a root.
 std::filesystem::path save_area_for(std::string_view program_name);
+
+// Why a save folder the user did not name may not be used: there is none, it is not a
+// folder, it is not the user's own, or others may write into it (and so plant links to the
+// user's files). Empty when it may, also when it does not exist yet.
+std::string save_folder_problem(const std::filesystem::path& folder);
 
 // Resolves a folder text as the game writes it: "%localappdata%/Name" (or "%appdata%/Name")
 // is the save area of Name; an absolute path stays as it is. Empty for anything else.

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "engine/gfx/renderer.h"
 #include "engine/platform/read_file.h"
+#include "engine/platform/write_file.h"
 
 namespace engine {
 
@@ -237,8 +237,13 @@ bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,
         if (!(words >> step_s)) continue;  // blank or comment line
         long step = 0, code = 0;
         words >> verb >> code_s;
-        bool ok = parse_long(step_s, step) && step >= 0 && (verb == "press" || verb == "release") &&
+        bool ok = parse_long(step_s, step) && (verb == "press" || verb == "release") &&
                   parse_long(code_s, code) && code >= 0 && code <= 255 && !(words >> extra);
+        if (ok && step < 1) {
+            error = "line " + std::to_string(line_no) + ": step " + step_s +
+                    ": steps start at 1 (the first step the run plays)";
+            return false;
+        }
         if (!ok) {
             error = "line " + std::to_string(line_no) +
                     ": expected 'STEP press CODE' or 'STEP release CODE' (CODE 0-255)";
@@ -291,10 +296,8 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
         }
     }
     if (!cl.trace_file.empty()) {
-        std::ofstream file(cl.trace_file, std::ios::binary);
-        file << trace;
-        if (!file) {
-            error = "cannot write trace " + cl.trace_file;
+        if (std::string why; !write_file_atomic(cl.trace_file, trace, &why)) {
+            error = "cannot write trace " + why;
             return 1;
         }
     }

@@ -68,15 +68,29 @@ std::optional<double> ini_parse_real(std::string_view text) {
 
 // ---- IniDocument -----------------------------------------------------------------------
 
+// Text a reader of this format cannot use, for the first of which the file's user is told.
+std::string unusable_text(std::string_view text) {
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+        text.find('\0') != std::string_view::npos) {
+        return "saved as UTF-16 (or holding NUL bytes), so its settings cannot be read; save it "
+               "as UTF-8";
+    }
+    return {};
+}
+
 void IniDocument::parse(std::string_view text) {
     lines_.clear();
-    sections_.assign(1, "");
+    sections_.assign(1, std::string());
     eol_ = "\n";
     bom_ = false;
+    problem_ = unusable_text(text);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         bom_ = true;
         text.remove_prefix(3);
     }
+    const auto tell = [this](std::size_t line_no, const std::string& what) {
+        if (problem_.empty()) problem_ = "line " + std::to_string(line_no) + ": " + what;
+    };
     bool first_line = true;
     std::size_t current = 0;
     while (!text.empty()) {
@@ -89,16 +103,29 @@ void IniDocument::parse(std::string_view text) {
         }
         if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         first_line = false;
+        const std::size_t line_no = lines_.size() + 1;
 
         Line line;
         line.raw = std::string(raw);
         std::string_view t = trim(raw);
+        if (std::size_t cr = t.find('\r'); cr != std::string_view::npos) {
+            tell(line_no,
+                 "its lines end in a lone CR, so what follows is one line and not read; "
+                 "save it with LF or CR LF line ends");
+        }
         if (t.empty() || t.front() == ';' || t.front() == '#') {
             // comment or blank line
-        } else if (t.front() == '[' && t.find(']') != std::string_view::npos) {
+        } else if (t.front() == '[') {
             line.kind = Kind::Section;
-            line.name = std::string(trim(t.substr(1, t.find(']') - 1)));
-            sections_.push_back(line.name);
+            const std::size_t close = t.find(']');
+            if (close == std::string_view::npos) {
+                // Its keys belong to no section anyone asks for, not to the one before.
+                tell(line_no, "a section header without ']', so the keys under it are not read");
+                sections_.emplace_back(std::nullopt);
+            } else {
+                line.name = std::string(trim(t.substr(1, close - 1)));
+                sections_.emplace_back(line.name);
+            }
             current = sections_.size() - 1;
         } else if (std::size_t eq = t.find('='); eq != std::string_view::npos) {
             std::string_view name = trim(t.substr(0, eq));
@@ -106,11 +133,20 @@ void IniDocument::parse(std::string_view text) {
                 line.kind = Kind::Key;
                 line.name = std::string(name);
                 line.value = std::string(trim(t.substr(eq + 1)));
+                if (current == 0) {
+                    tell(line_no, "the key '" + line.name +
+                                      "' comes before any [section], so it "
+                                      "is not read");
+                }
             }
         }
         line.section = current;
         lines_.push_back(std::move(line));
     }
+}
+
+bool IniDocument::section_is(std::size_t index, std::string_view name) const {
+    return sections_[index] && same_name(*sections_[index], name);
 }
 
 std::string IniDocument::serialize() const {
@@ -125,7 +161,7 @@ std::string IniDocument::serialize() const {
 
 bool IniDocument::has_section(std::string_view section) const {
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        if (same_name(sections_[i], section)) return true;
+        if (section_is(i, section)) return true;
     }
     return false;
 }
@@ -133,7 +169,7 @@ bool IniDocument::has_section(std::string_view section) const {
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
     for (const Line& line : lines_) {
         if (line.kind == Kind::Key && same_name(line.name, key) &&
-            same_name(sections_[line.section], section)) {
+            section_is(line.section, section)) {
             return line.value;
         }
     }
@@ -144,7 +180,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     // An existing key: rewrite its line, keeping the key's own spelling.
     for (Line& line : lines_) {
         if (line.kind == Kind::Key && same_name(line.name, key) &&
-            same_name(sections_[line.section], section)) {
+            section_is(line.section, section)) {
             line.value = std::string(value);
             line.raw = line.name + "=" + line.value;
             return;
@@ -159,7 +195,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     // An existing section (the first of that name): after its last key (or its header),
     // so blank lines and comments that lead into the next section stay with it.
     for (std::size_t sec = 0; sec < sections_.size(); ++sec) {
-        if (!same_name(sections_[sec], section)) continue;
+        if (!section_is(sec, section)) continue;
         std::size_t insert_at = 0;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             if (lines_[i].section == sec && lines_[i].kind != Kind::Other) insert_at = i + 1;
@@ -228,6 +264,13 @@ void IniFile::open(const std::filesystem::path& path) {
         tell(file_problem(path, f) +
              (cut ? "; only its start is read" : "; its defaults are used") +
              ", and the file is left as it is");
+    } else if (!doc_.problem().empty()) {
+        tell(path.string() + ": " + doc_.problem());
+    }
+    // Writes a busy folder held back read as written, and go out with this access.
+    for (Write& w : std::exchange(pending_, {})) {
+        doc_.set(w.section, w.key, w.value);
+        writes_.push_back(std::move(w));
     }
 }
 
@@ -263,9 +306,11 @@ bool IniFile::close(std::string* error) {
     std::vector<Write> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
     if (!writable_) return true;  // told at open()
+    last_error_.clear();
     // Under the folder's lock, apply this access's writes to the file as it is now: another
     // program's keys survive, and a key it changed since open() keeps its change.
     std::string problem;
+    bool busy = false;
     const bool ok = update_file_atomic(
         path_, kIniMaxBytes,
         [&](const FileText& now, std::string& why) -> std::optional<std::string> {
@@ -277,10 +322,25 @@ bool IniFile::close(std::string* error) {
             for (const Write& w : writes) {
                 if (fresh.get(w.section, w.key) == w.before) fresh.set(w.section, w.key, w.value);
             }
-            return fresh.serialize();
+            std::string text = fresh.serialize();
+            if (text.size() > kIniMaxBytes) {
+                why = path_.string() + ": the settings would grow to " +
+                      std::to_string(text.size()) + " bytes, past the " +
+                      std::to_string(kIniMaxBytes) +
+                      " that are read; the change is not saved and the file is left as it is";
+                return std::nullopt;
+            }
+            return text;
         },
-        &problem);
+        &problem, &busy);
     if (ok) return true;
+    if (busy) {
+        problem = path_.string() +
+                  ": the settings are busy (another program holds their folder's lock); the "
+                  "change is kept for the next write";
+        pending_ = std::move(writes);
+    }
+    last_error_ = problem;
     // The same trouble (a read-only file, a full disk) is told once, not at every write.
     tell(problem);
     if (error) *error = take_warning();

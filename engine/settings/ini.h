@@ -42,6 +42,11 @@ public:
         set(section, key, ini_format_real(value));
     }
 
+    // The first text of the last parse() that holds settings a reader cannot use (UTF-16,
+    // lines ended by a lone CR, a header without ']', a key before any section), with its
+    // line; empty when there is none. Such text is kept as it is.
+    const std::string& problem() const { return problem_; }
+
 private:
     enum class Kind { Other, Section, Key };
     struct Line {
@@ -51,19 +56,25 @@ private:
         std::string value;        // key value, trimmed
         std::size_t section = 0;  // index into sections_ (0 = keys before any header)
     };
+    bool section_is(std::size_t index, std::string_view name) const;
     std::vector<Line> lines_;
-    std::vector<std::string> sections_{""};
+    // Section names by index; none for a header without ']', which no name matches.
+    std::vector<std::optional<std::string>> sections_{std::string()};
     std::string eol_ = "\n";
     bool bom_ = false;
+    std::string problem_;
 };
 
 // One open-use-close access to a settings file. open() reads the file fresh; close()
 // re-reads it under the folder's lock, applies this access's writes on top and replaces the
 // file atomically (write_file_atomic), so a concurrent writer's keys survive, a key another
 // program changed since open() keeps that change, and a failed write leaves the old file as
-// it was. A read-only file or a failed write is told once.
+// it was. A read-only file or a failed write is told once, with its cause.
 // A file that exists but cannot be read whole (unreadable, not a regular file, over the
-// cap) is never replaced: its writes are dropped, and the problem is told once.
+// cap) is never replaced: its writes are dropped, and the problem is told once. Nor is a file
+// written that would grow past kIniMaxBytes, which the next open() could not read whole.
+// While another program holds the folder's lock, the writes are kept and go out with the
+// next close(). Text the reader cannot use (see IniDocument::problem) is told once.
 class IniFile {
 public:
     // Reads `path` (a missing or unreadable file reads as empty).
@@ -83,6 +94,8 @@ public:
     // replaced (the old file is then untouched), with `error` set the first time that
     // problem occurs and empty after.
     bool close(std::string* error = nullptr);
+    // Why the last close() failed, each time (empty after one that succeeded).
+    const std::string& last_error() const { return last_error_; }
 
 private:
     struct Write {
@@ -94,9 +107,11 @@ private:
     void tell(const std::string& problem);
 
     std::vector<Write> writes_;
+    std::vector<Write> pending_;  // kept from a close() that found the folder busy
     bool open_ = false;
     bool writable_ = true;
     std::string warning_;
+    std::string last_error_;
     std::set<std::string> told_;
 };
 

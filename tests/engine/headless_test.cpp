@@ -68,15 +68,19 @@ TEST(InputScript, ParsesLinesAndNamesTheBadLine) {
     EXPECT_TRUE(keys[1].down);
     EXPECT_FALSE(keys[2].down);
 
-    const char* bad[] = {"1 press\n",     "1 hold 32\n",        "x press 32\n",
-                         "1 press 300\n", "1 press 32 extra\n", "-2 press 32\n"};
+    const char* bad[] = {"1 press\n",          "1 hold 32\n",   "x press 32\n", "1 press 300\n",
+                         "1 press 32 extra\n", "-2 press 32\n", "0 press 32\n", "0 release 16\n"};
     for (const char* text : bad) {
         std::vector<ScriptedKey> k;
         std::string e;
-        std::string script = std::string("0 press 1\n") + text;
+        std::string script = std::string("1 press 1\n") + text;
         EXPECT_FALSE(parse_input_script(script, k, e)) << text;
         EXPECT_NE(e.find("line 2"), std::string::npos) << e;
     }
+    // Steps start at 1, the first step a run plays: step 0 would never be played as written.
+    std::string e;
+    EXPECT_FALSE(parse_input_script("0 press 32\n", keys, e));
+    EXPECT_NE(e.find("steps start at 1"), std::string::npos) << e;
 
     // A script saved with a byte-order mark is told as that, not as a bad first line.
     std::vector<ScriptedKey> k;

@@ -202,13 +202,82 @@ TEST_F(IniFileTest, HugeFileIsReadOnlyUpToTheCapAndNeverWritten) {
         EXPECT_EQ(read_file(ini), text);
     }
     // Exactly at the cap is still whole, and written as usual.
-    write_file(ini, "[A]\n" + std::string(engine::kIniMaxBytes - 5, ';') + "\n");
+    const std::string at_cap =
+        "[A]\nfirst=1\n" + std::string(engine::kIniMaxBytes - 13, ';') + "\n";
+    ASSERT_EQ(at_cap.size(), engine::kIniMaxBytes);
+    write_file(ini, at_cap);
     f.open(ini);
     EXPECT_EQ(f.take_warning(), "");
     f.write_real("A", "first", 5);
     EXPECT_TRUE(f.close());
     f.open(ini);
     EXPECT_EQ(f.read_real("A", "first", 0), 5);
+    f.close();
+}
+
+// A write the reader could not read back whole is refused with the reason, and the file stays
+// readable and writable: the settings never freeze themselves.
+TEST_F(IniFileTest, AWritePastTheReadersCapIsRefused) {
+    const std::string near_cap =
+        "[QELT]\nintro=1\n" + std::string(engine::kIniMaxBytes - 20, ';') + "\n";
+    write_file(ini, near_cap);
+    IniFile f;
+    for (int i = 0; i < 2; ++i) {
+        f.open(ini);
+        f.write_real("CONTROLS", "left", 37);  // a new section: past the cap
+        std::string error;
+        EXPECT_FALSE(f.close(&error)) << i;
+        EXPECT_EQ(error.find("past the 1048576") != std::string::npos, i == 0) << error;
+        EXPECT_NE(f.last_error().find("past the 1048576"), std::string::npos) << i;
+        EXPECT_EQ(read_file(ini), near_cap);
+    }
+    f.open(ini);
+    EXPECT_EQ(f.take_warning(), "");
+    f.write_real("QELT", "intro", 0);  // the same size: still written
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(f.last_error().empty());
+    f.open(ini);
+    EXPECT_EQ(f.read_real("QELT", "intro", -1), 0);
+}
+
+// Settings text the reader cannot use is told once, naming what is wrong and where; the text
+// stays as it is, and the game's own keys are written and read beside it.
+TEST_F(IniFileTest, UnusableTextIsToldOnce) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"CR line ends", "[QELT]\rintro=1\rresolution=2\r", "line 1: its lines end in a lone CR"},
+        {"unclosed header", "[CONTROLS]\nleft=65\n[QELT\nintro=1\n",
+         "line 3: a section header without ']'"},
+        {"key before any section", "; mine\nintro=1\n[QELT]\nresolution=2\n",
+         "line 2: the key 'intro' comes before any [section]"},
+        {"UTF-16", std::string("\xFF\xFE[\0Q\0E\0L\0T\0]\0\n\0", 16), "UTF-16"},
+        {"UTF-16 without a mark", std::string("[\0Q\0]\0\n\0", 8), "UTF-16"},
+    };
+    for (const Case& c : cases) {
+        write_file(ini, c.text);
+        IniFile f;
+        f.open(ini);
+        const std::string told = f.take_warning();
+        EXPECT_NE(told.find(c.says), std::string::npos) << c.name << ": " << told;
+        EXPECT_NE(told.find("qelt.ini"), std::string::npos) << c.name << ": " << told;
+        EXPECT_EQ(f.read_real("QELT", "intro", 7), 7) << c.name;
+        f.write_real("QELT", "volume", 50);
+        EXPECT_TRUE(f.close()) << c.name;
+        f.open(ini);
+        EXPECT_EQ(f.take_warning(), "") << c.name << ": told once";
+        EXPECT_EQ(f.read_real("QELT", "volume", -1), 50) << c.name;
+        f.close();
+        EXPECT_EQ(read_file(ini).substr(0, c.text.size()), c.text) << c.name;
+    }
+    // The keys under a header without ']' do not count for the section before it.
+    IniDocument doc("[CONTROLS]\nleft=65\n[QELT\nintro=1\n");
+    EXPECT_EQ(doc.read_real("CONTROLS", "intro", 0), 0);
+    EXPECT_EQ(doc.read_real("CONTROLS", "left", 0), 65);
+    EXPECT_EQ(IniDocument("[QELT]\r\nintro=1\r\n\r\n[A]\nx=1\n").problem(), "");
 }
 
 // A file that is there but cannot be read is not replaced with what little was read.

@@ -1,9 +1,15 @@
 #include "engine/platform/save_area.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "engine/api/system.h"
 #include "engine/platform/platform.h"
+#include "engine/runner/runner.h"
+#include "error_capture.h"
 #include "test_folder.h"
 
 using engine_test::ScopedEnv;
@@ -127,6 +133,100 @@ TEST(PlatformFolders, StartUpSetsWhereBareNamesResolve) {
     EXPECT_TRUE(p.set_working_folder("%localappdata%/Other"));
     EXPECT_EQ(p.working_folder(), dir / "override");
     EXPECT_EQ(p.save_area(), dir / "override");
+}
+
+// A default save folder that another user controls is not used, so nobody can plant links
+// there that redirect the user's screenshots or settings; it is told once. A folder named
+// with --settings-dir is the user's choice and used as it is.
+TEST(PlatformFolders, ADefaultSaveFolderOthersControlIsNotUsed) {
+    struct Case {
+        const char* name;
+        mode_t mode;       // 0: a file in the folder's place
+        uid_t owner;       // kept when it is the tester
+        const char* says;  // empty: used
+    };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"user-only", 0700, me, ""},
+        {"others may read", 0755, me, ""},
+        {"others may write", 0777, me, "may be written by others (mode 0777)"},
+        {"the group may write", 0770, me, "may be written by others (mode 0770)"},
+        {"sticky, others may write", 01777, me, "may be written by others"},
+        {"another user's", 0700, 54321, "belongs to uid 54321, not to you"},
+        {"a file", 0, me, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        if (c.owner != me && me != 0) continue;  // giving a folder away needs root
+        TempFolder dir;
+        ScopedEnv xdg("XDG_DATA_HOME", dir.path().c_str());
+        const std::filesystem::path area = dir / "tarnwick";
+        if (c.mode == 0) {
+            write_file(area, "x");
+        } else {
+            std::filesystem::create_directory(area);
+            ::chmod(area.c_str(), c.mode);
+            ASSERT_EQ(::chown(area.c_str(), c.owner, static_cast<gid_t>(-1)), 0) << c.name;
+        }
+        engine::Platform p;
+        ErrorCapture errors;
+        const std::filesystem::path first = p.resolve("screenie.png", "test");
+        const std::filesystem::path second = p.resolve("qelt.ini", "test");
+        const std::string told = errors.take();
+        if (*c.says == '\0') {
+            EXPECT_EQ(first, area / "screenie.png") << c.name;
+            EXPECT_EQ(told, "") << c.name;
+            continue;
+        }
+        EXPECT_TRUE(first.empty() && second.empty()) << c.name;
+        EXPECT_NE(told.find(c.says), std::string::npos) << c.name << ": " << told;
+        EXPECT_NE(told.find(area.string()), std::string::npos) << c.name << ": " << told;
+        EXPECT_EQ(told.find("runner error"), told.rfind("runner error")) << c.name << ": told once";
+
+        if (c.mode == 0) continue;
+        engine::Platform chosen;
+        chosen.set_settings_dir(area);
+        EXPECT_EQ(chosen.resolve("qelt.ini", "test"), area / "qelt.ini") << c.name;
+    }
+}
+
+// The game hands its save area to the key binding tool as its chosen folder: a default one
+// that may not be used is not handed on, so the tool does not take it for the user's choice.
+TEST(PlatformFolders, AnUnusableSaveAreaIsNotHandedOn) {
+    TempFolder dir;
+    ScopedEnv xdg("XDG_DATA_HOME", dir.path().c_str());
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    r.platform.set_default_program(engine::kGameName);
+    std::filesystem::create_directory(dir / "tarnwick");
+    ::chmod((dir / "tarnwick").c_str(), 0700);
+    EXPECT_EQ(engine::save_area_directory(), (dir / "tarnwick").string());
+    ::chmod((dir / "tarnwick").c_str(), 0777);
+    EXPECT_EQ(engine::save_area_directory(), "");
+}
+
+// Without a home folder there is no save area: nothing falls back to the shared temporary
+// folder, and bare names resolve nowhere.
+TEST(PlatformFolders, NoHomeMeansNoSaveArea) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a user without a home";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(20);
+        // A uid with no entry in the password database, as a bare service account runs.
+        bool ok = ::setgid(54321) == 0 && ::setuid(54321) == 0 && ::getpwuid(54321) == nullptr;
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        ok = ok && engine::save_area_root().empty() && engine::save_area_for("tarnwick").empty();
+        engine::Platform p;
+        ok = ok && p.resolve("qelt.ini", "test").empty();
+        ok = ok && engine::save_folder_problem(p.working_folder()).find("no save area") !=
+                       std::string::npos;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(PlatformSystem, CommandLineAndTemporaryFolder) {

@@ -2,12 +2,17 @@
 // leftovers of killed writers and two programs writing one settings file at once.
 #include "engine/platform/write_file.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,13 +141,27 @@ TEST(WriteFile, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(read_file(dir / "a.json"), "new");
 }
 
-// Temporary files a killed writer left are removed at the next write of the same file, and
-// nothing else is.
+// Temporary files a killed writer left (our own fixed tag and a long random part) are removed
+// at the next write into the folder, and nothing else is: not a user's backup that merely
+// looks like a temporary name.
 TEST(WriteFile, LeftoverTemporaryFilesOfTheFileAreRemoved) {
     TempFolder dir;
-    const std::vector<std::string> leftovers = {".qelt.ini.AbC123", ".qelt.ini.zzzzzz"};
-    const std::vector<std::string> others = {".qelt.ini.lock", ".qelt.ini.1234567",
-                                             ".other.ini.abcdef", "qelt.ini.abcdef", "notes.txt"};
+    const std::string tag = ".tarnwick-write-";
+    const std::vector<std::string> leftovers = {tag + "0123456789abcdef01234567",
+                                                tag + "ffffffffffffffffffffffff"};
+    const std::vector<std::string> others = {".qelt.ini.lock",
+                                             ".qelt.ini.1234567",
+                                             ".other.ini.abcdef",
+                                             "qelt.ini.abcdef",
+                                             "notes.txt",
+                                             ".qelt.ini.AbC123",
+                                             ".qelt.ini.backup",
+                                             ".x.json.before",
+                                             tag + "0123456789abcdef0123456",    // one short
+                                             tag + "0123456789abcdef012345678",  // one long
+                                             tag + "0123456789ABCDEF01234567",   // capitals
+                                             tag + "0123456789abcdef01234567.bak",
+                                             tag.substr(1) + "0123456789abcdef01234567"};
     for (const std::string& n : leftovers) write_file(dir / n, "[QELT]\nresolution=");
     for (const std::string& n : others) write_file(dir / n, "keep");
     IniFile f;
@@ -156,8 +175,208 @@ TEST(WriteFile, LeftoverTemporaryFilesOfTheFileAreRemoved) {
     for (const std::string& n : others) EXPECT_EQ(read_file(dir / n), "keep") << n;
 }
 
+// A file name of any legal length can be written: the temporary name does not grow with it.
+TEST(WriteFile, NamesUpToTheLongestLegalOneAreWritten) {
+    TempFolder dir;
+    for (std::size_t length : {250u, 255u}) {
+        const fs::path file = dir / (std::string(length - 5, 'd') + ".json");
+        std::string error;
+        EXPECT_TRUE(write_file_atomic(file, "{}\n", &error)) << length << ": " << error;
+        EXPECT_TRUE(write_file_atomic(file, "{\"step\":2}\n", &error)) << length << ": " << error;
+        EXPECT_EQ(read_file(file), "{\"step\":2}\n") << length;
+    }
+}
+
+// A file with other hard links is written in place: every name shows the new text.
+TEST(WriteFile, HardLinkedFilesStayOneFile) {
+    TempFolder dir;
+    write_file(dir / "qelt.ini", "[QELT]\nresolution=3\n");
+    fs::create_hard_link(dir / "qelt.ini", dir / "backup.ini");
+    IniFile f;
+    f.open(dir / "qelt.ini");
+    f.write_real("QELT", "resolution", 1);
+    f.write_real("QELT", "intro", 1);
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(read_file(dir / "backup.ini"), "[QELT]\nresolution=1\nintro=1\n");
+    EXPECT_EQ(fs::hard_link_count(dir / "qelt.ini"), 2u);
+    // A shorter text leaves nothing of the longer one behind.
+    ASSERT_TRUE(write_file_atomic(dir / "backup.ini", "[QELT]\n"));
+    EXPECT_EQ(read_file(dir / "qelt.ini"), "[QELT]\n");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"backup.ini", "qelt.ini"}));
+}
+
+// Runs `body` in a child process that is killed after `seconds`: a call that blocks for ever
+// fails the test instead of stopping it. The child's exit code is body's result.
+bool returns_in_time(unsigned seconds, const std::function<bool()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+    EXPECT_FALSE(WIFSIGNALED(status)) << "still waiting after " << seconds << " s";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A pipe where an output file should be is never waited for: without a reader it is refused
+// at once; a reader that takes nothing stops the write after a short wait. Either way a
+// message names the file.
+TEST(WriteFile, PipesNeverBlockTheWriter) {
+    struct Case {
+        const char* name;
+        bool reader;
+        std::size_t bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no reader", false, 10, "nothing reads"},
+        {"a reader that does not read", true, 1 << 20, "takes no more"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const fs::path fifo = dir / "screenie.png";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        EXPECT_TRUE(returns_in_time(10, [&] {
+            std::string error;
+            const bool ok = write_file_atomic(fifo, std::string(c.bytes, 'p'), &error);
+            if (!ok && error.find(c.says) != std::string::npos &&
+                error.find("screenie.png") != std::string::npos) {
+                return true;
+            }
+            std::fprintf(stderr, "%s: %s\n", c.name, error.c_str());
+            return false;
+        })) << c.name;
+        if (reader >= 0) ::close(reader);
+        EXPECT_TRUE(fs::is_fifo(fifo)) << c.name;
+    }
+}
+
+// Another holder of the folder's lock (`flock DIR sleep 25`) delays a write only briefly: a
+// screenshot or dump is written all the same; a settings change is reported busy and goes
+// out with the next write once the lock is free.
+TEST(WriteFile, AHeldFolderLockDelaysWritesOnlyBriefly) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nresolution=3\n");
+    EXPECT_TRUE(returns_in_time(10, [&] {
+        const int holder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (holder < 0 || ::flock(holder, LOCK_EX) != 0) return false;
+        bool ok = write_file_atomic(dir / "screenie.png", "png");
+        IniFile f;
+        f.open(ini);
+        f.write_real("QELT", "resolution", 1);
+        std::string error;
+        ok = !f.close(&error) && ok;
+        ok = error.find("busy") != std::string::npos && ok;
+        ok = read_file(ini) == "[QELT]\nresolution=3\n" && ok;
+        f.open(ini);
+        ok = f.read_real("QELT", "resolution", -1) == 1 && ok;  // kept, and read as written
+        f.close();
+        ::close(holder);
+        f.open(ini);
+        f.write_real("QELT", "intro", 1);
+        ok = f.close() && ok;
+        ok = read_file(ini) == "[QELT]\nresolution=1\nintro=1\n" && ok;
+        ok = read_file(dir / "screenie.png") == "png" && ok;
+        if (!ok)
+            std::fprintf(stderr, "error: %s\nfile: %s\n", error.c_str(), read_file(ini).c_str());
+        return ok;
+    }));
+}
+
+// Another user for the tests of owners: these need root, to give files away and to act as
+// that user in a child process.
+constexpr uid_t kOtherUser = 54321;
+constexpr gid_t kOtherGroup = 54321;
+
+// Runs `body` as kOtherUser in a child process; its result is the child's.
+bool as_other_user(const std::function<bool()>& body) {
+    return returns_in_time(20, [&] {
+        return ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 &&
+               ::setuid(kOtherUser) == 0 && body();
+    });
+}
+
+uid_t owner_of(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+// A write by root keeps the user's file the user's: one run as root no longer locks the user
+// out of their own settings.
+TEST(WriteFileOwners, AFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nresolution=3\n");
+    ASSERT_EQ(::chown(ini.c_str(), kOtherUser, kOtherGroup), 0);
+    IniFile f;
+    f.open(ini);
+    f.write_real("QELT", "resolution", 1);
+    ASSERT_TRUE(f.close());
+    struct stat st {};
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOtherUser);
+    EXPECT_EQ(st.st_gid, kOtherGroup);
+    EXPECT_TRUE(as_other_user([&] {
+        IniFile mine;
+        mine.open(ini);
+        mine.write_real("QELT", "resolution", 2);
+        std::string error;
+        const bool ok = mine.close(&error);
+        if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+        return ok;
+    })) << "the user still writes their file";
+    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=2\n");
+}
+
+// Where a user may not write, the message names the real cause; where the user may write a
+// file but not give it back to its owner, it is written in place and keeps its owner.
+TEST(WriteFileOwners, RefusalsNameTheCauseAndOwnersAreNeverTakenOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    struct Case {
+        const char* name;
+        mode_t folder_mode;
+        mode_t file_mode;  // 0: no file yet
+        bool written;
+        const char* says;  // part of the message when refused
+    };
+    const Case cases[] = {
+        {"root's file, 0644", 0777, 0644, false, "belongs to root (uid 0) and its mode 0644"},
+        {"root's file, 0444", 0777, 0444, false, "read-only (mode 0444)"},
+        {"root's folder, 0755", 0755, 0, false, "(the folder belongs to root (uid 0), mode 0755)"},
+        {"root's file others may write", 0777, 0666, true, ""},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), c.folder_mode);
+        const fs::path file = dir / "screenie.png";
+        if (c.file_mode != 0) {
+            write_file(file, "old");
+            ::chmod(file.c_str(), c.file_mode);
+        }
+        EXPECT_TRUE(as_other_user([&] {
+            std::string error;
+            const bool ok = write_file_atomic(file, "new", &error);
+            if (ok == c.written && error.find(c.says) != std::string::npos) return true;
+            std::fprintf(stderr, "%s: %s\n", c.name, error.c_str());
+            return false;
+        })) << c.name;
+        EXPECT_EQ(read_file(file), c.written ? "new" : c.file_mode ? "old" : "") << c.name;
+        if (c.file_mode != 0) {
+            EXPECT_EQ(owner_of(file), 0u) << c.name;
+        }
+        EXPECT_EQ(names_in(dir.path()).size(), c.file_mode != 0 ? 1u : 0u) << c.name;
+    }
+}
+
 // Two programs writing one settings file keep every key each wrote, however their writes
-// interleave: each access re-reads and writes under the folder's lock.
+// interleave: each access re-reads and writes under the folder's lock. On a machine so loaded
+// that one write holds the lock past the other's wait, that change is reported busy and goes
+// out with the program's next write, as each program keeps its one settings file open.
 TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
     TempFolder dir;
     const fs::path ini = dir / "qelt.ini";
@@ -167,14 +386,18 @@ TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            bool ok = true;
+            IniFile f;
+            bool written = true;
             for (int i = 0; i < kWrites; ++i) {
-                IniFile f;
                 f.open(ini);
                 f.write_real(section, "k" + std::to_string(i), i);
-                ok = f.close() && ok;
+                written = f.close();
             }
-            ::_exit(ok ? 0 : 1);
+            for (int again = 0; again < 20 && !written; ++again) {
+                f.open(ini);
+                written = f.close();
+            }
+            ::_exit(written ? 0 : 1);
         }
         children.push_back(pid);
     }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const engine::ScriptedKey& k = keys[i];
-        check(k.step >= 0 && k.code >= 0 && k.code <= 255);
+        check(k.step >= 1 && k.code >= 0 && k.code <= 255);
         check(i == 0 || keys[i - 1].step <= k.step);
         again += std::to_string(k.step) + (k.down ? " press " : " release ") +
                  std::to_string(k.code) + "\n";

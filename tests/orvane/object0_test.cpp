@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "engine/platform/save_area.h"
+#include "engine/settings/ini.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -198,6 +199,36 @@ TEST_F(Orvane, AFailedWriteIsShownAndTheKeyAskedForAgain) {
     EXPECT_EQ(tool().step, 1);
     EXPECT_TRUE(tool().note.empty());
     EXPECT_EQ(stored("left"), 65);
+}
+
+// Another run of the tool (or the game) wrote over keys of this run before its last key: the
+// keys are written again before "saved" is shown, not only when Enter is pressed.
+TEST_F(Orvane, SavedIsShownOnlyAfterTheFileIsSeenToHoldTheKeys) {
+    start();
+    for (int code = 65; code < 72; ++code) press(code);
+    ASSERT_EQ(tool().step, 7);
+    EXPECT_FALSE(tool().saved);
+    std::ofstream(dir / "qelt.ini") << "[CONTROLS]\nleft=37\nright=39\nup=38\n";
+    press(72);
+    ASSERT_EQ(tool().step, 8);
+    EXPECT_TRUE(tool().saved);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
+    }
+}
+
+// A write the settings file refuses shows the file's own reason, not only that it failed.
+TEST_F(Orvane, AFailedWriteShowsItsReason) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "qelt.ini") << "[QELT]\nintro=1\n"
+                                    << std::string(engine::kIniMaxBytes - 20, ';') << "\n";
+    start();
+    EXPECT_NE(tool().note.find("could not be saved"), std::string::npos) << tool().note;
+    EXPECT_NE(tool().note.find("past the 1048576"), std::string::npos) << tool().note;
+    EXPECT_EQ(tool().note.find((dir / "qelt.ini").string()), std::string::npos) << tool().note;
+    press(65);
+    EXPECT_EQ(tool().step, 0);
+    EXPECT_NE(tool().note.find("past the 1048576"), std::string::npos) << tool().note;
 }
 
 TEST_F(Orvane, NarrowWindowsShowSmallerText) {
