@@ -1014,10 +1014,10 @@ struct GreyMemo {
     bool valid = false;
 };
 
-// The source pixels of eight columns from the planes of their two texel rows. A mix of
-// nothing leaves the target as it was (the path is not taken for max blending), and eight
-// equal mixes give one source pixel.
-[[gnu::always_inline]] inline void grey_sources8(const float* top, const float* bottom,
+// The source pixels of eight columns from the planes of their two texel rows; false when all
+// eight mix nothing, which leaves the target as it was (the path is not taken for max
+// blending). Eight equal mixes give one source pixel.
+[[gnu::always_inline]] inline bool grey_sources8(const float* top, const float* bottom,
                                                  const LinearRow& row, std::uint32_t* src,
                                                  GreyMemo& memo) {
     F8 t, b;
@@ -1026,7 +1026,7 @@ struct GreyMemo {
     const F8 m = t + (b - t) * row.ay;
     if (!any_bits(m != 0.0f)) {
         std::fill(src, src + 8, 0u);
-        return;
+        return false;
     }
     if (!any_bits(m != m[0])) {
         if (!memo.valid || memo.m != m[0]) {
@@ -1034,9 +1034,10 @@ struct GreyMemo {
                     true};
         }
         std::fill(src, src + 8, memo.src);
-        return;
+        return true;
     }
     pack_grey(m, row, src);
+    return true;
 }
 
 // The source pixels of n columns (a whole number of eight), eight at a time in one call.
@@ -1045,18 +1046,56 @@ TARNWICK_VECTOR_CLONES void grey_sources(const float* top, const float* bottom, 
     for (int i = 0; i < n; i += 8) grey_sources8(top + i, bottom + i, row, src + i, memo);
 }
 
+using U32x8 = std::uint32_t __attribute__((vector_size(32)));
+
+// blend_m's normal blend of eight source pixels onto out[0..7]: its operations, two channels
+// to a 32-bit lane, in eight lanes at once. (Alpha 0 gives back the target and alpha 255 the
+// source, as blend_source has them.)
+[[gnu::always_inline]] inline void normal_blend8(std::uint32_t* out, const std::uint32_t* src) {
+    U32x8 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    const U32x8 a = s >> 24, ia = 255 - a;
+    const U32x8 src_rb = s & 0x00FF00FFu, src_ga = ((s >> 8) & 0xFFu) | 0x00FF0000u;
+    U32x8 rb = src_rb * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    U32x8 ga = src_ga * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const U32x8 r = rb | ga << 8;
+    std::memcpy(out, &r, sizeof r);
+}
+
+// linear_grey_row under the normal blend: each eight's sources blended as they are made.
+TARNWICK_VECTOR_CLONES void normal_grey_row(std::uint32_t* out, const float* top,
+                                            const float* bottom, int n, const LinearRow& row) {
+    GreyMemo memo;
+    std::uint32_t src[8];
+    for (int i = 0; i < n; i += 8) {
+        if (!grey_sources8(top + i, bottom + i, row, src, memo)) continue;
+        if (i + 8 <= n) {
+            normal_blend8(out + i, src);
+        } else {
+            for (int k = 0; k < n - i; ++k) blend_source<BlendMode::Normal>(out[i + k], src[k]);
+        }
+    }
+}
+
 // One row of an axis-aligned linear draw of grey texels, from the planes of its two texel
 // rows (padded like the columns).
 template <BlendMode M>
 [[gnu::noinline]] void linear_grey_row(std::uint32_t* out, const float* top, const float* bottom,
                                        int n, const LinearRow& row) {
-    constexpr int kChunk = 256;
-    std::uint32_t src[kChunk];
-    GreyMemo memo;
-    for (int start = 0; start < n; start += kChunk) {
-        const int m = std::min(kChunk, n - start);
-        grey_sources(top + start, bottom + start, (m + 7) / 8 * 8, row, src, memo);
-        shaded_row<M>(out + start, src, m);
+    if constexpr (M == BlendMode::Normal) {
+        normal_grey_row(out, top, bottom, n, row);
+    } else {
+        constexpr int kChunk = 256;
+        std::uint32_t src[kChunk];
+        GreyMemo memo;
+        for (int start = 0; start < n; start += kChunk) {
+            const int m = std::min(kChunk, n - start);
+            grey_sources(top + start, bottom + start, (m + 7) / 8 * 8, row, src, memo);
+            shaded_row<M>(out + start, src, m);
+        }
     }
 }
 
@@ -1262,11 +1301,14 @@ struct GreyColumns {
     LinearRun run;
     int padded = 0;
     std::vector<std::int32_t> i0, i1;
-    std::vector<float> w, planes;
+    std::vector<float> w;
+    // Left unset until made: an outline's line makes a few thousand of these per draw, and
+    // reads only the texel rows its glyphs show.
+    std::unique_ptr<float[]> planes;
     std::vector<char> made;
 
     const float* plane(const Image& img, int j) {
-        float* h = planes.data() + static_cast<std::size_t>(j) * padded;
+        float* h = planes.get() + static_cast<std::size_t>(j) * padded;
         if (!made[j]) {
             grey_plane(h, img.pixels.data() + static_cast<std::size_t>(j) * img.width,
                        {i0.data(), i1.data(), w.data()}, padded);
@@ -1351,7 +1393,8 @@ public:
             g.i0.resize(room), g.i1.resize(room), g.w.resize(room);
             g.run = linear_run(sp, {g.i0.data(), g.i1.data(), g.w.data()});
             g.padded = (g.run.n + 7) / 8 * 8;
-            g.planes.resize(static_cast<std::size_t>(g.padded) * sp.tex->img->height);
+            g.planes = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(g.padded) *
+                                                               sp.tex->img->height);
             g.made.assign(static_cast<std::size_t>(sp.tex->img->height), 0);
         }
         return g;
