@@ -160,7 +160,8 @@ constexpr Stretch kStretches[] = {
 // same window and settings: for every screen it passes, CPU per frame (the whole process),
 // next to a plain copy of the same picture to the window's size timed in the same run
 // (`x_copy_`), frames that overran their slot, those after the screen's first second
-// (`late_`) and the CPU of the dearest of those (`worst_ms_`), and resident memory.
+// (`late_`) and the CPU of the dearest of those (`worst_ms_`), and resident memory; and the
+// same for the disclaimer's zoom alone (`_zoom`: every frame of it).
 void BM_WindowedScreens(benchmark::State& state) {
     if (!has_display(state)) return;
     std::vector<engine::ScriptedKey> keys;
@@ -187,6 +188,10 @@ void BM_WindowedScreens(benchmark::State& state) {
     };
     std::vector<Screen> screens;
     constexpr long kFirstSecond = 60;
+    // The disclaimer's zoom on its own (its steps from the first room, as bench_text has them):
+    // CPU per frame, the dearest frame's and the frames that overran their slot.
+    constexpr long kZoomFirst = 121, kZoomLast = 240;
+    Screen zoom{-1};
     engine::Image window_copy;
     // The baseline: the shown picture scaled plainly to the window, as presenting it costs
     // without the filter.
@@ -244,6 +249,12 @@ void BM_WindowedScreens(benchmark::State& state) {
                         s.late += stats.missed - missed;
                         s.worst = std::max(s.worst, cpu);
                     }
+                    if (step >= kZoomFirst && step <= kZoomLast) {
+                        ++zoom.frames;
+                        zoom.cpu += cpu;
+                        zoom.late += stats.missed - missed;
+                        zoom.worst = std::max(zoom.worst, cpu);
+                    }
                     // A copy now and then, outside the frames' own time.
                     if (s.frames % 20 == 1 && r.gfx.shown_frame().width > 0)
                         s.copies.push_back(time_copy());
@@ -269,6 +280,11 @@ void BM_WindowedScreens(benchmark::State& state) {
         state.counters["copy_ms_" + n] = copy_ms;
         state.counters["x_copy_" + n] = copy_ms > 0 ? cpu_ms / copy_ms : 0;
     }
+    state.counters["frames_zoom"] = static_cast<double>(zoom.frames);
+    state.counters["late_zoom"] = static_cast<double>(zoom.late);
+    state.counters["worst_ms_zoom"] = zoom.worst * 1000;
+    state.counters["cpu_ms_zoom"] =
+        zoom.frames > 0 ? zoom.cpu * 1000 / static_cast<double>(zoom.frames) : 0;
     state.counters["frame_budget_ms"] = 1000.0 / 60;
     state.counters["rss_MB"] = status_mb("VmRSS");
     state.counters["peak_MB"] = status_mb("VmHWM");

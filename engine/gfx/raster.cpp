@@ -770,26 +770,74 @@ inline I4 alpha4(F4 prod) {
     return (i + __builtin_convertvector(up, I4)) << 24;
 }
 
+// to8 of eight tint-by-texel colour products over 255 (as linear_source rounds them).
+[[gnu::always_inline]] inline void channel8(const F8& prod, I8& out) {
+    F8 c = prod / 255.0f;
+    c = c > 0.0f ? c : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
+    out = __builtin_convertvector(c + 0.5f, I8);
+}
+
+// alpha4 of eight products, in float. For a product p strictly between 0 and 255, alpha4's
+// p / 255 * 255 in double lies within a few double ulps of p, far closer than any float but
+// p itself is to the half-way point k + 0.5 between two bytes: both round p half up, which
+// the whole part and the exact fraction (p - trunc p) give here. Only a product that is
+// exactly k + 0.5 rounds as the double arithmetic happens to fall, so those eights take
+// alpha4 itself. Clear, NaN, and 255 and above clamp as alpha4 clamps them.
+[[gnu::always_inline]] inline void alpha8_lanes(const F8& prod, I8& out) {
+    F8 q = prod > 0.0f ? prod : 0.0f;
+    q = q < 255.0f ? q : 255.0f;
+    const I8 whole = __builtin_convertvector(q, I8);
+    const F8 frac = q - __builtin_convertvector(whole, F8);
+    if (any_bits(frac == 0.5f)) {
+        const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
+        const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
+        out = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        return;
+    }
+    out = (whole - (frac > 0.5f)) << 24;
+}
+
 // linear_source of eight mixed texels (one plane per channel), into src.
 [[gnu::always_inline]] inline void pack_sources(const F8 mixed[4], const LinearRow& row,
                                                 std::uint32_t* src) {
-    I8 px{};
-    for (int ch = 0; ch < 4; ++ch) {
-        const int shift = 8 * ch;
-        const F8 prod = row.tint[ch] * mixed[ch];
-        if (ch < 3) {
-            F8 c = prod / 255.0f;
-            c = c > 0.0f ? c : 0.0f;
-            c = c < 255.0f ? c : 255.0f;
-            px |= __builtin_convertvector(c + 0.5f, I8) << shift;
-        } else {
-            const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
-            const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
-            px |= __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-        }
+    I8 px, c;
+    alpha8_lanes(row.tint[3] * mixed[3], px);
+    for (int ch = 0; ch < 3; ++ch) {
+        channel8(row.tint[ch] * mixed[ch], c);
+        px |= c << (8 * ch);
     }
     if (row.fog)
         px = (px & static_cast<std::int32_t>(0xFF000000u)) | static_cast<std::int32_t>(row.fog_rgb);
+    std::memcpy(src, &px, sizeof px);
+}
+
+// pack_sources of one mix m in every channel (grey texels): a tint's channel equal to one
+// worked out before takes its bytes, and under fog the colour is not worked out at all.
+[[gnu::always_inline]] inline void pack_grey(const F8& m, const LinearRow& row,
+                                             std::uint32_t* src) {
+    I8 px;
+    alpha8_lanes(row.tint[3] * m, px);
+    if (row.fog) {
+        px |= static_cast<std::int32_t>(row.fog_rgb);
+    } else {
+        const F4 t = row.tint;
+        I8 r, g, b;
+        channel8(t[0] * m, r);
+        if (t[1] == t[0]) {
+            g = r;
+        } else {
+            channel8(t[1] * m, g);
+        }
+        if (t[2] == t[1]) {
+            b = g;
+        } else if (t[2] == t[0]) {
+            b = r;
+        } else {
+            channel8(t[2] * m, b);
+        }
+        px |= r | g << 8 | b << 16;
+    }
     std::memcpy(src, &px, sizeof px);
 }
 
@@ -972,19 +1020,19 @@ struct GreyMemo {
     bool valid = false;
 };
 
-// The source pixels of eight columns from the planes of their two texel rows. A mix of
-// nothing leaves the target as it was (the path is not taken for max blending), and eight
-// equal mixes give one source pixel.
-TARNWICK_VECTOR_CLONES void grey_sources8(const float* top, const float* bottom,
-                                          const LinearRow& row, std::uint32_t* src,
-                                          GreyMemo& memo) {
+// The source pixels of eight columns from the planes of their two texel rows; false when all
+// eight mix nothing, which leaves the target as it was (the path is not taken for max
+// blending). Eight equal mixes give one source pixel.
+[[gnu::always_inline]] inline bool grey_sources8(const float* top, const float* bottom,
+                                                 const LinearRow& row, std::uint32_t* src,
+                                                 GreyMemo& memo) {
     F8 t, b;
     std::memcpy(&t, top, sizeof t);
     std::memcpy(&b, bottom, sizeof b);
     const F8 m = t + (b - t) * row.ay;
     if (!any_bits(m != 0.0f)) {
         std::fill(src, src + 8, 0u);
-        return;
+        return false;
     }
     if (!any_bits(m != m[0])) {
         if (!memo.valid || memo.m != m[0]) {
@@ -992,10 +1040,50 @@ TARNWICK_VECTOR_CLONES void grey_sources8(const float* top, const float* bottom,
                     true};
         }
         std::fill(src, src + 8, memo.src);
-        return;
+        return true;
     }
-    const F8 mixed[4] = {m, m, m, m};
-    pack_sources(mixed, row, src);
+    pack_grey(m, row, src);
+    return true;
+}
+
+// The source pixels of n columns (a whole number of eight), eight at a time in one call.
+TARNWICK_VECTOR_CLONES void grey_sources(const float* top, const float* bottom, int n,
+                                         const LinearRow& row, std::uint32_t* src, GreyMemo& memo) {
+    for (int i = 0; i < n; i += 8) grey_sources8(top + i, bottom + i, row, src + i, memo);
+}
+
+using U32x8 = std::uint32_t __attribute__((vector_size(32)));
+
+// blend_m's normal blend of eight source pixels onto out[0..7]: its operations, two channels
+// to a 32-bit lane, in eight lanes at once. (Alpha 0 gives back the target and alpha 255 the
+// source, as blend_source has them.)
+[[gnu::always_inline]] inline void normal_blend8(std::uint32_t* out, const std::uint32_t* src) {
+    U32x8 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    const U32x8 a = s >> 24, ia = 255 - a;
+    const U32x8 src_rb = s & 0x00FF00FFu, src_ga = ((s >> 8) & 0xFFu) | 0x00FF0000u;
+    U32x8 rb = src_rb * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    U32x8 ga = src_ga * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    const U32x8 r = rb | ga << 8;
+    std::memcpy(out, &r, sizeof r);
+}
+
+// linear_grey_row under the normal blend: each eight's sources blended as they are made.
+TARNWICK_VECTOR_CLONES void normal_grey_row(std::uint32_t* out, const float* top,
+                                            const float* bottom, int n, const LinearRow& row) {
+    GreyMemo memo;
+    std::uint32_t src[8];
+    for (int i = 0; i < n; i += 8) {
+        if (!grey_sources8(top + i, bottom + i, row, src, memo)) continue;
+        if (i + 8 <= n) {
+            normal_blend8(out + i, src);
+        } else {
+            for (int k = 0; k < n - i; ++k) blend_source<BlendMode::Normal>(out[i + k], src[k]);
+        }
+    }
 }
 
 // One row of an axis-aligned linear draw of grey texels, from the planes of its two texel
@@ -1003,14 +1091,17 @@ TARNWICK_VECTOR_CLONES void grey_sources8(const float* top, const float* bottom,
 template <BlendMode M>
 [[gnu::noinline]] void linear_grey_row(std::uint32_t* out, const float* top, const float* bottom,
                                        int n, const LinearRow& row) {
-    constexpr int kChunk = 256;
-    std::uint32_t src[kChunk];
-    GreyMemo memo;
-    for (int start = 0; start < n; start += kChunk) {
-        const int m = std::min(kChunk, n - start);
-        for (int i = 0; i < m; i += 8)
-            grey_sources8(top + start + i, bottom + start + i, row, src + i, memo);
-        shaded_row<M>(out + start, src, m);
+    if constexpr (M == BlendMode::Normal) {
+        normal_grey_row(out, top, bottom, n, row);
+    } else {
+        constexpr int kChunk = 256;
+        std::uint32_t src[kChunk];
+        GreyMemo memo;
+        for (int start = 0; start < n; start += kChunk) {
+            const int m = std::min(kChunk, n - start);
+            grey_sources(top + start, bottom + start, (m + 7) / 8 * 8, row, src, memo);
+            shaded_row<M>(out + start, src, m);
+        }
     }
 }
 
@@ -1216,11 +1307,14 @@ struct GreyColumns {
     LinearRun run;
     int padded = 0;
     std::vector<std::int32_t> i0, i1;
-    std::vector<float> w, planes;
+    std::vector<float> w;
+    // Left unset until made: an outline's line makes a few thousand of these per draw, and
+    // reads only the texel rows its glyphs show.
+    std::unique_ptr<float[]> planes;
     std::vector<char> made;
 
     const float* plane(const Image& img, int j) {
-        float* h = planes.data() + static_cast<std::size_t>(j) * padded;
+        float* h = planes.get() + static_cast<std::size_t>(j) * padded;
         if (!made[j]) {
             grey_plane(h, img.pixels.data() + static_cast<std::size_t>(j) * img.width,
                        {i0.data(), i1.data(), w.data()}, padded);
@@ -1305,7 +1399,8 @@ public:
             g.i0.resize(room), g.i1.resize(room), g.w.resize(room);
             g.run = linear_run(sp, {g.i0.data(), g.i1.data(), g.w.data()});
             g.padded = (g.run.n + 7) / 8 * 8;
-            g.planes.resize(static_cast<std::size_t>(g.padded) * sp.tex->img->height);
+            g.planes = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(g.padded) *
+                                                               sp.tex->img->height);
             g.made.assign(static_cast<std::size_t>(sp.tex->img->height), 0);
         }
         return g;
@@ -1860,10 +1955,34 @@ void fill_quad(Image& target, const ClipRect& clip, const PaintMode& mode, Vec2 
 }
 
 void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
-                std::span<const QuadDraw> quads) {
-    QuadCache cache;
-    for (const QuadDraw& q : quads)
-        draw_quad(target, clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners, &cache);
+                std::span<const QuadDraw> quads, const RowPool* pool) {
+    auto draw_all = [&](const ClipRect& within) {
+        QuadCache cache;
+        for (const QuadDraw& q : quads)
+            draw_quad(target, within, mode, q.origin, q.e1, q.e2, &q.tex, q.corners, &cache);
+    };
+    // Many pixels (an outlined line of text at the window's size): bands of rows share out
+    // between the pool's threads, each band drawing every quad in turn within it, so that each
+    // pixel meets the quads in the same order as on one thread. No path works out a pixel from
+    // the rows its clip lets through, only from its own centre. Shaders are left to one
+    // thread: their kernels split their own rows through the pool.
+    constexpr double kPooledPixels = 65536;
+    constexpr int kBandRows = 8;
+    const int y0 = std::max(clip.y0, 0), y1 = std::min(clip.y1, target.height);
+    if (pool == nullptr || pool->threads() <= 1 || mode.shader != nullptr ||
+        y1 - y0 < 2 * kBandRows) {
+        draw_all(clip);
+        return;
+    }
+    double pixels = 0;
+    for (const QuadDraw& q : quads) pixels += std::abs(q.e1.x * q.e2.y - q.e1.y * q.e2.x);
+    if (!(pixels >= kPooledPixels)) {
+        draw_all(clip);
+        return;
+    }
+    pool->for_rows(y1 - y0, kBandRows, [&](int b, int e) {
+        draw_all(ClipRect{clip.x0, y0 + b, clip.x1, y0 + e});
+    });
 }
 
 namespace {

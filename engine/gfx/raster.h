@@ -24,6 +24,8 @@
 
 namespace engine {
 
+class RowPool;
+
 enum class BlendMode { Normal = 0, Add = 1, Max = 2, Subtract = 3 };
 
 struct Vec2 {
@@ -184,9 +186,10 @@ struct QuadDraw {
 
 // fill_quad of each quad in turn, with the same pixels. Smooth draws of grey texels (a text and
 // its outline's copies) share what they read alike: the columns and texel mixes of the glyphs
-// drawn at one x, and the rows of those drawn at one y.
+// drawn at one x, and the rows of those drawn at one y. With a pool, quads over many pixels
+// share their rows out between its threads (the pixels stay the same).
 void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
-                std::span<const QuadDraw> quads);
+                std::span<const QuadDraw> quads, const RowPool* pool = nullptr);
 
 // A vertex of a triangle in target pixels; u, v are texture coordinates 0..1 of the whole
 // texture. Alpha is not clamped until the pixel is blended.

@@ -409,7 +409,7 @@ void Renderer::draw_placed_quads(const Target& t, std::span<const QuadDraw> quad
         std::size_t end = i + 1;
         while (end < quads.size() && !alone(quads[end])) ++end;
         settle(t);
-        fill_quads(*t.img, t.clip, paint(), quads.subspan(i, end - i));
+        fill_quads(*t.img, t.clip, paint(), quads.subspan(i, end - i), &pool_);
         i = end;
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gfx/raster.h"
+#include "engine/gfx/row_pool.h"
 
 namespace engine {
 namespace {
@@ -395,6 +396,7 @@ TEST(RasterLinear, QuadsDrawnTogetherMatchOneByOne) {
         {"fog", 2.98, 2.98, 40.3, 10.6, BlendMode::Normal, 0.98f, true, whole},
         {"clipped", 3.4, 3, 40.3, 10.6, BlendMode::Normal, 1, false, inner},
     };
+    const RowPool pool(4);
     for (const Case& c : cases) {
         PaintMode mode;
         mode.linear = true;
@@ -426,11 +428,63 @@ TEST(RasterLinear, QuadsDrawnTogetherMatchOneByOne) {
         for (std::uint32_t& p : together.pixels) p = static_cast<std::uint32_t>(rng());
         Image one_by_one = together;
         const std::vector<std::uint32_t> before = together.pixels;
+        Image pooled = together;
         fill_quads(together, c.clip, mode, quads);
         for (const QuadDraw& q : quads)
             fill_quad(one_by_one, c.clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners);
         EXPECT_EQ(together.pixels, one_by_one.pixels) << c.what;
         EXPECT_NE(together.pixels, before) << c.what << ": nothing drawn";
+        // Shared out between threads in bands of rows, the same pixels again.
+        fill_quads(pooled, c.clip, mode, quads, &pool);
+        EXPECT_EQ(pooled.pixels, one_by_one.pixels) << c.what << " (threads)";
+    }
+}
+
+// Smooth draws round each pixel's alpha (the tint's alpha times the mixed texel, over 255) as
+// the per-pixel path does in double, also where that product is exactly half-way between two
+// bytes: every texel value under tint alphas that make halves (0.5, 0.25, 0.75), thirds and
+// near-whole ones, one texel per pixel (the mix is the texel) and at fractional placements
+// (mixes between texels), in grey, coloured and fogged tints, grey and coloured textures.
+TEST(RasterLinear, AlphaRoundsAsThePerPixelPathAtEveryTexelValue) {
+    Image grey(16, 16), coloured(16, 16);
+    for (int v = 0; v < 256; ++v) {
+        grey.pixels[static_cast<std::size_t>(v)] = static_cast<std::uint32_t>(v) * 0x01010101u;
+        coloured.pixels[static_cast<std::size_t>(v)] =
+            static_cast<std::uint32_t>(v) << 24 | static_cast<std::uint32_t>(255 - v) << 8 | 0x40;
+    }
+    const TexelBox box{0, 0, 15, 15};
+    const ShownTexels grey_hint{box, shown_texels(grey, box), true};
+    const ClipRect whole{0, 0, 96, 40};
+    struct Placement {
+        const char* what;
+        Vec2 o;
+        double w, h;
+    };
+    const Placement placements[] = {
+        {"one texel per pixel", {20, 10}, 16, 16},
+        {"fractional position", {20.37, 10.61}, 16, 16},
+        {"zoomed", {3.2, 1.9}, 16 * 1.373, 16 * 2.2},
+        {"shrunk", {40.5, 12.25}, 16 * 0.71, 16 * 0.83},
+    };
+    const float alphas[] = {0.5f, 0.25f, 0.75f, 1.0f / 3, 0.125f, 0.9985f, 0.999f};
+    const Tint tints[] = {{32, 32, 32, 1}, {64, 0, 0, 1}, {255, 255, 255, 1}, {200, 100, 7, 1}};
+    for (const Placement& p : placements) {
+        for (float alpha : alphas) {
+            for (const Tint& t : tints) {
+                for (bool fog : {false, true}) {
+                    PaintMode mode;
+                    mode.linear = true;
+                    mode.fog = fog;
+                    mode.fog_colour = 0x406080;
+                    Tint tint = t;
+                    tint.a = alpha;
+                    const TexRegion as_grey{&grey, 0, 0, 16, 16, &grey_hint};
+                    const TexRegion as_colour{&coloured, 0, 0, 16, 16};
+                    expect_same_as_general(as_grey, mode, p.o, p.w, p.h, tint, whole, p.what);
+                    expect_same_as_general(as_colour, mode, p.o, p.w, p.h, tint, whole, p.what);
+                }
+            }
+        }
     }
 }
 
