@@ -6,7 +6,7 @@
   which it builds;
 - nothing in engine/ includes game code;
 - no two game folders include each other, directly or round a longer loop (a folder is a
-  file's own directory: terrain/rooms, the level rooms' set-up, stands above terrain/).
+  file's own directory).
 
 Usage: seam_check.py SOURCE_DIR. Prints every breach and exits 1 when there is one.
 """
@@ -16,7 +16,7 @@ import sys
 
 GAME_FOLDERS = [
     "app", "blocks", "common", "core", "cutscenes", "effects", "enemies", "frontend", "items",
-    "level", "levelobj", "physics", "player", "scenery", "terrain", "tween",
+    "level", "levelobj", "physics", "player", "rooms", "scenery", "terrain", "tween",
 ]
 
 # Engine headers that hold values and types both sides share, and nothing of the runner.

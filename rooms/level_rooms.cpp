@@ -1,4 +1,4 @@
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 #include <algorithm>
 #include <optional>

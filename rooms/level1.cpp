@@ -6,8 +6,8 @@
 #include "engine/core/maths.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
+#include "rooms/level_rooms.h"
 #include "terrain/obj_wallkeshl1.h"
-#include "terrain/rooms/level_rooms.h"
 
 namespace game {
 

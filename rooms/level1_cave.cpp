@@ -3,7 +3,7 @@
 #include "engine/api/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/core/maths.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 namespace game {
 
