@@ -127,7 +127,7 @@ void BM_Level1Frame(benchmark::State& state, int room) {
     Level1 l(room);
     bench::FrameCopy copy(l.r.gfx);
     bench::paired(
-        state, [&] { engine::run_draw_stages(l.r); }, [&] { copy.run(); });
+        state, [&] { engine::run_draw_stages(l.r, l.r.gfx); }, [&] { copy.run(); });
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);

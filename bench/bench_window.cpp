@@ -214,7 +214,7 @@ void BM_WindowedScreens(benchmark::State& state) {
             r.gfx.set_rasterize(false);
             while (step + 1 < stretch.first && r.running()) {
                 bool quit = false;
-                engine::pump_sdl_events(r, quit);
+                engine::pump_sdl_events(r.input, r.platform, quit);
                 next_step(r);
                 r.step(1e6 / 60);
             }

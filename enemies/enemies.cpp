@@ -32,8 +32,8 @@
 #include "enemies/obj_voltrinpliv.h"
 #include "enemies/obj_wispen.h"
 #include "engine/api/builtins.h"
-#include "engine/api/registry.h"
 #include "engine/core/maths.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "common/globals.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
-#include "engine/api/registry.h"
+#include "engine/core/registry.h"
 #include "levelobj/levelobj.h"
 #include "levelobj/obj_pipe.h"
 

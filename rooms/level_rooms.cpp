@@ -6,8 +6,8 @@
 #include "common/globals.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
-#include "engine/api/registry.h"
 #include "engine/core/maths.h"
+#include "engine/core/registry.h"
 
 namespace game {
 
