@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "common/globals.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/core/registry.h"
 

@@ -15,7 +15,6 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
 #include "engine/collision/collision.h"

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/runner/headless.h"
 #include "engine/settings/ini.h"
 #include "player/obj_player.h"
