@@ -3,6 +3,10 @@
 // select's gating, and one scripted run from the first room into the first level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "frontend/obj_starscreen.h"
 #include "frontend/obj_title.h"
 #include "player/obj_player.h"
+#include "scenery/background_strip.h"
 #include "tests/engine/gfx_test_util.h"
 #include "tests/game/core_fixture.h"
 #include "tests/game/frontend_screens_fixture.h"
@@ -547,6 +552,118 @@ TEST(FrontRun, TitleDrawingLeavesTheLaterScreensUnsmoothed) {
         for (int i = 0; i < 10; ++i) w.r.step();
         EXPECT_FALSE(w.r.gfx.interpolation()) << room;
     }
+}
+
+// Relative luminance of a pixel (sRGB), 0 for black to 1 for white.
+double luminance(std::uint32_t px) {
+    auto linear = [](std::uint32_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(px & 0xFF) + 0.7152 * linear(px >> 8 & 0xFF) +
+           0.0722 * linear(px >> 16 & 0xFF);
+}
+
+// The menu's rows stand where they must, low on the title scene: the scene around each white
+// row is dark enough for white text (a contrast of 4.5 to 1, which a luminance above 0.183
+// falls short of), but for the odd star drifting through. Each row is checked while another
+// is chosen, at four moments of the scene's drift.
+TEST(FrontTitleMenu, WhiteRowsStandOnADarkScene) {
+    FrontWorld w;
+    engine::draw_enable_drawevent(true);
+    w.enter(rm_menu);
+    for (int i = 0; i < 470; ++i) w.r.step();
+    w.press(kJump);
+    for (int i = 0; i < 200; ++i) w.r.step();
+    ASSERT_NE(w.find<obj_menu>(), nullptr);
+    const std::string rows[] = {"Start Game", "Options", "Help / Credits", "Quit Game"};
+    for (int chosen = 0; chosen < 4; ++chosen) {
+        const engine::Image& img = w.r.gfx.frame();
+        for (int row = 0; row < 4; ++row) {
+            if (row == chosen) continue;  // in its highlight colour, on the darkened band
+            SCOPED_TRACE(rows[row] + " while " + rows[chosen] + " is chosen");
+            const int cy = 240 - 72 + row * 16;
+            const int half = 7 * static_cast<int>(rows[row].size()) / 2 + 4;
+            int scene = 0, light = 0, text = 0;
+            for (int y = cy - 6; y <= cy + 5; ++y) {
+                for (int x = 213 - half; x <= 213 + half; ++x) {
+                    const std::uint32_t px = img.at(x, y);
+                    if ((px & 0xFFFFFF) == 0xFFFFFF) {
+                        ++text;
+                        continue;
+                    }
+                    ++scene;
+                    light += luminance(px) > 0.183;
+                }
+            }
+            EXPECT_GT(text, 20);
+            EXPECT_GT(scene, 400);
+            EXPECT_LE(light, scene / 50);
+        }
+        w.press(kDown);
+        for (int i = 0; i < 40; ++i) w.r.step();
+    }
+}
+
+// The bottom band stands 23 pixels above the room's bottom, and the last row's text (centred
+// at y 216, rows 212 to 220) must not lie on it: the band keeps its art below y 221 at every
+// phase of its scroll, and still covers the bottom of the room.
+TEST(FrontTitleMenu, BottomBandKeepsBelowTheLastRow) {
+    FrontWorld w;
+    engine::draw_enable_drawevent(true);
+    w.enter(rm_menu);
+    const int s = engine::surface_create(426, 240);
+    for (double x : {0.0, 1.0 / 3, 2.0 / 3, 7.0, 12.5}) {
+        SCOPED_TRACE(x);
+        engine::surface_set_target(s);
+        engine::draw_clear_alpha(0, 0);
+        draw_background_tiled_horizontal_1x(bgr_curtainmenu2, x, 240 - 23, 1);
+        engine::surface_reset_target();
+        const engine::Image& img = *w.r.gfx.surface(s);
+        int above = 0, below = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int px = 0; px < img.width; ++px) {
+                const bool shown = (img.at(px, y) >> 24) != 0;
+                if (y <= 221) above += shown;
+                if (y >= 228) below += shown;
+            }
+        EXPECT_EQ(above, 0);
+        EXPECT_EQ(below, 426 * 12);
+    }
+    engine::surface_free(s);
+}
+
+// The menu font is drawn monospaced, 7 columns a letter: each letter narrower than that
+// stands in the middle of its 7 columns, so "Options" does not read "Opt i ons".
+TEST(FrontTitleMenu, MenuFontCentresEachLetterInItsPitch) {
+    FrontWorld w;
+    engine::draw_enable_drawevent(true);
+    w.enter(rm_menu);
+    const int s = engine::surface_create(16, 16);
+    engine::draw_set_font(engine::font_add_sprite(spr_font, 33, false, -2));
+    engine::draw_set_colour(engine::c_white);
+    engine::draw_set_alpha(1);
+    engine::draw_set_halign(engine::fa_left);
+    engine::draw_set_valign(engine::fa_top);
+    int narrow = 0;
+    for (int c = 33; c <= 126; ++c) {
+        if (c == '#') continue;  // a line break in drawn text
+        const std::string text(1, static_cast<char>(c));
+        engine::surface_set_target(s);
+        engine::draw_clear_alpha(0, 0);
+        engine::draw_text(0, 0, text);
+        engine::surface_reset_target();
+        const engine::Image& img = *w.r.gfx.surface(s);
+        int left = img.width, right = -1;
+        for (int x = 0; x < img.width; ++x)
+            for (int y = 0; y < img.height; ++y)
+                if ((img.at(x, y) >> 24) != 0) left = std::min(left, x), right = std::max(right, x);
+        if (right < left || right - left + 1 >= 7) continue;  // blank, or as wide as its pitch
+        ++narrow;
+        EXPECT_LE(std::abs(left - (6 - right)), 1) << text;
+    }
+    EXPECT_GT(narrow, 40);
+    engine::surface_free(s);
 }
 
 // The title with its prompt, the menu at rest over it, and the star select with three stars

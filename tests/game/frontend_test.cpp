@@ -3,6 +3,10 @@
 // the world, typing, fast typing, closing) and signs and the talking character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "engine/api/audio.h"
@@ -191,6 +195,55 @@ TEST(MessageBox, LongTextWrapsAt240) {
     engine::draw_set_font(engine::font_add_sprite(spr_fontmessage, 33, true, 0));
     EXPECT_LE(engine::string_width_ext(text + " ", -1, 240), 240);
     EXPECT_GT(engine::string_height_ext(text + " ", -1, 240), engine::string_height(text));
+}
+
+// The box's font is proportional with no separation, so a glyph is as wide as its columns
+// that hold any pixel: each must end in a column that shows nothing, or letters touch ("wall"
+// reads as one shape, the "i" of "sliding" merges into the letters beside it).
+TEST(MessageBox, FontKeepsEveryLetterApart) {
+    CameraWorld w;
+    w.enter(w.level(426));
+    const int s = engine::surface_create(64, 16);
+    engine::draw_set_font(engine::font_add_sprite(spr_fontmessage, 33, true, 0));
+    engine::draw_set_colour(engine::c_white);
+    engine::draw_set_alpha(1);
+    engine::draw_set_halign(engine::fa_left);
+    engine::draw_set_valign(engine::fa_top);
+    // Columns of `text` drawn at the surface's left edge: whether each shows ink.
+    auto inked_columns = [&](const std::string& text) {
+        engine::surface_set_target(s);
+        engine::draw_clear_alpha(engine::c_white, 0);
+        engine::draw_text(0, 0, text);
+        engine::surface_reset_target();
+        const engine::Image& img = *w.r.gfx.surface(s);
+        std::vector<bool> inked(static_cast<std::size_t>(img.width));
+        for (int x = 0; x < img.width; ++x)
+            for (int y = 0; y < img.height; ++y)
+                if ((img.at(x, y) >> 24) >= 128) inked[static_cast<std::size_t>(x)] = true;
+        return inked;
+    };
+    for (int c = 33; c <= 126; ++c) {
+        if (c == '#') continue;  // a line break in drawn text
+        const std::string text(1, static_cast<char>(c));
+        const int width = static_cast<int>(engine::string_width(text));
+        const auto inked = inked_columns(text);
+        EXPECT_GE(width, 2) << text;  // at least one column of ink and the clear one
+        if (width < 1) continue;
+        EXPECT_FALSE(inked[static_cast<std::size_t>(width - 1)]) << text;
+        EXPECT_TRUE(std::count(inked.begin(), inked.begin() + width, true) > 0) << text;
+    }
+    const struct {
+        const char* word;
+        int letters;
+    } words[] = {{"wall", 4}, {"sliding", 7}, {"jumping", 7}, {"Lumenite", 8}};
+    for (const auto& [word, letters] : words) {
+        const auto inked = inked_columns(word);
+        int runs = 0;
+        for (std::size_t x = 0; x < inked.size(); ++x)
+            runs += inked[x] && (x == 0 || !inked[x - 1]);
+        EXPECT_EQ(runs, letters) << word;
+    }
+    engine::surface_free(s);
 }
 
 // The prompt shows for a player overlapping the sign, or up to 8 pixels beside it when facing

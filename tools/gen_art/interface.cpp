@@ -33,11 +33,14 @@ public:
             throw std::runtime_error("cannot read font " + file);
     }
     // Draws `ch` so that its baseline sits at `base`, `px` pixels tall: its inked left edge
-    // at x0, or, for running text, the pen at x0 with the glyph's own side bearing.
-    void glyph(Canvas& c, int ch, double px, int x0, int base, Colour col, bool pen = false) const {
+    // at x0, or, for running text, the pen at x0 with the glyph's own side bearing; `narrow`
+    // scales its width alone.
+    void glyph(Canvas& c, int ch, double px, int x0, int base, Colour col, bool pen = false,
+               double narrow = 1) const {
         const float scale = stbtt_ScaleForPixelHeight(&info_, float(px));
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* bmp = stbtt_GetCodepointBitmap(&info_, 0, scale, ch, &w, &h, &xoff, &yoff);
+        unsigned char* bmp = stbtt_GetCodepointBitmap(&info_, float(scale * narrow), scale, ch, &w,
+                                                      &h, &xoff, &yoff);
         if (pen) x0 += xoff;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -87,29 +90,80 @@ CharRanges run(int first, int count) { return {{first, first + count - 1}}; }
 // double quotes.
 const CharRanges kQuotedText = {{32, 126}, {0x201C, 0x201D}};
 
-// A glyph sheet: one frame per character of `chars`, glyphs left-aligned in their cells so
-// a proportional font measures them by their pixels.
-SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h,
-                       const CharRanges& chars, double px, int base, Colour col, bool outlined,
-                       int xo = 0, int yo = 0) {
+// Draws `ch` with its inked left edge at x0. At small sizes the dot of an "i" or "j" runs
+// into the stem and the letter reads as "l": then the dotless letter is drawn with a dot set
+// one clear row above it.
+void letter(Canvas& c, const Font& font, int ch, double px, int x0, int base, Colour col,
+            double narrow = 1) {
+    font.glyph(c, ch, px, x0, base, col, false, narrow);
+    if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
+        c = Canvas(c.width(), c.height());
+        font.glyph(c, ch == 'i' ? 0x131 : 0x237, px, x0, base, col, false, narrow);
+        int top = 0;
+        while (top < c.height() && !inked_row(c, top)) ++top;
+        for (int x = 0; x < c.width() && top < c.height(); ++x)
+            if (alpha(c.get(x, top))) c.set(x, top - 2, col);
+    }
+}
+
+std::vector<int> codes_of(const CharRanges& chars) {
     std::vector<int> codes;
     for (auto [lo, hi] : chars)
         for (int ch = lo; ch <= hi; ++ch) codes.push_back(ch);
-    const int count = int(codes.size());
-    return spec(std::move(name), w, h, count, xo, yo, [=](Canvas& c, int f) {
-        const int ch = codes[f], x0 = outlined ? 1 : 0;
-        font->glyph(c, ch, px, x0, base, col);
-        if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
-            // At small sizes the dot runs into the stem and "i" reads as "l": the dotless
-            // letter with a dot set one clear row above it.
+    return codes;
+}
+
+// The leftmost and rightmost columns holding ink; {w, -1} for a blank canvas.
+std::pair<int, int> inked_columns(const Canvas& c) {
+    int left = c.width(), right = -1;
+    for (int x = 0; x < c.width(); ++x)
+        for (int y = 0; y < c.height(); ++y)
+            if (alpha(c.get(x, y))) {
+                left = std::min(left, x), right = x;
+                break;
+            }
+    return {left, right};
+}
+
+// A glyph sheet: one frame per character of `chars`, glyphs left-aligned in their cells so
+// a proportional font measures them by their pixels. A sheet drawn monospaced with glyphs
+// closer than its cells (`pitch` columns apart) centres each glyph within its pitch instead,
+// so that a narrow letter ("i", "l", "t") does not stand nearer to the letter before it than
+// to the one after it; a proportional font measures the same glyph wherever it stands.
+SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h,
+                       const CharRanges& chars, double px, int base, Colour col, bool outlined,
+                       int xo = 0, int yo = 0, int pitch = 0) {
+    const std::vector<int> codes = codes_of(chars);
+    return spec(std::move(name), w, h, int(codes.size()), xo, yo, [=](Canvas& c, int f) {
+        const int x0 = outlined ? 1 : 0;
+        letter(c, *font, codes[f], px, x0, base, col);
+        const auto [left, right] = inked_columns(c);
+        if (pitch > 0 && right >= left) {
+            const Canvas ink = c;
             c = Canvas(w, h);
-            font->glyph(c, ch == 'i' ? 0x131 : 0x237, px, x0, base, col);
-            int top = 0;
-            while (top < h && !inked_row(c, top)) ++top;
-            for (int x = 0; x < w && top < h; ++x)
-                if (alpha(c.get(x, top))) c.set(x, top - 2, col);
+            c.blit(ink, x0 + std::max(0, (pitch - (right - left + 1)) / 2) - left, 0);
         }
         if (outlined) c.outline();
+    });
+}
+
+// A glyph sheet for a proportional font drawn with no separation, where a glyph is exactly
+// as wide as its columns that hold any pixel and letters would touch ("wall" read as "wel").
+// Each glyph keeps one clear column after its ink, held by a pixel too faint to show; a
+// glyph too wide for its cell and that column is drawn narrower.
+SpriteSpec spaced_sheet(std::string name, std::shared_ptr<Font> font, int w, int h,
+                        const CharRanges& chars, double px, int base, Colour col) {
+    const std::vector<int> codes = codes_of(chars);
+    return spec(std::move(name), w, h, int(codes.size()), 0, 0, [=](Canvas& c, int f) {
+        double narrow = 1;
+        for (;;) {
+            c = Canvas(w, h);
+            letter(c, *font, codes[f], px, 0, base, col, narrow);
+            if (inked_columns(c).second < w - 2 || narrow < 0.5) break;
+            narrow *= 0.9;
+        }
+        const int last = inked_columns(c).second;
+        if (last >= 0) c.set(last + 1, 0, rgb(255, 255, 255, 1));
     });
 }
 
@@ -129,6 +183,99 @@ void title_text(Canvas& c, const Font& font, const std::string& text, double px,
     }
 }
 
+// The title backdrop, drawn 1:1 over the view: a sky darkening from the glow behind the
+// title picture to the top, far mountains, and near hills dark enough under the menu rows
+// (y 164 to 220) for white and coloured text.
+void title_evening(Canvas& c) {
+    const int w = c.width(), h = c.height();
+    c.vgradient(0, 0, w - 1, 150, rgb(16, 22, 64), rgb(92, 84, 168));
+    c.vgradient(0, 151, w - 1, h - 1, rgb(92, 84, 168), rgb(150, 96, 150));
+    // A ridge of hills, lit along its top row.
+    auto ridge = [&](double base, double wave, double phase, Colour rim, Colour top,
+                     Colour bottom) {
+        for (int x = 0; x < w; ++x) {
+            const double t = x * 2 * M_PI / w;
+            const int y0 = int(
+                base - wave * (0.6 * std::sin(t * 2 + phase) + 0.4 * std::sin(t * 5 + phase * 2)));
+            c.vgradient(x, y0, x, h - 1, top, bottom);
+            c.set(x, y0, rim);
+        }
+    };
+    ridge(138, 10, 0.7, rgb(76, 70, 136), rgb(58, 54, 112), rgb(40, 36, 84));
+    ridge(156, 5, 2.1, rgb(54, 84, 100), rgb(26, 42, 66), rgb(12, 18, 36));
+}
+
+// Added over the sky, tiled at a third and drifting: faint cloud wisps.
+void title_wisps(Canvas& c) {
+    const Colour wisp = rgb(20, 18, 40);
+    for (int i = 0; i < 7; ++i) {
+        const double x = (i * 211) % c.width(), y = 30 + (i * 131) % (c.height() - 60);
+        for (int k = 0; k < 5; ++k) {
+            const double cx = x + k * 27, cy = y - (k % 2) * 9;
+            for (int dx : {-c.width(), 0, c.width()}) c.fill_ellipse(cx + dx, cy, 36, 14, wisp);
+        }
+    }
+}
+
+// Added over the sky, tiled at a third and drifting: stars, each a 3 x 3 block so that it
+// shows as one steady pixel at that scale, a few with a cross of light.
+void title_stars(Canvas& c) {
+    for (int i = 0; i < 40; ++i) {
+        const int x = (i * 157 + (i % 5) * 31) % (c.width() / 3) * 3;
+        const int y = (i * 97 + (i % 7) * 23) % (c.height() / 3) * 3;
+        const int v = 70 + (i * 37) % 90;
+        c.fill_rect(x, y, x + 2, y + 2, rgb(v, v, v + 20 > 255 ? 255 : v + 20));
+        if (i % 9 == 0) {
+            const Colour arm = rgb(v / 2, v / 2, v / 2 + 10);
+            c.fill_rect(x - 3, y, x - 1, y + 2, arm), c.fill_rect(x + 3, y, x + 5, y + 2, arm);
+            c.fill_rect(x, y - 3, x + 2, y - 1, arm), c.fill_rect(x, y + 3, x + 2, y + 5, arm);
+        }
+    }
+}
+
+// Added still, at a third from the view's corner, so it covers the view's top-left 142 x 80
+// pixels: a crescent moon with a soft glow, left of the title picture.
+void title_moon(Canvas& c) {
+    const double cx = 114, cy = 138;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const double k = std::max(0.0, 1 - std::hypot(x + 0.5 - cx, y + 0.5 - cy) / 75);
+            if (k > 0) c.set(x, y, rgb(int(30 * k * k), int(30 * k * k), int(48 * k * k)));
+        }
+    Canvas moon(c.width(), c.height());
+    moon.fill_ellipse(cx, cy, 27, 27, rgb(230, 220, 170));
+    moon.fill_ellipse(cx + 12, cy - 9, 24, 24, 0);
+    c.blit(moon, 0, 0);
+}
+
+// A decorated band of red cloth with gold trim, 48 x 70 and drawn at a third. The top band
+// hangs its scalloped trim downwards. The bottom band turns it upwards and leaves its upper
+// 15 rows clear: it shows from y 222 on screen, so the main menu's last row (y 212 to 220)
+// stands above it and not on it.
+void curtain_band(Canvas& c, bool bottom) {
+    const int w = c.width(), h = c.height();
+    const int trim = bottom ? 27 : 48;  // the trim's first row; it is 6 rows high
+    const Colour cloth = pal::red, gold = pal::gold;
+    for (int x = 0; x < w; x += 12) {
+        const double cy = bottom ? trim : trim + 5;
+        c.fill_ellipse(x + 6, cy, 6, 12, darker(gold, 0.35));
+        c.fill_ellipse(x + 6, cy, 4.5, 10.5, gold);
+    }
+    // Cloth in three folds across a copy, lit in the middle of each, shaded towards the trim.
+    for (int x = 0; x < w; ++x) {
+        const double lit = 0.5 + 0.5 * std::cos(x * 2 * M_PI / 16);
+        const Colour far = mix(darker(cloth, 0.55), cloth, lit);
+        const Colour near = mix(darker(cloth, 0.75), darker(cloth, 0.3), lit);
+        if (bottom)
+            c.vgradient(x, trim + 6, x, h - 1, near, far);
+        else
+            c.vgradient(x, 0, x, trim - 1, far, near);
+    }
+    c.fill_rect(0, trim, w - 1, trim + 5, gold);
+    c.fill_rect(0, trim, w - 1, trim, lighter(gold, 0.4));
+    c.fill_rect(0, trim + 5, w - 1, trim + 5, darker(gold, 0.35));
+}
+
 }  // namespace
 
 std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
@@ -140,10 +287,13 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
 
     // Glyph sheets.
     v.push_back(glyph_sheet("spr_numbers", mono, 10, 10, run('0', 10), 12, 9, pal::white, false));
-    v.push_back(glyph_sheet("spr_font", sans, 9, 9, run(33, 94), 10, 8, pal::white, false));
+    // The menus draw these two monospaced 2 (plain) and 4 (outlined) pixels closer than their
+    // cells: 7 columns a letter; the outlined one lies under the plain one as its edge.
     v.push_back(
-        glyph_sheet("spr_font_outline", sans, 11, 11, run(33, 94), 10, 9, pal::white, true, 1, 1));
-    v.push_back(glyph_sheet("spr_fontmessage", plain, 9, 11, run(33, 94), 11, 9, pal::ink, false));
+        glyph_sheet("spr_font", sans, 9, 9, run(33, 94), 10, 8, pal::white, false, 0, 0, 7));
+    v.push_back(glyph_sheet("spr_font_outline", sans, 11, 11, run(33, 94), 10, 9, pal::white, true,
+                            1, 1, 7));
+    v.push_back(spaced_sheet("spr_fontmessage", plain, 9, 11, run(33, 94), 11, 9, pal::ink));
     // Outlined: a menu's chosen row is drawn in its highlight bar's own colour. Monospaced
     // letters keep even the widest glyph and its outline inside the 9-pixel cell.
     v.push_back(glyph_sheet("spr_fontoptions", mono, 9, 14, run(33, 94), 12, 11, pal::white, true));
@@ -412,18 +562,14 @@ std::vector<BackgroundSpec> backgrounds() {
         c.outline(pal::red);
     });
     add("bgr_menu", 426, 240, sky(pal::navy, pal::purple));
-    add("bgr_menu1", 426, 240, sky(pal::sky, pal::white));
-    add("bgr_menu2", 426, 240, hills(pal::green, 60, 20, 11));
-    add("bgr_menu3", 426, 240, clouds(5, pal::white));
-    add("bgr_menu4", 426, 240, hills(pal::leaf, 30, 10, 12));
-    for (auto n : {"bgr_curtainmenu1", "bgr_curtainmenu2"}) {
-        const bool two = std::string(n) == "bgr_curtainmenu2";
-        add(n, 48, 70, [two](Canvas& c) {
-            c.vgradient(0, 0, 47, 69, two ? darker(pal::red, 0.3) : pal::red,
-                        darker(pal::red, 0.5));
-            for (int x = 4; x < 48; x += 8) c.fill_rect(x, 0, x + 1, 69, darker(pal::red, 0.4));
-        });
-    }
+    // The title's backdrop is an evening: the main menu's white rows stand on the dark hills
+    // at the bottom, and the layers added over it stay dim enough to keep them readable.
+    add("bgr_menu1", 426, 240, title_evening);
+    add("bgr_menu2", 768, 480, title_wisps);
+    add("bgr_menu3", 768, 480, title_stars);
+    add("bgr_menu4", 426, 240, title_moon);
+    add("bgr_curtainmenu1", 48, 70, [](Canvas& c) { curtain_band(c, false); });
+    add("bgr_curtainmenu2", 48, 70, [](Canvas& c) { curtain_band(c, true); });
     // The file select's layers scroll down and tile both ways, so each wraps at its edges.
     add("bgr_fs_space", 426, 240, [](Canvas& c) {
         c.vgradient(0, 0, 425, 119, rgb(10, 10, 30), rgb(40, 20, 70));
