@@ -99,6 +99,8 @@ engine::FieldList<obj_persistent> obj_persistent::fields() {
         {"view_width", &obj_persistent::view_width},
         {"view_height", &obj_persistent::view_height},
         {"hq_surface", &obj_persistent::hq_surface},
+        {"pad_codes", &obj_persistent::list_pad_codes},
+        {"pad_held", &obj_persistent::list_pad_held},
     };
     return list;
 }

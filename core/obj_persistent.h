@@ -33,6 +33,12 @@ struct obj_persistent : engine::Instance {
     // made in the last room is freed when the pass makes the next.
     double hq_surface = -1;
 
+    void list_pad_codes(engine::VarSink& out, std::string_view n) const {
+        engine::describe_numbers(out, n, pad_codes_);
+    }
+    void list_pad_held(engine::VarSink& out, std::string_view n) const {
+        engine::describe_numbers(out, n, pad_held_);
+    }
     static engine::FieldList<obj_persistent> fields();
     void create();
     void alarm0();

@@ -46,6 +46,8 @@ engine::FieldList<obj_credits> obj_credits::fields() {
     static constexpr engine::Field<obj_credits> list[] = {
         {"numb", &obj_credits::numb},
         {"limit", &obj_credits::limit},
+        {"text", &obj_credits::list_text},
+        {"tcol", &obj_credits::list_tcol},
     };
     return list;
 }

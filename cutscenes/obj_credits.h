@@ -21,6 +21,12 @@ struct obj_credits : engine::Instance {
     double numb = -1;                         // the last line sent
     double limit = kCreditLines - 1;
 
+    void list_text(engine::VarSink& out, std::string_view n) const {
+        engine::describe_texts(out, n, text);
+    }
+    void list_tcol(engine::VarSink& out, std::string_view n) const {
+        engine::describe_numbers(out, n, tcol);
+    }
     static engine::FieldList<obj_credits> fields();
     static void define(engine::ObjectDef& d);
     void create();

@@ -30,6 +30,7 @@ engine::FieldList<obj_controls> obj_controls::fields() {
         {"yplus", &obj_controls::yplus, engine::reset},
         {"scale", &obj_controls::scale, engine::reset},
         {"alpha", &obj_controls::alpha, engine::reset},
+        {"menu", &obj_controls::list_menu},
     };
     return list;
 }

@@ -28,6 +28,9 @@ struct obj_controls : engine::Instance {
     double alpha = 0;
     std::array<std::string, 3> menu{"Key Configuration", "Gamepad: On", "Back"};
 
+    void list_menu(engine::VarSink& out, std::string_view n) const {
+        engine::describe_texts(out, n, menu);
+    }
     static engine::FieldList<obj_controls> fields();
     void create();
     void alarm0();

@@ -112,6 +112,7 @@ engine::FieldList<obj_options> obj_options::fields() {
         {"egg", &obj_options::egg, engine::reset},
         {"surf", &obj_options::surf},
         {"spin", &obj_options::spin, engine::reset},
+        {"menu", &obj_options::list_menu},
     };
     return list;
 }

@@ -30,6 +30,9 @@ struct obj_options : engine::Instance {
     double spin = 0;         // the gears' angle
     std::array<std::string, 7> menu;
 
+    void list_menu(engine::VarSink& out, std::string_view n) const {
+        engine::describe_texts(out, n, menu);
+    }
     static engine::FieldList<obj_options> fields();
     void create();
     void alarm0();

@@ -70,6 +70,7 @@ engine::FieldList<obj_pause> obj_pause::fields() {
         {"alpha", &obj_pause::alpha},
         {"ID", &obj_pause::ID},
         {"i", &obj_pause::i},
+        {"level", &obj_pause::list_level},
     };
     return list;
 }

@@ -34,6 +34,9 @@ struct obj_pause : engine::Instance {
     double i = 0;               // row of the Draw loop
     std::vector<int> level;     // the instances the pause put to sleep, for a redraw
 
+    void list_level(engine::VarSink& out, std::string_view n) const {
+        engine::describe_numbers(out, n, level);
+    }
     static engine::FieldList<obj_pause> fields();
     void create();
     void step();

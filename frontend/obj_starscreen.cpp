@@ -52,6 +52,8 @@ engine::FieldList<obj_starscreen> obj_starscreen::fields() {
         {"scale0", &obj_starscreen::scale0},
         {"scale1", &obj_starscreen::scale1},
         {"scale2", &obj_starscreen::scale2},
+        {"spin", &obj_starscreen::list_spin},
+        {"spinspeed", &obj_starscreen::list_spinspeed},
     };
     return list;
 }

@@ -30,6 +30,12 @@ struct obj_starscreen : engine::Instance {
     void key_y();
     void draw();
     static void define(engine::ObjectDef& d);
+    void list_spin(engine::VarSink& out, std::string_view n) const {
+        engine::describe_numbers(out, n, spin);
+    }
+    void list_spinspeed(engine::VarSink& out, std::string_view n) const {
+        engine::describe_numbers(out, n, spinspeed);
+    }
     double scale0() const { return scale[0]; }
     double scale1() const { return scale[1]; }
     double scale2() const { return scale[2]; }

@@ -118,6 +118,9 @@ engine::FieldList<obj_player> obj_player::fields() {
         {"dx", &obj_player::dx},
         {"dy", &obj_player::dy},
         {"trail_points", &obj_player::trail_points},
+        {"trailx", &obj_player::trailx},
+        {"traily", &obj_player::traily},
+        {"trailal", &obj_player::trailal},
     };
     return list;
 }

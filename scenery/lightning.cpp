@@ -1,6 +1,9 @@
 #include "scenery/lightning.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "common/asset_ids.h"
 #include "engine/api/audio.h"
@@ -38,11 +41,39 @@ void strip(const Points& points, std::size_t count, double ox, double oy) {
 
 engine::FieldList<obj_thunder> obj_thunder::fields() {
     static constexpr engine::Field<obj_thunder> list[] = {
-        {"alpha", &obj_thunder::alpha}, {"_irr", &obj_thunder::_irr}, {"_ml", &obj_thunder::_ml},
-        {"_br", &obj_thunder::_br},     {"_x", &obj_thunder::_x},     {"_y", &obj_thunder::_y},
+        {"alpha", &obj_thunder::alpha},
+        {"_irr", &obj_thunder::_irr},
+        {"_ml", &obj_thunder::_ml},
+        {"_br", &obj_thunder::_br},
+        {"_x", &obj_thunder::_x},
+        {"_y", &obj_thunder::_y},
         {"n_br", &obj_thunder::n_br},
+        {"main", &obj_thunder::list_main},
+        {"branches", &obj_thunder::list_branches},
     };
     return list;
+}
+
+namespace {
+void describe_points(engine::VarSink& out, const std::string& name,
+                     std::span<const obj_thunder::Point> points) {
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::string at = name + "[" + std::to_string(k) + "]";
+        out.number(at + ".x", points[k].x);
+        out.number(at + ".y", points[k].y);
+    }
+}
+}  // namespace
+
+void obj_thunder::list_main(engine::VarSink& out, std::string_view n) const {
+    describe_points(out, std::string(n), main);
+}
+
+void obj_thunder::list_branches(engine::VarSink& out, std::string_view n) const {
+    const auto made = std::min(branches.size(), static_cast<std::size_t>(std::max(n_br, 0.0)));
+    for (std::size_t b = 0; b < made; ++b) {
+        describe_points(out, std::string(n) + "[" + std::to_string(b) + "]", branches[b]);
+    }
 }
 
 void obj_thunder::create() {

@@ -32,6 +32,10 @@ struct obj_thunder : engine::Instance {
     std::array<Point, kPoints> main{};
     std::vector<std::vector<Point>> branches;
 
+    // The dump's view of the points: `main[k].x`, `branches[b][k].y` (the branches of the
+    // last Draw only; older ones are kept for their memory).
+    void list_main(engine::VarSink& out, std::string_view n) const;
+    void list_branches(engine::VarSink& out, std::string_view n) const;
     static engine::FieldList<obj_thunder> fields();
     static void define(engine::ObjectDef& d);
     void create();

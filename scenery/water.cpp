@@ -33,10 +33,17 @@ constexpr double kMaxNodes = 1 << 20;
 engine::FieldList<obj_waterticker> obj_waterticker::fields() {
     using W = obj_waterticker;
     static constexpr engine::Field<W> list[] = {
-        {"waterwidth", &W::waterwidth}, {"waterheight", &W::waterheight},
-        {"nodewidth", &W::nodewidth},   {"nodes", &W::nodes},
-        {"spring", &W::spring},         {"fricdiv", &W::fricdiv},
-        {"waterspeed", &W::waterspeed}, {"ID", &W::ID},
+        {"waterwidth", &W::waterwidth},
+        {"waterheight", &W::waterheight},
+        {"nodewidth", &W::nodewidth},
+        {"nodes", &W::nodes},
+        {"spring", &W::spring},
+        {"fricdiv", &W::fricdiv},
+        {"waterspeed", &W::waterspeed},
+        {"ID", &W::ID},
+        {"yy", &W::yy},
+        {"ysp", &W::ysp},
+        {"frc", &W::frc},
     };
     return list;
 }

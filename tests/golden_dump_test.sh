@@ -80,13 +80,15 @@ if [ $dump_same = 1 ] && cmp -s "$trace" "$tmp/run.trace"; then
   exit 0
 fi
 
-# One "NAME<tab>VALUE" line per value of a dump: "step", "room", "score", "global NAME" and
+# One "NAME<tab>VALUE" line per value of a dump: "step", "room", "score", "global NAME", "ds NAME"
+# for the data structures' contents and
 # "OBJECT ID NAME" for an instance's own and built-in variables ("OBJECT ID" alone heads it).
 flatten() {
   awk '
     { t = t $0 }
     function out(v, name) {
       if (ctx == "globals") name = "global " key
+      else if (ctx == "ds") name = "ds " key
       else if (ctx == "inst" || ctx == "vars") name = obj " " id " " key
       else name = key
       print name "\t" v
@@ -112,6 +114,7 @@ flatten() {
           if (c == "[") ctx = (key == "instances") ? "list" : "array"
           else if (ctx == "list") ctx = "inst"
           else if (key == "globals") ctx = "globals"
+          else if (key == "ds") ctx = "ds"
           else if (ctx == "inst" && key == "vars") ctx = "vars"
           else if (sp > 1) ctx = "object"
           want_key = (c == "{")

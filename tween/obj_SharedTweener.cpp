@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
@@ -57,8 +59,52 @@ engine::FieldList<obj_SharedTweener> obj_SharedTweener::fields() {
         {"maxDelta", &T::maxDelta},
         {"prevDeltaTime", &T::prevDeltaTime},
         {"tweens", &T::live_tweens},
+        {"tweens", &T::list_tweens},
+        {"simpleTweens", &T::list_simple},
+        {"pRoomTweens", &T::list_parked},
     };
     return list;
+}
+
+namespace {
+// A key as the dump names it: exact, so that two keys never share a name.
+std::string key_name(double key) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", key);
+    return buf;
+}
+}  // namespace
+
+void obj_SharedTweener::list_tweens(engine::VarSink& out, std::string_view n) const {
+    for (std::size_t k = 0; k < tweens.size(); ++k) {
+        if (!tweens[k]) continue;
+        const TweenRecord& t = *tweens[k];
+        const std::string at = std::string(n) + "[" + std::to_string(k) + "].";
+        const std::pair<const char*, double> values[] = {
+            {"time", t.time},           {"start", t.start},     {"change", t.change},
+            {"duration", t.duration},   {"state", t.state},     {"rate", t.rate},
+            {"delta", t.delta},         {"ease", t.ease},       {"target", t.target},
+            {"reserved", t.reserved},   {"heading", t.heading}, {"destroy", t.destroy},
+            {"simpleKey", t.simpleKey}, {"mode", t.mode},       {"tweenId", t.tweenId},
+        };
+        for (const auto& [name, v] : values) out.number(at + name, v);
+        engine::describe_value(out, at + "property", t.property);
+    }
+}
+
+void obj_SharedTweener::list_simple(engine::VarSink& out, std::string_view n) const {
+    for (const auto& [key, t] : simpleTweens) {
+        if (t) out.number(std::string(n) + "[" + key_name(key) + "]", t->tweenId);
+    }
+}
+
+void obj_SharedTweener::list_parked(engine::VarSink& out, std::string_view n) const {
+    for (const auto& [room, parked] : pRoomTweens) {
+        const std::string at = std::string(n) + "[" + key_name(room) + "]";
+        for (std::size_t k = 0; k < parked.size(); ++k) {
+            if (parked[k]) out.number(at + "[" + std::to_string(k) + "]", parked[k]->tweenId);
+        }
+    }
 }
 
 void obj_SharedTweener::define(engine::ObjectDef& def) {

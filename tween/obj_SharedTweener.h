@@ -59,6 +59,11 @@ public:
     void auto_clean();
 
     double live_tweens() const { return static_cast<double>(tweens.size()); }
+    // The dump's view of the containers: each running tween's values (`tweens[k].time`),
+    // the simple tweens' keys and the tweens parked for persistent rooms, by tween id.
+    void list_tweens(engine::VarSink& out, std::string_view n) const;
+    void list_simple(engine::VarSink& out, std::string_view n) const;
+    void list_parked(engine::VarSink& out, std::string_view n) const;
     static engine::FieldList<obj_SharedTweener> fields();
     static void define(engine::ObjectDef& d);
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "engine/core/errors.h"
+#include "engine/core/instance.h"
+#include "engine/core/object_def.h"
 #include "engine/core/strings.h"
 
 namespace engine {
@@ -45,6 +48,7 @@ using ds_detail::Grid;
 using ds_detail::Map;
 using ds_detail::MapKey;
 using ds_detail::Pool;
+using ds_detail::Priority;
 
 // Whole-number part of a real as an index; -1 when it can name nothing.
 long long whole(double v) {
@@ -142,6 +146,60 @@ std::size_t DsStore::live(DsKind kind) const {
             return priorities_.live();
     }
     return 0;
+}
+
+namespace {
+// Calls f(name, structure) for each live structure of a pool, lowest id first.
+template <class T, class F>
+void each_live(const Pool<T>& pool, const char* kind, F f) {
+    for (int id = 0; id < pool.end(); ++id) {
+        if (const T* s = pool.find(id)) f(std::string(kind) + "[" + std::to_string(id) + "]", *s);
+    }
+}
+
+template <class Seq>
+void describe_sequence(VarSink& out, const std::string& name, const Seq& values) {
+    out.number(name + ".size", static_cast<double>(values.size()));
+    std::size_t k = 0;
+    for (const Value& v : values) describe_value(out, name + "[" + std::to_string(k++) + "]", v);
+}
+}  // namespace
+
+void DsStore::describe(VarSink& out) const {
+    const auto sequence = [&out](const std::string& name, const auto& s) {
+        describe_sequence(out, name, s);
+    };
+    each_live(lists_, "list", sequence);
+    each_live(queues_, "queue", sequence);
+    each_live(stacks_, "stack", sequence);
+    each_live(maps_, "map", [&out](const std::string& name, const Map& m) {
+        out.number(name + ".size", static_cast<double>(m.entries.size()));
+        std::size_t k = 0;
+        for (const auto& [key, v] : m.entries) {
+            const std::string at = name + "[" + std::to_string(k++) + "]";
+            describe_value(out, at + ".key", key);
+            describe_value(out, at + ".value", v);
+        }
+    });
+    each_live(grids_, "grid", [&out](const std::string& name, const Grid& g) {
+        out.number(name + ".width", static_cast<double>(g.width));
+        out.number(name + ".height", static_cast<double>(g.height));
+        for (long long y = 0; y < g.height; ++y) {
+            for (long long x = 0; x < g.width; ++x) {
+                describe_value(out, name + "[" + std::to_string(x) + "][" + std::to_string(y) + "]",
+                               g.cells[static_cast<std::size_t>(x + y * g.width)]);
+            }
+        }
+    });
+    each_live(priorities_, "priority", [&out](const std::string& name, const Priority& p) {
+        out.number(name + ".size", static_cast<double>(p.entries.size()));
+        std::size_t k = 0;
+        for (const auto& [priority, v] : p.entries) {
+            const std::string at = name + "[" + std::to_string(k++) + "]";
+            out.number(at + ".priority", priority);
+            describe_value(out, at + ".value", v);
+        }
+    });
 }
 
 // ---- lists -------------------------------------------------------------------------------

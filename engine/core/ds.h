@@ -24,6 +24,8 @@
 
 namespace engine {
 
+class VarSink;
+
 namespace ds_detail {
 
 // Live structures of one kind, indexed by id; freed ids are handed out again lowest first.
@@ -34,6 +36,8 @@ public:
     bool destroy(int id);
     T* find(int id) const;
     std::size_t live() const { return slots_.size() - free_.size(); }
+    // One past the highest id ever handed out.
+    int end() const { return static_cast<int>(slots_.size()); }
     void clear() {
         slots_.clear();
         free_.clear();
@@ -82,6 +86,11 @@ public:
     void clear_all();
     // Number of live structures of a kind (leak checks).
     std::size_t live(DsKind kind) const;
+    // Lists every live structure and its contents for the state dump, by kind and id:
+    // `list[0][3]`, `map[1][0].key` and `.value` in the map's order, `grid[2][x][y]`,
+    // `queue[0][k]` from the head, `stack[0][k]` from the bottom, `priority[0][k].priority`
+    // and `.value` from the lowest; each with its `.size` (a grid its `.width` and `.height`).
+    void describe(VarSink& out) const;
 
     // ---- lists -------------------------------------------------------------------------
     double list_create();

@@ -26,8 +26,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/instance.h"
+#include "engine/core/value.h"
 
 namespace engine {
 
@@ -42,8 +44,30 @@ struct no_parent {
 struct ResetTag {};
 inline constexpr ResetTag reset{};
 
-// One variable of an object: a number or text member, or a number worked out for the dump
-// only (never written, never carried over).
+// Lists a run of numbers as `name[0]`, `name[1]`, ...: how the dump shows values held in
+// a list or an array.
+template <class Range>
+void describe_numbers(VarSink& out, std::string_view name, const Range& values) {
+    std::size_t k = 0;
+    for (const auto v : values) {
+        out.number(std::string(name) + "[" + std::to_string(k++) + "]", static_cast<double>(v));
+    }
+}
+// The same for texts.
+template <class Range>
+void describe_texts(VarSink& out, std::string_view name, const Range& values) {
+    std::size_t k = 0;
+    for (const auto& v : values) out.text(std::string(name) + "[" + std::to_string(k++) + "]", v);
+}
+
+// Lists a dynamic value under `name`: a real as a number, a text as a text, an array element
+// by element (`name[i]`, rows as `name[row][i]`), a handle as "pointer N" and undefined as
+// "undefined" (an array inside itself is cut off as "...").
+void describe_value(VarSink& out, const std::string& name, const Value& v);
+
+// One variable of an object: a number or text member, a number worked out for the dump, or
+// values held in a list that the dump shows each under its place (the last two are for the
+// dump only: never written, never carried over).
 template <class T>
 struct Field {
     constexpr Field(std::string_view n, double T::*m) : name(n), member(m) {}
@@ -54,12 +78,21 @@ struct Field {
         : name(n), text(m), resets(true) {}
     constexpr Field(std::string_view n, double (T::*worked_out)() const)
         : name(n), derived(worked_out) {}
+    constexpr Field(std::string_view n, std::vector<double> T::*m) : name(n), numbers(m) {}
+    // Values in another shape (arrays, texts, points): the member lists them under the
+    // name it is given.
+    constexpr Field(std::string_view n, void (T::*lister)(VarSink&, std::string_view) const)
+        : name(n), lists(lister) {}
     double read(const T& self) const {
         return member != nullptr ? self.*member : (self.*derived)();
     }
     void describe(const T& self, VarSink& out) const {
         if (text != nullptr) {
             out.text(name, self.*text);
+        } else if (numbers != nullptr) {
+            describe_numbers(out, name, self.*numbers);
+        } else if (lists != nullptr) {
+            (self.*lists)(out, name);
         } else {
             out.number(name, read(self));
         }
@@ -70,6 +103,8 @@ struct Field {
     std::string T::*text = nullptr;
     bool resets = false;
     double (T::*derived)() const = nullptr;
+    std::vector<double> T::*numbers = nullptr;
+    void (T::*lists)(VarSink&, std::string_view) const = nullptr;
 };
 
 template <class T>

@@ -333,6 +333,10 @@ std::string state_dump(const Runner& r) {
     JsonVars globals;
     if (r.game) r.game->describe(globals);
     out += ",\"globals\":" + globals.str();
+    // The data structures by kind and id, with their contents.
+    JsonVars ds;
+    r.ds.describe(ds);
+    out += ",\"ds\":" + ds.str();
     out += ",\"instances\":[";
     bool first = true;
     for (const auto& i : r.instance_list()) {

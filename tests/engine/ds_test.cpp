@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/api/ds.h"
+#include "engine/core/instance.h"
 #include "engine/core/strings.h"
 #include "error_capture.h"
 
@@ -303,6 +304,71 @@ TEST_F(DsTest, ClearAllFreesEverything) {
     ds.clear_all();
     EXPECT_EQ(ds.live(DsKind::List) + ds.live(DsKind::Map) + ds.live(DsKind::Grid), 0u);
     EXPECT_EQ(ds.list_create(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The dump's view of the structures: every live one, in a fixed order, each value under its
+// place and kind.
+TEST_F(DsTest, DescribeListsEveryLiveStructureInOrder) {
+    struct Lines : engine::VarSink {
+        std::vector<std::string> all;
+        void number(std::string_view n, double v) override {
+            all.push_back(std::string(n) + "=" + engine::string(v));
+        }
+        void text(std::string_view n, std::string_view v) override {
+            all.push_back(std::string(n) + "='" + std::string(v) + "'");
+        }
+    };
+    const double gone = ds.list_create();
+    const double l = ds.list_create();
+    ds.list_add(l, 5);
+    ds.list_add(l, "five");
+    ds.list_destroy(gone);  // not listed, and its id is not shifted onto the next
+    const double m = ds.map_create();
+    ds.map_set(m, "b", 1);
+    ds.map_set(m, 2, engine::undefined);
+    ds.map_set(m, "b", 3);  // keeps its place
+    const double g = numbered_grid(2, 2);
+    const double p = ds.priority_create();
+    ds.priority_add(p, "late", 9);
+    ds.priority_add(p, "early", 1);
+    Value a = Value::make_array(2, 7);
+    ds.stack_push(ds.stack_create(), a);
+    ASSERT_EQ(l, 1);
+    ASSERT_EQ(m, 0);
+    ASSERT_EQ(g, 0);
+    ASSERT_EQ(p, 0);
+
+    Lines out;
+    ds.describe(out);
+    const std::vector<std::string> want = {
+        "list[1].size=2",
+        "list[1][0]=5",
+        "list[1][1]='five'",
+        "stack[0].size=1",
+        "stack[0][0][0]=7",
+        "stack[0][0][1]=7",
+        "map[0].size=2",
+        "map[0][0].key='b'",
+        "map[0][0].value=3",
+        "map[0][1].key=2",
+        "map[0][1].value='undefined'",
+        "grid[0].width=2",
+        "grid[0].height=2",
+        "grid[0][0][0]=0",
+        "grid[0][1][0]=1",
+        "grid[0][0][1]=10",
+        "grid[0][1][1]=11",
+        "priority[0].size=2",
+        "priority[0][0].priority=1",
+        "priority[0][0].value='early'",
+        "priority[0][1].priority=9",
+        "priority[0][1].value='late'",
+    };
+    EXPECT_EQ(out.all, want);
 }
 
 }  // namespace

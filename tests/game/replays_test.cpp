@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,12 +15,16 @@
 #include "common/globals.h"
 #include "core/obj_persistent.h"
 #include "core/settings.h"
+#include "enemies/obj_holdable.h"
+#include "enemies/obj_iceblock.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
 #include "engine/api/rooms.h"
+#include "engine/input/keys.h"
 #include "engine/runner/headless.h"
 #include "engine/settings/ini.h"
 #include "player/obj_player.h"
+#include "player/player_constants.h"
 #include "tests/game/game_fixture.h"
 #include "tests/replay_args.h"
 #include "tests/temp_dir.h"
@@ -118,6 +123,116 @@ TEST(Replays, LevelTwoRestartsAtTheCheckpointAfterADeath) {
     EXPECT_EQ(global().checkpoint, 0);
     EXPECT_EQ(gstar(), (std::array<double, 3>{0, 0, 0}));
     EXPECT_EQ(grstar(), (std::array<double, 3>{0, 0, 0}));
+}
+
+// The first step at which each named move or event of a replay showed; -1 for one never seen.
+struct Moves {
+    std::map<std::string, long> first;
+    void saw(const std::string& what, long step) { first.try_emplace(what, step); }
+    long at(const std::string& what) const {
+        const auto it = first.find(what);
+        return it == first.end() ? -1 : it->second;
+    }
+};
+
+// The carried objects of one object index: whether one is held, and whether one moves free
+// after one was held (thrown).
+struct Carried {
+    bool held = false;
+    bool thrown = false;
+    void look(int object) {
+        bool held_now = false;
+        engine::with(object, [&](engine::Instance& i) {
+            const auto& h = static_cast<const obj_holdable&>(i);
+            if (engine::is_true(h.held)) held_now = true;
+            if (held && !engine::is_true(h.held) && h.xspeed != 0) thrown = true;
+        });
+        held = held || held_now;
+    }
+};
+
+// The three move replays reach, each in its room, what no other replay does: a power-up
+// taken, the jumps, the slide and the climbing, and every kind of throw. The trace then
+// catches a change of play on the way; this checks that the way still passes through them.
+TEST(Replays, TheMoveReplaysPassThroughEveryMove) {
+    struct Case {
+        const char* replay;
+        std::vector<std::pair<const char*, long>> moves;  // and the step each first shows in
+    };
+    const Case cases[] = {
+        {"blocks_moves.keys",
+         {{"mushroom taken", 297},
+          {"flower taken", 464},
+          {"jump with the spin-jump key", 480},
+          {"duck jump", 556},
+          {"ground pound", 612},
+          {"jump after a ground pound", 632}}},
+        {"terrain_moves.keys",
+         {{"belly slide", 128},
+          {"climbing the net", 590},
+          {"wall slide", 725},
+          {"wall jump", 740}}},
+        {"carry_throws.keys",
+         {{"ice block thrown", 462},
+          {"key thrown", 598},
+          {"pockrel stomped", 714},
+          {"pockrel thrown", 768}}},
+    };
+    for (const Case& c : cases) {
+        engine::Runner r;
+        engine::RunnerScope scope(r);
+        Moves seen;
+        long step = 0;
+        double score = 0;
+        bool mushroom = false, ice_held = false;
+        Carried key, pockrel;
+        play_replay(r, c.replay, test_support::fresh_test_dir("replay_moves"),
+                    [&](engine::Runner&) {
+                        ++step;
+                        const double gained = engine::score() - score;
+                        score = engine::score();
+                        const bool mushroom_now = engine::instance_exists(ids::obj_mushroom);
+                        if (mushroom && !mushroom_now && gained == 1000) {
+                            seen.saw("mushroom taken", step);
+                        }
+                        mushroom = mushroom_now;
+                        auto* p = engine::first<obj_player>();
+                        if (p == nullptr) return;
+                        if (p->powerup == 1 && gained == 1000) seen.saw("flower taken", step);
+                        const bool spin_key = engine::keyboard_check(engine::vk_space) > 0.5 &&
+                                              engine::keyboard_check(engine::vk_shift) < 0.5;
+                        if (spin_key && p->yspeed < 0 && p->isjump == 1) {
+                            seen.saw("jump with the spin-jump key", step);
+                        }
+                        if (p->isduck == 1 && p->yspeed == kDuckJump) seen.saw("duck jump", step);
+                        if (p->poundspin == 1) seen.saw("ground pound", step);
+                        if (p->newlygp == 1 && p->yspeed == kPoundJump) {
+                            seen.saw("jump after a ground pound", step);
+                        }
+                        if (p->isslide == 1) seen.saw("belly slide", step);
+                        if (p->isclimb == 1) seen.saw("climbing the net", step);
+                        if (p->iswalljumpslide == 1) seen.saw("wall slide", step);
+                        if (p->wjstep == 1 && p->yspeed < 0) seen.saw("wall jump", step);
+                        if (engine::instance_exists(ids::obj_pockrel_reversed)) {
+                            seen.saw("pockrel stomped", step);
+                        }
+                        // A held ice block is an obj_iceblockhold; thrown, an obj_iceblock
+                        // sliding in its place.
+                        if (engine::instance_exists(ids::obj_iceblockhold)) ice_held = true;
+                        engine::with(ids::obj_iceblock, [&](engine::Instance& i) {
+                            if (ice_held && static_cast<const obj_iceblock&>(i).xspeed != 0) {
+                                seen.saw("ice block thrown", step);
+                            }
+                        });
+                        key.look(ids::obj_key);
+                        if (key.thrown) seen.saw("key thrown", step);
+                        pockrel.look(ids::obj_pockrel_reversed);
+                        if (pockrel.thrown) seen.saw("pockrel thrown", step);
+                    });
+        for (const auto& [what, want] : c.moves) {
+            EXPECT_EQ(seen.at(what), want) << c.replay << ": " << what;
+        }
+    }
 }
 
 TEST(Replays, PauseOptionsWritesEveryChangedSettingAndQuits) {

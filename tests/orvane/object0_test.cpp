@@ -19,6 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the tool asks for and writes, spelled out here rather than read from its own tables,
+// so that a change to those tables fails.
+struct Expected {
+    const char* prompt;  // the name shown
+    const char* inikey;  // the settings key written
+};
+constexpr Expected kAsked[] = {{"Left", "left"}, {"Right", "right"}, {"Up", "up"},
+                               {"Down", "down"}, {"Jump", "jump"},   {"Secondary Jump", "sjump"},
+                               {"Run", "run"},   {"Pause", "pause"}};
+struct Default {
+    const char* inikey;
+    int code;
+};
+// The defaults, in the order they are written.
+constexpr Default kDefaultKeys[] = {{"left", 37}, {"right", 39}, {"up", 38},    {"down", 40},
+                                    {"run", 17},  {"jump", 16},  {"sjump", 32}, {"pause", 13}};
+
 struct Orvane : ::testing::Test {
     engine::Runner r;
     engine::RunnerScope scope{r};
@@ -63,11 +80,16 @@ struct Orvane : ::testing::Test {
 
 TEST_F(Orvane, WritesTheDefaultsOnlyWhenTheSectionIsMissing) {
     start();
-    for (const auto& d : orvane::kDefaults) EXPECT_EQ(stored(d.inikey), d.code) << d.inikey;
-    // In the order given: run before jump and sjump.
+    for (const Default& d : kDefaultKeys) EXPECT_EQ(stored(d.inikey), d.code) << d.inikey;
+    // In the order given: each key's line after the one before it.
     const std::string text = file_text();
-    EXPECT_LT(text.find("run="), text.find("jump="));
-    EXPECT_LT(text.find("down="), text.find("run="));
+    std::size_t at = 0;
+    for (const Default& d : kDefaultKeys) {
+        const std::size_t line = text.find("\n" + std::string(d.inikey) + "=");
+        ASSERT_NE(line, std::string::npos) << d.inikey << " in " << text;
+        EXPECT_GT(line, at) << d.inikey << " out of order in " << text;
+        at = line;
+    }
 }
 
 TEST_F(Orvane, LeavesAnExistingSectionAsItIs) {
@@ -80,15 +102,17 @@ TEST_F(Orvane, LeavesAnExistingSectionAsItIs) {
 TEST_F(Orvane, AsksForTheEightKeysInOrderAndWritesEachAtOnce) {
     start();
     r.step();
-    for (std::size_t i = 0; i < orvane::kPrompts.size(); ++i) {
-        const auto& p = orvane::kPrompts[i];
-        EXPECT_EQ(tool().key, p.key);
+    int code = 65;
+    double asked = 0;
+    for (const Expected& p : kAsked) {
+        EXPECT_EQ(tool().key, p.prompt);
         EXPECT_EQ(tool().inikey, p.inikey);
-        const int code = 65 + static_cast<int>(i);
         press(code);
         EXPECT_EQ(stored(p.inikey), code) << p.inikey;
-        EXPECT_EQ(tool().step, i + 1.0);
+        EXPECT_EQ(tool().step, ++asked);
+        ++code;
     }
+    ASSERT_EQ(asked, 8);
     // Finished: the prompt stays, and keys change nothing more.
     EXPECT_EQ(tool().key, "Pause");
     press(90);
@@ -125,8 +149,10 @@ TEST_F(Orvane, EndsOnlyWhenTheFileHoldsTheBoundKeys) {
     r.input.post_key(engine::vk_enter, true);
     r.step();
     EXPECT_FALSE(r.running());
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
+    int code = 65;
+    for (const Expected& p : kAsked) {
+        EXPECT_EQ(stored(p.inikey), code) << p.inikey;
+        ++code;
     }
     EXPECT_EQ(file_text().find("resolution=1") != std::string::npos, true)
         << "the game's key stays";
