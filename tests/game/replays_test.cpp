@@ -18,6 +18,7 @@
 #include "enemies/obj_holdable.h"
 #include "enemies/obj_iceblock.h"
 #include "engine/api/builtins.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/rooms.h"
 #include "engine/input/keys.h"
