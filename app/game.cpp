@@ -23,8 +23,8 @@
 #include "level/level.h"
 #include "levelobj/levelobj.h"
 #include "player/player.h"
+#include "rooms/level_rooms.h"
 #include "scenery/scenery.h"
-#include "terrain/rooms/level_rooms.h"
 #include "terrain/terrain.h"
 #include "tween/tweenlib.h"
 

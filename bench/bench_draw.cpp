@@ -46,8 +46,8 @@
 #include "app/game.h"
 #include "bench/baseline.h"
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
@@ -93,7 +93,7 @@ struct Room {
 void BM_DrawFrame(benchmark::State& state) {
     Room room;
     paired(
-        state, [&] { engine::run_draw_stages(room.w.r); }, [&] { room.copy(); });
+        state, [&] { engine::run_draw_stages(room.w.r, room.w.r.gfx); }, [&] { room.copy(); });
     state.counters["player_x"] = room.p.x;
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -213,7 +213,7 @@ struct Level {
 void BM_LevelFrame(benchmark::State& state) {
     Level level(state.range(0) == 1);
     paired(
-        state, [&] { engine::run_draw_stages(level.r); }, [&] { level.copy(); });
+        state, [&] { engine::run_draw_stages(level.r, level.r.gfx); }, [&] { level.copy(); });
     state.counters["view_x"] = engine::view_xview(0);
 }
 BENCHMARK(BM_LevelFrame)
@@ -232,7 +232,7 @@ void BM_PauseFrame(benchmark::State& state) {
     level.r.input.post_key(13, false);
     for (int i = 0; i < 30; ++i) level.r.step();
     paired(
-        state, [&] { engine::run_draw_stages(level.r); }, [&] { level.copy(); });
+        state, [&] { engine::run_draw_stages(level.r, level.r.gfx); }, [&] { level.copy(); });
     state.counters["paused"] = engine::instance_exists(game::ids::obj_pause) ? 1 : 0;
 }
 BENCHMARK(BM_PauseFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -281,7 +281,7 @@ void BM_WaterFrame(benchmark::State& state) {
         state,
         [&] {
             strike();
-            engine::run_draw_stages(level.r);
+            engine::run_draw_stages(level.r, level.r.gfx);
         },
         [&] { level.copy(); });
     state.counters["nodes"] = level.water != nullptr ? level.water->nodes : 0;
@@ -332,7 +332,8 @@ void BM_FrontFrame(benchmark::State& state) {
     constexpr int kSteps[] = {600, 120, 60, 120, 300, 40};
     Front front(kRooms[state.range(0)], kSteps[state.range(0)], static_cast<int>(state.range(1)));
     paired(
-        state, [&] { engine::run_draw_stages(front.r); }, [&] { front.copy.run(front.r); });
+        state, [&] { engine::run_draw_stages(front.r, front.r.gfx); },
+        [&] { front.copy.run(front.r); });
 }
 // Args: screen, threads (0: the renderer's default, 1: one core).
 BENCHMARK(BM_FrontFrame)

@@ -22,7 +22,7 @@
 #include "bench/step_split.h"
 #include "common/globals.h"
 #include "enemies/obj_shell.h"
-#include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "tests/game/enemies_fixture.h"
 
 namespace {

@@ -26,8 +26,8 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/content/content_loader.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
@@ -127,7 +127,7 @@ void BM_Level1Frame(benchmark::State& state, int room) {
     Level1 l(room);
     bench::FrameCopy copy(l.r.gfx);
     bench::paired(
-        state, [&] { engine::run_draw_stages(l.r); }, [&] { copy.run(); });
+        state, [&] { engine::run_draw_stages(l.r, l.r.gfx); }, [&] { copy.run(); });
     l.report(state);
 }
 BENCHMARK_CAPTURE(BM_Level1Frame, rm_level1, game::rm_level1)->Unit(benchmark::kMicrosecond);

@@ -16,8 +16,8 @@
 #include "bench/baseline.h"
 #include "bench/frame_copy.h"
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "tests/game/game_fixture.h"
@@ -65,7 +65,7 @@ void BM_RealPathFrame(benchmark::State& state, const Screen& screen) {
     }
     bench::FrameCopy copy(p.r.gfx);
     bench::paired(
-        state, [&] { engine::run_draw_stages(p.r); }, [&] { copy.run(); },
+        state, [&] { engine::run_draw_stages(p.r, p.r.gfx); }, [&] { copy.run(); },
         bench::Clock::thread_cpu);
     constexpr long kDrawnSteps = 120;
     double logic_us = 0, frame_us = 0;

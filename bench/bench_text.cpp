@@ -18,7 +18,7 @@
 #include "bench/baseline.h"
 #include "bench/frame_copy.h"
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/renderer.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/real_path.h"

@@ -20,9 +20,9 @@
 #include "app/game.h"
 #include "bench/test_room_run.h"
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/content/content_loader.h"
 #include "engine/platform/audio_sdl.h"
 #include "engine/platform/events_sdl.h"
@@ -219,7 +219,7 @@ void BM_WindowedScreens(benchmark::State& state) {
             r.gfx.set_rasterize(false);
             while (step + 1 < stretch.first && r.running()) {
                 bool quit = false;
-                engine::pump_sdl_events(r, quit);
+                engine::pump_sdl_events(r.input, r.platform, quit);
                 next_step(r);
                 r.step(1e6 / 60);
             }

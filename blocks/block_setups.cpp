@@ -5,7 +5,7 @@
 #include "blocks/obj_platformblock.h"
 #include "blocks/obj_qblock_item.h"
 #include "blocks/obj_switchblock.h"
-#include "engine/api/registry.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include "blocks/block_break.h"
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "physics/npcstep.h"
 #include "player/obj_player.h"

@@ -3,7 +3,7 @@
 #include "core/filesys.h"
 #include "core/obj_persistent.h"
 #include "engine/api/fs.h"
-#include "engine/api/registry.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/api/assets.h"
 #include "engine/api/draw.h"
 #include "engine/api/fs.h"
+#include "engine/api/scripts.h"
 #include "engine/api/system.h"
 #include "engine/core/maths.h"
-#include "engine/api/scripts.h"
 #include "engine/core/strings.h"
 
 namespace game {

@@ -8,6 +8,7 @@
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/particles.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 

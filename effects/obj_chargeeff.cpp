@@ -2,6 +2,7 @@
 
 #include "common/globals.h"
 #include "engine/api/draw.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/random.h"
 #include "engine/core/maths.h"

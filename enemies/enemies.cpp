@@ -31,9 +31,9 @@
 #include "enemies/obj_voltrin.h"
 #include "enemies/obj_voltrinpliv.h"
 #include "enemies/obj_wispen.h"
-#include "engine/api/builtins.h"
-#include "engine/api/registry.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 #include "common/sound.h"
 #include "effects/obj_smoke.h"
 #include "effects/obj_spinsmoke.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "player/player_scripts.h"
 

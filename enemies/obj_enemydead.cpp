@@ -3,10 +3,10 @@
 #include "common/asset_ids.h"
 #include "effects/obj_smoke.h"
 #include "effects/pliv.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "physics/npcstep.h"
 

@@ -9,6 +9,7 @@
 #include "enemies/enemy_rules.h"
 #include "enemies/obj_enemydead.h"
 #include "engine/api/collision.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "physics/npcstep.h"

@@ -3,8 +3,8 @@
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/foe_rules.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "physics/npcstep.h"
 

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/sound.h"
 #include "enemies/enemy_rules.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"
 

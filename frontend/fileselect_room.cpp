@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/random.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 

@@ -1,7 +1,6 @@
 #include "frontend/obj_effectstar.h"
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/random.h"

@@ -2,10 +2,10 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/fs.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "tween/ease.h"
 #include "tween/tweenlib.h"

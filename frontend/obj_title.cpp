@@ -2,10 +2,11 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/particles.h"
+#include "engine/api/rooms.h"
 #include "engine/api/system.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"

@@ -3,9 +3,11 @@
 #include <array>
 
 #include "common/object_ids.h"
+#include "engine/api/assets.h"
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/api/shader.h"
 #include "engine/core/event.h"
 #include "engine/gfx/colour.h"

@@ -1,9 +1,10 @@
 #include "frontend/run_shader.h"
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/api/shader.h"
 #include "engine/core/maths.h"
 

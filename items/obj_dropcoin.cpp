@@ -2,9 +2,9 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "physics/npcstep.h"
 

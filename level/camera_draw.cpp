@@ -10,6 +10,7 @@
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/core/strings.h"
 #include "level/obj_camera.h"

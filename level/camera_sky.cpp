@@ -2,9 +2,9 @@
 // the sun glow, and the darkness of the dark rooms with its light map.
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "level/obj_camera.h"
 #include "level/obj_parallax.h"

@@ -3,9 +3,10 @@
 // far-away scenery.
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "level/obj_camera.h"
 #include "player/obj_player.h"

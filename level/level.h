@@ -1,4 +1,4 @@
-// The level controller, and the parallax drawer (a stand-in until its layers are written).
+// The level controller (the camera) and the parallax drawer of the scenery behind each room.
 #pragma once
 #include "engine/core/object_table.h"
 

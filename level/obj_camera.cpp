@@ -8,6 +8,7 @@
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/random.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "frontend/obj_curtain.h"
 #include "player/obj_player.h"

@@ -4,9 +4,9 @@
 
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 #include "player/obj_player.h"

@@ -1,7 +1,7 @@
 #include "levelobj/levelobj.h"
 
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
+#include "engine/api/rooms.h"
 #include "levelobj/obj_checkpoint.h"
 #include "levelobj/obj_evalator.h"
 #include "levelobj/obj_movingpipe.h"

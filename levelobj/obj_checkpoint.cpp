@@ -6,6 +6,7 @@
 #include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "frontend/obj_messagebox.h"
 #include "player/obj_player.h"

@@ -1,9 +1,9 @@
 #include "levelobj/obj_movingpipe.h"
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/colour.h"
 #include "levelobj/platform_ride.h"
 #include "physics/npcstep.h"

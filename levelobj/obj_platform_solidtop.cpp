@@ -1,9 +1,9 @@
 #include "levelobj/obj_platform_solidtop.h"
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "levelobj/levelobj.h"
 #include "levelobj/platform_ride.h"

@@ -1,8 +1,8 @@
 #include "levelobj/obj_platform_solidtop_fall.h"
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/api/rooms.h"
 #include "levelobj/platform_ride.h"
 
 namespace game {

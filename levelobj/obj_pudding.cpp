@@ -2,7 +2,6 @@
 
 #include "common/asset_ids.h"
 #include "common/sound.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"

@@ -1,9 +1,9 @@
 #include "levelobj/obj_spike.h"
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "levelobj/spike_touch.h"
 

@@ -2,9 +2,9 @@
 // pad, the checkpoint and the goal) and the side room (a placed player), joined by a pipe each
 // way. Each room is its own level start and checkpoint room, as the level rooms are.
 #include "common/globals.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
-#include "engine/api/registry.h"
+#include "engine/api/rooms.h"
+#include "engine/core/registry.h"
 #include "levelobj/levelobj.h"
 #include "levelobj/obj_pipe.h"
 

@@ -4,7 +4,9 @@
 
 #include "engine/api/draw.h"
 #include "engine/api/fs.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"

@@ -2,6 +2,7 @@
 
 #include "common/asset_ids.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 
 namespace game {
 

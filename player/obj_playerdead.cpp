@@ -7,9 +7,10 @@
 #include "common/sound.h"
 #include "core/obj_persistent.h"
 #include "effects/pliv.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "player/player_scripts.h"
 

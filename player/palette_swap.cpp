@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/globals.h"
-#include "engine/api/builtins.h"
+#include "engine/api/assets.h"
 #include "engine/api/draw.h"
 #include "engine/api/ds.h"
 #include "engine/api/instances.h"

@@ -7,6 +7,7 @@
 #include "common/sound.h"
 #include "core/obj_persistent.h"
 #include "engine/api/collision.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/random.h"
 #include "engine/core/maths.h"

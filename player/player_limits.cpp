@@ -4,8 +4,8 @@
 
 #include "common/asset_ids.h"
 #include "engine/api/audio.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "player/obj_playerdead.h"
 #include "player/player_scripts.h"

@@ -7,6 +7,7 @@
 #include "common/sound.h"
 #include "engine/api/audio.h"
 #include "engine/api/collision.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "player/player_scripts.h"

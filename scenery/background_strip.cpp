@@ -1,8 +1,8 @@
 #include "scenery/background_strip.h"
 
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/colour.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "scenery/scenery.h"
 
-#include "engine/api/registry.h"
+#include "engine/core/registry.h"
 #include "scenery/animals.h"
 #include "scenery/decoration.h"
 #include "scenery/lightning.h"

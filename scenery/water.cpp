@@ -5,11 +5,12 @@
 
 #include "common/asset_ids.h"
 #include "common/utility.h"
-#include "engine/api/builtins.h"
+#include "engine/api/assets.h"
 #include "engine/api/collision.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/random.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 #include "physics/par_physics.h"

@@ -3,11 +3,11 @@
 #include "common/asset_ids.h"
 #include "common/sound.h"
 #include "engine/api/audio.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/particles.h"
 #include "engine/api/random.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 

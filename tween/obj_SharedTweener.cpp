@@ -7,6 +7,7 @@
 
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/core/errors.h"
 #include "engine/core/maths.h"
 #include "engine/core/object_table.h"

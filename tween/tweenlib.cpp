@@ -5,10 +5,10 @@
 
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
-#include "engine/api/registry.h"
+#include "engine/api/scripts.h"
 #include "engine/core/errors.h"
 #include "engine/core/maths.h"
-#include "engine/api/scripts.h"
+#include "engine/core/registry.h"
 #include "tween/obj_SharedTweener.h"
 
 namespace game {

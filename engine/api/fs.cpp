@@ -1,3 +1,5 @@
+// The file functions of fs.h, and assets.h's loading and saving of pictures, sounds and 3D
+// models, which share their name rules, temporary files and file state.
 #include "engine/api/fs.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/api/assets.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
 #include "engine/gfx/renderer.h"

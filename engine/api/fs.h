@@ -1,8 +1,8 @@
-// The file-system extension's functions, with their own names, and the runner's functions
-// that read and write files (buffers, pictures, sounds, 3D models). Bare file names resolve in
-// runner().platform's working folder (the save area), never in the process's working directory; a
-// name that would leave it is refused on the error display. The settings functions give 0, which
-// the game ignores.
+// The file-system extension's functions, with their own names, and the runner's buffers,
+// which read and write files. Bare file names resolve in runner().platform's working folder
+// (the save area), never in the process's working directory; a name that would leave it is
+// refused on the error display. The settings functions give 0, which the game ignores.
+// Pictures, sounds and 3D models from and to files are in assets.h, under the same rules.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -61,41 +61,5 @@ bool buffer_save_ext(int buffer, const std::string& name, double offset, double 
 int buffer_load(const std::string& name);
 // Reads the file into `buffer` from `offset`, as far as the buffer reaches.
 void buffer_load_ext(int buffer, const std::string& name, double offset);
-
-// ---- images from and to files -----------------------------------------------------------------
-// Names as for the buffers. `removeback` makes every pixel of the bottom-left pixel's colour
-// transparent; `smooth` (softened edges) has no use here. An add gives the new index, -1 on
-// failure; a replace or save gives false on failure (reported).
-int background_add(const std::string& name, bool removeback, bool smooth);
-bool background_replace(int background, const std::string& name, bool removeback, bool smooth);
-bool background_save(int background, const std::string& name);
-// The file holds `count` frames side by side.
-int sprite_add(const std::string& name, double count, bool removeback, bool smooth, double xorig,
-               double yorig);
-bool sprite_replace(int sprite, const std::string& name, double count, bool removeback, bool smooth,
-                    double xorig, double yorig);
-bool sprite_save(int sprite, double subimage, const std::string& name);
-bool sprite_save_strip(int sprite, const std::string& name);
-bool surface_save(int surface, const std::string& name);
-bool surface_save_part(int surface, const std::string& name, double x, double y, double w,
-                       double h);
-
-// ---- sounds from files ------------------------------------------------------------------------
-// Names as for the buffers. The file is a 16-bit PCM WAV file of at most 64 MiB, read whole
-// into memory whatever `kind` says (1, background music, and 3, the media player, are kept
-// as music): the temporary copy it is usually read from goes with the temporary folder.
-// `preload` has no use here. An add gives the new index, -1 on failure; a replace gives
-// false on failure (reported), and the copies playing then finish with the old sound.
-int sound_add(const std::string& name, double kind, bool preload);
-bool sound_replace(int sound, const std::string& name, double kind, bool preload);
-
-// ---- 3D models (engine/runner/models.h) -------------------------------------------------------
-// A new empty model's index.
-int d3d_model_create();
-void d3d_model_destroy(int model);  // a model that does not exist is reported
-// Names as for the buffers. A load replaces the model's records with the file's; on failure
-// (reported) it gives false and the model keeps what it had. A save gives false on failure.
-bool d3d_model_load(int model, const std::string& name);
-bool d3d_model_save(int model, const std::string& name);
 
 }  // namespace engine

@@ -35,11 +35,6 @@ GameState& game_state() { return *runner().game; }
 ExtensionState& extension_state(std::type_index type, std::unique_ptr<ExtensionState> (*make)()) {
     return runner().extension(type, make);
 }
-bool room_persistent() { return runner().room.persistent; }
-int& keyboard_lastkey() { return runner().input.lastkey; }
-std::string& keyboard_string() { return runner().input.keyboard_string; }
-double mouse_x() { return runner().input.mouse_x; }
-double mouse_y() { return runner().input.mouse_y; }
 
 int instance_create(double x, double y, int obj) {
     Instance* i = runner().create(x, y, obj);
@@ -160,70 +155,10 @@ void event_perform_object(int obj, int type, int number) {
     r.perform_object(*s, obj, ev, r.other());
 }
 
-// ---- rooms and game ----------------------------------------------------------------------------
-
-int room_next(int index) {
-    int n = static_cast<int>(runner().rooms.size());
-    return index >= 0 && index + 1 < n ? index + 1 : -1;
-}
-
-int room_previous(int index) { return index > 0 ? index - 1 : -1; }
-
-const char* room_get_name(int index) {
-    Runner& r = runner();
-    if (index < 0 || index >= static_cast<int>(r.rooms.size())) return "";
-    return r.rooms[index].name.c_str();
-}
-
-void room_goto(int index) { runner().room_goto(index); }
+// ---- the debug console -------------------------------------------------------------------------
 
 void show_debug_message(const std::string& text) {
     if (!runner().errors.quiet) std::cerr << text << '\n';
-}
-
-void room_goto_next() {
-    int next = room_next(runner().room.index);
-    if (next < 0) {
-        runner_error("room_goto_next: moving past the last room");
-        return;
-    }
-    room_goto(next);
-}
-
-void room_goto_previous() {
-    int prev = room_previous(runner().room.index);
-    if (prev < 0) {
-        runner_error("room_goto_previous: moving before the first room");
-        return;
-    }
-    room_goto(prev);
-}
-
-void action_next_room() { room_goto_next(); }
-void room_restart() { room_goto(runner().room.index); }
-void game_end() { runner().game_end(); }
-void game_restart() { runner().game_restart(); }
-
-// ---- input -------------------------------------------------------------------------------------
-
-double keyboard_check(int code) { return runner().input.check(code) ? 1 : 0; }
-double keyboard_check_pressed(int code) { return runner().input.pressed(code) ? 1 : 0; }
-double keyboard_check_released(int code) { return runner().input.released(code) ? 1 : 0; }
-void keyboard_key_press(int code) { runner().input.post_key(code, true); }
-void keyboard_key_release(int code) { runner().input.post_key(code, false); }
-void io_clear() { runner().input.clear(); }
-
-double gamepad_is_connected(int device) {
-    return device == 0 && runner().input.pad_connected() ? 1 : 0;
-}
-double gamepad_button_check(int device, int button) {
-    return device == 0 && runner().input.pad_check(button) ? 1 : 0;
-}
-double gamepad_button_check_pressed(int device, int button) {
-    return device == 0 && runner().input.pad_pressed(button) ? 1 : 0;
-}
-double gamepad_button_check_released(int device, int button) {
-    return device == 0 && runner().input.pad_released(button) ? 1 : 0;
 }
 
 }  // namespace engine

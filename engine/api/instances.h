@@ -1,5 +1,6 @@
-// The runner's built-in functions for instances, events, rooms and input, under the
-// runner's own names, acting on the current runner (engine::runner()).
+// The runner's built-in functions for instances and events, under the runner's own names,
+// acting on the current runner (engine::runner()). Rooms are in rooms.h, keyboard and gamepad
+// in input.h.
 //
 // Targets are the runner's numbers: an instance id (100000 and up), an object index
 // (0 and up, children included), `all`, `noone`, `self_` or `other_`. Nothing here
@@ -119,42 +120,8 @@ void event_inherited();
 void event_perform(int type, int number);
 void event_perform_object(int obj, int type, int number);
 
-// ---- rooms and game ----------------------------------------------------------------------------
-void room_goto(int index);
-void room_goto_next();
-void room_goto_previous();
-void action_next_room();
-void room_restart();
-void game_end();
-void game_restart();
-int room_next(int index);      // -1 when none
-int room_previous(int index);  // -1 when none
-const char* room_get_name(int index);
-bool room_persistent();
-
-// The runner's debug console: a line on stderr (kept quiet in tests).
+// ---- the debug console -------------------------------------------------------------------------
+// A line on stderr (kept quiet in tests).
 void show_debug_message(const std::string& text);
-
-// ---- input -------------------------------------------------------------------------------------
-// Return the runner's 1 / 0 so game code can do arithmetic on them.
-double keyboard_check(int code);
-double keyboard_check_pressed(int code);
-double keyboard_check_released(int code);
-void keyboard_key_press(int code);
-void keyboard_key_release(int code);
-void io_clear();
-// The runner's keyboard variables, readable and writable.
-int& keyboard_lastkey();
-std::string& keyboard_string();
-double mouse_x();
-double mouse_y();
-double gamepad_is_connected(int device);
-double gamepad_button_check(int device, int button);
-double gamepad_button_check_pressed(int device, int button);
-double gamepad_button_check_released(int device, int button);
-// Device 0 only (other devices do nothing). Vibration levels are clamped to 0..1; the
-// colour is red + 256 green + 65536 blue.
-double gamepad_set_vibration(double device, double left, double right);
-double gamepad_set_color(double device, double colour);
 
 }  // namespace engine

@@ -1,30 +1,18 @@
-// State the game keeps in the runner: its global variables and the state of the libraries it
-// adds (extensions), one of each per runner.
+// The game's state slots in the current runner: its global variables and the state of each
+// library it adds (the types are engine/core/game_state.h).
 #pragma once
 #include <memory>
 #include <typeindex>
 
-#include "engine/core/instance.h"
+#include "engine/core/game_state.h"
 
 namespace engine {
-
-// The game's own global variables live in a type the game derives from this.
-struct GameState {
-    virtual ~GameState() = default;
-    virtual void describe(VarSink&) const {}
-};
-
-// State of a runner extension (a library the game adds, such as the tweening library).
-struct ExtensionState {
-    virtual ~ExtensionState() = default;
-};
 
 // The current runner's game state (made by the game's make_state hook).
 GameState& game_state();
 
 // The current runner's state of type T, made on first use.
-ExtensionState& extension_state(std::type_index type,
-                                std::unique_ptr<ExtensionState> (*make)());
+ExtensionState& extension_state(std::type_index type, std::unique_ptr<ExtensionState> (*make)());
 template <class T>
 T& extension() {
     return static_cast<T&>(

@@ -12,8 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/runner/runner.h"
-
 namespace engine {
 
 namespace {
@@ -289,7 +287,7 @@ PixelBox bounding_box(const Assets& assets, const Instance& inst) {
 
 namespace {
 
-bool matches(const Runner& r, const Instance& inst, int target) {
+bool matches(const World& r, const Instance& inst, int target) {
     if (target == all) return true;
     if (target >= kFirstInstanceId) return inst.id == target;
     if (target >= 0) return r.objects.is_a(inst.object_index, target);
@@ -517,7 +515,7 @@ void CollisionWorld::replaced(Instance& old_inst, Instance& fresh) {
     unfiled_.push_back(s);
 }
 
-void CollisionWorld::rebuild(Runner& r) {
+void CollisionWorld::rebuild(World& r) {
     const auto& list = r.instance_list();
     entries_.clear();
     entries_.reserve(list.size());
@@ -548,7 +546,7 @@ void CollisionWorld::rebuild(Runner& r) {
     for (int s = 0; s < static_cast<int>(entries_.size()); ++s) file(r.assets, s);
 }
 
-bool CollisionWorld::stale(const Runner& r) const {
+bool CollisionWorld::stale(const World& r) const {
     return !built_ || built_w_ != r.room.width || built_h_ != r.room.height ||
            built_sprites_ != r.assets.sprites.data() ||
            built_sprite_count_ != r.assets.sprites.size();
@@ -558,7 +556,7 @@ bool CollisionWorld::sparse() const {
     return holes_ > 64 && holes_ * 2 > static_cast<int>(entries_.size());
 }
 
-[[gnu::always_inline]] inline void CollisionWorld::refresh(Runner& r) {
+[[gnu::always_inline]] inline void CollisionWorld::refresh(World& r) {
     // Most queries follow one of the same stage, with nothing new to file.
     if (checked_serial_ == r.stage_serial() && checked_step_ == r.step_count &&
         r.settled_.empty() && unfiled_.empty() && !stale(r) && !sparse()) {
@@ -567,7 +565,7 @@ bool CollisionWorld::sparse() const {
     update(r);
 }
 
-void CollisionWorld::update(Runner& r) {
+void CollisionWorld::update(World& r) {
     const bool stale = this->stale(r), sparse = this->sparse();
     const bool new_stage = checked_serial_ != r.stage_serial() || checked_step_ != r.step_count;
     if (stale || sparse || new_stage) {
@@ -598,7 +596,7 @@ void CollisionWorld::update(Runner& r) {
     }
 }
 
-const std::vector<CollisionWorld::DirectItem>& CollisionWorld::direct_for(const Runner& r,
+const std::vector<CollisionWorld::DirectItem>& CollisionWorld::direct_for(const World& r,
                                                                           int target) {
     const int n = r.objects.count();
     if (direct_for_.size() != static_cast<std::size_t>(n) + 1) {
@@ -618,7 +616,7 @@ const std::vector<CollisionWorld::DirectItem>& CollisionWorld::direct_for(const 
 }
 
 template <class Hit>
-Instance* CollisionWorld::scan(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+Instance* CollisionWorld::scan(World& r, const PixelBox& area, int target, const Instance* exclude,
                                bool solid_only, Hit& hit) {
     for (const auto& p : r.instance_list()) {
         Instance* inst = p.get();
@@ -631,12 +629,12 @@ Instance* CollisionWorld::scan(Runner& r, const PixelBox& area, int target, cons
     return nullptr;
 }
 
-bool CollisionWorld::shapes_fit(const Runner& r) const {
+bool CollisionWorld::shapes_fit(const World& r) const {
     return built_ && built_sprites_ == r.assets.sprites.data() &&
            built_sprite_count_ == r.assets.sprites.size();
 }
 
-[[gnu::always_inline]] inline CollisionWorld::Crowd CollisionWorld::crowd(const Runner& r,
+[[gnu::always_inline]] inline CollisionWorld::Crowd CollisionWorld::crowd(const World& r,
                                                                           int target) {
     // Asked for every target of every query; the answer only changes with the list. Version
     // 0 is never cached: the list starts there, so a fresh slot is never taken.
@@ -647,7 +645,7 @@ bool CollisionWorld::shapes_fit(const Runner& r) const {
     return count_crowd(r, target);
 }
 
-CollisionWorld::Crowd CollisionWorld::count_crowd(const Runner& r, int target) {
+CollisionWorld::Crowd CollisionWorld::count_crowd(const World& r, int target) {
     const std::size_t k = static_cast<std::size_t>(target);
     if (few_at_.size() != static_cast<std::size_t>(r.objects.count())) {
         few_at_.assign(static_cast<std::size_t>(r.objects.count()), 0);
@@ -665,7 +663,7 @@ CollisionWorld::Crowd CollisionWorld::count_crowd(const Runner& r, int target) {
 }
 
 template <class Hit>
-Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
+Instance* CollisionWorld::few_find(World& r, const PixelBox& area, int target,
                                    const Instance* exclude, bool solid_only, Hit& hit) {
     if (crowd(r, target) == Crowd::None) return nullptr;
     Instance* best = nullptr;
@@ -686,7 +684,7 @@ Instance* CollisionWorld::few_find(Runner& r, const PixelBox& area, int target,
 }
 
 template <class Hit>
-[[gnu::always_inline]] inline bool CollisionWorld::test_entry(Runner& r, int slot,
+[[gnu::always_inline]] inline bool CollisionWorld::test_entry(World& r, int slot,
                                                               const PixelBox& area,
                                                               const Instance* exclude,
                                                               bool solid_only, Hit& hit) {
@@ -703,14 +701,14 @@ template <class Hit>
 }
 
 template <class Visit>
-void CollisionWorld::visit_running(const Runner& r, Visit&& visit) const {
+void CollisionWorld::visit_running(const World& r, Visit&& visit) const {
     // The bottom frame has no self.
     for (std::size_t k = 1; k < r.frames_.size(); ++k) {
         const Frame& f = r.frames_[k];
         visit(f.self);
         if (f.other != f.self) visit(f.other);
     }
-    for (const Runner::Lent& l : r.lent_) visit(l.inst);
+    for (const World::Lent& l : r.lent_) visit(l.inst);
 }
 
 template <class Visit>
@@ -725,7 +723,7 @@ void CollisionWorld::visit_cells(const PixelBox& area, Visit&& visit) const {
 }
 
 template <class Hit>
-Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
+Instance* CollisionWorld::grid_find(World& r, const PixelBox& area, int target,
                                     const Instance* exclude, bool solid_only, Hit& hit) {
     auto test = [&](int s) { return test_entry(r, s, area, exclude, solid_only, hit); };
     if (target >= kFirstInstanceId) {
@@ -810,7 +808,7 @@ Instance* CollisionWorld::grid_find(Runner& r, const PixelBox& area, int target,
 }
 
 template <class Hit>
-void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<const int> targets,
+void CollisionWorld::grid_find_each(World& r, const PixelBox& area, std::span<const int> targets,
                                     const Instance* exclude, Hit& hit, std::span<int> best) {
     const int none = static_cast<int>(entries_.size());
     std::fill(best.begin(), best.end(), none);
@@ -854,7 +852,7 @@ void CollisionWorld::grid_find_each(Runner& r, const PixelBox& area, std::span<c
     });
 }
 
-const Shape* CollisionWorld::cached_or_made(Runner& r, const Instance& inst, bool cache_ok,
+const Shape* CollisionWorld::cached_or_made(World& r, const Instance& inst, bool cache_ok,
                                             Shape& made) {
     // The grid's cached mask when it has one for these assets (the same shape).
     const int s = cache_ok ? slot_of(&inst) : -1;
@@ -862,18 +860,18 @@ const Shape* CollisionWorld::cached_or_made(Runner& r, const Instance& inst, boo
     return make_shape(r.assets, inst, inst.x, inst.y, made) ? &made : nullptr;
 }
 
-PixelBox CollisionWorld::box_of(Runner& r, const Instance& inst) {
+PixelBox CollisionWorld::box_of(World& r, const Instance& inst) {
     Shape made;
     const Shape* sh = shape(r, inst, made);
     return sh != nullptr ? sh->box : bounding_box(r.assets, inst);
 }
 
-void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out) {
+void CollisionWorld::candidates(World& r, const PixelBox& area, std::vector<Instance*>& out) {
     const int every[] = {all};
     candidates(r, area, every, out);
 }
 
-void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::span<const int> objs,
+void CollisionWorld::candidates(World& r, const PixelBox& area, std::span<const int> objs,
                                 std::vector<Instance*>& out) {
     out.clear();
     if (area.empty()) return;
@@ -928,7 +926,7 @@ void CollisionWorld::candidates(Runner& r, const PixelBox& area, std::span<const
 
 namespace {
 
-std::string describe(const Runner& r, const Instance* i) {
+std::string describe(const World& r, const Instance* i) {
     if (i == nullptr) return "nothing";
     std::ostringstream m;
     m << "instance " << i->id << " ("
@@ -942,7 +940,7 @@ std::string describe(const Runner& r, const Instance* i) {
 
 }  // namespace
 
-void CollisionWorld::check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
+void CollisionWorld::check_failed(World& r, const PixelBox& area, int target, Instance* grid,
                                   Instance* full) {
     std::ostringstream m;
     m << "collision check failed: a grid query disagrees with the full scan\n"
@@ -978,7 +976,7 @@ bool same_shape(const Shape& a, const Shape& b) {
 
 }  // namespace
 
-const Shape* CollisionWorld::shape(Runner& r, const Instance& inst, Shape& made) {
+const Shape* CollisionWorld::shape(World& r, const Instance& inst, Shape& made) {
     const Shape* sh = cached_or_made(r, inst, broad_phase && shapes_fit(r), made);
     if (r.collision_check && sh != &made) {
         Shape fresh;
@@ -994,7 +992,7 @@ const Shape* CollisionWorld::shape(Runner& r, const Instance& inst, Shape& made)
 }
 
 template <class Hit>
-Instance* CollisionWorld::find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+Instance* CollisionWorld::find(World& r, const PixelBox& area, int target, const Instance* exclude,
                                bool solid_only, Hit&& hit) {
     if (area.empty()) return nullptr;
     const bool by_id = target >= kFirstInstanceId;
@@ -1091,14 +1089,14 @@ auto rect_hit(const PixelBox& area, bool precise) {
 
 }  // namespace
 
-Instance* CollisionWorld::rectangle(Runner& r, double x1, double y1, double x2, double y2,
+Instance* CollisionWorld::rectangle(World& r, double x1, double y1, double x2, double y2,
                                     int target, bool precise, const Instance* exclude) {
     if (any_nan({x1, y1, x2, y2})) return nullptr;
     const PixelBox area = rect_area(x1, y1, x2, y2);
     return find(r, area, target, exclude, false, rect_hit(area, precise));
 }
 
-void CollisionWorld::rectangles(Runner& r, double x1, double y1, double x2, double y2,
+void CollisionWorld::rectangles(World& r, double x1, double y1, double x2, double y2,
                                 std::span<const int> targets, bool precise, const Instance* exclude,
                                 std::span<Instance*> out) {
     std::fill(out.begin(), out.end(), nullptr);
@@ -1136,7 +1134,7 @@ void CollisionWorld::rectangles(Runner& r, double x1, double y1, double x2, doub
     }
 }
 
-Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool precise,
+Instance* CollisionWorld::point(World& r, double x, double y, int target, bool precise,
                                 const Instance* exclude) {
     if (!finite_pos(x) || !finite_pos(y)) return nullptr;
     const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
@@ -1145,7 +1143,7 @@ Instance* CollisionWorld::point(Runner& r, double x, double y, int target, bool 
     });
 }
 
-Instance* CollisionWorld::line(Runner& r, double x1, double y1, double x2, double y2, int target,
+Instance* CollisionWorld::line(World& r, double x1, double y1, double x2, double y2, int target,
                                bool precise, const Instance* exclude) {
     if (!finite_pos(x1) || !finite_pos(y1) || !finite_pos(x2) || !finite_pos(y2)) return nullptr;
     const PixelBox area{floor_int(std::min(x1, x2)), floor_int(std::min(y1, y2)),
@@ -1161,7 +1159,7 @@ Instance* CollisionWorld::line(Runner& r, double x1, double y1, double x2, doubl
     });
 }
 
-Instance* CollisionWorld::circle(Runner& r, double x, double y, double radius, int target,
+Instance* CollisionWorld::circle(World& r, double x, double y, double radius, int target,
                                  bool precise, const Instance* exclude) {
     if (!finite_pos(x) || !finite_pos(y) || !std::isfinite(radius)) return nullptr;
     const double rad = std::fabs(radius);
@@ -1191,7 +1189,7 @@ Instance* CollisionWorld::circle(Runner& r, double x, double y, double radius, i
     });
 }
 
-Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, double y, int target,
+Instance* CollisionWorld::place(World& r, const Instance& inst, double x, double y, int target,
                                 bool solid_only) {
     // No instance of the target: nothing to place the mask against (checking mode asks the
     // scan too).
@@ -1210,12 +1208,12 @@ Instance* CollisionWorld::place(Runner& r, const Instance& inst, double x, doubl
                 [&](const Shape& sh) { return shapes_overlap(me, sh); });
 }
 
-CollisionWorld& collision_world(Runner& r) {
+CollisionWorld& collision_world(World& r) {
     if (!r.collision) r.collision = std::make_unique<CollisionWorld>();
-    return *r.collision;
+    return static_cast<CollisionWorld&>(*r.collision);
 }
 
-void activate_region(Runner& r, double left, double top, double width, double height, bool inside) {
+void activate_region(World& r, double left, double top, double width, double height, bool inside) {
     if (any_nan({left, top, width, height})) return;
     const PixelBox region{
         first_px(std::min(left, left + width)), first_px(std::min(top, top + height)),
@@ -1231,7 +1229,7 @@ void activate_region(Runner& r, double left, double top, double width, double he
     }
 }
 
-void run_boundary_events(Runner& r) {
+void run_boundary_events(World& r) {
     const EventId outside_ev{EventType::OutsideRoom, 0};
     const EventId boundary_ev{EventType::IntersectBoundary, 0};
     if (!r.objects.type_handled_anywhere(EventType::OutsideRoom) &&
@@ -1281,7 +1279,7 @@ void run_boundary_events(Runner& r) {
     }
 }
 
-void run_collision_events(Runner& r) {
+void run_collision_events(World& r) {
     if (!r.objects.type_handled_anywhere(EventType::Collision)) return;
     const unsigned serial = r.stage_serial();
     CollisionWorld& world = collision_world(r);

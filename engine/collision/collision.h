@@ -27,10 +27,9 @@
 #include "engine/collision/pixel_box.h"
 #include "engine/content/assets.h"
 #include "engine/core/instance.h"
+#include "engine/world/world.h"
 
 namespace engine {
-
-class Runner;
 
 // An instance's mask placed at a position.
 struct Shape {
@@ -82,7 +81,7 @@ bool shapes_overlap(const Shape& a, const Shape& b);
 // position as a 1 x 1 box.
 PixelBox bounding_box(const Assets& assets, const Instance& inst);
 
-// Collision queries over one runner. Instances destroyed earlier in the current stage are
+// Collision queries over one world. Instances destroyed earlier in the current stage are
 // still found; deactivated ones never. A target is an object index (children included), an
 // instance id or `all`. Results are the first match in instance-list order, or nullptr.
 //
@@ -104,52 +103,52 @@ PixelBox bounding_box(const Assets& assets, const Instance& inst);
 // code writes placements only through what the runner gives it (self, other, lookups), not
 // through an instance pointer kept from an earlier handler or taken from instance_list()
 // and written within the same stage (such a move is seen from the next stage on). With
-// Runner::collision_check on (environment TARNWICK_COLLISION_CHECK=1), every grid query is compared
+// World::collision_check on (environment TARNWICK_COLLISION_CHECK=1), every grid query is compared
 // with the full scan and a difference stops the program with a message naming the instance; the
 // game's tests run that way in CI.
-class CollisionWorld {
+class CollisionWorld : public ListFollower {
 public:
     // The grid that narrows queries down; off = scan every instance.
     bool broad_phase = true;
 
-    Instance* rectangle(Runner& r, double x1, double y1, double x2, double y2, int target,
+    Instance* rectangle(World& r, double x1, double y1, double x2, double y2, int target,
                         bool precise, const Instance* exclude);
     // rectangle() for several targets over the same rectangle: out[k] is what the query for
     // targets[k] gives, from one gathering of candidates (out is as long as targets).
-    void rectangles(Runner& r, double x1, double y1, double x2, double y2,
+    void rectangles(World& r, double x1, double y1, double x2, double y2,
                     std::span<const int> targets, bool precise, const Instance* exclude,
                     std::span<Instance*> out);
-    Instance* point(Runner& r, double x, double y, int target, bool precise,
+    Instance* point(World& r, double x, double y, int target, bool precise,
                     const Instance* exclude);
-    Instance* line(Runner& r, double x1, double y1, double x2, double y2, int target, bool precise,
+    Instance* line(World& r, double x1, double y1, double x2, double y2, int target, bool precise,
                    const Instance* exclude);
-    Instance* circle(Runner& r, double x, double y, double radius, int target, bool precise,
+    Instance* circle(World& r, double x, double y, double radius, int target, bool precise,
                      const Instance* exclude);
     // `inst`'s own mask placed at (x, y), inst left out; solid_only skips instances that are
     // not solid (place_free).
-    Instance* place(Runner& r, const Instance& inst, double x, double y, int target,
+    Instance* place(World& r, const Instance& inst, double x, double y, int target,
                     bool solid_only = false);
 
     // bounding_box(r.assets, inst), from the entry's cached mask when it has one.
-    PixelBox box_of(Runner& r, const Instance& inst);
+    PixelBox box_of(World& r, const Instance& inst);
     // The mask of `inst` where it is now: the entry's cached mask when it has one, else made
     // into `made`; nullptr when it takes part in no collision. Valid until the next query
     // or move.
-    const Shape* shape(Runner& r, const Instance& inst, Shape& made);
+    const Shape* shape(World& r, const Instance& inst, Shape& made);
 
     // Every instance whose box may meet `area`, in instance-list order (a superset: the
     // caller tests the shapes). For the collision event stage, which would otherwise pair
     // every instance with every other.
-    void candidates(Runner& r, const PixelBox& area, std::vector<Instance*>& out);
+    void candidates(World& r, const PixelBox& area, std::vector<Instance*>& out);
     // The same, only of instances that are one of `objs` (children included): the pairs a
     // collision event could run for.
-    void candidates(Runner& r, const PixelBox& area, std::span<const int> objs,
+    void candidates(World& r, const PixelBox& area, std::span<const int> objs,
                     std::vector<Instance*>& out);
 
-    // The runner tells the grid about the instance list (the grid files lazily).
-    void added(Instance& inst);
-    void removed(Instance& inst);
-    void replaced(Instance& old_inst, Instance& fresh);
+    // The world tells the grid about the instance list (the grid files lazily).
+    void added(Instance& inst) override;
+    void removed(Instance& inst) override;
+    void replaced(Instance& old_inst, Instance& fresh) override;
 
 private:
     // The built-in variables that shape a mask, wherever it is placed.
@@ -219,50 +218,50 @@ private:
     static constexpr std::ptrdiff_t kStepOver = 8;
 
     template <class Hit>
-    Instance* find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+    Instance* find(World& r, const PixelBox& area, int target, const Instance* exclude,
                    bool solid_only, Hit&& hit);
     template <class Hit>
-    Instance* scan(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+    Instance* scan(World& r, const PixelBox& area, int target, const Instance* exclude,
                    bool solid_only, Hit& hit);
     // A target whose family has at most kFew instances is tested instance by instance,
     // wherever they are: no cells to walk and no grid to bring up to date (the players).
     static constexpr std::size_t kFew = 4;
     // How many instances a target's family has: none, at most kFew, or more.
     enum class Crowd : std::uint8_t { Many, Few, None };
-    Crowd crowd(const Runner& r, int target);
-    Crowd count_crowd(const Runner& r, int target);  // crowd() when not known for this list
-    [[gnu::always_inline]] bool few(const Runner& r, int target) {
+    Crowd crowd(const World& r, int target);
+    Crowd count_crowd(const World& r, int target);  // crowd() when not known for this list
+    [[gnu::always_inline]] bool few(const World& r, int target) {
         return crowd(r, target) != Crowd::Many;
     }
     // True when the entries' cached masks were made from these assets.
-    bool shapes_fit(const Runner& r) const;
+    bool shapes_fit(const World& r) const;
     template <class Hit>
-    Instance* few_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+    Instance* few_find(World& r, const PixelBox& area, int target, const Instance* exclude,
                        bool solid_only, Hit& hit);
     template <class Hit>
-    bool test_entry(Runner& r, int slot, const PixelBox& area, const Instance* exclude,
+    bool test_entry(World& r, int slot, const PixelBox& area, const Instance* exclude,
                     bool solid_only, Hit& hit);
     // Calls visit(instance) for the self and other of each running handler and each
     // instance lent to them (nullptr among them).
     template <class Visit>
-    void visit_running(const Runner& r, Visit&& visit) const;
+    void visit_running(const World& r, Visit&& visit) const;
     // Calls visit(cell) for each cell `area` covers.
     template <class Visit>
     void visit_cells(const PixelBox& area, Visit&& visit) const;
     template <class Hit>
-    Instance* grid_find(Runner& r, const PixelBox& area, int target, const Instance* exclude,
+    Instance* grid_find(World& r, const PixelBox& area, int target, const Instance* exclude,
                         bool solid_only, Hit& hit);
     template <class Hit>
-    void grid_find_each(Runner& r, const PixelBox& area, std::span<const int> targets,
+    void grid_find_each(World& r, const PixelBox& area, std::span<const int> targets,
                         const Instance* exclude, Hit& hit, std::span<int> best);
-    [[noreturn]] void check_failed(Runner& r, const PixelBox& area, int target, Instance* grid,
+    [[noreturn]] void check_failed(World& r, const PixelBox& area, int target, Instance* grid,
                                    Instance* full);
     // Brings the grid up to date for a query: refresh() checks, update() does the work.
-    void refresh(Runner& r);
-    void update(Runner& r);
-    bool stale(const Runner& r) const;  // made for another room or other sprites
-    bool sparse() const;                // removed entries worth a rebuild
-    void rebuild(Runner& r);
+    void refresh(World& r);
+    void update(World& r);
+    bool stale(const World& r) const;  // made for another room or other sprites
+    bool sparse() const;               // removed entries worth a rebuild
+    void rebuild(World& r);
     void file(const Assets& assets, int slot);
     void unfile(int slot);
     void refile_if_moved(const Assets& assets, const Instance* inst);
@@ -275,8 +274,8 @@ private:
     void reform(const Assets& assets, Entry& e);  // form_of() when the form is not current
     const Shape* shape_of(const Assets& assets, Entry& e);
     int slot_in(const Entry& e) const { return static_cast<int>(&e - entries_.data()); }
-    const Shape* cached_or_made(Runner& r, const Instance& inst, bool cache_ok, Shape& made);
-    const std::vector<DirectItem>& direct_for(const Runner& r, int target);
+    const Shape* cached_or_made(World& r, const Instance& inst, bool cache_ok, Shape& made);
+    const std::vector<DirectItem>& direct_for(const World& r, int target);
 
     // What the entries were built from.
     bool built_ = false;
@@ -325,15 +324,15 @@ private:
     std::vector<Crowd> few_is_;
 };
 
-// The collision world of a runner.
-CollisionWorld& collision_world(Runner& r);
+// The collision grid of a world, made on first use.
+CollisionWorld& collision_world(World& r);
 
-// instance_activate_region on runner r: activates deactivated instances wholly inside (inside =
+// instance_activate_region on world r: activates deactivated instances wholly inside (inside =
 // true) or wholly outside (inside = false) the region, by bounding box.
-void activate_region(Runner& r, double left, double top, double width, double height, bool inside);
+void activate_region(World& r, double left, double top, double width, double height, bool inside);
 // Outside Room and Intersect Boundary events (after built-in motion).
-void run_boundary_events(Runner& r);
+void run_boundary_events(World& r);
 // Collision events between overlapping instances.
-void run_collision_events(Runner& r);
+void run_collision_events(World& r);
 
 }  // namespace engine

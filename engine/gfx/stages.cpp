@@ -6,24 +6,24 @@
 
 #include "engine/gfx/draw_order.h"
 #include "engine/gfx/particles.h"
-#include "engine/runner/runner.h"
+#include "engine/gfx/renderer.h"
+#include "engine/world/world.h"
 
 namespace engine {
 
 namespace {
 
-void draw_items(Runner& r, const std::vector<DrawItem>& items, double vx, double vy, double vw,
-                double vh) {
+void draw_items(World& r, Renderer& g, const std::vector<DrawItem>& items, double vx, double vy,
+                double vw, double vh) {
     const EventId draw{EventType::Draw, 0};
     for (const DrawItem& it : items) {
         if (it.layer != nullptr) {
-            r.gfx.draw_tile_layer(*it.layer, vx, vy, vw, vh);
+            g.draw_tile_layer(*it.layer, vx, vy, vw, vh);
             continue;
         }
         if (it.system >= 0) {
             // A Draw handler may have destroyed the system earlier in this stage.
-            if (r.gfx.particles().system_exists(it.system))
-                r.gfx.particles().system_draw(it.system, r.gfx);
+            if (g.particles().system_exists(it.system)) g.particles().system_draw(it.system, g);
             continue;
         }
         Instance& inst = *it.inst;
@@ -31,7 +31,7 @@ void draw_items(Runner& r, const std::vector<DrawItem>& items, double vx, double
         if (r.objects.resolve(inst.object_index, draw)) {
             r.perform(inst, draw);
         } else {
-            r.gfx.draw_instance(inst);
+            g.draw_instance(inst);
         }
         if (r.room_change_pending()) return;
     }
@@ -98,8 +98,7 @@ void sort_draw_list(std::vector<DrawItem>& items) {
     sort_draw_list(items, spare);
 }
 
-void run_draw_stages(Runner& r) {
-    Renderer& g = r.gfx;
+void run_draw_stages(World& r, Renderer& g) {
     g.use_assets(&r.assets);
     RoomState& room = r.room;
 
@@ -143,7 +142,7 @@ void run_draw_stages(Runner& r) {
         if (room.show_colour && !fresh) g.draw_clear_alpha(room.colour, 1);
         fresh = false;
         g.draw_background_slots(room, false, vx, vy, vw, vh);
-        if (g.draw_events()) draw_items(r, items, vx, vy, vw, vh);
+        if (g.draw_events()) draw_items(r, g, items, vx, vy, vw, vh);
         if (r.room_change_pending()) return;
         g.draw_background_slots(room, true, vx, vy, vw, vh);
     };
@@ -202,7 +201,7 @@ void run_draw_stages(Runner& r) {
     g.present();
 }
 
-void update_view_follow(Runner& r) {
+void update_view_follow(World& r) {
     RoomState& room = r.room;
     if (!room.views_enabled) return;
     for (View& v : room.views) {

@@ -5,7 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/gamepad.h"
 #include "engine/platform/keymap.h"
-#include "engine/runner/runner.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -84,14 +84,14 @@ bool handle_sdl_event(const SDL_Event& e, Input& input, Gamepad& pad, bool& quit
     }
 }
 
-void pump_sdl_events(Runner& r, bool& quit_requested,
+void pump_sdl_events(Input& input, Platform& platform, bool& quit_requested,
                      const std::function<void(const SDL_Event&)>& other) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
-        if (!handle_sdl_event(e, r.input, r.platform.gamepad, quit_requested) && other) other(e);
+        if (!handle_sdl_event(e, input, platform.gamepad, quit_requested) && other) other(e);
     }
-    r.platform.gamepad.refresh(SDL_GetTicks64());
-    r.platform.launcher.reap();
+    platform.gamepad.refresh(SDL_GetTicks64());
+    platform.launcher.reap();
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ void play(Runner& r, const PlayOptions& options) {
     auto fps_since = last;
     for (long s = 1; r.running() && (!options.steps || s <= *options.steps); ++s) {
         bool quit = false;
-        pump_sdl_events(r, quit);
+        pump_sdl_events(r.input, r.platform, quit);
         if (quit) {
             r.shutdown();
             break;

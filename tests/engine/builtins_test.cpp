@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/api/assets.h"
+#include "engine/api/rooms.h"
 #include "engine/runner/runner.h"
 
 namespace {

@@ -165,7 +165,7 @@ TEST_F(StageTest, DepthOrderViewCoordinatesAndGui) {
     static_cast<Painter*>(front)->colour = c_yellow;
     Instance* hidden = r.create(30, 30, 0);
     hidden->visible = false;
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     ASSERT_EQ(r.gfx.frame().width, 32);          // the picture keeps the view's size
     EXPECT_EQ(px(2, 2), rgba(255, 255, 0));      // room (12, 22) is picture (2, 2); front wins
     EXPECT_EQ(px(0, 0), rgba(0, 0, 255));        // Draw GUI in picture coordinates
@@ -177,7 +177,7 @@ TEST_F(StageTest, DepthOrderViewCoordinatesAndGui) {
 TEST_F(StageTest, DestroyedWhileDrawingIsNotReachedByTheGuiPass) {
     auto* p = static_cast<Painter*>(r.create(12, 22, 0));
     p->vanish = true;
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     EXPECT_EQ(r.count(0), 0);
     EXPECT_EQ(px(0, 0), rgba(128, 128, 128)) << "no GUI drawing";
 }
@@ -194,10 +194,10 @@ TEST_F(StageTest, TileLayersSitAmongInstancesByDepth) {
     r.room.tile_layers.push_back(layer);
     Instance* behind = r.create(12, 22, 0);
     behind->depth = 10;  // drawn first, covered by the tiles at depth 9
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     EXPECT_EQ(px(2, 2), rgba(0, 255, 0));
     tile_layer_hide(9);
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     EXPECT_EQ(px(2, 2), rgba(255, 0, 0));
 }
 
@@ -212,14 +212,14 @@ TEST_F(StageTest, TiledBackgroundsCoverTheViewAndDegenerateScalesFinish) {
     slot.background = 0, slot.visible = true, slot.htiled = slot.vtiled = true;
     slot.x = 1, slot.y = 2;
     r.room.backgrounds = {slot};
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     // The view starts at room (10, 20): copies start at room x 9, 13, ... and y 18, 22, ...
     EXPECT_EQ(px(3, 2), rgba(255, 0, 255));
     EXPECT_EQ(px(7, 6), rgba(255, 0, 255));
     EXPECT_EQ(px(4, 2), rgba(0, 255, 0));
     for (double scale : {1e-12, 1e-300}) {
         r.room.backgrounds[0].xscale = r.room.backgrounds[0].yscale = scale;
-        run_draw_stages(r);  // finishes
+        run_draw_stages(r, r.gfx);  // finishes
         EXPECT_EQ(px(4, 2), rgba(128, 128, 128));
     }
 }
@@ -228,12 +228,12 @@ TEST_F(StageTest, ViewSurfaceTakesTheViewAndFreeingItRestoresDrawing) {
     r.create(12, 22, 1);  // default drawing of its sprite
     int s = surface_create(32, 16);
     r.room.views[0].surface_id = s;
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     EXPECT_EQ(surface_getpixel(s, 3, 3),
               static_cast<int>(r.assets.sprites[0].frames[0].at(1, 1) & 0xFFFFFF));
     EXPECT_EQ(px(3, 3), rgba(128, 128, 128));  // the picture holds only the room colour
     surface_free(s);
-    run_draw_stages(r);
+    run_draw_stages(r, r.gfx);
     EXPECT_EQ(px(3, 3), r.assets.sprites[0].frames[0].at(1, 1));
 }
 

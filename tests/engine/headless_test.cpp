@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "tests/temp_dir.h"
 

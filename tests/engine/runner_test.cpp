@@ -8,8 +8,10 @@
 
 #include "engine/api/collision.h"
 #include "engine/api/draw.h"
+#include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/particles.h"
+#include "engine/api/rooms.h"
 #include "engine/collision/collision.h"
 #include "engine/gfx/particles.h"
 

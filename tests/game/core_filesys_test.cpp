@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/filesys.h"
+#include "engine/api/assets.h"
 #include "engine/api/audio.h"
 #include "engine/api/draw.h"
 #include "engine/api/fs.h"

@@ -2,6 +2,7 @@
 // the player's health, and the blur offset.
 #include <gtest/gtest.h>
 
+#include "engine/api/rooms.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "engine/platform/gamepad.h"

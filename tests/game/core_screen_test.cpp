@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/api/draw.h"
+#include "engine/api/rooms.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "tests/game/core_small_runner.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "engine/api/input.h"
+#include "engine/api/rooms.h"
 #include "engine/platform/window.h"
 #include "tests/game/core_fixture.h"
 

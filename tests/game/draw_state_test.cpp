@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/asset_ids.h"
-#include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/renderer.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/real_path.h"

@@ -15,7 +15,7 @@
 #include "enemies/obj_landgnashel.h"
 #include "enemies/obj_shell.h"
 #include "enemies/obj_shellhold.h"
-#include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "items/obj_fireball.h"
 #include "tests/game/enemies_fixture.h"
 

@@ -10,7 +10,6 @@
 #include "common/globals.h"
 #include "enemies/obj_nimbrel.h"
 #include "engine/api/audio.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
 #include "engine/audio/mixer.h"
 #include "frontend/obj_messagebox.h"

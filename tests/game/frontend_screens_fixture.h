@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/api/audio.h"
-#include "engine/api/builtins.h"
 #include "engine/api/draw.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/audio/mixer.h"
 #include "tests/game/game_fixture.h"
 #include "tests/temp_dir.h"

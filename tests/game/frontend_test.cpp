@@ -13,6 +13,7 @@
 #include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/draw.h"
+#include "engine/api/rooms.h"
 #include "engine/audio/mixer.h"
 #include "engine/collision/collision.h"
 #include "frontend/draw_text_outline.h"

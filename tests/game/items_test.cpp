@@ -9,6 +9,7 @@
 #include "common/globals.h"
 #include "engine/api/draw.h"
 #include "engine/api/particles.h"
+#include "engine/api/rooms.h"
 #include "engine/gfx/particles.h"
 #include "items/obj_coin_stack.h"
 #include "items/obj_dropcoin.h"

@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "engine/api/audio.h"
 #include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "engine/audio/mixer.h"
 #include "frontend/obj_curtain.h"
 #include "items/obj_coin.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/api/draw.h"
+#include "engine/api/rooms.h"
 #include "level/obj_camera.h"
 #include "tests/game/levelobj_fixture.h"
 

@@ -2,7 +2,7 @@
 // solid, pipes, player starts and the death below the room, over every content room; each
 // check also meets a small room built here that holds its fault. Then the rooms' creation
 // code: what each writes and keeps, and when the rest of the room sees it.
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "common/object_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/collision.h"
 #include "engine/api/instances.h"
 #include "engine/collision/collision.h"

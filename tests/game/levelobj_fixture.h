@@ -8,8 +8,8 @@
 
 #include "common/globals.h"
 #include "common/object_ids.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "player/obj_player.h"
 #include "tests/game/game_fixture.h"
 

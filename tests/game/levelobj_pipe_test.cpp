@@ -5,6 +5,7 @@
 
 #include "common/asset_ids.h"
 #include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "frontend/obj_messagebox.h"
 #include "levelobj/obj_checkpoint.h"
 #include "levelobj/obj_pipe.h"

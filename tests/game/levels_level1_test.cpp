@@ -10,6 +10,7 @@
 #include "common/asset_ids.h"
 #include "enemies/obj_nimbrel.h"
 #include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "frontend/signs.h"
 #include "level/obj_camera.h"
 #include "levelobj/obj_pipe.h"

@@ -13,6 +13,7 @@
 #include "common/globals.h"
 #include "engine/api/builtins.h"
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/runner/headless.h"
 #include "frontend/signs.h"
 #include "level/obj_camera.h"

@@ -9,6 +9,7 @@
 
 #include "engine/api/draw.h"
 #include "engine/api/ds.h"
+#include "engine/api/rooms.h"
 #include "engine/core/ds.h"
 #include "player_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/api/audio.h"
-#include "engine/api/builtins.h"
+#include "engine/api/rooms.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/maths.h"
 #include "player/obj_introbrolt.h"

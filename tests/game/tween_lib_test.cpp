@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/api/instances.h"
+#include "engine/api/rooms.h"
 #include "engine/runner/runner.h"
 #include "tween/obj_SharedTweener.h"
 #include "tween/tweenlib.h"

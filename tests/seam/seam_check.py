@@ -1,66 +1,92 @@
 #!/usr/bin/env python3
-"""Holds the seam between the game and the runner by reading every #include:
+"""Holds the seam between the game and the runner, and the engine's layers, by reading every
+#include (quoted or angle-bracket) of every file under the game folders and engine/, whatever
+its name ends in:
 
 - game code includes only the front door (engine/api/), the engine's public value headers
-  listed below, and game folders; the program's start-up (app/) may also include the runner,
-  which it builds;
+  and game folders; the program's start-up (app/) may also include the runner, which it
+  builds;
 - nothing in engine/ includes game code;
+- the engine's layers include downward only: the modules (every engine folder but runner/
+  and api/) include neither the runner nor the front door, the runner does not include the
+  front door, and no front-door header includes the runner (the front door's sources
+  implement the built-ins on the runner);
+- a public value header includes only other public value headers;
 - no two game folders include each other, directly or round a longer loop (a folder is a
-  file's own directory: terrain/rooms, the level rooms' set-up, stands above terrain/).
+  file's own directory).
 
-Usage: seam_check.py SOURCE_DIR. Prints every breach and exits 1 when there is one.
+An include is read as the compiler finds it: a quoted one next to the including file first,
+then from the source folder; `..` is followed. An include whose file the check cannot read
+(a macro) is a breach.
+
+The game folders and the value headers are the build's own lists, which CMake passes:
+Usage: seam_check.py SOURCE_DIR --game-dirs A,B,... --value-headers X,Y,...
+Prints every breach and exits 1 when there is one.
 """
+import argparse
 import os
 import re
 import sys
 
-GAME_FOLDERS = [
-    "app", "blocks", "common", "core", "cutscenes", "effects", "enemies", "frontend", "items",
-    "level", "levelobj", "physics", "player", "scenery", "terrain", "tween",
-]
-
-# Engine headers that hold values and types both sides share, and nothing of the runner.
-PUBLIC_VALUE_HEADERS = {
-    "engine/collision/pixel_box.h",
-    "engine/core/ds_kind.h",
-    "engine/core/errors.h",
-    "engine/core/event.h",
-    "engine/core/instance.h",
-    "engine/core/maths.h",
-    "engine/core/object_def.h",
-    "engine/core/object_table.h",
-    "engine/core/scripts.h",
-    "engine/core/strings.h",
-    "engine/core/value.h",
-    "engine/gfx/colour.h",
-    "engine/gfx/draw_kinds.h",
-    "engine/gfx/particle_kinds.h",
-    "engine/gfx/shader_kernels.h",
-    "engine/input/keys.h",
-    "engine/settings/ini.h",
-}
+ENGINE = "engine"
+RUNNER = "engine/runner/"
+FRONT_DOOR = "engine/api/"
 
 # The start-up builds the runner and loads the content into it.
 STARTUP_FOLDER = "app"
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(.*)$', re.MULTILINE)
+QUOTED = re.compile(r'"([^"]+)"')
+ANGLED = re.compile(r"<([^>]+)>")
 
 
 def sources(root, folder):
-    for dirpath, _, files in os.walk(os.path.join(root, folder)):
+    """Every file under the folder: an include in a file of any ending counts."""
+    for dirpath, dirs, files in os.walk(os.path.join(root, folder)):
+        dirs.sort()
         for f in sorted(files):
-            if f.endswith((".h", ".cpp")):
-                path = os.path.join(dirpath, f)
-                yield os.path.relpath(path, root), path
+            path = os.path.join(dirpath, f)
+            yield os.path.relpath(path, root).replace(os.sep, "/"), path
 
 
-def includes(path):
-    with open(path, encoding="utf-8") as f:
-        return INCLUDE.findall(f.read())
+def includes(root, rel, path):
+    """The includes of a file as paths from the source folder: (path or None, as written).
+    None is an include that names no file the check can follow."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    here = os.path.dirname(rel)
+    for m in INCLUDE.finditer(text):
+        written = m.group(1).strip()
+        quoted = QUOTED.match(written)
+        angled = ANGLED.match(written)
+        if quoted:
+            name = quoted.group(1)
+            beside = os.path.normpath(os.path.join(here, name)).replace(os.sep, "/")
+            if os.path.isfile(os.path.join(root, beside)):
+                yield beside, written
+            else:
+                yield os.path.normpath(name).replace(os.sep, "/"), written
+        elif angled:
+            yield os.path.normpath(angled.group(1)).replace(os.sep, "/"), written
+        else:
+            yield None, written
 
 
 def folder_of(include):
     return include.split("/", 1)[0]
+
+
+def engine_layer(rel):
+    """runner, api or module, for a path under engine/."""
+    if rel.startswith(RUNNER):
+        return "runner"
+    if rel.startswith(FRONT_DOOR):
+        return "api"
+    return "module"
+
+
+def is_header(rel):
+    return not rel.endswith((".cpp", ".cc", ".cxx", ".c++", ".c"))
 
 
 def find_cycle(graph):
@@ -90,50 +116,101 @@ def find_cycle(graph):
     return None
 
 
-def check(root):
-    problems = []
+def check_game(root, game_folders, value_headers, problems):
     files_read = 0
     graph = {}
-    for folder in GAME_FOLDERS:
+    for folder in game_folders:
         for rel, path in sources(root, folder):
             files_read += 1
-            for inc in includes(path):
+            for inc, written in includes(root, rel, path):
+                if inc is None:
+                    problems.append(f"{rel}: #include {written} names no file the check can read")
+                    continue
                 top = folder_of(inc)
-                if top == "engine":
-                    if inc.startswith("engine/api/") or inc in PUBLIC_VALUE_HEADERS:
+                if top == ENGINE:
+                    if inc.startswith(FRONT_DOOR) or inc in value_headers:
                         continue
                     if folder == STARTUP_FOLDER:
                         continue
                     problems.append(f"{rel}: includes {inc}, which is behind the front door")
-                elif top in GAME_FOLDERS:
+                elif top in game_folders:
                     here, there = os.path.dirname(rel), os.path.dirname(inc)
                     if here != there:
                         graph.setdefault(here, set()).add(there)
-                elif "/" in inc:
+                elif top == ".." or ("/" in inc and written.startswith('"')):
                     problems.append(f"{rel}: includes {inc} from outside the game and engine")
-    for rel, path in sources(root, "engine"):
-        files_read += 1
-        for inc in includes(path):
-            if folder_of(inc) in GAME_FOLDERS:
-                problems.append(f"{rel}: the engine includes game code {inc}")
-    for inc in PUBLIC_VALUE_HEADERS:
-        if not os.path.isfile(os.path.join(root, inc)):
-            problems.append(f"{inc}: listed as a public value header but missing")
-        else:
-            for sub in includes(os.path.join(root, inc)):
-                if sub.startswith("engine/") and sub not in PUBLIC_VALUE_HEADERS:
-                    problems.append(f"{inc}: a public value header includes {sub}")
     cycle = find_cycle(graph)
     if cycle:
         problems.append("game folders include each other: " + " -> ".join(cycle))
+    return files_read
+
+
+def check_engine(root, game_folders, problems):
+    files_read = 0
+    for rel, path in sources(root, ENGINE):
+        files_read += 1
+        layer = engine_layer(rel)
+        for inc, written in includes(root, rel, path):
+            if inc is None:
+                problems.append(f"{rel}: #include {written} names no file the check can read")
+                continue
+            top = folder_of(inc)
+            if top in game_folders:
+                problems.append(f"{rel}: the engine includes game code {inc}")
+            elif top == "..":
+                problems.append(f"{rel}: includes {inc} from outside the source folder")
+            if top != ENGINE:
+                continue
+            target = engine_layer(inc)
+            if layer == "module" and target != "module":
+                problems.append(f"{rel}: a module below the runner includes {inc}")
+            elif layer == "runner" and target == "api":
+                problems.append(f"{rel}: the runner includes the front door {inc}")
+            elif layer == "api" and target == "runner" and is_header(rel):
+                problems.append(f"{rel}: a front-door header includes the runner {inc}")
+    return files_read
+
+
+def check_value_headers(root, value_headers, problems):
+    for inc in sorted(value_headers):
+        if engine_layer(inc) != "module" or folder_of(inc) != ENGINE:
+            problems.append(f"{inc}: listed as a public value header but not an engine module's")
+        elif not os.path.isfile(os.path.join(root, inc)):
+            problems.append(f"{inc}: listed as a public value header but missing")
+        else:
+            for sub, _ in includes(root, inc, os.path.join(root, inc)):
+                if sub is not None and sub.startswith("engine/") and sub not in value_headers:
+                    problems.append(f"{inc}: a public value header includes {sub}")
+
+
+def check(root, game_folders, value_headers):
+    problems = []
+    game_folders = list(game_folders)
+    value_headers = set(value_headers)
+    files_read = check_game(root, game_folders, value_headers, problems)
+    files_read += check_engine(root, game_folders, problems)
+    check_value_headers(root, value_headers, problems)
     return problems, files_read
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
-    problems, files_read = check(root)
+def split_list(text):
+    return [item for item in text.replace(";", ",").split(",") if item]
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Holds the seam and the engine's layers.")
+    parser.add_argument("source_dir")
+    parser.add_argument("--game-dirs", required=True, help="the build's game folders")
+    parser.add_argument("--value-headers", required=True, help="the build's public value headers")
+    args = parser.parse_args(argv)
+    root = args.source_dir
+    game_folders = split_list(args.game_dirs)
+    value_headers = split_list(args.value_headers)
+    problems, files_read = check(root, game_folders, value_headers)
     if files_read < 100:
         problems.append(f"only {files_read} files read under {root}: wrong source folder?")
+    if not value_headers:
+        problems.append("no public value headers given")
     for p in problems:
         print(p)
     print(f"{files_read} files read, {len(problems)} breaches of the seam")
@@ -141,4 +218,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

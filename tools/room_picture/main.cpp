@@ -55,7 +55,7 @@ engine::Image draw_whole_room(engine::Runner& r) {
             // The last view of a row or column ends at the room's edge.
             v.xview = std::max(0, std::min(tx, room.width - vw));
             v.yview = std::max(0, std::min(ty, room.height - vh));
-            engine::run_draw_stages(r);
+            engine::run_draw_stages(r, r.gfx);
             const engine::Image& f = r.gfx.frame();
             for (int y = 0; y < f.height; ++y) {
                 const int oy = static_cast<int>(v.yview) + y;

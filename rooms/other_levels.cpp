@@ -9,11 +9,11 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "enemies/obj_voltrinpliv.h"
-#include "engine/api/registry.h"
 #include "engine/core/maths.h"
+#include "engine/core/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 namespace game {
 

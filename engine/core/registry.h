@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/api/state.h"
+#include "engine/core/game_state.h"
 #include "engine/core/instance.h"
 #include "engine/core/object_table.h"
 #include "engine/core/scripts.h"

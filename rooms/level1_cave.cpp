@@ -1,9 +1,9 @@
 // Instance creation code of rm_level1_c: the first level's cave.
 #include "common/asset_ids.h"
-#include "engine/api/registry.h"
+#include "engine/core/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 namespace game {
 

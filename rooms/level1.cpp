@@ -2,12 +2,12 @@
 #include "blocks/obj_qblock_item.h"
 #include "common/asset_ids.h"
 #include "common/globals.h"
-#include "engine/api/registry.h"
 #include "engine/core/maths.h"
+#include "engine/core/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
+#include "rooms/level_rooms.h"
 #include "terrain/obj_wallkeshl1.h"
-#include "terrain/rooms/level_rooms.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "common/globals.h"
-#include "engine/api/builtins.h"
 #include "engine/api/instances.h"
-#include "engine/api/registry.h"
+#include "engine/api/rooms.h"
 #include "engine/core/maths.h"
+#include "engine/core/registry.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // Instance creation code of rm_level2, rm_level2_c, rm_level2_e: the second level.
 #include "common/asset_ids.h"
-#include "engine/api/registry.h"
+#include "engine/core/registry.h"
 #include "frontend/signs.h"
 #include "levelobj/obj_pipe.h"
-#include "terrain/rooms/level_rooms.h"
+#include "rooms/level_rooms.h"
 
 namespace game {
 
