@@ -77,7 +77,7 @@ struct World {
     }
     void step() {
         r.step();
-        engine::run_draw_stages(r);
+        engine::run_draw_stages(r, r.gfx);
     }
 };
 

@@ -142,7 +142,8 @@ bool Shape::covers_any(const PixelBox& area) const {
     // holds there. A shrunk mask is read at each world pixel, fewer than it holds.
     const bool every_row = b - t >= sprite->bbox_bottom - sprite->bbox_top + 1;
     const bool every_col = r - l >= sprite->bbox_right - sprite->bbox_left + 1;
-    const auto [c0, c1] = std::minmax({mask_col(l0, l0 + 0.5), mask_col(r0, r0 + 0.5)});
+    const auto cols = std::minmax({mask_col(l0, l0 + 0.5), mask_col(r0, r0 + 0.5)});
+    const int c0 = cols.first, c1 = cols.second;
     auto row_covers = [&](int row) {
         const std::uint8_t* p = pixels + static_cast<std::size_t>(row) * sprite->width;
         if (every_col)
