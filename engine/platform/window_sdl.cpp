@@ -56,6 +56,7 @@ public:
         if (x11_)
             x11_get_geometry_ =
                 reinterpret_cast<GetGeometry>(SDL_LoadFunction(x11_, "XGetGeometry"));
+        bounds_read_ = false;  // read before the X server could be asked
 #endif
         // Without GL on a graphics card, pictures go to the window's own surface, which SDL
         // hands to the X server: GL drawn by the CPU would cost more per frame than the
@@ -420,7 +421,17 @@ private:
     // The bounds of the window's display. SDL keeps the sizes it read at start, and xrandr
     // changes the screen under it: with one display, the X server's root window is the
     // display as it is now.
+    // The game asks for the display's size every step; the X server is asked at most every
+    // quarter second (a round trip each), which still follows a display change at once to the eye.
     FitRect display_bounds() const override {
+        const Uint64 now = SDL_GetTicks64();
+        if (bounds_read_ && now - bounds_at_ < 250) return bounds_;
+        bounds_ = read_display_bounds();
+        bounds_at_ = now, bounds_read_ = true;
+        return bounds_;
+    }
+
+    FitRect read_display_bounds() const {
         SDL_Rect b{0, 0, 0, 0};
         const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
         if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &b) != 0 || b.w <= 0 || b.h <= 0)
@@ -471,6 +482,9 @@ private:
     using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
                                 unsigned*, unsigned*);
     GetGeometry x11_get_geometry_ = nullptr;
+    mutable FitRect bounds_{};
+    mutable Uint64 bounds_at_ = 0;
+    mutable bool bounds_read_ = false;
 #endif
 };
 
