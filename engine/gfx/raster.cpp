@@ -725,10 +725,8 @@ struct LinearRow {
     bool keep_clear;  // max blending changes the target even where the texels are clear
 };
 
-// linear_source of eight pixels into src; or, for a flat block, into memo.src; or nothing
-// when all eight read clear texels only.
 // Whether any bit of v is set (four 64-bit ORs rather than eight lane extracts).
-inline bool any_bits(I8 v) {
+inline bool any_bits(const I8& v) {
     std::uint64_t w[4];
     std::memcpy(w, &v, sizeof w);
     return ((w[0] | w[1]) | (w[2] | w[3])) != 0;
@@ -781,21 +779,16 @@ inline I4 alpha4(F4 prod) {
 // alpha4 of eight products, in float. For a product p strictly between 0 and 255, alpha4's
 // p / 255 * 255 in double lies within a few double ulps of p, far closer than any float but
 // p itself is to the half-way point k + 0.5 between two bytes: both round p half up, which
-// the whole part and the exact fraction (p - trunc p) give here. Only a product that is
-// exactly k + 0.5 rounds as the double arithmetic happens to fall, so those eights take
-// alpha4 itself. Clear, NaN, and 255 and above clamp as alpha4 clamps them.
+// the whole part and the exact fraction (p - trunc p) give here. A product that is exactly
+// k + 0.5 comes back from the double arithmetic at k + 0.5 or a little above for every k, so
+// it rounds up too (every float from 0 to 255 was checked against alpha4). Clear, NaN, and 255
+// and above clamp as alpha4 clamps them.
 [[gnu::always_inline]] inline void alpha8_lanes(const F8& prod, I8& out) {
     F8 q = prod > 0.0f ? prod : 0.0f;
     q = q < 255.0f ? q : 255.0f;
     const I8 whole = __builtin_convertvector(q, I8);
     const F8 frac = q - __builtin_convertvector(whole, F8);
-    if (any_bits(frac == 0.5f)) {
-        const I4 lo = alpha4(__builtin_shufflevector(prod, prod, 0, 1, 2, 3));
-        const I4 hi = alpha4(__builtin_shufflevector(prod, prod, 4, 5, 6, 7));
-        out = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-        return;
-    }
-    out = (whole - (frac > 0.5f)) << 24;
+    out = (whole - (frac >= 0.5f)) << 24;
 }
 
 // linear_source of eight mixed texels (one plane per channel), into src.
@@ -841,6 +834,8 @@ inline I4 alpha4(F4 prod) {
     std::memcpy(src, &px, sizeof px);
 }
 
+// linear_source of eight pixels into src; or, for a flat block, into memo.src; or nothing
+// when all eight read clear texels only.
 TARNWICK_VECTOR_CLONES Block linear_sources8(const LinearRow& row, const LinearCols& cols,
                                              std::uint32_t* src, FlatMemo& memo) {
     I8 q[4];  // q00, q10, q01, q11
@@ -989,9 +984,15 @@ template <BlendMode M>
 // row and kept while the next pixel rows read it. The mixes are linear_sources8's float
 // operations in the same order, so the pixels are the same.
 
-// One texel row's horizontal mixes, over the padded columns (a whole number of eight). Eight
-// columns that read texels side by side (a glyph near its own size) load them at once.
-TARNWICK_VECTOR_CLONES void grey_plane(float* h, const std::uint32_t* texels,
+// What an eight of a plane holds: nothing, one mix in every column, or mixes that differ.
+// An eight of a row whose two planes are clear mixes nothing; where both are flat, the eight
+// mixes alike: the kind of a row's eight is the two kinds or'ed.
+enum EightKind : std::uint8_t { kClearEight = 0, kFlatEight = 1, kVariedEight = 2 };
+
+// One texel row's horizontal mixes, over the padded columns (a whole number of eight), and the
+// kind of each eight. Eight columns that read texels side by side (a glyph near its own size)
+// load them at once.
+TARNWICK_VECTOR_CLONES void grey_plane(float* h, std::uint8_t* kinds, const std::uint32_t* texels,
                                        const LinearCols& cols, int n) {
     for (int k = 0; k < n; k += 8) {
         I8 i0, i1, q0, q1;
@@ -1010,6 +1011,12 @@ TARNWICK_VECTOR_CLONES void grey_plane(float* h, const std::uint32_t* texels,
         const F8 p1 = __builtin_convertvector(q1 & 0xFF, F8);
         const F8 mix = p0 + (p1 - p0) * w;
         std::memcpy(h + k, &mix, sizeof mix);
+        // The mixes are never below zero, so a clear eight has every bit clear.
+        I8 bits;
+        std::memcpy(&bits, &mix, sizeof bits);
+        kinds[k / 8] = !any_bits(bits)             ? kClearEight
+                       : !any_bits(bits ^ bits[0]) ? kFlatEight
+                                                   : kVariedEight;
     }
 }
 
@@ -1020,89 +1027,29 @@ struct GreyMemo {
     bool valid = false;
 };
 
-// The source pixels of eight columns from the planes of their two texel rows; false when all
-// eight mix nothing, which leaves the target as it was (the path is not taken for max
-// blending). Eight equal mixes give one source pixel.
-[[gnu::always_inline]] inline bool grey_sources8(const float* top, const float* bottom,
-                                                 const LinearRow& row, std::uint32_t* src,
-                                                 GreyMemo& memo) {
-    F8 t, b;
-    std::memcpy(&t, top, sizeof t);
-    std::memcpy(&b, bottom, sizeof b);
-    const F8 m = t + (b - t) * row.ay;
-    if (!any_bits(m != 0.0f)) {
-        std::fill(src, src + 8, 0u);
-        return false;
-    }
-    if (!any_bits(m != m[0])) {
-        if (!memo.valid || memo.m != m[0]) {
-            memo = {m[0], linear_source(F4{m[0], m[0], m[0], m[0]}, row.tint, row.fog_rgb, row.fog),
-                    true};
-        }
-        std::fill(src, src + 8, memo.src);
-        return true;
-    }
-    pack_grey(m, row, src);
-    return true;
-}
-
-// The source pixels of n columns (a whole number of eight), eight at a time in one call.
-TARNWICK_VECTOR_CLONES void grey_sources(const float* top, const float* bottom, int n,
-                                         const LinearRow& row, std::uint32_t* src, GreyMemo& memo) {
-    for (int i = 0; i < n; i += 8) grey_sources8(top + i, bottom + i, row, src + i, memo);
-}
-
 using U32x8 = std::uint32_t __attribute__((vector_size(32)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 
 // blend_m's normal blend of eight source pixels onto out[0..7]: its operations, two channels
 // to a 32-bit lane, in eight lanes at once. (Alpha 0 gives back the target and alpha 255 the
-// source, as blend_source has them.)
+// source, as blend_source has them.) No channel's sum reaches past 16 bits (c * a + d *
+// (255 - a) + 128 <= 65153), so each channel is worked in a 16-bit lane of its own: the same
+// numbers, with multiplies half the width.
 [[gnu::always_inline]] inline void normal_blend8(std::uint32_t* out, const std::uint32_t* src) {
     U32x8 s, d;
     std::memcpy(&s, src, sizeof s);
     std::memcpy(&d, out, sizeof d);
-    const U32x8 a = s >> 24, ia = 255 - a;
-    const U32x8 src_rb = s & 0x00FF00FFu, src_ga = ((s >> 8) & 0xFFu) | 0x00FF0000u;
-    U32x8 rb = src_rb * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    U32x8 ga = src_ga * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
-    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    const U32x8 r = rb | ga << 8;
+    const U32x8 a32 = s >> 24;
+    const auto a = reinterpret_cast<U16x16>(a32 | a32 << 16);
+    const U16x16 ia = 255 - a;
+    const auto src_rb = reinterpret_cast<U16x16>(s & 0x00FF00FFu);
+    const auto src_ga = reinterpret_cast<U16x16>(((s >> 8) & 0xFFu) | 0x00FF0000u);
+    U16x16 rb = src_rb * a + reinterpret_cast<U16x16>(d & 0x00FF00FFu) * ia + 0x80;
+    rb = (rb + (rb >> 8)) >> 8;
+    U16x16 ga = src_ga * a + reinterpret_cast<U16x16>((d >> 8) & 0x00FF00FFu) * ia + 0x80;
+    ga = (ga + (ga >> 8)) >> 8;
+    const U32x8 r = reinterpret_cast<U32x8>(rb) | reinterpret_cast<U32x8>(ga) << 8;
     std::memcpy(out, &r, sizeof r);
-}
-
-// linear_grey_row under the normal blend: each eight's sources blended as they are made.
-TARNWICK_VECTOR_CLONES void normal_grey_row(std::uint32_t* out, const float* top,
-                                            const float* bottom, int n, const LinearRow& row) {
-    GreyMemo memo;
-    std::uint32_t src[8];
-    for (int i = 0; i < n; i += 8) {
-        if (!grey_sources8(top + i, bottom + i, row, src, memo)) continue;
-        if (i + 8 <= n) {
-            normal_blend8(out + i, src);
-        } else {
-            for (int k = 0; k < n - i; ++k) blend_source<BlendMode::Normal>(out[i + k], src[k]);
-        }
-    }
-}
-
-// One row of an axis-aligned linear draw of grey texels, from the planes of its two texel
-// rows (padded like the columns).
-template <BlendMode M>
-[[gnu::noinline]] void linear_grey_row(std::uint32_t* out, const float* top, const float* bottom,
-                                       int n, const LinearRow& row) {
-    if constexpr (M == BlendMode::Normal) {
-        normal_grey_row(out, top, bottom, n, row);
-    } else {
-        constexpr int kChunk = 256;
-        std::uint32_t src[kChunk];
-        GreyMemo memo;
-        for (int start = 0; start < n; start += kChunk) {
-            const int m = std::min(kChunk, n - start);
-            grey_sources(top + start, bottom + start, (m + 7) / 8 * 8, row, src, memo);
-            shaded_row<M>(out + start, src, m);
-        }
-    }
 }
 
 // Blends the rows of a shaded grid into the target, from (x, y) on.
@@ -1311,18 +1258,72 @@ struct GreyColumns {
     // Left unset until made: an outline's line makes a few thousand of these per draw, and
     // reads only the texel rows its glyphs show.
     std::unique_ptr<float[]> planes;
+    std::unique_ptr<std::uint8_t[]> kinds;  // padded / 8 a texel row
     std::vector<char> made;
 
-    const float* plane(const Image& img, int j) {
+    struct Plane {
+        const float* h;
+        const std::uint8_t* kinds;
+    };
+    Plane plane(const Image& img, int j) {
         float* h = planes.get() + static_cast<std::size_t>(j) * padded;
+        std::uint8_t* k = kinds.get() + static_cast<std::size_t>(j) * (padded / 8);
         if (!made[j]) {
-            grey_plane(h, img.pixels.data() + static_cast<std::size_t>(j) * img.width,
+            grey_plane(h, k, img.pixels.data() + static_cast<std::size_t>(j) * img.width,
                        {i0.data(), i1.data(), w.data()}, padded);
             made[j] = 1;
         }
-        return h;
+        return {h, k};
     }
 };
+
+// Every row of a grey linear draw (its taps), from the planes of the rows' two texel rows.
+// Eights that mix nothing are left as they are (the path is not taken for max blending);
+// eights that mix alike are shaded once. The last, partial eight of a row is blended in a
+// copy, so that no pixel past the row is read or written.
+TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Image& img,
+                                      std::span<const RowTap> taps, LinearRow row,
+                                      BlendMode blend) {
+    const int n = cols.run.n;
+    GreyMemo memo;
+    std::uint32_t src[8];
+    for (const RowTap& r : taps) {
+        const GreyColumns::Plane top = cols.plane(img, r.ty.i0);
+        const GreyColumns::Plane bottom = cols.plane(img, r.ty.i1);
+        row.ay = r.ty.w;
+        std::uint32_t* out = &target.at(cols.run.c0, r.py);
+        for (int i = 0; i < n; i += 8) {
+            const int kind = top.kinds[i / 8] | bottom.kinds[i / 8];
+            if (kind == kClearEight) continue;
+            F8 t, b;
+            std::memcpy(&t, top.h + i, sizeof t);
+            std::memcpy(&b, bottom.h + i, sizeof b);
+            const F8 m = t + (b - t) * row.ay;
+            if (kind == kFlatEight) {
+                if (!memo.valid || memo.m != m[0]) {
+                    memo = {
+                        m[0],
+                        linear_source(F4{m[0], m[0], m[0], m[0]}, row.tint, row.fog_rgb, row.fog),
+                        true};
+                }
+                std::fill(src, src + 8, memo.src);
+            } else {
+                pack_grey(m, row, src);
+            }
+            const int k = std::min(8, n - i);
+            if (blend != BlendMode::Normal) {
+                with_blend(blend, [&]<BlendMode M>() { shaded_row<M>(out + i, src, k); });
+            } else if (k == 8) {
+                normal_blend8(out + i, src);
+            } else {
+                std::uint32_t part[8] = {};
+                std::memcpy(part, out + i, static_cast<std::size_t>(k) * sizeof *part);
+                normal_blend8(part, src);
+                std::memcpy(out + i, part, static_cast<std::size_t>(k) * sizeof *part);
+            }
+        }
+    }
+}
 
 // The bits of what a draw's columns or rows are worked out from: equal keys, equal results.
 template <std::size_t N>
@@ -1401,6 +1402,8 @@ public:
             g.padded = (g.run.n + 7) / 8 * 8;
             g.planes = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(g.padded) *
                                                                sp.tex->img->height);
+            g.kinds = std::make_unique_for_overwrite<std::uint8_t[]>(
+                static_cast<std::size_t>(g.padded / 8) * sp.tex->img->height);
             g.made.assign(static_cast<std::size_t>(sp.tex->img->height), 0);
         }
         return g;
@@ -1735,18 +1738,12 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                       static_cast<std::uint32_t>(mode.fog_colour & 0xFFFFFF),
                       mode.fog,
                       keep_clear};
-        if (grey && cache != nullptr) {
-            GreyColumns& cols = cache->columns(span);
+        if (grey) {
+            QuadCache own;
+            QuadCache& shared = cache != nullptr ? *cache : own;
+            GreyColumns& cols = shared.columns(span);
             if (cols.run.n == 0) return;
-            for (const RowTap& r : cache->rows(rows, cols.run.shown)) {
-                row.ay = r.ty.w;
-                const float* top = cols.plane(img, r.ty.i0);
-                const float* bottom = cols.plane(img, r.ty.i1);
-                std::uint32_t* out = &target.at(cols.run.c0, r.py);
-                with_blend(mode.blend, [&]<BlendMode M>() {
-                    linear_grey_row<M>(out, top, bottom, cols.run.n, row);
-                });
-            }
+            grey_rows(target, cols, img, shared.rows(rows, cols.run.shown), row, mode.blend);
             return;
         }
         // Room for the padding of the last eight.
@@ -1766,47 +1763,13 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
         }
         const LinearRun run = linear_run(span, {i0, i1, w});
         if (run.n == 0) return;
-        const int n = run.n, c0 = run.c0, padded = (n + 7) / 8 * 8;
+        const int n = run.n, c0 = run.c0;
         const LinearCols cols{i0, i1, w};
-        // Grey texels: the planes of the last two texel rows read, by texel row.
-        struct Plane {
-            int row = -1;
-            float* h = nullptr;
-        };
-        Plane planes[2];
-        float small_h[2 * (kSmall + 8)];
-        std::vector<float> big_h;
-        if (grey) {
-            float* h = small_h;
-            if (n > kSmall) {
-                big_h.resize(2 * static_cast<std::size_t>(padded));
-                h = big_h.data();
-            }
-            planes[0].h = h, planes[1].h = h + padded;
-        }
-        // The plane of texel row j, made in the slot that does not hold row `keep`.
-        auto plane = [&](int j, int keep) -> const float* {
-            for (const Plane& p : planes) {
-                if (p.row == j) return p.h;
-            }
-            Plane& p = planes[0].row == keep ? planes[1] : planes[0];
-            grey_plane(p.h, img.pixels.data() + static_cast<std::size_t>(j) * img.width, cols,
-                       padded);
-            p.row = j;
-            return p.h;
-        };
         linear_rows(rows, run.shown, [&](int py, const LinearTap& ty) {
             row.top = img.pixels.data() + static_cast<std::size_t>(ty.i0) * img.width;
             row.bottom = img.pixels.data() + static_cast<std::size_t>(ty.i1) * img.width;
             row.ay = ty.w;
             std::uint32_t* out = &target.at(c0, py);
-            if (grey) {
-                const float* top = plane(ty.i0, ty.i1);
-                const float* bottom = plane(ty.i1, ty.i0);
-                with_blend(mode.blend,
-                           [&]<BlendMode M>() { linear_grey_row<M>(out, top, bottom, n, row); });
-                return;
-            }
             with_blend(mode.blend, [&]<BlendMode M>() { linear_row<M>(out, cols, n, row); });
         });
         return;
