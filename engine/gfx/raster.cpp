@@ -1035,10 +1035,7 @@ using U16x16 = std::uint16_t __attribute__((vector_size(32)));
 // source, as blend_source has them.) No channel's sum reaches past 16 bits (c * a + d *
 // (255 - a) + 128 <= 65153), so each channel is worked in a 16-bit lane of its own: the same
 // numbers, with multiplies half the width.
-[[gnu::always_inline]] inline void normal_blend8(std::uint32_t* out, const std::uint32_t* src) {
-    U32x8 s, d;
-    std::memcpy(&s, src, sizeof s);
-    std::memcpy(&d, out, sizeof d);
+[[gnu::always_inline]] inline void normal_blend8(const U32x8& s, const U32x8& d, U32x8& out) {
     const U32x8 a32 = s >> 24;
     const auto a = reinterpret_cast<U16x16>(a32 | a32 << 16);
     const U16x16 ia = 255 - a;
@@ -1048,8 +1045,7 @@ using U16x16 = std::uint16_t __attribute__((vector_size(32)));
     rb = (rb + (rb >> 8)) >> 8;
     U16x16 ga = src_ga * a + reinterpret_cast<U16x16>((d >> 8) & 0x00FF00FFu) * ia + 0x80;
     ga = (ga + (ga >> 8)) >> 8;
-    const U32x8 r = reinterpret_cast<U32x8>(rb) | reinterpret_cast<U32x8>(ga) << 8;
-    std::memcpy(out, &r, sizeof r);
+    out = reinterpret_cast<U32x8>(rb) | reinterpret_cast<U32x8>(ga) << 8;
 }
 
 // Blends the rows of a shaded grid into the target, from (x, y) on.
@@ -1249,49 +1245,72 @@ struct RowTap {
     LinearTap ty;
 };
 
-// A grey linear draw's columns, and its planes by texel row as they are first read.
-struct GreyColumns {
-    LinearRun run;
-    int padded = 0;
-    std::vector<std::int32_t> i0, i1;
-    std::vector<float> w;
-    // Left unset until made: an outline's line makes a few thousand of these per draw, and
-    // reads only the texel rows its glyphs show.
-    std::unique_ptr<float[]> planes;
-    std::unique_ptr<std::uint8_t[]> kinds;  // padded / 8 a texel row
-    std::vector<char> made;
+// A grey linear draw's columns, and its planes by texel row as they are first read. An
+// outline's line makes a few thousand of these per draw, so each keeps its numbers in three
+// blocks, and the planes are left unset until made: a draw reads only the texel rows its
+// glyph shows.
+class GreyColumns {
+public:
+    explicit GreyColumns(const LinearSpan& sp) {
+        const auto room = static_cast<std::size_t>(sp.px1 - sp.px0 + 8);
+        const auto height = static_cast<std::size_t>(sp.tex->img->height);
+        taps_ = std::make_unique_for_overwrite<std::int32_t[]>(2 * room);
+        floats_ = std::make_unique_for_overwrite<float[]>(room);
+        cols_ = {taps_.get(), taps_.get() + room, floats_.get()};
+        run = linear_run(sp, {taps_.get(), taps_.get() + room, floats_.get()});
+        padded_ = (run.n + 7) / 8 * 8;
+        const std::size_t eights = static_cast<std::size_t>(padded_ / 8);
+        planes_ = std::make_unique_for_overwrite<float[]>(height * padded_);
+        bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(height * (1 + eights));
+        std::fill_n(bytes_.get(), height, std::uint8_t{0});
+    }
 
+    LinearRun run;
+
+    // Texel row j's plane and the kinds of its eights.
     struct Plane {
         const float* h;
         const std::uint8_t* kinds;
     };
     Plane plane(const Image& img, int j) {
-        float* h = planes.get() + static_cast<std::size_t>(j) * padded;
-        std::uint8_t* k = kinds.get() + static_cast<std::size_t>(j) * (padded / 8);
-        if (!made[j]) {
-            grey_plane(h, k, img.pixels.data() + static_cast<std::size_t>(j) * img.width,
-                       {i0.data(), i1.data(), w.data()}, padded);
-            made[j] = 1;
+        const auto row = static_cast<std::size_t>(j);
+        const auto height = static_cast<std::size_t>(img.height);
+        float* h = planes_.get() + row * padded_;
+        std::uint8_t* kinds = bytes_.get() + height + row * (padded_ / 8);
+        if (bytes_[row] == 0) {
+            grey_plane(h, kinds, img.pixels.data() + row * img.width, cols_, padded_);
+            bytes_[row] = 1;
         }
-        return {h, k};
+        return {h, kinds};
     }
+
+private:
+    int padded_ = 0;
+    std::unique_ptr<std::int32_t[]> taps_;  // the columns' first texels, then their second
+    std::unique_ptr<float[]> floats_;       // the columns' weights
+    LinearCols cols_;
+    std::unique_ptr<float[]> planes_;        // padded a texel row
+    std::unique_ptr<std::uint8_t[]> bytes_;  // made, one a texel row; then kinds, padded / 8 a row
 };
 
-// Every row of a grey linear draw (its taps), from the planes of the rows' two texel rows.
-// Eights that mix nothing are left as they are (the path is not taken for max blending);
-// eights that mix alike are shaded once. The last, partial eight of a row is blended in a
-// copy, so that no pixel past the row is read or written.
+// Every row of a grey linear draw (its taps) that reaches the texel rows it shows, from the
+// planes of the row's two texel rows. Eights that mix nothing are left as they are (the path is
+// not taken for max blending); eights that mix alike are shaded once. No pixel past the row
+// changes.
 TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Image& img,
                                       std::span<const RowTap> taps, LinearRow row,
                                       BlendMode blend) {
-    const int n = cols.run.n;
+    const int n = cols.run.n, c0 = cols.run.c0;
+    constexpr U32x8 kLanes{0, 1, 2, 3, 4, 5, 6, 7};
     GreyMemo memo;
     std::uint32_t src[8];
+    const TexelBox& shown = cols.run.shown;
     for (const RowTap& r : taps) {
+        if (r.ty.i1 < shown.y0 || r.ty.i0 > shown.y1) continue;
         const GreyColumns::Plane top = cols.plane(img, r.ty.i0);
         const GreyColumns::Plane bottom = cols.plane(img, r.ty.i1);
         row.ay = r.ty.w;
-        std::uint32_t* out = &target.at(cols.run.c0, r.py);
+        std::uint32_t* out = &target.at(c0, r.py);
         for (int i = 0; i < n; i += 8) {
             const int kind = top.kinds[i / 8] | bottom.kinds[i / 8];
             if (kind == kClearEight) continue;
@@ -1313,13 +1332,27 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
             const int k = std::min(8, n - i);
             if (blend != BlendMode::Normal) {
                 with_blend(blend, [&]<BlendMode M>() { shaded_row<M>(out + i, src, k); });
-            } else if (k == 8) {
-                normal_blend8(out + i, src);
+                continue;
+            }
+            U32x8 s, d;
+            std::memcpy(&s, src, sizeof s);
+            if (k == 8 || c0 + i + 8 <= target.width) {
+                // An eight that ends past the row but within the target's row is blended
+                // whole, with the pixels past the row put back as they were (a band of rows is
+                // drawn by one thread, so no other draw meets them meanwhile).
+                std::memcpy(&d, out + i, sizeof d);
+                U32x8 r;
+                normal_blend8(s, d, r);
+                if (k < 8) r = kLanes < k ? r : d;
+                std::memcpy(out + i, &r, sizeof r);
             } else {
                 std::uint32_t part[8] = {};
-                std::memcpy(part, out + i, static_cast<std::size_t>(k) * sizeof *part);
-                normal_blend8(part, src);
-                std::memcpy(out + i, part, static_cast<std::size_t>(k) * sizeof *part);
+                std::copy(out + i, out + i + k, part);
+                std::memcpy(&d, part, sizeof d);
+                U32x8 r;
+                normal_blend8(s, d, r);
+                std::memcpy(part, &r, sizeof r);
+                std::copy(part, part + k, out + i);
             }
         }
     }
@@ -1391,38 +1424,30 @@ public:
 
     GreyColumns& columns(const LinearSpan& sp) {
         const TexelBox& b = sp.box;
-        auto [it, fresh] = columns_.try_emplace(
+        const auto key =
             bits_key(sp.tex->img, sp.tex->shown, sp.tex->u0, sp.tex->u1, sp.s_row, sp.dsdx, sp.px0,
-                     sp.px1, b.x0, b.y0, b.x1, b.y1, int(sp.repeat) << 1 | int(sp.keep_clear)));
-        GreyColumns& g = it->second;
-        if (fresh) {
-            const auto room = static_cast<std::size_t>(sp.px1 - sp.px0 + 8);
-            g.i0.resize(room), g.i1.resize(room), g.w.resize(room);
-            g.run = linear_run(sp, {g.i0.data(), g.i1.data(), g.w.data()});
-            g.padded = (g.run.n + 7) / 8 * 8;
-            g.planes = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(g.padded) *
-                                                               sp.tex->img->height);
-            g.kinds = std::make_unique_for_overwrite<std::uint8_t[]>(
-                static_cast<std::size_t>(g.padded / 8) * sp.tex->img->height);
-            g.made.assign(static_cast<std::size_t>(sp.tex->img->height), 0);
-        }
-        return g;
+                     sp.px1, b.x0, b.y0, b.x1, b.y1, int(sp.repeat) << 1 | int(sp.keep_clear));
+        auto it = columns_.find(key);
+        if (it == columns_.end()) it = columns_.emplace(key, sp).first;
+        return it->second;
     }
-    const std::vector<RowTap>& rows(const LinearRows& r, const TexelBox& shown) {
+    // The rows of every texel row in the box: glyphs of one height placed alike down share
+    // them, whatever rows each shows.
+    const std::vector<RowTap>& rows(const LinearRows& r) {
         const TexelBox& b = r.box;
         auto [it, fresh] =
-            rows_.try_emplace(bits_key(r.tex->img, r.tex->v0, r.tex->v1, r.dtdy, r.oy, r.tx, r.py0,
-                                       r.py1, b.y0, b.y1, int(r.repeat), shown.y0, shown.y1));
+            rows_.try_emplace(bits_key(r.tex->img->height, r.tex->v0, r.tex->v1, r.dtdy, r.oy, r.tx,
+                                       r.py0, r.py1, b.y0, b.y1, int(r.repeat)));
         if (fresh) {
             std::vector<RowTap>& taps = it->second;  // clang 14 captures no structured binding
-            linear_rows(r, shown, [&](int py, const LinearTap& ty) { taps.push_back({py, ty}); });
+            linear_rows(r, b, [&](int py, const LinearTap& ty) { taps.push_back({py, ty}); });
         }
         return it->second;
     }
 
 private:
     std::unordered_map<BitsKey<13>, GreyColumns, BitsKey<13>::Hash> columns_;
-    std::unordered_map<BitsKey<13>, std::vector<RowTap>, BitsKey<13>::Hash> rows_;
+    std::unordered_map<BitsKey<11>, std::vector<RowTap>, BitsKey<11>::Hash> rows_;
     std::optional<BitsKey<8>> nearest_key_;
     NearestColumns nearest_;
 };
@@ -1743,7 +1768,7 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
             QuadCache& shared = cache != nullptr ? *cache : own;
             GreyColumns& cols = shared.columns(span);
             if (cols.run.n == 0) return;
-            grey_rows(target, cols, img, shared.rows(rows, cols.run.shown), row, mode.blend);
+            grey_rows(target, cols, img, shared.rows(rows), row, mode.blend);
             return;
         }
         // Room for the padding of the last eight.

@@ -296,8 +296,9 @@ TEST(RasterLinear, KnownShownTexelsMatchTheSearch) {
 // texel row's horizontal mixes kept for the pixel rows that read it again: outlined text (a
 // glyph stamped at offsets, the copies overlapping) at the zoom's scales, fractions and
 // alphas, flipped and mirrored (rows read upwards, columns leftwards), in every blend mode,
-// with fog, tints, clips and rows wider than the stack's buffers, puts down the pixels of the
-// same draws without the hint and of the general path.
+// with fog, tints, clips, rows wider than the stack's buffers and rows ending at or just before
+// the target's right edge, puts down the pixels of the same draws without the hint and of the
+// general path.
 TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
     Image tex = glyph_texture(true);
     const TexelBox box{2, 0, 26, 43};
@@ -324,6 +325,10 @@ TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
         {"fog", 0.98, 0.98, 12.1, -1.2, BlendMode::Normal, 0.98f, true, whole},
         {"clipped", 1.4, 1, 5.3, -3.3, BlendMode::Normal, 1, false, inner},
         {"wider than the stack's columns", 24.3, 1.2, -3.6, -4.1, BlendMode::Normal, 1, false,
+         whole},
+        {"cut by the target's right edge", 1.3, 1.3, 607.8, -2.2, BlendMode::Normal, 0.8f, false,
+         whole},
+        {"ending just inside the right edge", 1.3, 1.3, 603.1, -2.2, BlendMode::Normal, 0.8f, false,
          whole},
     };
     const Tint tints[] = {{64, 0, 0, 1}, {32, 32, 32, 1}, {255, 0, 0, 1}, {255, 255, 255, 1}};
