@@ -807,9 +807,7 @@ inline I4 alpha4(F4 prod) {
 
 // pack_sources of one mix m in every channel (grey texels): a tint's channel equal to one
 // worked out before takes its bytes, and under fog the colour is not worked out at all.
-[[gnu::always_inline]] inline void pack_grey(const F8& m, const LinearRow& row,
-                                             std::uint32_t* src) {
-    I8 px;
+[[gnu::always_inline]] inline void pack_grey(const F8& m, const LinearRow& row, I8& px) {
     alpha8_lanes(row.tint[3] * m, px);
     if (row.fog) {
         px |= static_cast<std::int32_t>(row.fog_rgb);
@@ -831,7 +829,6 @@ inline I4 alpha4(F4 prod) {
         }
         px |= r | g << 8 | b << 16;
     }
-    std::memcpy(src, &px, sizeof px);
 }
 
 // linear_source of eight pixels into src; or, for a flat block, into memo.src; or nothing
@@ -1303,7 +1300,6 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
     const int n = cols.run.n, c0 = cols.run.c0;
     constexpr U32x8 kLanes{0, 1, 2, 3, 4, 5, 6, 7};
     GreyMemo memo;
-    std::uint32_t src[8];
     const TexelBox& shown = cols.run.shown;
     for (const RowTap& r : taps) {
         if (r.ty.i1 < shown.y0 || r.ty.i0 > shown.y1) continue;
@@ -1318,6 +1314,9 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
             std::memcpy(&t, top.h + i, sizeof t);
             std::memcpy(&b, bottom.h + i, sizeof b);
             const F8 m = t + (b - t) * row.ay;
+            // The sources stay in a register: written out and read back whole, eight lanes
+            // stored apart would stall the load.
+            U32x8 s;
             if (kind == kFlatEight) {
                 if (!memo.valid || memo.m != m[0]) {
                     memo = {
@@ -1325,17 +1324,20 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
                         linear_source(F4{m[0], m[0], m[0], m[0]}, row.tint, row.fog_rgb, row.fog),
                         true};
                 }
-                std::fill(src, src + 8, memo.src);
+                s = U32x8{} + memo.src;
             } else {
-                pack_grey(m, row, src);
+                I8 px;
+                pack_grey(m, row, px);
+                s = reinterpret_cast<U32x8>(px);
             }
             const int k = std::min(8, n - i);
             if (blend != BlendMode::Normal) {
+                std::uint32_t src[8];
+                std::memcpy(src, &s, sizeof src);
                 with_blend(blend, [&]<BlendMode M>() { shaded_row<M>(out + i, src, k); });
                 continue;
             }
-            U32x8 s, d;
-            std::memcpy(&s, src, sizeof s);
+            U32x8 d;
             if (k == 8 || c0 + i + 8 <= target.width) {
                 // An eight that ends past the row but within the target's row is blended
                 // whole, with the pixels past the row put back as they were (a band of rows is
@@ -1364,10 +1366,17 @@ struct BitsKey {
     std::array<std::uint64_t, N> bits{};
     bool operator==(const BitsKey&) const = default;
     struct Hash {
+        // Each word mixed on its own (a chain of one multiply per word would wait on each),
+        // then the sum mixed once more.
         std::size_t operator()(const BitsKey& k) const {
-            std::uint64_t h = 0x9E3779B97F4A7C15ull;
-            for (std::uint64_t b : k.bits) h = (h ^ b) * 0xFF51AFD7ED558CCDull, h ^= h >> 29;
-            return static_cast<std::size_t>(h);
+            std::uint64_t h = 0;
+            std::uint64_t mul = 0x9E3779B97F4A7C15ull;
+            for (std::uint64_t b : k.bits) {
+                h += (b ^ b >> 29) * mul;
+                mul += 0xD1B54A32D192ED02ull;  // even: the multiplier stays odd
+            }
+            h = (h ^ h >> 32) * 0xFF51AFD7ED558CCDull;
+            return static_cast<std::size_t>(h ^ h >> 29);
         }
     };
 };

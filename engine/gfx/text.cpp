@@ -307,7 +307,10 @@ void Renderer::draw_text_copies(std::span<const std::array<double, 2>> at, std::
     if (f == nullptr || at.empty()) return;
     if (!rasterize_ && canvas_ == nullptr && targets_.empty()) return;
     const std::vector<TextLine> lines = layout(*f, s, -1);
+    std::size_t glyphs = 0;
+    for (const TextLine& l : lines) glyphs += l.chars.size();
     std::vector<QuadDraw> quads;
+    quads.reserve(glyphs * at.size());
     for (const auto& p : at) {
         draw_lines(*f, lines, p[0], p[1], -1, 1, 1, 0, {colour_, colour_, colour_, colour_}, alpha_,
                    &quads);
