@@ -1290,15 +1290,16 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes_;  // made, one a texel row; then kinds, padded / 8 a row
 };
 
-// Every row of a grey linear draw (its taps) that reaches the texel rows it shows, from the
-// planes of the row's two texel rows. Eights that mix nothing are left as they are (the path is
-// not taken for max blending); eights that mix alike are shaded once. No pixel past the row
-// changes.
-TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Image& img,
-                                      std::span<const RowTap> taps, LinearRow row,
-                                      BlendMode blend) {
-    const int n = cols.run.n, c0 = cols.run.c0;
-    constexpr U32x8 kLanes{0, 1, 2, 3, 4, 5, 6, 7};
+// The eights of a grey linear draw's rows (its taps) that reach the texel rows it shows, from
+// the planes of each row's two texel rows: put(out, i, k, s) with the row's first pixel, the
+// eight's first column, its columns on the row (8, or fewer at the end) and its source pixels.
+// Eights that mix nothing are passed over (the path is not taken for max blending); eights
+// that mix alike are shaded once.
+template <class Put>
+[[gnu::always_inline]] inline void grey_eights(Image& target, GreyColumns& cols, const Image& img,
+                                               std::span<const RowTap> taps, LinearRow row,
+                                               Put&& put) {
+    const int n = cols.run.n;
     GreyMemo memo;
     const TexelBox& shown = cols.run.shown;
     for (const RowTap& r : taps) {
@@ -1306,7 +1307,7 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
         const GreyColumns::Plane top = cols.plane(img, r.ty.i0);
         const GreyColumns::Plane bottom = cols.plane(img, r.ty.i1);
         row.ay = r.ty.w;
-        std::uint32_t* out = &target.at(c0, r.py);
+        std::uint32_t* out = &target.at(cols.run.c0, r.py);
         for (int i = 0; i < n; i += 8) {
             const int kind = top.kinds[i / 8] | bottom.kinds[i / 8];
             if (kind == kClearEight) continue;
@@ -1330,20 +1331,37 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
                 pack_grey(m, row, px);
                 s = reinterpret_cast<U32x8>(px);
             }
-            const int k = std::min(8, n - i);
-            if (blend != BlendMode::Normal) {
+            put(out, i, std::min(8, n - i), s);
+        }
+    }
+}
+
+// Every row of a grey linear draw. No pixel past a row changes.
+TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Image& img,
+                                      std::span<const RowTap> taps, const LinearRow& row,
+                                      BlendMode blend) {
+    if (blend != BlendMode::Normal) {
+        grey_eights(
+            target, cols, img, taps, row,
+            [&](std::uint32_t * out, int i, int k, const U32x8& s) __attribute__((always_inline)) {
                 std::uint32_t src[8];
                 std::memcpy(src, &s, sizeof src);
                 with_blend(blend, [&]<BlendMode M>() { shaded_row<M>(out + i, src, k); });
-                continue;
-            }
-            U32x8 d;
-            if (k == 8 || c0 + i + 8 <= target.width) {
+            });
+        return;
+    }
+    // The normal blend, in its own loop with nothing called.
+    const int room = target.width - cols.run.c0;  // columns from the row's first to the right edge
+    grey_eights(
+        target, cols, img, taps,
+        row, [&](std::uint32_t * out, int i, int k, const U32x8& s) __attribute__((always_inline)) {
+            constexpr U32x8 kLanes{0, 1, 2, 3, 4, 5, 6, 7};
+            U32x8 d, r;
+            if (k == 8 || i + 8 <= room) {
                 // An eight that ends past the row but within the target's row is blended
-                // whole, with the pixels past the row put back as they were (a band of rows is
-                // drawn by one thread, so no other draw meets them meanwhile).
+                // whole, with the pixels past the row put back as they were (a band of rows
+                // is drawn by one thread, so no other draw meets them meanwhile).
                 std::memcpy(&d, out + i, sizeof d);
-                U32x8 r;
                 normal_blend8(s, d, r);
                 if (k < 8) r = kLanes < k ? r : d;
                 std::memcpy(out + i, &r, sizeof r);
@@ -1351,13 +1369,11 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
                 std::uint32_t part[8] = {};
                 std::copy(out + i, out + i + k, part);
                 std::memcpy(&d, part, sizeof d);
-                U32x8 r;
                 normal_blend8(s, d, r);
                 std::memcpy(part, &r, sizeof r);
                 std::copy(part, part + k, out + i);
             }
-        }
-    }
+        });
 }
 
 // The bits of what a draw's columns or rows are worked out from: equal keys, equal results.
