@@ -1789,8 +1789,8 @@ void draw_quad(Image& target, const ClipRect& clip, const PaintMode& paint_mode,
                       mode.fog,
                       keep_clear};
         if (grey) {
-            QuadCache own;
-            QuadCache& shared = cache != nullptr ? *cache : own;
+            std::optional<QuadCache> own;  // for a quad drawn alone
+            QuadCache& shared = cache != nullptr ? *cache : own.emplace();
             GreyColumns& cols = shared.columns(span);
             if (cols.run.n == 0) return;
             grey_rows(target, cols, img, shared.rows(rows), row, mode.blend);
@@ -1974,11 +1974,13 @@ void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
         for (const QuadDraw& q : quads)
             draw_quad(target, within, mode, q.origin, q.e1, q.e2, &q.tex, q.corners, &cache);
     };
-    // Many pixels (an outlined line of text at the window's size): bands of rows share out
-    // between the pool's threads, each band drawing every quad in turn within it, so that each
-    // pixel meets the quads in the same order as on one thread. No path works out a pixel from
-    // the rows its clip lets through, only from its own centre. Shaders are left to one
-    // thread: their kernels split their own rows through the pool.
+    // Many pixels in quads no taller than a band (a light ray's strips): bands of rows share
+    // out between the pool's threads, each band drawing every quad in turn within it, so that
+    // each pixel meets the quads in the same order as on one thread. No path works out a pixel
+    // from the rows its clip lets through, only from its own centre. Taller quads (an outlined
+    // line of text) stay on one thread, where their columns, rows and planes are worked out
+    // once rather than again in every band they cross. Shaders are left to one thread: their
+    // kernels split their own rows through the pool.
     constexpr double kPooledPixels = 65536;
     constexpr int kBandRows = 8;
     const int y0 = std::max(clip.y0, 0), y1 = std::min(clip.y1, target.height);
@@ -1988,8 +1990,12 @@ void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
         return;
     }
     double pixels = 0;
-    for (const QuadDraw& q : quads) pixels += std::abs(q.e1.x * q.e2.y - q.e1.y * q.e2.x);
-    if (!(pixels >= kPooledPixels)) {
+    bool thin = true;
+    for (const QuadDraw& q : quads) {
+        pixels += std::abs(q.e1.x * q.e2.y - q.e1.y * q.e2.x);
+        thin = thin && std::abs(q.e1.y) + std::abs(q.e2.y) <= kBandRows;
+    }
+    if (!thin || !(pixels >= kPooledPixels)) {
         draw_all(clip);
         return;
     }

@@ -439,7 +439,7 @@ TEST(RasterLinear, QuadsDrawnTogetherMatchOneByOne) {
             fill_quad(one_by_one, c.clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners);
         EXPECT_EQ(together.pixels, one_by_one.pixels) << c.what;
         EXPECT_NE(together.pixels, before) << c.what << ": nothing drawn";
-        // Shared out between threads in bands of rows, the same pixels again.
+        // Handed the pool, the same pixels again (text this tall stays on one thread).
         fill_quads(pooled, c.clip, mode, quads, &pool);
         EXPECT_EQ(pooled.pixels, one_by_one.pixels) << c.what << " (threads)";
     }
@@ -541,6 +541,46 @@ TEST(Raster, NearestQuadsDrawnTogetherMatchOneByOne) {
     for (const QuadDraw& d : quads)
         fill_quad(one_by_one, clip, mode, d.origin, d.e1, d.e2, &d.tex, d.corners);
     EXPECT_EQ(together.pixels, one_by_one.pixels);
+}
+
+// Many thin quads (a light ray's strips, a third of a pixel high) go to the pool's threads in
+// bands of rows and put down the pixels of the same quads drawn one by one, sampled nearest and
+// smooth; a batch of taller quads with as many pixels (text) stays on the calling thread and
+// matches too.
+TEST(Raster, ThinQuadsSharedOutBetweenThreadsMatchOneByOne) {
+    std::mt19937 rng(23);
+    Image tex(40, 12);
+    for (std::uint32_t& p : tex.pixels) p = static_cast<std::uint32_t>(rng());
+    const RowPool pool(4);
+    const ClipRect clip{0, 0, 320, 160};
+    for (bool linear : {false, true}) {
+        for (double height : {1.0 / 3, 20.0}) {
+            PaintMode mode;
+            mode.linear = linear;
+            std::vector<QuadDraw> quads;
+            double pixels = 0;
+            for (int k = 0; pixels < 2 * 65536; ++k) {
+                const double y = (k % 480) / 3.0, w = 250 + k % 7;
+                const Tint t{255, static_cast<float>(k % 256), 200, 0.75f};
+                const double v0 = k % 11;
+                quads.push_back({{3.3 + k % 5, y},
+                                 {w, 0},
+                                 {0, height},
+                                 {&tex, 0, v0, 40, v0 + 1},
+                                 {t, t, t, t}});
+                pixels += w * height;
+            }
+            Image pooled(320, 160);
+            for (std::uint32_t& p : pooled.pixels) p = static_cast<std::uint32_t>(rng());
+            Image one_by_one = pooled;
+            const std::vector<std::uint32_t> before = pooled.pixels;
+            fill_quads(pooled, clip, mode, quads, &pool);
+            for (const QuadDraw& q : quads)
+                fill_quad(one_by_one, clip, mode, q.origin, q.e1, q.e2, &q.tex, q.corners);
+            EXPECT_EQ(pooled.pixels, one_by_one.pixels) << linear << " " << height;
+            EXPECT_NE(pooled.pixels, before);
+        }
+    }
 }
 
 // Unscaled draws at whole pixels with nearest sampling (tiles, parallax layers, the light
