@@ -326,9 +326,9 @@ TEST(RasterLinear, GreyGlyphsMatchTheGeneralPath) {
         {"clipped", 1.4, 1, 5.3, -3.3, BlendMode::Normal, 1, false, inner},
         {"wider than the stack's columns", 24.3, 1.2, -3.6, -4.1, BlendMode::Normal, 1, false,
          whole},
-        {"cut by the target's right edge", 1.3, 1.3, 607.8, -2.2, BlendMode::Normal, 0.8f, false,
+        {"cut by the target's right edge", 1.3, 1.3, 607.8, 20.3, BlendMode::Normal, 0.8f, false,
          whole},
-        {"ending just inside the right edge", 1.3, 1.3, 603.1, -2.2, BlendMode::Normal, 0.8f, false,
+        {"ending just inside the right edge", 1.3, 1.3, 603.1, 20.3, BlendMode::Normal, 0.8f, false,
          whole},
     };
     const Tint tints[] = {{64, 0, 0, 1}, {32, 32, 32, 1}, {255, 0, 0, 1}, {255, 255, 255, 1}};
