@@ -1363,7 +1363,7 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
                 // is drawn by one thread, so no other draw meets them meanwhile).
                 std::memcpy(&d, out + i, sizeof d);
                 normal_blend8(s, d, r);
-                if (k < 8) r = kLanes < k ? r : d;
+                if (k < 8) r = kLanes < static_cast<std::uint32_t>(k) ? r : d;
                 std::memcpy(out + i, &r, sizeof r);
             } else {
                 std::uint32_t part[8] = {};
