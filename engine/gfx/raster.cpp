@@ -1341,39 +1341,39 @@ TARNWICK_VECTOR_CLONES void grey_rows(Image& target, GreyColumns& cols, const Im
                                       std::span<const RowTap> taps, const LinearRow& row,
                                       BlendMode blend) {
     if (blend != BlendMode::Normal) {
-        grey_eights(
-            target, cols, img, taps, row,
-            [&](std::uint32_t * out, int i, int k, const U32x8& s) __attribute__((always_inline)) {
-                std::uint32_t src[8];
-                std::memcpy(src, &s, sizeof src);
-                with_blend(blend, [&]<BlendMode M>() { shaded_row<M>(out + i, src, k); });
-            });
+        auto shade = [&](std::uint32_t * out, int i, int k, const U32x8& s)
+            __attribute__((always_inline)) {
+            std::uint32_t src[8];
+            std::memcpy(src, &s, sizeof src);
+            with_blend(blend, [&]<BlendMode M>() { shaded_row<M>(out + i, src, k); });
+        };
+        grey_eights(target, cols, img, taps, row, shade);
         return;
     }
     // The normal blend, in its own loop with nothing called.
     const int room = target.width - cols.run.c0;  // columns from the row's first to the right edge
-    grey_eights(
-        target, cols, img, taps,
-        row, [&](std::uint32_t * out, int i, int k, const U32x8& s) __attribute__((always_inline)) {
-            constexpr U32x8 kLanes{0, 1, 2, 3, 4, 5, 6, 7};
-            U32x8 d, r;
-            if (k == 8 || i + 8 <= room) {
-                // An eight that ends past the row but within the target's row is blended
-                // whole, with the pixels past the row put back as they were (a band of rows
-                // is drawn by one thread, so no other draw meets them meanwhile).
-                std::memcpy(&d, out + i, sizeof d);
-                normal_blend8(s, d, r);
-                if (k < 8) r = kLanes < static_cast<std::uint32_t>(k) ? r : d;
-                std::memcpy(out + i, &r, sizeof r);
-            } else {
-                std::uint32_t part[8] = {};
-                std::copy(out + i, out + i + k, part);
-                std::memcpy(&d, part, sizeof d);
-                normal_blend8(s, d, r);
-                std::memcpy(part, &r, sizeof r);
-                std::copy(part, part + k, out + i);
-            }
-        });
+    auto blend_normal = [&](std::uint32_t * out, int i, int k, const U32x8& s)
+        __attribute__((always_inline)) {
+        constexpr U32x8 kLanes{0, 1, 2, 3, 4, 5, 6, 7};
+        U32x8 d, r;
+        if (k == 8 || i + 8 <= room) {
+            // An eight that ends past the row but within the target's row is blended whole,
+            // with the pixels past the row put back as they were (a band of rows is drawn by
+            // one thread, so no other draw meets them meanwhile).
+            std::memcpy(&d, out + i, sizeof d);
+            normal_blend8(s, d, r);
+            if (k < 8) r = kLanes < static_cast<std::uint32_t>(k) ? r : d;
+            std::memcpy(out + i, &r, sizeof r);
+        } else {
+            std::uint32_t part[8] = {};
+            std::copy(out + i, out + i + k, part);
+            std::memcpy(&d, part, sizeof d);
+            normal_blend8(s, d, r);
+            std::memcpy(part, &r, sizeof r);
+            std::copy(part, part + k, out + i);
+        }
+    };
+    grey_eights(target, cols, img, taps, row, blend_normal);
 }
 
 // The bits of what a draw's columns or rows are worked out from: equal keys, equal results.
