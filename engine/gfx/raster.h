@@ -186,8 +186,9 @@ struct QuadDraw {
 
 // fill_quad of each quad in turn, with the same pixels. Smooth draws of grey texels (a text and
 // its outline's copies) share what they read alike: the columns and texel mixes of the glyphs
-// drawn at one x, and the rows of those drawn at one y. With a pool, quads over many pixels
-// share their rows out between its threads (the pixels stay the same).
+// drawn at one x, and the rows of those of one height drawn at one y. With a pool, many thin
+// quads over many pixels (a light ray's strips) share their rows out between its threads (the
+// pixels stay the same).
 void fill_quads(Image& target, const ClipRect& clip, const PaintMode& mode,
                 std::span<const QuadDraw> quads, const RowPool* pool = nullptr);
 
