@@ -59,15 +59,15 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         engine::PlayOptions options;
         options.steps = cl.steps;
         engine::play(r, options);
-        return 0;
+        return engine::finish_saving(r, "orvane", 0);
     }
     r.gfx.window().open(kWindowWidth, kWindowHeight, "Tarnwick Orvane");
     r.start(0);
     if (engine::run_headless(r, cl, std::move(keys), nullptr, error) != 0) {
         std::cerr << "orvane: " << error << '\n';
-        return 1;
+        return engine::finish_saving(r, "orvane", 1);
     }
-    return 0;
+    return engine::finish_saving(r, "orvane", 0);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ const char* const kSaved =
     "background.";
 const char* const kPressEnter = "Press Enter to exit.";
 const char* const kRefused = "That key cannot be used. Press another key.";
+const char* const kWaiting =
+    "Waiting for another program to let go of qelt.ini.#The keys are saved as soon as it does.";
 
 // A failure text, with the settings file's own reason for it (without its path) on the line
 // under the first.
@@ -55,7 +57,15 @@ std::string keys_lost() {
 
 }  // namespace
 
-bool write_settings(const Binding* first, std::size_t count) {
+namespace {
+
+// Whether writes to the settings file wait for another program's lock. The file then reads
+// as written, but what is held is not on disk and is never counted as read back.
+bool settings_held() { return engine::runner().platform.ini.held(); }
+
+}  // namespace
+
+Stored write_settings(const Binding* first, std::size_t count) {
     engine::FS_ini_open(kSettingsFile);
     for (std::size_t i = 0; i < count; ++i) {
         engine::FS_ini_write_real(kSection, first[i].inikey, first[i].code);
@@ -65,11 +75,13 @@ bool write_settings(const Binding* first, std::size_t count) {
     // file holds now.
     bool all = true;
     engine::FS_ini_open(kSettingsFile);
+    const bool held = settings_held();
     for (std::size_t i = 0; i < count; ++i) {
         all = all && engine::FS_ini_read_real(kSection, first[i].inikey, -1) == first[i].code;
     }
     engine::FS_ini_close();
-    return all;
+    if (held) return Stored::Waiting;
+    return all ? Stored::Saved : Stored::Failed;
 }
 
 const char* reserved_key_name(int code) {
@@ -106,9 +118,15 @@ void object0::create() {
     const bool present = engine::is_true(engine::FS_ini_section_exists(kSection));
     engine::FS_ini_close();
     // Written before the first prompt, so leaving early still leaves a whole section.
-    if (!present && !write_settings(kDefaults.data(), kDefaults.size())) {
-        note = defaults_not_saved();
-    }
+    if (present) return;
+    const Stored stored = write_settings(kDefaults.data(), kDefaults.size());
+    if (!wait_for(stored) && stored == Stored::Failed) note = defaults_not_saved();
+}
+
+bool object0::wait_for(Stored stored) {
+    waiting = stored == Stored::Waiting;
+    if (waiting) note = kWaiting;
+    return waiting;
 }
 
 void object0::step_event() {
@@ -119,19 +137,29 @@ void object0::step_event() {
         inikey = p.inikey;
     }
     fontsize = engine::rlt(engine::window_get_width(), kNarrowWindow) ? 1.5 : 2;
+    // Once the held keys are written, see that the file holds them.
+    if (waiting && !settings_held()) {
+        waiting = false;
+        note.clear();
+        if (engine::req(step, kKeyCount)) keep_bound();
+    }
 }
 
 bool object0::keep_bound() {
     std::vector<Binding> lost;
     engine::FS_ini_open(kSettingsFile);
+    const bool held = settings_held();
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (engine::FS_ini_read_real(kSection, kPrompts[i].inikey, -1) != bound[i]) {
             lost.push_back({kPrompts[i].inikey, bound[i]});
         }
     }
     engine::FS_ini_close();
-    saved = lost.empty() || write_settings(lost.data(), lost.size());
-    if (!saved) note = keys_lost();
+    const Stored stored = held           ? Stored::Waiting
+                          : lost.empty() ? Stored::Saved
+                                         : write_settings(lost.data(), lost.size());
+    saved = stored == Stored::Saved;
+    if (!wait_for(stored) && !saved) note = keys_lost();
     return saved;
 }
 
@@ -151,7 +179,8 @@ void object0::key_any() {
         return;
     }
     const Binding b{inikey.c_str(), code};
-    if (!write_settings(&b, 1)) {
+    const Stored stored = write_settings(&b, 1);
+    if (stored == Stored::Failed) {
         note = not_saved();
         return;
     }
@@ -166,6 +195,7 @@ void object0::key_any() {
             note = std::string("Note: this key is also set for '") + kPrompts[i].key + "'.";
         }
     }
+    wait_for(stored);
     step += 1;
     // "Saved" is shown only once the file is seen to hold every key of this run: another
     // program may have written over the earlier ones meanwhile.

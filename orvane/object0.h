@@ -46,9 +46,15 @@ inline constexpr std::array<Binding, kKeyCount> kDefaults = {{{"left", 37},
                                                               {"sjump", 32},
                                                               {"pause", 13}}};
 
-// Writes the values into the settings file and reads them back: false when any did not
-// arrive.
-bool write_settings(const Binding* first, std::size_t count);
+// What the settings file holds of a write.
+enum class Stored {
+    Saved,    // read back from the file
+    Waiting,  // held while another program holds the folder's lock: not on disk yet
+    Failed,   // not written, or not read back
+};
+
+// Writes the values into the settings file and reads them back.
+Stored write_settings(const Binding* first, std::size_t count);
 
 // The name of a key the game reacts to by itself (window size, screen pass, screenshot,
 // the Alt of Alt+F4), or nullptr.
@@ -66,6 +72,7 @@ struct object0 : engine::Instance {
     std::array<int, kKeyCount> bound{};  // the codes set in this run, by prompt
     std::string note;                    // a warning or failure under the prompt
     bool saved = false;                  // the file was seen to hold every bound key
+    bool waiting = false;                // a write waits for another program's lock
 
     static engine::FieldList<object0> fields();
     static void define(engine::ObjectDef& d);
@@ -73,8 +80,10 @@ struct object0 : engine::Instance {
     void step_event();
     void key_enter();
     // Reads the bound keys back and writes again those the file no longer holds; sets and
-    // returns `saved`, with a note when they could not be written.
+    // returns `saved` (and `waiting`), with a note when they are not on disk.
     bool keep_bound();
+    // Sets `waiting` and its note for a write held for the folder's lock; true when held.
+    bool wait_for(Stored stored);
     void key_any();
     void draw_gui();
 };

@@ -5,19 +5,18 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <mutex>
+#include <ctime>
 #include <random>
 #include <system_error>
-#include <thread>
-#include <vector>
+#include <utility>
 
 namespace engine {
 
@@ -25,11 +24,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a writer waits for another holder of the folder's lock: well under a second of
-// play, far more than a write of settings or a screenshot takes.
-constexpr std::chrono::milliseconds kLockWait{400};
+// How long a writer waits for another holder of the folder's lock: a small share of a frame,
+// more than another of our writers holds it for a settings file.
+constexpr std::chrono::milliseconds kLockWait{4};
+// How often the held writes try the lock again.
+constexpr std::chrono::milliseconds kRetryEvery{25};
 // How long a pipe's reader may leave it full before the write gives up.
 constexpr int kPipeWaitMs = 1000;
+// A temporary this old is no writer's any more, even where the folder cannot be locked.
+constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
 
 // Our temporary names: a tag nobody types by chance and a long random part. Only this exact
 // shape is ever removed as a leftover. It does not hold the target's name, so it fits beside
@@ -85,14 +88,24 @@ std::string user_text(uid_t uid) {
 }
 
 // Writes everything; a descriptor opened without blocking (a pipe) waits a bounded time for
-// room, so a reader that stops reading cannot stop the program.
+// room, and all in all no longer than write_calls().pipe_limit, so a reader that stops
+// reading, or reads a little now and then, cannot hold the program.
 bool write_all(int fd, std::string_view bytes) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + write_calls().pipe_limit;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+            if (left.count() <= 0) {
+                errno = ETIMEDOUT;
+                return false;
+            }
             pollfd p{fd, POLLOUT, 0};
-            const int ready = ::poll(&p, 1, kPipeWaitMs);
+            const int ready =
+                ::poll(&p, 1, static_cast<int>(std::min<long long>(kPipeWaitMs, left.count())));
             if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
             errno = ready == 0 ? ETIMEDOUT : errno;
             return false;
@@ -148,52 +161,37 @@ bool is_temporary_name(std::string_view name) {
     return true;
 }
 
+enum class Locked { Held, Busy, Unlockable };
+
 // Every writer of the folder holds its lock while a named temporary of its exists, so under
-// the lock a name of that shape is a leftover of a writer that was killed.
-void remove_leftovers(const fs::path& folder) {
+// the lock a name of that shape is a leftover of a writer that was killed. Without a lock only
+// a temporary untouched for a day is taken for one.
+void remove_leftovers(const fs::path& folder, Locked locked) {
+    const std::time_t now = std::time(nullptr);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ignored;
-        if (is_temporary_name(it->path().filename().string()) &&
-            fs::is_regular_file(it->symlink_status(ignored))) {
-            fs::remove(it->path(), ignored);
+        struct stat st {};
+        if (!is_temporary_name(it->path().filename().string()) ||
+            ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            continue;
+        }
+        if (locked == Locked::Held || now - st.st_mtime > kStaleTemporarySeconds) {
+            ::unlink(it->path().c_str());
         }
     }
 }
 
-enum class Locked { Yes, Busy };
-
-// The folder's lock, waited for a bounded time. The wait is a blocking flock, which the
-// kernel ends the moment the lock is free (trying again and again could keep missing it while
-// another writer takes it back at once); it runs on a helper thread that, when the time is
-// up, is left to take the lock and let it go.
-Locked lock_folder(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        return Locked::Yes;  // no lock on this file system: as before, go on
+// The folder's lock, tried for a few milliseconds at most: no thread waits for it. A file
+// system without the lock (ENOLCK, EINVAL, EOPNOTSUPP...) is told apart from a busy one.
+Locked lock_folder(int fd, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (write_calls().lock(fd, LOCK_EX | LOCK_NB) == 0) return Locked::Held;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Locked::Unlockable;
+        if (std::chrono::steady_clock::now() >= until) return Locked::Busy;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    struct Wait {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        bool abandoned = false;
-    };
-    const auto wait = std::make_shared<Wait>();
-    // The same open folder: its lock is the caller's.
-    const int same = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (same < 0) return Locked::Busy;
-    std::thread([wait, same] {
-        while (::flock(same, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        const std::lock_guard<std::mutex> hold(wait->m);
-        if (wait->abandoned) ::flock(same, LOCK_UN);
-        ::close(same);
-        wait->done = true;
-        wait->cv.notify_one();
-    }).detach();
-    std::unique_lock<std::mutex> hold(wait->m);
-    if (wait->cv.wait_for(hold, kLockWait, [&] { return wait->done; })) return Locked::Yes;
-    wait->abandoned = true;
-    return Locked::Busy;
 }
 
 // Why this process may not replace the existing file: read-only, another user's, a folder.
@@ -222,11 +220,37 @@ std::string folder_refusal(const fs::path& path, const fs::path& folder, int err
     return text;
 }
 
+// Takes the room from `old_size` to `size` before the old text is touched: by fallocate, or
+// where the file system has none, by writing zeros past the old end (cut off again on
+// failure). 0, or the error.
+int reserve(int fd, off_t old_size, off_t size) {
+    int err = write_calls().reserve(fd, 0, size);
+    if (err != EOPNOTSUPP && err != EINVAL && err != EBADF && err != ENOSYS) return err;
+    static constexpr char kZeros[4096] = {};
+    for (off_t at = old_size; at < size;) {
+        const auto n = ::pwrite(
+            fd, kZeros, static_cast<std::size_t>(std::min<off_t>(sizeof kZeros, size - at)), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n == 0 ? ENOSPC : errno;
+            while (::ftruncate(fd, old_size) != 0 && errno == EINTR) {
+            }
+            return err;
+        }
+        at += n;
+    }
+    return 0;
+}
+
 // Writes in place into a file that is kept as it is (its inode, links and owner). Room for the
 // new bytes is taken first, so a full disk leaves the old text; a kill half-way does not.
 bool write_into(const fs::path& path, const fs::path& target, std::string_view bytes,
                 std::string& error) {
-    Fd fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Read-write where the mode allows, as the C library's stand-in for fallocate reads.
+    Fd fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 && errno == EACCES) {
+        fd.assign(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    }
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         error = why(path, "cannot open", errno);
@@ -238,8 +262,7 @@ bool write_into(const fs::path& path, const fs::path& target, std::string_view b
     }
     const auto size = static_cast<off_t>(bytes.size());
     if (size > st.st_size) {
-        const int err = ::posix_fallocate(fd.get(), 0, size);
-        if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+        if (const int err = reserve(fd.get(), st.st_size, size); err != 0) {
             error = why(path, "cannot write", err);
             return false;
         }
@@ -328,7 +351,7 @@ bool replace(const fs::path& path, WhenBusy when_busy, const Writer& write, std:
         error = why(path, "cannot write into its folder", errno);
         return false;
     }
-    const Locked locked = lock_folder(lock.get());
+    const Locked locked = lock_folder(lock.get(), kLockWait);
     if (locked == Locked::Busy && when_busy == WhenBusy::Refuse) {
         if (busy) *busy = true;
         error = path.string() + ": busy: another program holds its folder's lock";
@@ -342,11 +365,12 @@ bool replace(const fs::path& path, WhenBusy when_busy, const Writer& write, std:
             return false;
         }
     }
-    // Without the lock another writer's temporary may be about: only the lock holder tidies.
-    if (locked == Locked::Yes) remove_leftovers(folder);
+    // Without the lock another writer's temporary may be about: only the lock holder tidies,
+    // and where there is no lock at all only what no writer can still be using goes.
+    if (locked != Locked::Busy) remove_leftovers(folder, locked);
     if (!write(target, error)) return false;
     // The rename reaches the disk with the folder; the next writer need not wait for that.
-    ::flock(lock.get(), LOCK_UN);
+    if (locked == Locked::Held) ::flock(lock.get(), LOCK_UN);
     ::fsync(lock.get());
     return true;
 }
@@ -358,6 +382,27 @@ bool keep_owner(int fd, const struct stat& old) {
     if (::fstat(fd, &now) != 0) return false;
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
     return ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+// The old file's extended attributes (its ACL among them) on the new one, where the file
+// system has them and this process may set them.
+void keep_attributes(const fs::path& target, int fd) {
+    std::vector<char> names(1024);
+    ssize_t n = 0;
+    while ((n = ::llistxattr(target.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+        const ssize_t need = ::llistxattr(target.c_str(), nullptr, 0);
+        if (need <= 0) return;
+        names.resize(static_cast<std::size_t>(need) + 256);
+    }
+    if (n <= 0) return;
+    std::vector<char> value;
+    for (const char* name = names.data(); name < names.data() + n; name += std::strlen(name) + 1) {
+        const ssize_t size = ::lgetxattr(target.c_str(), name, nullptr, 0);
+        if (size < 0) continue;
+        value.resize(static_cast<std::size_t>(size) + 1);
+        const ssize_t got = ::lgetxattr(target.c_str(), name, value.data(), value.size());
+        if (got >= 0) ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+    }
 }
 
 enum class Staged { Ready, OwnerNotKept, Failed };
@@ -404,6 +449,7 @@ bool commit(const fs::path& path, const fs::path& target, std::string_view bytes
     // Not ours to give away: the file is written where it is, keeping its owner.
     if (staged == Staged::OwnerNotKept) return write_into(path, target, bytes, error);
     if (staged == Staged::Failed) return false;
+    if (old != nullptr) keep_attributes(target, fd.get());
     if (!fd.reset() || std::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
@@ -437,11 +483,11 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
 }
 
 bool update_file_atomic(const fs::path& path, std::size_t max_bytes, const FileUpdate& make,
-                        std::string* error, bool* busy) {
+                        std::string* error, bool* busy, bool even_if_busy) {
     std::string problem;
     if (busy) *busy = false;
     const bool ok = replace(
-        path, WhenBusy::Refuse,
+        path, even_if_busy ? WhenBusy::WriteUnlocked : WhenBusy::Refuse,
         [&](const fs::path& target, std::string& e) {
             const std::optional<std::string> bytes = make(read_file_capped(target, max_bytes), e);
             if (!bytes) return e.empty();
@@ -450,6 +496,94 @@ bool update_file_atomic(const fs::path& path, std::size_t max_bytes, const FileU
         problem, busy);
     if (!ok && error) *error = std::move(problem);
     return ok;
+}
+
+WriteCalls& write_calls() {
+    static WriteCalls calls{::flock, ::posix_fallocate, kPipeWriteLimit};
+    return calls;
+}
+
+// ---- HeldWrites --------------------------------------------------------------------------
+
+HeldWrites::~HeldWrites() {
+    {
+        const std::lock_guard<std::mutex> hold(m_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool HeldWrites::hold(const std::string& name, Attempt attempt) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!thread_.joinable()) {
+        if (!may_start_thread_) return false;
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    held_[name] = Held{std::move(attempt), ++generation_};
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+}
+
+bool HeldWrites::holds(const std::string& name) const {
+    const std::lock_guard<std::mutex> hold(m_);
+    return held_.count(name) != 0;
+}
+
+void HeldWrites::forget(const std::string& name) {
+    {
+        const std::lock_guard<std::mutex> hold(m_);
+        held_.erase(name);
+    }
+    changed_.notify_all();
+}
+
+bool HeldWrites::empty() const {
+    const std::lock_guard<std::mutex> hold(m_);
+    return held_.empty();
+}
+
+std::vector<std::string> HeldWrites::take_errors() {
+    const std::lock_guard<std::mutex> hold(m_);
+    return std::exchange(errors_, {});
+}
+
+std::vector<std::string> HeldWrites::wait(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(m_);
+    changed_.wait_for(lock, limit, [this] { return held_.empty(); });
+    std::vector<std::string> left;
+    for (const auto& entry : held_) left.push_back(entry.first);
+    return left;
+}
+
+void HeldWrites::run() {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!stop_) {
+        if (held_.empty()) {
+            changed_.wait(lock, [this] { return stop_ || !held_.empty(); });
+            continue;
+        }
+        // Each held write once, outside the mutex: the caller may hold a newer one meanwhile.
+        std::vector<std::pair<std::string, Held>> round(held_.begin(), held_.end());
+        for (auto& [name, held] : round) {
+            lock.unlock();
+            std::string error;
+            bool busy = false;
+            const bool done = held.attempt(error, busy);
+            lock.lock();
+            auto now = held_.find(name);
+            if (busy || now == held_.end() || now->second.generation != held.generation) continue;
+            if (!done) errors_.push_back(error);
+            held_.erase(now);
+        }
+        changed_.notify_all();
+        if (!held_.empty()) changed_.wait_for(lock, kRetryEvery, [this] { return stop_; });
+    }
 }
 
 }  // namespace engine

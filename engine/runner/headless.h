@@ -1,6 +1,7 @@
 // The headless driver: command-line options, input scripts and the JSON state dump.
 // Used by `tarnwick --headless` and by tests that run rooms step by step.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,6 +43,15 @@ const char* command_line_help();
 // Hands the runner's platform what every program of the runner takes from its command line:
 // the arguments themselves, headless or not, and the settings folder.
 void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const char* const* argv);
+
+// How long a program that ends waits for settings held for another program's lock.
+inline constexpr std::chrono::seconds kExitWait{10};
+
+// The last thing every program of the runner does: settings still waiting for another
+// program's lock are waited for up to `limit`, saying so on stderr and in the window's title;
+// what is still not written is named in one message, and a `status` of 0 becomes 1.
+int finish_saving(Runner& r, std::string_view program, int status,
+                  std::chrono::milliseconds limit = kExitWait);
 
 // One scripted key change: applied at the start of `step` (steps count from 1).
 struct ScriptedKey {

@@ -246,6 +246,18 @@ FileText read_settings(const std::filesystem::path& path) {
 // lose the rest of the user's file.
 bool may_replace(const FileText& f) { return f.whole() || f.status == FileText::Status::Missing; }
 
+// Adds `w` to `writes`, one entry per key: the newest value, the value found at the first open.
+template <class Write>
+void fold(std::vector<Write>& writes, Write w) {
+    for (Write& had : writes) {
+        if (same_name(had.section, w.section) && same_name(had.key, w.key)) {
+            had.value = std::move(w.value);
+            return;
+        }
+    }
+    writes.push_back(std::move(w));
+}
+
 }  // namespace
 
 std::string read_text_capped(const std::filesystem::path& path) { return read_settings(path).text; }
@@ -267,11 +279,34 @@ void IniFile::open(const std::filesystem::path& path) {
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
-    // Writes a busy folder held back read as written, and go out with this access.
-    for (Write& w : std::exchange(pending_, {})) {
-        doc_.set(w.section, w.key, w.value);
-        writes_.push_back(std::move(w));
+    for (const std::string& problem : held_writes_.take_errors()) tell(problem);
+    // Writes held for a busy folder read as written; once on disk they are forgotten.
+    const auto held_here = pending_.find(path.string());
+    if (held_here == pending_.end()) return;
+    if (!held(path)) {
+        pending_.erase(held_here);
+        return;
     }
+    for (const Write& w : held_here->second) doc_.set(w.section, w.key, w.value);
+}
+
+bool IniFile::held(const std::filesystem::path& path) const {
+    return held_writes_.holds(path.string());
+}
+
+std::string IniFile::finish(std::chrono::milliseconds limit) {
+    std::string unsaved;
+    for (const std::string& name : held_writes_.wait(limit)) {
+        std::string keys;
+        for (const Write& w : pending_[name]) {
+            keys += (keys.empty() ? "" : ", ") + w.section + " " + w.key;
+        }
+        unsaved += (unsaved.empty() ? "" : "; ") + name + " (" + keys + ")";
+    }
+    for (const std::string& problem : held_writes_.take_errors()) {
+        unsaved += (unsaved.empty() ? "" : "; ") + problem;
+    }
+    return unsaved;
 }
 
 void IniFile::tell(const std::string& problem) {
@@ -307,38 +342,54 @@ bool IniFile::close(std::string* error) {
     if (writes.empty()) return true;
     if (!writable_) return true;  // told at open()
     last_error_.clear();
-    // Under the folder's lock, apply this access's writes to the file as it is now: another
-    // program's keys survive, and a key it changed since open() keeps its change.
+    // Writes still held for this file go out with these, as one.
+    const std::string name = path_.string();
+    std::vector<Write> all;
+    if (held(path_)) all = pending_[name];
+    for (Write& w : writes) fold(all, std::move(w));
+    // Under the folder's lock, apply the writes to the file as it is now: another program's
+    // keys survive, and a key it changed since open() keeps its change.
+    const FileUpdate update = [path = path_, all](const FileText& now,
+                                                  std::string& why) -> std::optional<std::string> {
+        if (!may_replace(now)) {
+            why = file_problem(path, now) + "; the file is left as it is";
+            return std::nullopt;
+        }
+        IniDocument fresh(now.text);
+        for (const Write& w : all) {
+            if (fresh.get(w.section, w.key) == w.before) fresh.set(w.section, w.key, w.value);
+        }
+        std::string text = fresh.serialize();
+        if (text.size() > kIniMaxBytes) {
+            why = path.string() + ": the settings would grow to " + std::to_string(text.size()) +
+                  " bytes, past the " + std::to_string(kIniMaxBytes) +
+                  " that are read; the change is not saved and the file is left as it is";
+            return std::nullopt;
+        }
+        return text;
+    };
     std::string problem;
     bool busy = false;
-    const bool ok = update_file_atomic(
-        path_, kIniMaxBytes,
-        [&](const FileText& now, std::string& why) -> std::optional<std::string> {
-            if (!may_replace(now)) {
-                why = file_problem(path_, now) + "; the file is left as it is";
-                return std::nullopt;
-            }
-            IniDocument fresh(now.text);
-            for (const Write& w : writes) {
-                if (fresh.get(w.section, w.key) == w.before) fresh.set(w.section, w.key, w.value);
-            }
-            std::string text = fresh.serialize();
-            if (text.size() > kIniMaxBytes) {
-                why = path_.string() + ": the settings would grow to " +
-                      std::to_string(text.size()) + " bytes, past the " +
-                      std::to_string(kIniMaxBytes) +
-                      " that are read; the change is not saved and the file is left as it is";
-                return std::nullopt;
-            }
-            return text;
-        },
-        &problem, &busy);
-    if (ok) return true;
+    bool ok = update_file_atomic(path_, kIniMaxBytes, update, &problem, &busy);
     if (busy) {
-        problem = path_.string() +
-                  ": the settings are busy (another program holds their folder's lock); the "
-                  "change is kept for the next write";
-        pending_ = std::move(writes);
+        const auto attempt = [path = path_, update](std::string& why, bool& still_busy) {
+            return update_file_atomic(path, kIniMaxBytes, update, &why, &still_busy);
+        };
+        if (held_writes_.hold(name, attempt)) {
+            pending_[name] = std::move(all);
+            problem = name +
+                      ": the settings are busy (another program holds their folder's lock); "
+                      "the change is written as soon as it lets go";
+        } else {
+            // Nothing can wait for the lock: written now without it, whole all the same.
+            problem.clear();
+            ok = update_file_atomic(path_, kIniMaxBytes, update, &problem, nullptr, true);
+        }
+    }
+    if (ok) {
+        pending_.erase(name);
+        held_writes_.forget(name);
+        return true;
     }
     last_error_ = problem;
     // The same trouble (a read-only file, a full disk) is told once, not at every write.

@@ -2,13 +2,17 @@
 // unknown sections and keys, stray text) and writes it back unchanged, so the game and
 // orvane can share one file without losing each other's entries.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/platform/write_file.h"
 
 namespace engine {
 
@@ -73,10 +77,16 @@ private:
 // A file that exists but cannot be read whole (unreadable, not a regular file, over the
 // cap) is never replaced: its writes are dropped, and the problem is told once. Nor is a file
 // written that would grow past kIniMaxBytes, which the next open() could not read whole.
-// While another program holds the folder's lock, the writes are kept and go out with the
-// next close(). Text the reader cannot use (see IniDocument::problem) is told once.
+// While another program holds the folder's lock, close() hands the writes to this file's
+// HeldWrites, which writes them as soon as the lock is free; later accesses read them as
+// written, and held() tells that they are not on disk yet. Text the reader cannot use (see
+// IniDocument::problem) is told once.
 class IniFile {
 public:
+    // `may_start_thread` false plays a system where no thread can be made: a write that finds
+    // the folder busy is then made at once without the lock.
+    explicit IniFile(bool may_start_thread = true) : held_writes_(may_start_thread) {}
+
     // Reads `path` (a missing or unreadable file reads as empty).
     void open(const std::filesystem::path& path);
     // A problem of the last open() not told before (each is told once per IniFile); empty
@@ -97,6 +107,14 @@ public:
     // Why the last close() failed, each time (empty after one that succeeded).
     const std::string& last_error() const { return last_error_; }
 
+    // Whether writes to `path` (by default the last one opened) wait for the folder's lock.
+    bool held(const std::filesystem::path& path) const;
+    bool held() const { return held(path_); }
+    bool any_held() const { return !held_writes_.empty(); }
+    // Waits up to `limit` for the held writes. Empty when all are on disk, else what is not,
+    // e.g. "/s/qelt.ini (QELT resolution, CONTROLS left)".
+    std::string finish(std::chrono::milliseconds limit);
+
 private:
     struct Write {
         std::string section, key, value;
@@ -107,12 +125,14 @@ private:
     void tell(const std::string& problem);
 
     std::vector<Write> writes_;
-    std::vector<Write> pending_;  // kept from a close() that found the folder busy
+    // By file: the writes held for a busy folder, each key once, not yet seen written.
+    std::map<std::string, std::vector<Write>> pending_;
     bool open_ = false;
     bool writable_ = true;
     std::string warning_;
     std::string last_error_;
     std::set<std::string> told_;
+    HeldWrites held_writes_;  // last: its thread stops before the rest goes
 };
 
 // Reads at most kIniMaxBytes of a file; empty when it is missing or unreadable.

@@ -8,12 +8,18 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/settings/ini.h"
@@ -28,6 +34,45 @@ using engine::write_file_atomic;
 using engine_test::read_file;
 using engine_test::TempFolder;
 using engine_test::write_file;
+
+// Plays a file system without some calls for one scope.
+class WithCalls {
+public:
+    explicit WithCalls(const engine::WriteCalls& calls) : saved_(engine::write_calls()) {
+        engine::write_calls() = calls;
+    }
+    ~WithCalls() { engine::write_calls() = saved_; }
+    WithCalls(const WithCalls&) = delete;
+    WithCalls& operator=(const WithCalls&) = delete;
+
+private:
+    engine::WriteCalls saved_;
+};
+
+std::size_t entries_in(const fs::path& folder) {
+    std::size_t n = 0;
+    for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++n;
+    return n;
+}
+
+// The folder's lock, held by this process until it goes (as `flock DIR sleep N` would).
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~FolderLock() { release(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> out;
@@ -226,12 +271,14 @@ TEST(WriteFile, PipesNeverBlockTheWriter) {
     struct Case {
         const char* name;
         bool reader;
+        bool slow;  // takes a little now and then, never stopping for long
         std::size_t bytes;
         const char* says;
     };
     const Case cases[] = {
-        {"no reader", false, 10, "nothing reads"},
-        {"a reader that does not read", true, 1 << 20, "takes no more"},
+        {"no reader", false, false, 10, "nothing reads"},
+        {"a reader that does not read", true, false, 1 << 20, "takes no more"},
+        {"a reader that takes 4 kB at a time", true, true, 1 << 20, "takes no more"},
     };
     for (const Case& c : cases) {
         TempFolder dir;
@@ -239,8 +286,22 @@ TEST(WriteFile, PipesNeverBlockTheWriter) {
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         EXPECT_TRUE(returns_in_time(10, [&] {
+            // The bound on the whole write, shortened: the slow reader would need seconds.
+            engine::WriteCalls calls = engine::write_calls();
+            calls.pipe_limit = std::chrono::milliseconds(300);
+            WithCalls shorter(calls);
+            std::atomic<bool> done{false};
+            std::thread slow_reader([&] {
+                char buf[4096];
+                while (c.slow && !done) {
+                    [[maybe_unused]] const auto n = ::read(reader, buf, sizeof buf);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
             std::string error;
             const bool ok = write_file_atomic(fifo, std::string(c.bytes, 'p'), &error);
+            done = true;
+            slow_reader.join();
             if (!ok && error.find(c.says) != std::string::npos &&
                 error.find("screenie.png") != std::string::npos) {
                 return true;
@@ -375,8 +436,8 @@ TEST(WriteFileOwners, RefusalsNameTheCauseAndOwnersAreNeverTakenOver) {
 
 // Two programs writing one settings file keep every key each wrote, however their writes
 // interleave: each access re-reads and writes under the folder's lock. On a machine so loaded
-// that one write holds the lock past the other's wait, that change is reported busy and goes
-// out with the program's next write, as each program keeps its one settings file open.
+// that one write holds the lock past the other's wait, that change is held and written once
+// the lock is free, before the program ends.
 TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
     TempFolder dir;
     const fs::path ini = dir / "qelt.ini";
@@ -387,17 +448,13 @@ TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             IniFile f;
-            bool written = true;
             for (int i = 0; i < kWrites; ++i) {
                 f.open(ini);
                 f.write_real(section, "k" + std::to_string(i), i);
-                written = f.close();
+                f.close();
             }
-            for (int again = 0; again < 20 && !written; ++again) {
-                f.open(ini);
-                written = f.close();
-            }
-            ::_exit(written ? 0 : 1);
+            // As a program ends: what waits for the lock is waited for.
+            ::_exit(f.finish(std::chrono::seconds(10)).empty() ? 0 : 1);
         }
         children.push_back(pid);
     }
@@ -436,6 +493,168 @@ TEST(WriteFile, AKeyChangedSinceOpenKeepsTheOtherProgramsValue) {
     check.open(ini);
     EXPECT_EQ(check.read_real("CONTROLS", "left", -1), 65);
     EXPECT_EQ(check.read_real("CONTROLS", "right", -1), 39);
+}
+
+// Settings writes that find the folder busy wait on one thread of the process, which writes
+// them once the lock is free: however many writes meet the lock, the process keeps one thread
+// more and no more descriptors, nothing is written while the lock is held, and no change is
+// dropped. What is still held when the program ends is named, file and keys.
+TEST(HeldWrites, BusyWritesWaitOnOneThreadAndAreWrittenOnceTheLockIsFree) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    const std::string old = "[QELT]\nresolution=0\n";
+    write_file(ini, old);
+    EXPECT_TRUE(returns_in_time(30, [&] {
+        FolderLock other(dir.path());
+        const std::size_t threads = entries_in("/proc/self/task");
+        const std::size_t fds = entries_in("/proc/self/fd");
+        constexpr int kWrites = 40;
+        IniFile f;
+        bool ok = true;
+        for (int i = 0; i < kWrites; ++i) {
+            f.open(ini);
+            f.write_real("QELT", "resolution", i % 4);
+            f.write_real("KEYS", "k" + std::to_string(i), i);
+            std::string error;
+            ok = !f.close(&error) && ok;
+            ok = f.held() && ok;
+        }
+        f.open(ini);
+        ok = f.read_real("KEYS", "k39", -1) == 39 && ok;  // read as written meanwhile
+        f.close();
+        // One writer thread; at most one descriptor of its, open while it tries the lock.
+        ok = entries_in("/proc/self/task") <= threads + 1 && ok;
+        ok = entries_in("/proc/self/fd") <= fds + 1 && ok;
+        ok = read_file(ini) == old && ok;
+        const std::string unsaved = f.finish(std::chrono::milliseconds(50));
+        ok = unsaved.find(ini.string() + " (") == 0 && ok;
+        ok = unsaved.find("QELT resolution, KEYS k0, KEYS k1,") != std::string::npos && ok;
+        other.release();
+        ok = f.finish(std::chrono::seconds(20)).empty() && ok;
+        IniFile check;
+        check.open(ini);
+        ok = check.read_real("QELT", "resolution", -1) == (kWrites - 1) % 4 && ok;
+        for (int i = 0; i < kWrites; ++i) {
+            ok = check.read_real("KEYS", "k" + std::to_string(i), -1) == i && ok;
+        }
+        ok = !f.held() && names_in(dir.path()) == std::vector<std::string>{"qelt.ini"} && ok;
+        if (!ok)
+            std::fprintf(stderr, "unsaved: %s\nfile: %s\n", unsaved.c_str(),
+                         read_file(ini).c_str());
+        return ok;
+    }));
+}
+
+// Where no thread can be made to wait, a busy folder does not cost the change: it is written
+// at once without the lock (the rename is whole all the same).
+TEST(HeldWrites, WithoutAThreadTheChangeIsWrittenAtOnce) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nresolution=0\n");
+    FolderLock other(dir.path());
+    IniFile f(false);
+    f.open(ini);
+    f.write_real("QELT", "resolution", 2);
+    std::string error;
+    EXPECT_TRUE(f.close(&error)) << error;
+    EXPECT_FALSE(f.held());
+    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=2\n");
+}
+
+// Where the file system has no lock (flock fails with ENOLCK), a writer still replaces the
+// file whole, but removes no temporary another writer may be using: only one a day old.
+TEST(WriteFile, WithoutALockOnlyStaleTemporariesAreRemoved) {
+    engine::WriteCalls calls = engine::write_calls();
+    calls.lock = [](int, int) {
+        errno = ENOLCK;
+        return -1;
+    };
+    WithCalls no_lock(calls);
+    const std::string in_flight = ".tarnwick-write-0123456789abcdef01234567";
+    const std::string stale = ".tarnwick-write-ffffffffffffffffffffffff";
+    const std::function<bool(const fs::path&)> writes[] = {
+        [](const fs::path& ini) { return write_file_atomic(ini, "[QELT]\nresolution=2\n"); },
+        [](const fs::path& ini) {
+            IniFile f;
+            f.open(ini);
+            f.write_real("QELT", "resolution", 2);
+            return f.close();
+        },
+    };
+    for (const auto& write : writes) {
+        TempFolder dir;
+        write_file(dir / "qelt.ini", "[QELT]\nresolution=0\n");
+        write_file(dir / in_flight, "[QELT]\n");
+        write_file(dir / stale, "[QELT]\n");
+        const std::time_t two_days_ago = std::time(nullptr) - 2 * 24 * 60 * 60;
+        const timespec times[2] = {{two_days_ago, 0}, {two_days_ago, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / stale).c_str(), times, 0), 0);
+        EXPECT_TRUE(write(dir / "qelt.ini"));
+        EXPECT_EQ(read_file(dir / "qelt.ini"), "[QELT]\nresolution=2\n");
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{in_flight, "qelt.ini"}));
+    }
+}
+
+// A file written in place (it has other hard links) is written on a file system without
+// fallocate too, whether the C library stands in for it (reading the file) or nothing does;
+// and a full disk still leaves the old text under every name.
+TEST(WriteFile, InPlaceWithoutFallocate) {
+    struct Case {
+        const char* name;
+        int (*reserve)(int fd, off_t at, off_t length);
+    };
+    const Case cases[] = {
+        {"the C library's stand-in, which reads the file",
+         [](int fd, off_t, off_t length) {
+             // It reads each block and writes a byte where there is none yet.
+             if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) return EBADF;
+             struct stat st {};
+             if (::fstat(fd, &st) != 0) return errno;
+             if (length <= st.st_size || ::pwrite(fd, "", 1, length - 1) == 1) return 0;
+             return errno;
+         }},
+        {"nothing at all", [](int, off_t, off_t) { return EOPNOTSUPP; }},
+    };
+    for (const Case& c : cases) {
+        engine::WriteCalls calls = engine::write_calls();
+        calls.reserve = c.reserve;
+        WithCalls without(calls);
+        TempFolder dir;
+        const fs::path ini = dir / "qelt.ini";
+        const std::string old(5000, 'o');
+        write_file(ini, old);
+        ASSERT_EQ(::link(ini.c_str(), (dir / "backup.ini").c_str()), 0);
+        std::string error;
+        const bool full = test_support::with_file_size_limit(
+            6000, [&] { return write_file_atomic(ini, std::string(9000, 'f'), &error); });
+        EXPECT_FALSE(full) << c.name;
+        EXPECT_EQ(read_file(ini), old) << c.name;
+        EXPECT_EQ(read_file(dir / "backup.ini"), old) << c.name;
+        EXPECT_TRUE(write_file_atomic(ini, std::string(9000, 'n'), &error))
+            << c.name << ": " << error;
+        EXPECT_EQ(read_file(dir / "backup.ini"), std::string(9000, 'n')) << c.name;
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"backup.ini", "qelt.ini"}))
+            << c.name;
+    }
+}
+
+// The file's extended attributes, and so its ACL, stay with it across a write.
+TEST(WriteFile, ExtendedAttributesAreKept) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nresolution=0\n");
+    const std::string label = "settings of the living-room machine";
+    if (::setxattr(ini.c_str(), "user.comment", label.data(), label.size(), 0) != 0) {
+        GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+    }
+    IniFile f;
+    f.open(ini);
+    f.write_real("QELT", "resolution", 1);
+    ASSERT_TRUE(f.close());
+    ASSERT_TRUE(write_file_atomic(ini, "[QELT]\nresolution=2\n"));
+    char got[128] = {};
+    const ssize_t n = ::getxattr(ini.c_str(), "user.comment", got, sizeof got);
+    EXPECT_EQ(n >= 0 ? std::string(got, static_cast<std::size_t>(n)) : std::string(), label);
 }
 
 }  // namespace

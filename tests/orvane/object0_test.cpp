@@ -2,7 +2,10 @@
 // settings file, when, and what it shows.
 #include "orvane/object0.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -238,6 +241,35 @@ TEST_F(Orvane, NarrowWindowsShowSmallerText) {
     r.gfx.window().set_size(859, 556);
     r.step();
     EXPECT_EQ(tool().fontsize, 1.5);
+}
+
+// While another program holds the settings folder's lock the keys cannot reach the file: the
+// tool shows that it waits, is not "saved", and Enter does not end it, though the held keys
+// read as written. Once the lock is let go and the keys are on disk, it is saved.
+TEST_F(Orvane, WhileTheFolderIsBusyItWaitsAndIsNotSaved) {
+    start();
+    const int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    const std::string before = file_text();
+    for (int code = 65; code < 73; ++code) press(code);
+    ASSERT_EQ(tool().step, 8);
+    EXPECT_FALSE(tool().saved);
+    EXPECT_NE(tool().note.find("Waiting for another program"), std::string::npos) << tool().note;
+    press(engine::vk_enter);
+    EXPECT_TRUE(r.running());
+    EXPECT_FALSE(tool().saved);
+    EXPECT_EQ(file_text(), before);
+
+    ::close(other);
+    EXPECT_EQ(r.platform.ini.finish(std::chrono::seconds(20)), "");
+    r.step();
+    EXPECT_TRUE(tool().saved) << tool().note;
+    EXPECT_TRUE(tool().note.empty()) << tool().note;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
+    }
+    press(engine::vk_enter);
+    EXPECT_FALSE(r.running());
 }
 
 }  // namespace
