@@ -9,6 +9,12 @@
 namespace engine {
 
 namespace {
+// A problem of the save folder, told once while it stays the same.
+void tell_once(std::string& told, const std::string& problem) {
+    if (problem != told) runner_error(problem);
+    told = problem;
+}
+
 std::string folder_text(const std::filesystem::path& p) {
     std::string s = p.string();
     if (!s.empty() && s.back() != '/') s += '/';
@@ -75,6 +81,10 @@ std::filesystem::path Platform::folder_from_text(std::string_view text,
                                                  std::string_view caller) const {
     if (!settings_override_.empty()) return settings_override_;
     std::filesystem::path folder = resolve_folder_text(text);
+    if (folder.empty() && !text.empty() && text.front() == '%' && save_area_root().empty()) {
+        tell_once(told_folder_, save_folder_problem({}));  // no home: said once, whoever asks
+        return {};
+    }
     if (folder.empty()) {
         runner_error(std::string(caller) + ": not a folder this system can use: \"" +
                      std::string(text) + "\"");
@@ -104,8 +114,7 @@ std::filesystem::path Platform::resolve(std::string_view name, std::string_view 
     // A folder given on the command line is the user's choice; a default one is checked.
     if (settings_override_.empty()) {
         if (std::string problem = save_folder_problem(working_); !problem.empty()) {
-            if (problem != told_folder_) runner_error(problem);
-            told_folder_ = problem;
+            tell_once(told_folder_, problem);
             return {};
         }
     }

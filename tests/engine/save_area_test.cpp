@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "engine/api/system.h"
 #include "engine/platform/platform.h"
 #include "engine/runner/runner.h"
@@ -206,7 +208,8 @@ TEST(PlatformFolders, AnUnusableSaveAreaIsNotHandedOn) {
 }
 
 // Without a home folder there is no save area: nothing falls back to the shared temporary
-// folder, and bare names resolve nowhere.
+// folder, and bare names resolve nowhere. The game naming its folders and files then hears of
+// it once, in the words of the system it runs on.
 TEST(PlatformFolders, NoHomeMeansNoSaveArea) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a user without a home";
     const pid_t pid = ::fork();
@@ -219,9 +222,18 @@ TEST(PlatformFolders, NoHomeMeansNoSaveArea) {
         ::unsetenv("XDG_DATA_HOME");
         ok = ok && engine::save_area_root().empty() && engine::save_area_for("tarnwick").empty();
         engine::Platform p;
+        ErrorCapture errors;
+        ok = ok && !p.set_save_area("%localappdata%/tarnwick");
+        ok = ok && !p.set_working_folder("%localappdata%/tarnwick");
         ok = ok && p.resolve("qelt.ini", "test").empty();
+        ok = ok && p.resolve("screenie.png", "test").empty();
+        const std::string told = errors.take();
+        ok = ok && told.find("no save area") != std::string::npos;
+        ok = ok && told.find("runner error:") == told.rfind("runner error:");
+        ok = ok && told.find("%localappdata%") == std::string::npos;
         ok = ok && engine::save_folder_problem(p.working_folder()).find("no save area") !=
                        std::string::npos;
+        if (!ok) std::fprintf(stderr, "%s\n", told.c_str());
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
