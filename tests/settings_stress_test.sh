@@ -38,23 +38,23 @@ await() {
   fail "no '$2' in $1: $(cat "$1")"
 }
 
+# The lock is held by this shell; the programs are started without its descriptor.
 exec 9<"$s"
 flock 9 || fail "cannot take the folder's lock"
 
-"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/a.err" &
+"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/a.err" 9<&- &
 a=$!
-"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/b.err" &
+"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/b.err" 9<&- &
 b=$!
-"$game" --headless --settings-dir "$s" --steps 5 --input "$tmp/f11twice.keys" 2>"$tmp/c.err" &
+"$game" --headless --settings-dir "$s" --steps 5 --input "$tmp/f11twice.keys" 2>"$tmp/c.err" 9<&- &
 c=$!
 # A screenshot after the Enter: had Enter ended the tool as saved, the run would end before it.
 "$tool" --headless --settings-dir "$s" --steps 40 --input "$tmp/tool.keys" \
-  --screenshot 39:"$tmp/tool.png" 2>"$tmp/t.err" &
+  --screenshot 39:"$tmp/tool.png" 2>"$tmp/t.err" 9<&- &
 t=$!
 pids=($a $b $c $t)
 for e in a b c t; do await "$tmp/$e.err" "waiting up to 10 s for another program"; done
-kill -9 $c
-wait $c 2>/dev/null
+{ kill -9 $c && wait $c; } 2>/dev/null
 exec 9<&-
 
 for p in $a $b $t; do wait $p || fail "a program that waited for the lock failed: $(cat "$tmp"/*.err)"; done
@@ -69,7 +69,7 @@ done
 # A lock held past the wait: the change is named as not saved, the program fails.
 exec 9<"$s"
 flock 9 || fail "cannot take the folder's lock again"
-"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/d.err"
+"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/d.err" 9<&-
 [ $? -ne 0 ] || fail "a run whose change was not saved ends with 0"
 grep -q "not saved: .*qelt.ini (QELT resolution)" "$tmp/d.err" || fail "not named: $(cat "$tmp/d.err")"
 [ "$(grep -c 'not saved' "$tmp/d.err")" = 1 ] || fail "more than one message: $(cat "$tmp/d.err")"
