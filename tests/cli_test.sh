@@ -100,10 +100,16 @@ if command -v flock >/dev/null; then
   ( exec 9<"$tmp/locked"; flock 9; exec sleep 30 ) >/dev/null 2>&1 &
   holder=$!
   sleep 0.5
+  # The settings the game writes at its start wait for the lock as it ends; the screenshot and
+  # the dump do not. Once the holder goes, the settings are written and the run ends well.
   timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
-    --dump "$tmp/locked/d.json" || fail "a run beside a held folder lock"
+    --dump "$tmp/locked/d.json" 2>"$tmp/locked.err" &
+  run=$!
+  for _ in $(seq 400); do grep -q "waiting up to 10 s" "$tmp/locked.err" && break; sleep 0.05; done
   [ -s "$tmp/locked/shot.png" ] && [ -s "$tmp/locked/d.json" ] || fail "outputs written beside a held lock"
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+  wait "$run" || fail "a run beside a held folder lock: $(cat "$tmp/locked.err")"
+  grep -q '^\[CONTROLS\]' "$tmp/locked/qelt.ini" || fail "the settings are written once the lock is free"
 fi
 # A dump through a symbolic link replaces the linked file and keeps the link.
 mkdir -p "$tmp/kept"
