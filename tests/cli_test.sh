@@ -3,8 +3,18 @@
 set -u
 bin=$1
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Polls until COMMAND succeeds, for at most SECONDS: a test waits for what it checks, however
+# loaded the machine; the bound only ends a wait that would never end.
+wait_until() {  # SECONDS COMMAND...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
 
 "$bin" --help | grep -q -- '--headless' || fail "--help lists the options"
 "$bin" --frobnicate 2>/dev/null; [ $? -eq 2 ] || fail "a bad option exits 2"
@@ -93,19 +103,21 @@ expect 2 "line 1: step 0: steps start at 1" "a key script with step 0" "$bin" --
 # folder's lock holds the run up only briefly, and the screenshot is written all the same.
 mkfifo "$tmp/fifo.png"
 expect 1 "nothing reads" "a screenshot into a pipe nobody reads" \
-  timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/fifo_run" --screenshot "2:$tmp/fifo.png"
+  timeout 300 "$bin" --headless --steps 2 --settings-dir "$tmp/fifo_run" --screenshot "2:$tmp/fifo.png"
 if command -v flock >/dev/null; then
   mkdir -p "$tmp/locked"
   # The holder is the sleep itself, so killing it frees the lock.
-  ( exec 9<"$tmp/locked"; flock 9; exec sleep 30 ) >/dev/null 2>&1 &
+  ( exec 9<"$tmp/locked"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
   holder=$!
-  sleep 0.5
+  lock_taken() { ! flock -n "$tmp/locked" true; }
+  wait_until 300 lock_taken || fail "the other holder takes the folder's lock"
   # The settings the game writes at its start wait for the lock as it ends; the screenshot and
   # the dump do not. Once the holder goes, the settings are written and the run ends well.
-  timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
+  timeout 300 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
     --dump "$tmp/locked/d.json" 2>"$tmp/locked.err" &
   run=$!
-  for _ in $(seq 400); do grep -q "waiting up to 10 s" "$tmp/locked.err" && break; sleep 0.05; done
+  says_waiting() { grep -q "waiting up to 10 s" "$tmp/locked.err"; }
+  wait_until 300 says_waiting || fail "a run beside a held folder lock says it waits"
   [ -s "$tmp/locked/shot.png" ] && [ -s "$tmp/locked/d.json" ] || fail "outputs written beside a held lock"
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
   wait "$run" || fail "a run beside a held folder lock: $(cat "$tmp/locked.err")"
@@ -153,24 +165,29 @@ if command -v xvfb-run >/dev/null; then
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
-if command -v xvfb-run >/dev/null && command -v xev >/dev/null; then
+if command -v xvfb-run >/dev/null && command -v xev >/dev/null && command -v xprop >/dev/null; then
   # Start-up with a sound device that cannot open and no window manager: the game says why it
   # is silent and plays on, and full screen covers the display from the first steps rather than
   # after waiting for a grant that nothing can give. xev reports every window's new size.
   mkdir -p "$tmp/first"
   printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/first/qelt.ini"
   cat > "$tmp/first.sh" <<EOF2
-xev -root -event substructure > "$tmp/xev.txt" &
+$(declare -f wait_until)
+xev -root -event substructure -event property > "$tmp/xev.txt" &
 xev_pid=\$!
-sleep 2
+# xev listens once it reports a change made after it started.
+xev_listens() {
+  xprop -root -f _XEV_CHECK 8s -set _XEV_CHECK 1 && grep -q PropertyNotify "$tmp/xev.txt"
+}
+wait_until 300 xev_listens || echo "xev does not listen"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/missing/sound.raw" "$bin" --settings-dir "$tmp/first" \
   --steps 3 2> "$tmp/first.txt"
 echo "exit \$?"
 # xev may lag behind on a busy machine: the window's end comes after its last move.
-for i in \$(seq 1 100); do grep -q DestroyNotify "$tmp/xev.txt" && break; sleep 0.1; done
+wait_until 300 grep -q DestroyNotify "$tmp/xev.txt" || echo "xev does not see the window end"
 kill \$xev_pid
 EOF2
-  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/first.sh")
+  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" bash "$tmp/first.sh")
   echo "$out" | grep -q "exit 0" || fail "a run without sound exits 0: $out $(cat "$tmp/first.txt")"
   grep -q "tarnwick: no sound: Couldn't open $tmp/missing/sound.raw" "$tmp/first.txt" ||
     fail "a sound device that cannot open is named: $(cat "$tmp/first.txt")"
@@ -184,18 +201,26 @@ if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   mkdir -p "$tmp/full"
   printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/full/qelt.ini"
   cat > "$tmp/full.sh" <<EOF2
-"$bin" --settings-dir "$tmp/full" --steps 100000 2>/dev/null &
+$(declare -f wait_until)
+"$bin" --settings-dir "$tmp/full" --steps 100000 2> "$tmp/full.txt" &
 pid=\$!
-for i in \$(seq 1 300); do
+# Until the window covers the screen, or the game has ended (and cannot cover it any more).
+covers() {
+  kill -0 \$pid 2>/dev/null || return 0
   size=\$(xwininfo -root -tree | grep -i '"Tarnwick' | grep -o '[0-9]*x[0-9]*+' | head -1)
-  [ "\$size" = "1280x720+" ] && break
-  sleep 0.2
-done
-kill \$pid
-echo "size \$size"
+  [ "\$size" = "1280x720+" ]
+}
+size=
+wait_until 300 covers
+if kill \$pid 2>/dev/null; then
+  echo "size \$size"
+else
+  wait \$pid
+  echo "the game ended (exit \$?) before covering the screen"
+fi
 EOF2
   out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/full.sh")
-  echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out"
+    xvfb-run -a -s "-screen 0 1280x720x24" bash "$tmp/full.sh")
+  echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out $(cat "$tmp/full.txt")"
 fi
 echo "cli: all passed"
