@@ -173,7 +173,7 @@ void object0::draw_gui() {
     engine::draw_set_valign(engine::fa_middle);
     engine::draw_set_colour(0xFFFFFF);
     engine::draw_set_font(engine::font_add_sprite(spr_font, 33, false, -1));
-    double below = 12;  // where the note's first line has its middle, in lines of text
+    double below = 12;  // the note's first line's middle under the window's, unscaled
     if (engine::req(step, kKeyCount)) {
         if (saved) {
             engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, kSaved, fontsize, fontsize,

@@ -14,6 +14,7 @@ namespace {
 // resting near the threshold does not flicker.
 constexpr int kTriggerDown = 16384;
 constexpr int kTriggerUp = 8192;
+
 // Keys down as the window gets the keyboard were pressed for another window (the one that
 // started this program, say): SDL reports them as presses here, which they are not.
 void hold_over_down_keys(Input& input) {
