@@ -166,6 +166,14 @@ std::optional<std::string> ini_stored_text(const std::string& section, const std
     return ini.document().get(section, key);
 }
 
+std::string ini_last_error() {
+    const IniFile& ini = plat().ini;
+    std::string why = ini.last_error();
+    const std::string path = ini.path().string() + ": ";
+    if (why.rfind(path, 0) == 0) why.erase(0, path.size());
+    return why;
+}
+
 double FS_ini_section_exists(const std::string& section) {
     return plat().ini.section_exists(section) ? 1 : 0;
 }

@@ -271,10 +271,10 @@ void IniFile::open(const std::filesystem::path& path) {
     writes_.clear();
     open_ = true;
     writable_ = may_replace(f);
+    unwritable_ = writable_ ? std::string() : file_problem(path, f);
     if (!writable_) {
         const bool cut = f.status == FileText::Status::Cut;
-        tell(file_problem(path, f) +
-             (cut ? "; only its start is read" : "; its defaults are used") +
+        tell(unwritable_ + (cut ? "; only its start is read" : "; its defaults are used") +
              ", and the file is left as it is");
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
@@ -340,7 +340,11 @@ bool IniFile::close(std::string* error) {
     open_ = false;
     std::vector<Write> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
-    if (!writable_) return true;  // told at open()
+    if (!writable_) {
+        // Told at open(), so no failure to tell again; but the writes are dropped.
+        last_error_ = unwritable_ + "; the change is not saved and the file is left as it is";
+        return true;
+    }
     last_error_.clear();
     // Writes still held for this file go out with these, as one.
     const std::string name = path_.string();

@@ -104,7 +104,8 @@ public:
     // replaced (the old file is then untouched), with `error` set the first time that
     // problem occurs and empty after.
     bool close(std::string* error = nullptr);
-    // Why the last close() failed, each time (empty after one that succeeded).
+    // Why the last close() with writes did not save them, each time: it failed, or the file
+    // could not be read whole at open() (empty after one that saved them).
     const std::string& last_error() const { return last_error_; }
 
     // Whether writes to `path` (by default the last one opened) wait for the folder's lock.
@@ -129,6 +130,7 @@ private:
     std::map<std::string, std::vector<Write>> pending_;
     bool open_ = false;
     bool writable_ = true;
+    std::string unwritable_;  // why open() found the file not writable
     std::string warning_;
     std::string last_error_;
     std::set<std::string> told_;

@@ -3,9 +3,9 @@
 #include (quoted or angle-bracket) of every file under the game folders and engine/, whatever
 its name ends in:
 
-- game code includes only the front door (engine/api/), the engine's public value headers
-  and game folders; the program's start-up (app/) may also include the runner, which it
-  builds;
+- game code (the key tool's too) includes only the front door (engine/api/), the engine's
+  public value headers and game folders; the programs' start-ups (app/, the tool's main and
+  start-up files) may also include the runner, which they build;
 - nothing in engine/ includes game code;
 - the engine's layers include downward only: the modules (every engine folder but runner/
   and api/) include neither the runner nor the front door, the runner does not include the
@@ -32,8 +32,9 @@ ENGINE = "engine"
 RUNNER = "engine/runner/"
 FRONT_DOOR = "engine/api/"
 
-# The start-up builds the runner and loads the content into it.
-STARTUP_FOLDER = "app"
+# The start-ups build the runner and load the content into it: the game's folder, and the
+# key tool's main and start-up files (its object stays in front of the door).
+STARTUP = ("app/", "orvane/main.cpp", "orvane/startup.h", "orvane/startup.cpp")
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include(?:_next)?\b[ \t]*(.*)$', re.MULTILINE)
 QUOTED = re.compile(r'"([^"]+)"')
@@ -130,7 +131,7 @@ def check_game(root, game_folders, value_headers, problems):
                 if top == ENGINE:
                     if inc.startswith(FRONT_DOOR) or inc in value_headers:
                         continue
-                    if folder == STARTUP_FOLDER:
+                    if rel.startswith(STARTUP):
                         continue
                     problems.append(f"{rel}: includes {inc}, which is behind the front door")
                 elif top in game_folders:

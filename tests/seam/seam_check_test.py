@@ -30,6 +30,7 @@ PLANTS = [
      '#include "../engine/runner/headless.h"\n'),
     ("an include through a macro", "player/planted.cpp",
      '#define RUNNER "engine/runner/runner.h"\n#include RUNNER\n'),
+    ("the key tool's object including the runner", "orvane/object0.h", RUNNER_QUOTED),
     ("a front-door header including the runner", "engine/api/planted.h", RUNNER_QUOTED),
     ("a front-door header including the runner by angle brackets", "engine/api/planted.h",
      "#include <engine/runner/runner.h>\n"),
