@@ -50,14 +50,6 @@ std::string keys_lost() {
 
 }  // namespace
 
-namespace {
-
-// Whether writes to the settings file wait for another program's lock. The file then reads
-// as written, but what is held is not on disk and is never counted as read back.
-bool settings_held() { return engine::runner().platform.ini.held(); }
-
-}  // namespace
-
 Stored write_settings(const Binding* first, std::size_t count) {
     engine::FS_ini_open(kSettingsFile);
     for (std::size_t i = 0; i < count; ++i) {
@@ -68,7 +60,7 @@ Stored write_settings(const Binding* first, std::size_t count) {
     // file holds now.
     bool all = true;
     engine::FS_ini_open(kSettingsFile);
-    const bool held = settings_held();
+    const bool held = engine::ini_held();  // held writes are never counted as read back
     for (std::size_t i = 0; i < count; ++i) {
         all = all && engine::FS_ini_read_real(kSection, first[i].inikey, -1) == first[i].code;
     }
@@ -131,7 +123,7 @@ void object0::step_event() {
     }
     fontsize = engine::rlt(engine::window_get_width(), kNarrowWindow) ? 1.5 : 2;
     // Once the held keys are written, see that the file holds them.
-    if (waiting && !settings_held()) {
+    if (waiting && !engine::ini_held()) {
         waiting = false;
         note.clear();
         if (engine::req(step, kKeyCount)) keep_bound();
@@ -141,7 +133,7 @@ void object0::step_event() {
 bool object0::keep_bound() {
     std::vector<Binding> lost;
     engine::FS_ini_open(kSettingsFile);
-    const bool held = settings_held();
+    const bool held = engine::ini_held();  // held writes are never counted as read back
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (engine::FS_ini_read_real(kSection, kPrompts[i].inikey, -1) != bound[i]) {
             lost.push_back({kPrompts[i].inikey, bound[i]});

@@ -174,6 +174,8 @@ std::string ini_last_error() {
     return why;
 }
 
+bool ini_held() { return plat().ini.held(); }
+
 double FS_ini_section_exists(const std::string& section) {
     return plat().ini.section_exists(section) ? 1 : 0;
 }
