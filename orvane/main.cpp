@@ -7,7 +7,7 @@
 #include "engine/platform/save_area.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
-#include "orvane/object0.h"
+#include "orvane/install.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/rooms.h"
-#include "engine/content/content_loader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 #include "engine/input/keys.h"
@@ -15,11 +14,6 @@
 namespace orvane {
 
 namespace {
-
-// The tool's own asset tables (content/orvane).
-constexpr int spr_font = 0;
-constexpr int bg_0 = 0;
-constexpr int bg_1 = 1;
 
 constexpr double kNarrowWindow = 860;
 
@@ -32,10 +26,7 @@ const char* const kRefused = "That key cannot be used. Press another key.";
 // A failure text, with the settings file's own reason for it (without its path) on the line
 // under the first.
 std::string with_reason(std::string_view first, std::string_view then) {
-    const engine::IniFile& ini = engine::runner().platform.ini;
-    std::string why = ini.last_error();
-    const std::string path = ini.path().string() + ": ";
-    if (why.rfind(path, 0) == 0) why.erase(0, path.size());
+    const std::string why = engine::ini_close_problem();
     std::string text(first);
     if (!why.empty()) text += "#" + why;
     if (!then.empty()) text += "#" + std::string(then);
@@ -210,44 +201,6 @@ void object0::define(engine::ObjectDef& d) {
         .on(engine::EventId{E::KeyPress, engine::vk_enter}, &object0::key_enter)
         .on(engine::EventId{E::KeyPress, engine::vk_anykey}, &object0::key_any)
         .on(E::DrawGUI, &object0::draw_gui);
-}
-
-namespace {
-
-template <class List>
-void expect(const List& list, int at, const char* name, const std::string& manifest) {
-    if (at < static_cast<int>(list.size()) && list[static_cast<std::size_t>(at)].name == name) {
-        return;
-    }
-    throw engine::ContentError(manifest + ": '" + name + "' must be entry " + std::to_string(at));
-}
-
-}  // namespace
-
-void install(engine::Runner& r, const std::string& content_dir) {
-    engine::load_pictures(content_dir, r.assets);
-    expect(r.assets.sprites, spr_font, "spr_font", content_dir + "/sprites.json");
-    expect(r.assets.backgrounds, bg_0, "bg_0", content_dir + "/backgrounds.json");
-    expect(r.assets.backgrounds, bg_1, "bg_1", content_dir + "/backgrounds.json");
-    r.gfx.use_assets(&r.assets);
-    r.objects.define<object0>();
-    r.objects.seal();
-
-    engine::RoomDef room;
-    room.name = "room0";
-    room.width = 949;
-    room.height = 556;
-    room.colour = 0;
-    room.views_enabled = false;
-    engine::BackgroundSlot& back = room.backgrounds[0];
-    back.visible = true;
-    back.background = bg_0;
-    back.stretch = true;
-    engine::PlacedInstance p;
-    p.object = object0::index;
-    p.id = 100001;
-    room.instances.push_back(p);
-    r.rooms.assign(1, room);
 }
 
 }  // namespace orvane

@@ -19,6 +19,9 @@ double FS_ini_close();
 // (FS_ini_read_real gives the fallback for text that is no number); none when no file is
 // open or the key is absent.
 std::optional<std::string> ini_stored_text(const std::string& section, const std::string& key);
+// Why the last FS_ini_close could not write the settings file, without the file's path;
+// empty after one that succeeded.
+std::string ini_close_problem();
 double FS_file_exists(const std::string& name);  // 1 for an existing regular file
 double FS_set_game_save_area(const std::string& folder);
 double FS_set_working_directory(const std::string& folder);

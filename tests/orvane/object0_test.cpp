@@ -14,6 +14,7 @@
 #include "engine/input/keys.h"
 #include "engine/platform/save_area.h"
 #include "engine/settings/ini.h"
+#include "orvane/install.h"
 #include "tests/temp_dir.h"
 
 namespace {
