@@ -394,6 +394,36 @@ def allowed_symbol_sources(layout, src):
     return any(os.path.splitext(h)[0] == stem for h in layout.value_headers)
 
 
+COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)
+CALLED = re.compile(r"\b([A-Za-z_]\w*)\s*\(")
+
+
+def declared_names(layout):
+    """The names the front door's and the value headers' code calls or declares as functions:
+    a free engine function defined elsewhere (runner_error, declared with the errors' values)
+    may be used when one of them declares it."""
+    names = set()
+    headers = set(layout.value_headers)
+    api = os.path.join(layout.root, FRONT_DOOR)
+    if os.path.isdir(api):
+        headers |= {FRONT_DOOR + f for f in os.listdir(api) if not f.endswith(SOURCE_ENDINGS)}
+    for rel in headers:
+        try:
+            with open(os.path.join(layout.root, rel), encoding="utf-8", errors="replace") as f:
+                names |= set(CALLED.findall(COMMENT_OR_TEXT.sub(" ", f.read())))
+        except OSError:
+            pass
+    return names
+
+
+def function_name(demangled):
+    """runner_error for "engine::runner_error(std::string const&)": the name of a free
+    function of the engine's namespace, or None for anything else."""
+    head = demangled.split("(", 1)[0]
+    parts = head.split("::")
+    return parts[1] if "(" in demangled and len(parts) == 2 and parts[0] == ENGINE else None
+
+
 def check_record(layout, record):
     problems = []
     graph = {}
@@ -417,18 +447,20 @@ def check_record(layout, record):
     cycle = find_cycle(graph)
     if cycle:
         problems.append("game folders read each other: " + " -> ".join(cycle))
-    names = set()
+    uses = []
     for src, used in sorted(record.undefined.items()):
         for sym in sorted(used):
             bad = sorted(s for s in record.engine_defs.get(sym, ()) if
                          not allowed_symbol_sources(layout, s))
             if bad:
-                names.add(sym)
-                problems.append((src, sym, bad[0]))
-    shown = demangle(sorted(names))
-    return [p if isinstance(p, str) else
-            f"{p[0]}: uses {shown.get(p[1], p[1])}, which {p[2]} defines, behind the front door"
-            for p in problems]
+                uses.append((src, sym, bad[0]))
+    shown = demangle(sorted({sym for _, sym, _ in uses}))
+    declared = declared_names(layout) if uses else set()
+    for src, sym, where in uses:
+        name = shown.get(sym, sym)
+        if function_name(name) not in declared:
+            problems.append(f"{src}: uses {name}, which {where} defines, behind the front door")
+    return problems
 
 
 def check_layers(layout):

@@ -86,8 +86,8 @@ PLANTS = [
           {"common/planted.h": '#include "player/obj_player.h"\n'},
           ("game folders read each other", "common", "player")),
     # The engine's layers, one way only.
-    plant("core including gfx", {"engine/core/value.h": '#include "engine/gfx/renderer.h"\n'},
-          ("engine/core/value.h: reads engine/gfx/renderer.h", "above core/")),
+    plant("core including gfx", {"engine/core/random.h": '#include "engine/gfx/renderer.h"\n'},
+          ("engine/core/random.h: reads engine/gfx/renderer.h", "above core/")),
     plant("platform including settings",
           {"engine/platform/planted.cpp": '#include "engine/settings/ini.h"\n'},
           ("engine/platform/planted.cpp: reads engine/settings/ini.h", "above platform/")),
