@@ -92,7 +92,8 @@ class Layout:
             if there == side:
                 return None
             if there == "engine":
-                if self.is_startup(reader) or dep.startswith(FRONT_DOOR) or dep in self.value_headers:
+                public = dep.startswith(FRONT_DOOR) or dep in self.value_headers
+                if public or self.is_startup(reader):
                     return None
                 return "which is behind the front door"
             return "outside its program, the front door and the value headers"
@@ -314,7 +315,8 @@ def targets_hold(layout, command, src):
 
 
 def build_record(layout, problems, jobs=4):
-    """The record of the build in layout.build, and how many files it holds."""
+    """The record of the build in layout.build; what keeps it from being read goes into
+    `problems`."""
     path = os.path.join(layout.build, "compile_commands.json")
     try:
         with open(path, encoding="utf-8") as f:
@@ -346,7 +348,8 @@ def build_record(layout, problems, jobs=4):
             problems.append(f"{src or c.file}: no valid dependency record of {c.output} in "
                             f"{layout.build}: build it before the seam check")
             continue
-        record.reads.setdefault(src or c.file, set()).update(deps[c.output] + forced_reads(layout, c))
+        reads = deps[c.output] + forced_reads(layout, c)
+        record.reads.setdefault(src or c.file, set()).update(reads)
         record.objects.append((c.target, src or c.file, os.path.join(c.directory, c.output)))
         if src:
             compiled.add(src)
@@ -526,7 +529,8 @@ def check_text(layout):
 def check_value_headers(layout):
     problems = []
     for inc in sorted(layout.value_headers):
-        if layout.side(inc) != "engine" or inc.startswith(FRONT_DOOR) or layout.layer(inc) is None:
+        if (layout.side(inc) != "engine" or inc.startswith(FRONT_DOOR)
+                or layout.layer(inc) is None):
             problems.append(f"{inc}: listed as a public value header but not an engine module's")
         elif not os.path.isfile(os.path.join(layout.root, inc)):
             problems.append(f"{inc}: listed as a public value header but missing")
@@ -566,7 +570,8 @@ def main(argv):
     record = build_record(layout, problems, jobs=min(4, os.cpu_count() or 1))
     problems += check_record(layout, record) + check_text(layout)
     if len(record.objects) < 100:
-        problems.append(f"only {len(record.objects)} objects in {layout.build}: wrong build folder?")
+        problems.append(f"only {len(record.objects)} objects in {layout.build}: "
+                        "wrong build folder?")
     problems = list(dict.fromkeys(problems))
     for p in problems:
         print(p)

@@ -43,10 +43,13 @@ def runner_from(reader, text, what, more=None, **kw):
 
 # Each is a way the game still compiles with; each must fail the check.
 PLANTS = [
-    runner_from(PLANTED, '#inc\\\nlude "engine/runner/runner.h"\n', what="a line splice inside #include"),
-    runner_from(PLANTED, '#/* */include "engine/runner/runner.h"\n', what="a comment inside #include"),
+    runner_from(PLANTED, '#inc\\\nlude "engine/runner/runner.h"\n',
+                what="a line splice inside #include"),
+    runner_from(PLANTED, '#/* */include "engine/runner/runner.h"\n',
+                what="a comment inside #include"),
     runner_from(PLANTED, '%:include "engine/runner/runner.h"\n', what="a %: digraph"),
-    runner_from(PLANTED, '\f#include "engine/runner/runner.h"\n', what="a form feed before #include"),
+    runner_from(PLANTED, '\f#include "engine/runner/runner.h"\n',
+                what="a form feed before #include"),
     runner_from(PLANTED, '#import "engine/runner/runner.h"\n', what="#import"),
     runner_from(PLANTED, '#define R "engine/runner/runner.h"\n#include R\n',
                 what="an include through a macro"),
@@ -73,9 +76,11 @@ PLANTS = [
     plant("a value header including a module's private header",
           {"engine/input/keys.h": '#include "engine/input/input.h"\n'},
           ("engine/input/keys.h: reads engine/input/input.h", "from a value header")),
-    plant("the engine including the key tool", {"engine/core/maths.h": '#include "orvane/object0.h"\n'},
+    plant("the engine including the key tool",
+          {"engine/core/maths.h": '#include "orvane/object0.h"\n'},
           ("engine/core/maths.h: reads orvane/object0.h", "outside the engine")),
-    plant("the engine including game code", {"engine/core/planted.cpp": '#include "common/object_ids.h"\n'},
+    plant("the engine including game code",
+          {"engine/core/planted.cpp": '#include "common/object_ids.h"\n'},
           ("engine/core/planted.cpp: reads common/object_ids.h", "outside the engine")),
     plant("a front-door header including the world",
           {"engine/api/instances.h": '#include "engine/world/world.h"\n'},
@@ -86,12 +91,14 @@ PLANTS = [
           {"common/planted.h": '#include "player/obj_player.h"\n'},
           ("game folders read each other", "common", "player")),
     # The engine's layers, one way only.
-    plant("core including gfx", {"engine/core/random.h": '#include "engine/gfx/renderer.h"\n'},
+    plant("core including gfx",
+          {"engine/core/random.h": '#include "engine/gfx/renderer.h"\n'},
           ("engine/core/random.h: reads engine/gfx/renderer.h", "above core/")),
     plant("platform including settings",
           {"engine/platform/planted.cpp": '#include "engine/settings/ini.h"\n'},
           ("engine/platform/planted.cpp: reads engine/settings/ini.h", "above platform/")),
-    plant("audio including content", {"engine/audio/mixer.h": '#include "engine/content/png_strip.h"\n'},
+    plant("audio including content",
+          {"engine/audio/mixer.h": '#include "engine/content/png_strip.h"\n'},
           ("engine/audio/mixer.h: reads engine/content/png_strip.h", "above audio/")),
     plant("a module including the runner", {"engine/gfx/planted.h": RUNNER_QUOTED},
           (f"engine/gfx/planted.h: reads {RUNNER}", "above gfx/")),
@@ -147,10 +154,10 @@ def write(tree, files, links):
     return take_out
 
 
-def commands_for(build, real_root, tree):
+def commands_for(layout, tree):
     """A compile command of each program (engine, game, tool) from the build, on the copy."""
-    layout = LAYOUT
-    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+    real_root = layout.root
+    with open(os.path.join(layout.build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     found = {}
     for e in entries:
@@ -238,17 +245,16 @@ def run_cmake_plants(real, tree, failures):
 
 
 def run(argv):
-    global LAYOUT
     args = seam_check.parser().parse_args(argv)
     real = seam_check.layout_from(args)
-    LAYOUT = real
     failures = []
     with tempfile.TemporaryDirectory(prefix="seam_planted_") as scratch:
         tree = os.path.realpath(os.path.join(scratch, "tree"))
         os.makedirs(tree)
         copy_tree(real.root, tree, [seam_check.ENGINE] + real.game_dirs + real.tool_dirs)
-        layout = seam_check.Layout(**dict(vars(real), root=tree, build=os.path.join(tree, "build")))
-        commands = commands_for(real.build, real.root, tree)
+        layout = seam_check.Layout(**dict(vars(real), root=tree,
+                                          build=os.path.join(tree, "build")))
+        commands = commands_for(real, tree)
         record = seam_check.Record()
         seam_check.add_symbols(real, record, engine_objects_of(real))
         engine_defs = record.engine_defs
@@ -281,10 +287,12 @@ def run(argv):
         for what, changed in [
             ("the value headers without engine/input/keys.h",
              dict(value_headers=real.value_headers - {"engine/input/keys.h"})),
-            ("the value headers with the runner", dict(value_headers=real.value_headers | {RUNNER})),
+            ("the value headers with the runner",
+             dict(value_headers=real.value_headers | {RUNNER})),
             ("the layers without gfx", dict(layers=[x for x in real.layers if x != "gfx"])),
             ("the layers with content below platform",
-             dict(layers=["core", "content"] + [x for x in real.layers if x not in ("core", "content")])),
+             dict(layers=["core", "content"]
+                  + [x for x in real.layers if x not in ("core", "content")])),
         ]:
             other = seam_check.Layout(**dict(vars(layout), **changed))
             problems = seam_check.check_value_headers(other) + seam_check.check_layers(other)
@@ -307,9 +315,6 @@ def engine_objects_of(layout):
         entries = [seam_check.Command(e) for e in json.load(f)]
     return [(c.target, layout.rel(c.file), os.path.join(c.directory, c.output)) for c in entries
             if layout.targets.get(c.target) == "engine"]
-
-
-LAYOUT = None
 
 if __name__ == "__main__":
     sys.exit(run(sys.argv[1:]))
