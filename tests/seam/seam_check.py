@@ -304,6 +304,22 @@ def forced_reads(layout, command):
     return files
 
 
+def newer_than(output, files):
+    """A file of `files` changed after `output` was written, or None: the record is then
+    not what the sources hold now."""
+    try:
+        built = os.stat(output).st_mtime_ns
+    except OSError:
+        return output
+    for f in files:
+        try:
+            if os.stat(f).st_mtime_ns > built:
+                return f
+        except OSError:
+            pass  # told as a file the compiler read that is not there
+    return None
+
+
 def targets_hold(layout, command, src):
     """A program's target compiles only files of that program's folders."""
     program = layout.targets.get(command.target)
@@ -336,11 +352,6 @@ def build_record(layout, problems, jobs=4):
         if program is not None:
             by_side.setdefault(program, c)
     outputs = [c.output for c, _ in held]
-    stale = subprocess.run(["ninja", "-C", layout.build, "-n"] + outputs, capture_output=True,
-                           text=True)
-    if "no work to do" not in stale.stdout:
-        problems.append(f"the build in {layout.build} is not up to date with the sources: "
-                        "build the game and the key tool before the seam check")
     deps = ninja_deps(layout.build, outputs)
     compiled = set()
     for c, src in held:
@@ -348,6 +359,10 @@ def build_record(layout, problems, jobs=4):
             problems.append(f"{src or c.file}: no valid dependency record of {c.output} in "
                             f"{layout.build}: build it before the seam check")
             continue
+        stale = newer_than(os.path.join(c.directory, c.output), deps[c.output])
+        if stale:
+            problems.append(f"{src or c.file}: {stale} changed after {c.output} was built: "
+                            "build before the seam check")
         reads = deps[c.output] + forced_reads(layout, c)
         record.reads.setdefault(src or c.file, set()).update(reads)
         record.objects.append((c.target, src or c.file, os.path.join(c.directory, c.output)))
