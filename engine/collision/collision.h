@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/collision/pixel_box.h"
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/instance.h"
 #include "engine/world/world.h"
 

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/content/png_strip.h"
 #include "engine/platform/machine.h"
 #include "engine/platform/read_file.h"
 

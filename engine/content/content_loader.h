@@ -25,7 +25,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/object_table.h"
 #include "engine/core/room.h"
 

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/errors.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/draw_kinds.h"

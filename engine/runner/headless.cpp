@@ -223,7 +223,7 @@ void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const ch
 
 int finish_saving(Runner& r, std::string_view program, int status,
                   std::chrono::milliseconds limit) {
-    IniFile& ini = r.platform.ini;
+    IniFile& ini = r.ini;
     if (ini.any_held()) {
         const std::string waiting =
             "waiting up to " + std::to_string(limit.count() / 1000) +

@@ -268,7 +268,7 @@ TEST_F(Orvane, WhileTheFolderIsBusyItWaitsAndIsNotSaved) {
     EXPECT_EQ(file_text(), before);
 
     ::close(other);
-    EXPECT_EQ(r.platform.ini.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(r.ini.finish(std::chrono::seconds(20)), "");
     r.step();
     EXPECT_TRUE(tool().saved) << tool().note;
     EXPECT_TRUE(tool().note.empty()) << tool().note;
