@@ -21,6 +21,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/core/printable.h"
 #include "engine/platform/machine.h"
 #include "engine/platform/read_file.h"
 
@@ -32,7 +33,7 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void fail(const fs::path& file, const std::string& problem) {
-    throw ContentError(file.string() + ": " + problem);
+    throw ContentError(printable(file.string() + ": " + problem));
 }
 
 constexpr int kFirstTileId = 10000000;
