@@ -81,6 +81,34 @@ expect 2 "outside the run" "screenshot of step 0" "$bin" --headless --steps 10 -
 if [ -w /dev/full ]; then
   expect 1 "cannot write screenshot /dev/full" "screenshot on a full disk" "$bin" --headless --steps 2 --screenshot 2:/dev/full
 fi
+# A save area the game may not use is told in one message, however often the game then reads
+# or writes its settings.
+mkdir -p "$tmp/xdg_shared/tarnwick"
+chmod 0777 "$tmp/xdg_shared/tarnwick"
+for area in shared; do
+  out=$(XDG_DATA_HOME="$tmp/xdg_$area" "$bin" --headless --steps 60 2>&1) || fail "unusable save area ($area): $out"
+  [ "$(echo "$out" | grep -c 'runner error')" -eq 1 ] &&
+    echo "$out" | grep -q "runner error: the save folder $tmp/xdg_$area/tarnwick" ||
+    fail "an unusable save area ($area) is told in one message: $out"
+done
+# An output that cannot be written is named and the others are still made: each of a failed
+# screenshot (the first, mid-run), trace and dump, alone or together, exit 1.
+for bad in shot "shot trace" "shot trace dump" "trace dump"; do
+  rm -f "$tmp/out_s.png" "$tmp/out_t.txt" "$tmp/out_d.json"
+  shot="$tmp/out_s.png" trace="$tmp/out_t.txt" dump="$tmp/out_d.json"
+  case " $bad " in *" shot "*) shot="$tmp/no_dir/s.png";; esac
+  case " $bad " in *" trace "*) trace="$tmp/no_dir/t.txt";; esac
+  case " $bad " in *" dump "*) dump="$tmp/no_dir/d.json";; esac
+  out=$("$bin" --headless --steps 4 --settings-dir "$tmp/outputs" --screenshot "2:$shot" \
+    --trace "2:$trace" --dump "$dump" 2>&1)
+  [ $? -eq 1 ] || fail "failed outputs ($bad) exit 1: $out"
+  for f in "$shot" "$trace" "$dump"; do
+    case "$f" in
+      "$tmp/no_dir/"*) echo "$out" | grep -qF "$f" || fail "failed outputs ($bad): $f not named in: $out";;
+      *) [ -s "$f" ] || fail "failed outputs ($bad): $f not written";;
+    esac
+  done
+done
 expect 2 "--settings-dir needs a folder" "an empty settings folder (an unset variable)" "$bin" --headless --steps 1 --settings-dir ""
 # A dump that cannot be written says so and exits 1: a full disk (a small dump, written at the
 # end), and a file-size limit hit half-way, which leaves the old dump whole.
@@ -222,5 +250,61 @@ EOF2
   out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
     xvfb-run -a -s "-screen 0 1280x720x24" bash "$tmp/full.sh")
   echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out $(cat "$tmp/full.txt")"
+fi
+if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -v python3 >/dev/null; then
+  # A close or SIGTERM while the start message is up (a 4:3 display) ends the game as Alt+F4
+  # does: the program ends at once, exit 0, with the settings written. The close is the window
+  # manager's request (WM_DELETE_WINDOW), sent as a window manager would send it.
+  cat > "$tmp/close_window.py" <<'EOF2'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+w = int(sys.argv[1], 16)
+e = Event()
+e.xclient.type = 33  # ClientMessage
+e.xclient.window = w
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, w, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+EOF2
+  for how in close term; do
+    mkdir -p "$tmp/msg_$how"
+    cat > "$tmp/msg_$how.sh" <<EOF2
+"$bin" --settings-dir "$tmp/msg_$how" --steps 1000000 2> "$tmp/msg_$how.txt" &
+pid=\$!
+# SDL takes SIGTERM (and the window its requests) once the window is there.
+for i in \$(seq 1 600); do
+  win=\$(xwininfo -root -tree | grep '"Tarnwick"' | awk '{print \$1}' | head -1)
+  [ -n "\$win" ] && break
+  sleep 0.1
+done
+if [ "$how" = close ]; then python3 "$tmp/close_window.py" "\$win"; else kill -TERM \$pid; fi
+# The game ends by itself; one that plays on is stopped after a minute.
+for i in \$(seq 1 600); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill -0 \$pid 2>/dev/null && { echo "still playing"; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$?"
+EOF2
+    out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
+      xvfb-run -a -s "-screen 0 1024x768x24" sh "$tmp/msg_$how.sh")
+    [ "$out" = "exit 0" ] || fail "a $how during the start message ends the game: $out $(cat "$tmp/msg_$how.txt")"
+    grep -q '^\[CONTROLS\]' "$tmp/msg_$how/qelt.ini" 2>/dev/null ||
+      fail "a $how during the start message leaves the settings written"
+  done
 fi
 echo "cli: all passed"

@@ -35,12 +35,6 @@ bool plain_name(const std::string& s, bool section) {
     return section || !s.empty();
 }
 
-bool ini_ready(const char* caller) {
-    if (settings_file().is_open()) return true;
-    runner_error(std::string(caller) + ": no settings file is open");
-    return false;
-}
-
 // Files the buffer and export functions read: far larger than anything the game keeps.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
@@ -51,8 +45,17 @@ struct FileState : ExtensionState {
     std::map<int, Model> models;
     int next_model = 0;
     long next_temporary = 0;
+    // The last FS_ini_open found no file it may use there and has said why: the reads and
+    // writes that follow say nothing more.
+    bool ini_refused = false;
 };
 FileState& files() { return runner().extension<FileState>(); }
+
+bool ini_ready(const char* caller) {
+    if (settings_file().is_open()) return true;
+    if (!files().ini_refused) runner_error(std::string(caller) + ": no settings file is open");
+    return false;
+}
 
 // A name that FS_unique_fname gave: a plain file inside the temporary folder.
 std::filesystem::path temporary_path(std::string_view name) {
@@ -138,6 +141,7 @@ double FS_ini_open(const std::string& name) {
     IniFile& ini = settings_file();
     if (ini.is_open()) FS_ini_close();  // one file at a time: finish the earlier access
     std::filesystem::path path = plat().resolve(name, "FS_ini_open");
+    files().ini_refused = path.empty();
     if (path.empty()) return 0;
     ini.open(path);
     if (std::string problem = ini.take_warning(); !problem.empty()) {

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "engine/content/png_strip.h"
+#include "engine/core/printable.h"
 #include "engine/platform/machine.h"
 #include "engine/platform/read_file.h"
 
@@ -33,7 +34,7 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void fail(const fs::path& file, const std::string& problem) {
-    throw ContentError(file.string() + ": " + problem);
+    throw ContentError(printable(file.string() + ": " + problem));
 }
 
 constexpr int kFirstTileId = 10000000;

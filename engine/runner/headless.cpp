@@ -298,6 +298,11 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
     r.gfx.set_rasterize(!cl.screenshots.empty());
     const long steps = cl.steps.value_or(kDefaultHeadlessSteps);
     std::string trace;
+    // An output that cannot be written is named, and the others are still made.
+    std::string failed;
+    const auto fail = [&failed](const std::string& problem) {
+        failed += (failed.empty() ? "" : "; ") + problem;
+    };
     long s = 1;
     for (; s <= steps && r.running(); ++s) {
         script.apply(r, s);
@@ -305,8 +310,7 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
         if (after) after(r);
         for (const auto& [at, file] : cl.screenshots) {
             if (std::string why; at == s && !save_png(r.gfx.shown_frame(), file, &why)) {
-                error = "cannot write screenshot " + why;
-                return 1;
+                fail("cannot write screenshot " + why);
             }
         }
         if (cl.trace_every > 0 && s % cl.trace_every == 0) {
@@ -315,18 +319,18 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
     }
     if (!cl.trace_file.empty()) {
         if (std::string why; !write_file_atomic(cl.trace_file, trace, &why)) {
-            error = "cannot write trace " + why;
-            return 1;
+            fail("cannot write trace " + why);
         }
     }
     for (const auto& [at, file] : cl.screenshots) {
         if (at >= s) {
-            error = "the run ended after step " + std::to_string(s - 1) + ", before screenshot " +
-                    file + " of step " + std::to_string(at);
-            return 1;
+            fail("the run ended after step " + std::to_string(s - 1) + ", before screenshot " +
+                 file + " of step " + std::to_string(at));
         }
     }
-    return 0;
+    if (failed.empty()) return 0;
+    error = failed;
+    return 1;
 }
 
 void InputScript::apply(Runner& r, long step) {
