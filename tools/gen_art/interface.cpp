@@ -93,9 +93,24 @@ const CharRanges kQuotedText = {{32, 126}, {0x201C, 0x201D}};
 // Draws `ch` with its inked left edge at x0. At small sizes the dot of an "i" or "j" runs
 // into the stem and the letter reads as "l": then the dotless letter is drawn with a dot set
 // one clear row above it.
+// A cell too short for the descenders cuts a "g" down to the straight stem of a "q": then
+// its last row is filled from the bowl's left edge to the stem, so the tail still shows.
 void letter(Canvas& c, const Font& font, int ch, double px, int x0, int base, Colour col,
             double narrow = 1) {
     font.glyph(c, ch, px, x0, base, col, false, narrow);
+    if (ch == 'g' && base > 0 && base < c.height()) {
+        Canvas whole(c.width(), c.height() + int(px));
+        font.glyph(whole, ch, px, x0, base, col, false, narrow);
+        const int last = c.height() - 1;
+        if (inked_row(whole, c.height())) {
+            int left = c.width(), right = -1;
+            for (int x = 0; x < c.width(); ++x) {
+                if (alpha(c.get(x, base - 1))) left = std::min(left, x);
+                if (alpha(c.get(x, last))) right = x;
+            }
+            for (int x = left; x <= right; ++x) c.set(x, last, col);
+        }
+    }
     if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
         c = Canvas(c.width(), c.height());
         font.glyph(c, ch == 'i' ? 0x131 : 0x237, px, x0, base, col, false, narrow);
@@ -286,7 +301,26 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     std::vector<SpriteSpec> v;
 
     // Glyph sheets.
-    v.push_back(glyph_sheet("spr_numbers", mono, 10, 10, run('0', 10), 12, 9, pal::white, false));
+    // The counters' digits are set pixel by pixel (a typeface at this size blurs a 6 into an
+    // 8), white on a dark edge so that they read on a white cloud as on a dark cave.
+    static constexpr const char* kDigits[10][8] = {
+        {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."},
+        {"..##..", ".###..", "..##..", "..##..", "..##..", "..##..", "..##..", ".####."},
+        {".####.", "##..##", "....##", "...##.", "..##..", ".##...", "##....", "######"},
+        {".####.", "##..##", "....##", "..###.", "....##", "....##", "##..##", ".####."},
+        {"...##.", "..###.", ".####.", "##.##.", "##.##.", "######", "...##.", "...##."},
+        {"######", "##....", "#####.", "....##", "....##", "....##", "##..##", ".####."},
+        {".####.", "##....", "##....", "#####.", "##..##", "##..##", "##..##", ".####."},
+        {"######", "....##", "...##.", "...##.", "..##..", "..##..", ".##...", ".##..."},
+        {".####.", "##..##", "##..##", ".####.", "##..##", "##..##", "##..##", ".####."},
+        {".####.", "##..##", "##..##", "##..##", ".#####", "....##", "....##", ".####."},
+    };
+    v.push_back(spec("spr_numbers", 10, 10, 10, 0, 0, [](Canvas& c, int f) {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (kDigits[f][y][x] == '#') c.set(1 + x, 1 + y, pal::white);
+        c.outline();
+    }));
     // The menus draw these two monospaced 2 (plain) and 4 (outlined) pixels closer than their
     // cells: 7 columns a letter; the outlined one lies under the plain one as its edge.
     v.push_back(
@@ -351,9 +385,16 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     }));
     v.push_back(spec("spr_starget", 335, 57, 3, 167, 28, [sans](Canvas& c, int f) {
         // Frame 1 is the pause menu's heading, standing on the menu's own panel.
+        // The panel stops 7 rows short of the sprite's foot: the result's score line stands
+        // just below where the banner comes to rest, and the panel's gold rim over the top of
+        // its digits turned a 6 into an 8.
         const char* text[] = {"STAR GET!", "PAUSE", "TOO BAD!"};
-        if (f != 1) panel(c, f == 2 ? pal::purple : pal::navy, pal::gold);
-        title_text(c, *sans, text[f], 34, f == 1 ? 115 : 40, 42, pal::yellow);
+        if (f != 1) {
+            Canvas board(c.width(), c.height() - 7);
+            panel(board, f == 2 ? pal::purple : pal::navy, pal::gold);
+            c.blit(board, 0, 0);
+        }
+        title_text(c, *sans, text[f], 34, f == 1 ? 115 : 40, f == 1 ? 42 : 37, pal::yellow);
         c.outline();
     }));
     auto box = [plain](bool mark) {
