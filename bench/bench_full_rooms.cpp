@@ -1,6 +1,6 @@
 // Rooms at the placed-instance limit, as a room file reaches the game: the terrain test room
-// with one object kind added until the room holds as many placed instances as the loader
-// takes for that kind, either stacked on one point or spread over the room on a lattice. The
+// with as many of one object kind added as the loader takes (to 5,000 placed instances, or
+// that kind's own limit), either stacked on one point or spread over the room on a lattice. The
 // room is written as a file and started through the game's own `--room-file` path.
 //
 // BM_FullRoom/<kind>/<stacked>: one iteration is one whole step, drawn on one thread;
@@ -38,21 +38,31 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The kinds timed by default: the dearest ones a full room can hold.
-const char* const kWorstKinds[] = {"obj_iceblock", "obj_loading", "obj_trudlet"};
+const char* const kWorstKinds[] = {"obj_iceblock", "obj_trudlet", "obj_title"};
 
 fs::path scratch_dir() {
     return fs::temp_directory_path() / ("tarnwick_full_rooms_" + std::to_string(::getpid()));
 }
 
-// The terrain test room with `kind` added up to `total` placed instances.
-fs::path write_room(const std::string& kind, int total, bool stacked) {
+// How many of `kind` the loader takes in a room that holds `others` placed instances already.
+int most_of(const std::string& kind, int others) {
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    game::install_code(r);
+    const engine::ObjectLookup objects = engine::lookup_in(r.objects);
+    return objects.meets_own_kind(objects(kind)) ? engine::kMaxPlacedMeetingOwnKind
+                                                 : engine::kMaxPlacedInstances - others;
+}
+
+// The terrain test room with as many of `kind` added as the loader takes.
+fs::path write_room(const std::string& kind, bool stacked) {
     std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_terrain.tmj");
     std::stringstream text;
     text << in.rdbuf();
     json m = json::parse(text.str());
     json& objects = m["layers"][1]["objects"];
     const int have = static_cast<int>(objects.size());
-    const int n = std::max(0, total - have);
+    const int n = most_of(kind, have);
     // The lattice keeps the room's proportions: about as many columns per pixel as rows.
     const double w = 1920, h = 240;
     const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(n * w / h))));
@@ -110,8 +120,7 @@ struct FullRoom {
 };
 
 void BM_FullRoom(benchmark::State& state, const std::string& kind, bool stacked) {
-    const int total = engine::kMaxPlacedInstances;
-    FullRoom room(write_room(kind, total, stacked));
+    FullRoom room(write_room(kind, stacked));
     if (!room.error.empty()) {
         state.SkipWithError(room.error.c_str());
         return;
