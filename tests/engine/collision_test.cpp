@@ -1637,9 +1637,9 @@ TEST_F(CollisionTest, HandlersChangingTheRoomDuringTheCollisionStage) {
          [&](Instance&, auto& w) { runner().destroy(*runner().first(w[1]->id)); },
          {0, 1, 2, 3}},
     };
+    r.start(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        r.start(0);
         std::vector<Instance*> w;
         for (int k = 0; k < 4; ++k) w.push_back(make(obj_walker, 102 + k, 100));
         w.push_back(make(obj_walker, 276, 196));
@@ -1659,6 +1659,8 @@ TEST_F(CollisionTest, HandlersChangingTheRoomDuringTheCollisionStage) {
         }
         EXPECT_EQ(take(), want);
         g_on_walker = nullptr;
+        for (Instance* i : r.resolve(all)) r.destroy(*i, false);
+        r.step();
     }
 }
 
