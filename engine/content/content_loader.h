@@ -42,6 +42,9 @@ inline constexpr double kMaxScale = 100'000;       // |xscale|, |yscale| of a pl
 inline constexpr int kMaxTileSide = 4096;          // a tile's width or height, pixels
 inline constexpr int kMaxTileCells = 1 << 20;      // cells of all tile layers of a room
 inline constexpr int kMaxPlacedInstances = 5'000;  // placed instances of a room
+// Placed instances of one object that has collision events with its own kind: a crowd of them
+// stacked in one place runs an event for every pair in every step.
+inline constexpr int kMaxPlacedMeetingOwnKind = 400;
 // A room file's or a manifest's size: the JSON library's tree of a file takes many times its
 // text, so this bounds what loading one costs.
 inline constexpr std::size_t kMaxContentFileBytes = std::size_t{8} << 20;
@@ -66,6 +69,8 @@ bool json_depth_within(std::string_view text, int max_depth);
 struct ObjectLookup {
     std::function<int(std::string_view)> index;
     std::function<int(int)> sprite;
+    // Whether an object has a collision event with itself or an ancestor (unset: none has).
+    std::function<bool(int)> meets_own;
 
     ObjectLookup() = default;
     template <class F>
@@ -74,6 +79,7 @@ struct ObjectLookup {
         : index(std::move(find)), sprite(std::move(sprite_of)) {}
     int operator()(std::string_view name) const { return index(name); }
     int sprite_of(int object) const { return sprite ? sprite(object) : -1; }
+    bool meets_own_kind(int object) const { return meets_own && meets_own(object); }
 };
 
 struct ContentError : std::runtime_error {
@@ -142,8 +148,17 @@ void load_content(const std::filesystem::path& dir, Assets& assets, std::vector<
                   const ObjectLookup& objects);
 
 inline ObjectLookup lookup_in(const ObjectTable& objects) {
-    return {[&objects](std::string_view name) { return objects.find(name); },
-            [&objects](int obj) { return objects.exists(obj) ? objects.get(obj).sprite : -1; }};
+    ObjectLookup l{
+        [&objects](std::string_view name) { return objects.find(name); },
+        [&objects](int obj) { return objects.exists(obj) ? objects.get(obj).sprite : -1; }};
+    l.meets_own = [&objects](int obj) {
+        if (!objects.exists(obj)) return false;
+        for (const EventId& ev : objects.handled_subs(obj, EventType::Collision)) {
+            if (objects.is_a(obj, ev.sub)) return true;
+        }
+        return false;
+    };
+    return l;
 }
 inline void load_content(const std::filesystem::path& dir, Assets& assets,
                          std::vector<RoomDef>& rooms, const ObjectTable& objects) {
