@@ -148,12 +148,27 @@ changes() {
     $1 == "step" { next }
     {
       split($1, w, " "); inst = w[1] " " w[2]
-      if (inst in born) next
+      if (inst in born) { if (w[3] == "x" || w[3] == "y") print "  " $1 ": " $2; next }
       if (!($1 in a)) print "  " $1 ": " $2 " (new)"
       else if (a[$1] != $2) print "  " $1 ": " a[$1] " -> " $2
     }
     END { for (k = 1; k <= n; k++) if (!(had[k] in seen)) print "  " had[k] ": gone" }' \
     <(flatten "$1") <(flatten "$2")
+}
+# grouped: an array with more than two changed values in one line (a trail moves all of its
+# points every step and would hide the rest).
+grouped() {
+  awk '
+    { key = $0; sub(/\[[0-9]+\]:.*/, "[]", key)
+      if (key == $0) { line[++n] = $0; next }
+      if (!(key in count)) { line[++n] = key; first[key] = $0 }
+      count[key]++ }
+    END { for (i = 1; i <= n; i++) {
+      k = line[i]
+      if (!(k in count)) print k
+      else if (count[k] <= 2) print first[k] (count[k] == 2 ? " (and 1 more of " substr(k, 3) ")" : "")
+      else { f = first[k]; sub(/^  [^ ]+ [^ ]+ /, "", f); print k ": " count[k] " values changed, first " f }
+    } }'
 }
 at_most() {
   awk -v max="$1" 'NR <= max { print } END { if (NR > max) print "  ... and " NR - max " more" }'
@@ -204,7 +219,7 @@ if [ -n "$first_step" ]; then
     echo "the state of that step differs from the golden run's; at step $good it was still the same."
     if play good --steps "$good" && play bad --steps "$bad"; then
       echo "What this build changed in step $bad (the golden run changed these otherwise, or others):"
-      changes "$tmp/good.json" "$tmp/bad.json" | at_most 60
+      changes "$tmp/good.json" "$tmp/bad.json" | grouped | at_most 60
     else
       echo "(the runs to steps $good and $bad failed: $(cat "$tmp/good.stderr" "$tmp/bad.stderr"))"
     fi
