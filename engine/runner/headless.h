@@ -29,7 +29,7 @@ struct CommandLine {
     std::string dump_file;
     std::vector<std::pair<long, std::string>> screenshots;  // step, PNG file
     // --trace EVERY:FILE: a line every EVERY-th step with the running hash of all steps so far
-    // and the parts of the state that changed since the line before (see TraceWriter).
+    // and a short hash of each step since the line before (see TraceWriter).
     long trace_every = 0;
     std::string trace_file;
 };
