@@ -279,7 +279,7 @@ void IniFile::open(const std::filesystem::path& path) {
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
-    for (const std::string& problem : held_writes_.take_errors()) tell(problem);
+    for (const std::string& problem : held_writes_->take_errors()) tell(problem);
     // Writes held for a busy folder read as written; once on disk they are forgotten.
     const auto held_here = pending_.find(path.string());
     if (held_here == pending_.end()) return;
@@ -290,20 +290,26 @@ void IniFile::open(const std::filesystem::path& path) {
     for (const Write& w : held_here->second) doc_.set(w.section, w.key, w.value);
 }
 
+IniFile::IniFile(bool may_start_thread)
+    : held_writes_(std::make_unique<HeldWrites>(may_start_thread)) {}
+IniFile::~IniFile() = default;
+
+bool IniFile::any_held() const { return !held_writes_->empty(); }
+
 bool IniFile::held(const std::filesystem::path& path) const {
-    return held_writes_.holds(path.string());
+    return held_writes_->holds(path.string());
 }
 
 std::string IniFile::finish(std::chrono::milliseconds limit) {
     std::string unsaved;
-    for (const std::string& name : held_writes_.wait(limit)) {
+    for (const std::string& name : held_writes_->wait(limit)) {
         std::string keys;
         for (const Write& w : pending_[name]) {
             keys += (keys.empty() ? "" : ", ") + w.section + " " + w.key;
         }
         unsaved += (unsaved.empty() ? "" : "; ") + name + " (" + keys + ")";
     }
-    for (const std::string& problem : held_writes_.take_errors()) {
+    for (const std::string& problem : held_writes_->take_errors()) {
         unsaved += (unsaved.empty() ? "" : "; ") + problem;
     }
     return unsaved;
@@ -379,7 +385,7 @@ bool IniFile::close(std::string* error) {
         const auto attempt = [path = path_, update](std::string& why, bool& still_busy) {
             return update_file_atomic(path, kIniMaxBytes, update, &why, &still_busy);
         };
-        if (held_writes_.hold(name, attempt)) {
+        if (held_writes_->hold(name, attempt)) {
             pending_[name] = std::move(all);
             problem = name +
                       ": the settings are busy (another program holds their folder's lock); "
@@ -392,7 +398,7 @@ bool IniFile::close(std::string* error) {
     }
     if (ok) {
         pending_.erase(name);
-        held_writes_.forget(name);
+        held_writes_->forget(name);
         return true;
     }
     last_error_ = problem;
