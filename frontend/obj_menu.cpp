@@ -27,11 +27,9 @@ struct Entry {
     double from_bottom;
     int r, g, b;
 };
-// A chosen entry stands on the darkened band in its own colour. The blue is a light one:
-// a deep blue keeps under 3 to 1 even on black.
 constexpr Entry kEntries[] = {
     {"Start Game", 72, 40, 248, 32},
-    {"Options", 56, 80, 120, 255},
+    {"Options", 56, 32, 40, 248},
     {"Help / Credits", 40, 248, 216, 0},
     {"Quit Game", 24, 248, 40, 32},
 };

@@ -20,7 +20,7 @@ namespace game {
 
 namespace {
 constexpr double kBlurSize = 0.001953125;        // one texel of a 512-wide texture
-constexpr int kOptionsEntry = 16742480;          // make_colour_rgb(80, 120, 255), as the menu
+constexpr int kOptionsEntry = 16263200;          // make_colour_rgb(32, 40, 248)
 constexpr int kDark = 2039583, kGrey = 8421504;  // band colours: 1F1F1F and 808080
 
 struct MenuEntry {
