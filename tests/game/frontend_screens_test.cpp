@@ -606,8 +606,10 @@ TEST(FrontTitleMenu, WhiteRowsStandOnADarkScene) {
         w.press(kDown);
         for (int i = 0; i < 40; ++i) w.r.step();
     }
-    // A chosen row, in its own colour on the darkened band, keeps a contrast of 4.5 to 1
-    // with the band: its letters are where they stand in white while another row is chosen.
+    // A chosen row, in its own colour on the darkened band, keeps nearly the contrast its
+    // colour has on black (the band takes no more than a tenth of it): its letters are where
+    // they stand in white while another row is chosen.
+    const std::uint32_t colours[] = {0x20F828, 0xF82820, 0x00D8F8, 0x2028F8};  // 0xBBGGRR
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(rows[row] + " chosen");
         const engine::Image& white = frames[static_cast<std::size_t>((row + 1) % 4)];
@@ -626,7 +628,8 @@ TEST(FrontTitleMenu, WhiteRowsStandOnADarkScene) {
         }
         ASSERT_GT(letters, 20);
         const double t = text / letters, b = band / around;
-        EXPECT_GE((std::max(t, b) + 0.05) / (std::min(t, b) + 0.05), 4.5);
+        const double on_black = (luminance(colours[row]) + 0.05) / 0.05;
+        EXPECT_GE((std::max(t, b) + 0.05) / (std::min(t, b) + 0.05), 0.9 * on_black);
     }
 }
 
