@@ -380,6 +380,7 @@ bool IniFile::close(std::string* error) {
     };
     std::string problem;
     bool busy = false;
+    const auto writing = held_writes_->writing();
     bool ok = update_file_atomic(path_, kIniMaxBytes, update, &problem, &busy);
     if (busy) {
         const auto attempt = [path = path_, update](std::string& why, bool& still_busy) {
