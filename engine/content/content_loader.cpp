@@ -1330,7 +1330,9 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
             fail(file, lf.where + ": layers of type '" + type + "' are not used in rooms");
         }
     }
-    for (const auto& [obj, name] : names) {
+    for (const auto& entry : names) {
+        const auto obj = entry.first;  // named, not bound: a lambda captures it below
+        const auto& name = entry.second;
         if (!objects.meets_own_kind(obj)) continue;
         const auto n = std::count_if(room.instances.begin(), room.instances.end(),
                                      [obj](const PlacedInstance& p) { return p.object == obj; });
