@@ -50,8 +50,9 @@ int most_of(const std::string& kind, int others) {
     engine::RunnerScope scope(r);
     game::install_code(r);
     const engine::ObjectLookup objects = engine::lookup_in(r.objects);
-    return objects.meets_own_kind(objects(kind)) ? engine::kMaxPlacedMeetingOwnKind
-                                                 : engine::kMaxPlacedInstances - others;
+    const int own = objects.limit_of(objects(kind)).most;
+    return own > 0 ? std::min(own, engine::kMaxPlacedInstances - others)
+                   : engine::kMaxPlacedInstances - others;
 }
 
 // The terrain test room with as many of `kind` added as the loader takes.

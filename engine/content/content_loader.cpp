@@ -1333,13 +1333,13 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
     for (const auto& entry : names) {
         const auto obj = entry.first;  // named, not bound: a lambda captures it below
         const auto& name = entry.second;
-        if (!objects.meets_own_kind(obj)) continue;
+        const ObjectLookup::Limit lim = objects.limit_of(obj);
+        if (lim.most <= 0) continue;
         const auto n = std::count_if(room.instances.begin(), room.instances.end(),
                                      [obj](const PlacedInstance& p) { return p.object == obj; });
-        if (n > kMaxPlacedMeetingOwnKind)
-            fail(file, std::to_string(n) + " placed " + name + "; " + name +
-                           " has collision events with its own kind, so a room holds at most " +
-                           std::to_string(kMaxPlacedMeetingOwnKind) + " of it");
+        if (n > lim.most)
+            fail(file, std::to_string(n) + " placed " + name + "; " + name + " " + lim.why +
+                           ", so a room holds at most " + std::to_string(lim.most) + " of it");
     }
     return room;
 }

@@ -69,8 +69,13 @@ bool json_depth_within(std::string_view text, int max_depth);
 struct ObjectLookup {
     std::function<int(std::string_view)> index;
     std::function<int(int)> sprite;
-    // Whether an object has a collision event with itself or an ancestor (unset: none has).
-    std::function<bool(int)> meets_own;
+    // The most a room places of an object, and why (unset, or a limit of 0: only the room's
+    // own limit holds).
+    struct Limit {
+        int most = 0;
+        std::string why;
+    };
+    std::function<Limit(int)> limit;
 
     ObjectLookup() = default;
     template <class F>
@@ -79,7 +84,7 @@ struct ObjectLookup {
         : index(std::move(find)), sprite(std::move(sprite_of)) {}
     int operator()(std::string_view name) const { return index(name); }
     int sprite_of(int object) const { return sprite ? sprite(object) : -1; }
-    bool meets_own_kind(int object) const { return meets_own && meets_own(object); }
+    Limit limit_of(int object) const { return limit ? limit(object) : Limit{}; }
 };
 
 struct ContentError : std::runtime_error {
@@ -151,12 +156,19 @@ inline ObjectLookup lookup_in(const ObjectTable& objects) {
     ObjectLookup l{
         [&objects](std::string_view name) { return objects.find(name); },
         [&objects](int obj) { return objects.exists(obj) ? objects.get(obj).sprite : -1; }};
-    l.meets_own = [&objects](int obj) {
-        if (!objects.exists(obj)) return false;
+    l.limit = [&objects](int obj) {
+        ObjectLookup::Limit lim;
+        if (!objects.exists(obj)) return lim;
+        const ObjectDef& def = objects.get(obj);
+        if (def.max_placed > 0) lim = {def.max_placed, def.max_placed_why};
         for (const EventId& ev : objects.handled_subs(obj, EventType::Collision)) {
-            if (objects.is_a(obj, ev.sub)) return true;
+            if (objects.is_a(obj, ev.sub) &&
+                (lim.most == 0 || kMaxPlacedMeetingOwnKind < lim.most)) {
+                lim = {kMaxPlacedMeetingOwnKind, "has collision events with its own kind"};
+                break;
+            }
         }
-        return false;
+        return lim;
     };
     return l;
 }
