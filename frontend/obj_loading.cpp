@@ -87,6 +87,9 @@ void obj_loading::define(engine::ObjectDef& d) {
     d.sprite = spr_loading;
     d.depth = -3;
     d.visible = true;
+    // Each one redraws every puff, and each puffs every few steps: the cost grows as the square.
+    d.max_placed = 24;
+    d.max_placed_why = "draws a backdrop over the whole room and redraws every smoke puff";
     using E = engine::EventType;
     engine::Handlers<obj_loading>(d)
         .on(E::Create, &obj_loading::create)

@@ -360,6 +360,8 @@ void obj_options::room_end() { destroy(); }
 void obj_options::define(engine::ObjectDef& d) {
     d.depth = -34;
     d.visible = true;
+    d.max_placed = 8;
+    d.max_placed_why = "draws a menu over the whole screen";
     using E = engine::EventType;
     engine::Handlers<obj_options>(d)
         .on(E::Create, &obj_options::create)

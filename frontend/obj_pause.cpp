@@ -287,6 +287,8 @@ void obj_pause::draw_panel() {
 void obj_pause::define(engine::ObjectDef& d) {
     d.depth = -33;
     d.visible = false;
+    d.max_placed = 16;
+    d.max_placed_why = "takes a picture of the whole level as it opens";
     using E = engine::EventType;
     engine::Handlers<obj_pause>(d)
         .on(E::Create, &obj_pause::create)

@@ -255,6 +255,8 @@ void obj_title::draw() {
 
 void obj_title::define(engine::ObjectDef& d) {
     d.visible = true;
+    d.max_placed = 32;
+    d.max_placed_why = "draws the title scene over the whole screen";
     using E = engine::EventType;
     engine::Handlers<obj_title>(d)
         .on(E::Create, &obj_title::create)

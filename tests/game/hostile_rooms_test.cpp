@@ -201,6 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ice_blocks_over_their_cap", added("obj_iceblock", 401),
              "401 placed obj_iceblock; obj_iceblock has collision events with its own kind, so a "
              "room holds at most 400 of it"},
+        Case{"loading_screens_over_their_cap", added("obj_loading", 25),
+             "25 placed obj_loading; obj_loading draws a backdrop over the whole room and redraws "
+             "every smoke puff, so a room holds at most 24 of it"},
+        Case{"title_screens_over_their_cap", added("obj_title", 33),
+             "33 placed obj_title; obj_title draws the title scene over the whole screen, so a "
+             "room holds at most 32 of it"},
+        Case{"options_menus_over_their_cap", added("obj_options", 9),
+             "9 placed obj_options; obj_options draws a menu over the whole screen, so a room "
+             "holds at most 8 of it"},
+        Case{"sound_tests_over_their_cap", added("obj_soundtest", 17),
+             "17 placed obj_soundtest; obj_soundtest draws a menu over the whole screen, so a "
+             "room holds at most 16 of it"},
+        Case{"pause_menus_over_their_cap", added("obj_pause", 17),
+             "17 placed obj_pause; obj_pause takes a picture of the whole level as it opens, so "
+             "a room holds at most 16 of it"},
         // Written as Tiled writes them, 100,000 coins are a file past the size limit already.
         Case{"placed_instances_100000", coins(100000), "larger than 8388608 bytes"},
         Case{"file_over_8_mib",
