@@ -49,6 +49,10 @@ void obj_cactorn::define(engine::ObjectDef& d) {
     d.sprite = spr_cactorn_head;
     d.mask = spr_npcmask;
     d.depth = 0;
+    // Each segment searches its own kind above and below it: thousands in one spot would each
+    // look through all the others every step.
+    d.max_placed = 1500;
+    d.max_placed_why = "looks for its own kind above and below it";
     using E = engine::EventType;
     engine::Handlers<obj_cactorn>(d)
         .on(E::Create, &obj_cactorn::create)

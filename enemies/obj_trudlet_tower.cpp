@@ -41,6 +41,10 @@ void obj_trudlet_tower::define(engine::ObjectDef& d) {
     d.sprite = spr_trudlet_tower;
     d.mask = spr_npcmask;
     d.depth = 0;
+    // Each one searches the trudlets under it: thousands in one spot would each look through
+    // all the others every step.
+    d.max_placed = 1500;
+    d.max_placed_why = "looks for a trudlet to stand on";
     engine::Handlers<obj_trudlet_tower>(d).on(engine::EventType::Step, &obj_trudlet_tower::step);
 }
 

@@ -234,6 +234,9 @@ void obj_camera::define(engine::ObjectDef& d) {
     d.sprite = spr_square_a;
     d.depth = -32;
     d.visible = true;
+    // A level has one; each draws the whole heads-up display and culls the whole room.
+    d.max_placed = 1000;
+    d.max_placed_why = "draws the whole heads-up display";
     // Alarms 1, 2 and 4 are never armed, and 10 has no handler: left out.
     using E = engine::EventType;
     engine::Handlers<obj_camera>(d)

@@ -149,6 +149,9 @@ void obj_thunder::draw() {
 void obj_thunder::define(engine::ObjectDef& d) {
     d.depth = 17;
     d.visible = true;
+    // The rain makes one at a time; each grows and draws a whole bolt nine times per frame.
+    d.max_placed = 100;
+    d.max_placed_why = "draws a whole lightning bolt";
     using E = engine::EventType;
     engine::Handlers<obj_thunder>(d)
         .on(E::Create, &obj_thunder::create)

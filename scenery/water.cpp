@@ -173,6 +173,10 @@ void obj_waterticker::draw() {
 void obj_waterticker::define(engine::ObjectDef& d) {
     d.depth = -10;
     d.visible = true;
+    // A room has one: each is a surface across the whole room, drawn down to its bottom, with a
+    // swim zone as large as the room.
+    d.max_placed = 16;
+    d.max_placed_why = "is a water surface across the whole room";
     using E = engine::EventType;
     engine::Handlers<obj_waterticker>(d)
         .on(E::Create, &obj_waterticker::create)

@@ -124,6 +124,9 @@ void obj_rain::destroy() {
 void obj_rain::define(engine::ObjectDef& d) {
     d.depth = -30;
     d.visible = true;
+    // A room has one: each owns a whole view of falling drops and shades the whole view.
+    d.max_placed = 100;
+    d.max_placed_why = "fills the whole view with rain";
     using E = engine::EventType;
     engine::Handlers<obj_rain>(d)
         .on(E::Create, &obj_rain::create)

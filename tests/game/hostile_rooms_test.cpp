@@ -216,6 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pause_menus_over_their_cap", added("obj_pause", 17),
              "17 placed obj_pause; obj_pause takes a picture of the whole level as it opens, so "
              "a room holds at most 16 of it"},
+        Case{"cactorns_over_their_cap", added("obj_cactorn", 1501),
+             "1501 placed obj_cactorn; obj_cactorn looks for its own kind above and below it, so a "
+             "room holds at most 1500 of it"},
+        Case{"trudlet_towers_over_their_cap", added("obj_trudlet_tower", 1501),
+             "1501 placed obj_trudlet_tower; obj_trudlet_tower looks for a trudlet to stand on, so "
+             "a room holds at most 1500 of it"},
+        Case{"cameras_over_their_cap", added("obj_camera", 1001),
+             "1001 placed obj_camera; obj_camera draws the whole heads-up display, so a room holds "
+             "at most 1000 of it"},
+        Case{"water_surfaces_over_their_cap", added("obj_waterticker", 17),
+             "17 placed obj_waterticker; obj_waterticker is a water surface across the whole room, "
+             "so a room holds at most 16 of it"},
+        Case{"rain_over_their_cap", added("obj_rain", 101),
+             "101 placed obj_rain; obj_rain fills the whole view with rain, so a room holds at "
+             "most 100 of it"},
+        Case{"thunder_over_their_cap", added("obj_thunder", 101),
+             "101 placed obj_thunder; obj_thunder draws a whole lightning bolt, so a room holds at "
+             "most 100 of it"},
         // Written as Tiled writes them, 100,000 coins are a file past the size limit already.
         Case{"placed_instances_100000", coins(100000), "larger than 8388608 bytes"},
         Case{"file_over_8_mib",
