@@ -76,7 +76,9 @@ bool fail(const std::string& message) {
 
 // The whole file, or nothing (reported).
 std::optional<std::string> read_whole(const std::filesystem::path& path, const char* caller) {
-    const FileText f = read_file_capped(path, kMaxFileBytes);
+    const std::shared_ptr<const FolderHandle> folder = plat().folder_of(path);
+    const FileText f = folder ? read_file_capped(*folder, path.filename(), kMaxFileBytes)
+                              : read_file_capped(path, kMaxFileBytes);
     if (!f.whole()) {
         runner_error(std::string(caller) + ": cannot read " + file_problem(path, f));
         return std::nullopt;
@@ -87,8 +89,10 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, const c
 bool write_whole(const std::filesystem::path& path, std::string_view bytes, const char* caller) {
     ensure_private_folder(path.parent_path());
     std::string error;
-    if (!write_file_atomic(path, bytes, &error)) return fail(std::string(caller) + ": " + error);
-    return true;
+    const std::shared_ptr<const FolderHandle> folder = plat().folder_of(path);
+    const bool ok = folder ? write_file_atomic(*folder, path.filename(), bytes, &error)
+                           : write_file_atomic(path, bytes, &error);
+    return ok || fail(std::string(caller) + ": " + error);
 }
 
 std::vector<std::uint8_t>* buffer_of(int buffer, const char* caller) {
@@ -138,7 +142,7 @@ double FS_ini_open(const std::string& name) {
     if (p.ini.is_open()) FS_ini_close();  // one file at a time: finish the earlier access
     std::filesystem::path path = p.resolve(name, "FS_ini_open");
     if (path.empty()) return 0;
-    p.ini.open(path);
+    p.ini.open(path, p.folder_of(path));
     if (std::string problem = p.ini.take_warning(); !problem.empty()) {
         runner_error("FS_ini_open: " + problem);
     }
@@ -374,7 +378,10 @@ bool save_image(const Image& img, const std::string& name, const char* caller) {
     if (img.width <= 0 || img.height <= 0) return fail(std::string(caller) + ": an empty picture");
     ensure_private_folder(path.parent_path());
     std::string error;
-    return save_png(img, path.string(), &error) || fail(std::string(caller) + ": " + error);
+    const std::shared_ptr<const FolderHandle> folder = plat().folder_of(path);
+    const bool ok = folder ? save_png(img, *folder, path.filename().string(), &error)
+                           : save_png(img, path.string(), &error);
+    return ok || fail(std::string(caller) + ": " + error);
 }
 
 Image crop(const Image& from, int x, int y, int w, int h) {

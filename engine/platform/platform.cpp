@@ -1,5 +1,7 @@
 #include "engine/platform/platform.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -111,9 +113,24 @@ bool Platform::set_working_folder(std::string_view text) {
 }
 
 std::filesystem::path Platform::resolve(std::string_view name, std::string_view caller) const {
-    // A folder given on the command line is the user's choice; a default one is checked.
-    if (settings_override_.empty()) {
-        if (std::string problem = save_folder_problem(working_); !problem.empty()) {
+    // A folder given on the command line is the user's choice; a default one is checked, on
+    // the handle that every later access goes through.
+    const bool checked = settings_override_.empty();
+    if (!handle_ || handle_->path() != working_) {
+        handle_.reset();
+        struct stat st {};
+        if (::lstat(working_.c_str(), &st) == 0 || working_.empty()) {
+            std::string problem;
+            FolderHandle opened = FolderHandle::open(working_, checked, problem);
+            if (!opened.valid() && checked) {
+                tell_once(told_folder_, problem);
+                return {};
+            }
+            if (opened.valid()) handle_ = std::make_shared<const FolderHandle>(std::move(opened));
+        }
+    } else if (checked) {
+        // Its owner or mode may have changed since: asked again, of the handle.
+        if (std::string problem = handle_->problem(); !problem.empty()) {
             tell_once(told_folder_, problem);
             return {};
         }
@@ -124,6 +141,11 @@ std::filesystem::path Platform::resolve(std::string_view name, std::string_view 
                      "\" is not a file name inside the working directory");
     }
     return p;
+}
+
+std::shared_ptr<const FolderHandle> Platform::folder_of(const std::filesystem::path& path) const {
+    if (handle_ && handle_->path() == working_ && path.parent_path() == working_) return handle_;
+    return nullptr;
 }
 
 LaunchError Platform::start_program(std::string_view name, const std::vector<std::string>& args) {

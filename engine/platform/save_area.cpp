@@ -129,6 +129,14 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
     return *this;
 }
 
+std::string FolderHandle::problem() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        return path_.string() + ": cannot open the folder: " + std::strerror(errno);
+    }
+    return stat_problem(path_, st);
+}
+
 FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checked,
                                 std::string& problem) {
     FolderHandle h;
@@ -143,8 +151,12 @@ FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checke
         problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
         return h;
     }
-    if (std::string why = link_problem(folder, link); !why.empty()) {
+    if (std::string why = checked ? link_problem(folder, link) : std::string(); !why.empty()) {
         problem = std::move(why);
+        return h;
+    }
+    if (!S_ISDIR(link.st_mode) && !S_ISLNK(link.st_mode)) {
+        problem = stat_problem(folder, link);
         return h;
     }
     // What was checked as a folder must still be one when opened: no link slipped in between.
@@ -162,7 +174,7 @@ FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checke
     } else if (!S_ISLNK(link.st_mode) && (st.st_dev != link.st_dev || st.st_ino != link.st_ino)) {
         problem = folder.string() + ": the folder changed while it was opened";
     } else if (checked) {
-        problem = stat_problem(folder, st);
+        problem = h.problem();
     }
     if (!problem.empty()) h = FolderHandle();
     return h;

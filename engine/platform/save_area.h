@@ -41,14 +41,16 @@ public:
     FolderHandle(const FolderHandle&) = delete;
     FolderHandle& operator=(const FolderHandle&) = delete;
 
-    // Opens `folder`. A link in its place is followed only when it is the user's own. With
-    // `checked`, the folder reached must be the user's own and written by no one else
+    // Opens `folder`. With `checked`, a link in its place is followed only when it is the
+    // user's own, and the folder reached must be the user's own and written by no one else
     // (save_folder_problem's rules, checked on the open handle). Empty handle and `problem`
     // set when it may not be used.
     static FolderHandle open(const std::filesystem::path& folder, bool checked,
                              std::string& problem);
 
     bool valid() const { return fd_ >= 0; }
+    // Why the folder held may not be used (as `checked` tells it), asked of the handle now.
+    std::string problem() const;
     int fd() const { return fd_; }
     // The name it was opened by, for messages.
     const std::filesystem::path& path() const { return path_; }

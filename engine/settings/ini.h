@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,8 +88,10 @@ public:
     // the folder busy is then made at once without the lock.
     explicit IniFile(bool may_start_thread = true) : held_writes_(may_start_thread) {}
 
-    // Reads `path` (a missing or unreadable file reads as empty).
-    void open(const std::filesystem::path& path);
+    // Reads `path` (a missing or unreadable file reads as empty). Given the handle of its
+    // folder, the file is read and written through that, not by the folder's name.
+    void open(const std::filesystem::path& path,
+              std::shared_ptr<const FolderHandle> folder = nullptr);
     // A problem of the last open() not told before (each is told once per IniFile); empty
     // when there is none. Taking it clears it.
     std::string take_warning();
@@ -121,6 +124,7 @@ private:
         std::optional<std::string> before;  // the key's value at open()
     };
     std::filesystem::path path_;
+    std::shared_ptr<const FolderHandle> folder_;
     IniDocument doc_;
     void tell(const std::string& problem);
 
