@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/room.h"
 
 // The start-up builds the runner; callers that install into one include

@@ -3,8 +3,10 @@
 #include <functional>
 
 #include "app/game.h"
+#include "common/asset_ids.h"
 #include "common/globals.h"
 #include "engine/content/content_loader.h"
+#include "engine/core/printable.h"
 #include "engine/platform/write_file.h"
 
 namespace game {
@@ -26,7 +28,7 @@ int load_with(engine::Runner& r, const engine::CommandLine& cl,
     if (!cl.room.empty()) {
         out.first_room = r.find_room(cl.room);
         if (out.first_room < 0) {
-            error = "no room named " + cl.room;
+            error = "no room named " + engine::printable(cl.room);
             return 2;
         }
     }
@@ -87,22 +89,33 @@ void start_game(engine::Runner& r, const engine::CommandLine& cl, int first_room
     // --room-file then move on, with the mission set before that room is built.
     r.start(0);
     if (cl.selection) global().selection = *cl.selection;
-    if (first_room != 0) r.room_goto(first_room);
+    if (first_room == 0) return;
+    // A player reaches the other rooms past the title, whose drawing turns off the smoothing
+    // the notice turned on, the file select, where the player's trail turns texture repeat on,
+    // and the star select, whose text leaves its font and centring: a room started here begins
+    // with what they leave, and draws as the player sees it.
+    r.gfx.set_interpolation(false);
+    r.gfx.set_repeat(true);
+    r.gfx.set_font(r.gfx.font_add_sprite(spr_font, 33, false, -2));
+    r.gfx.set_halign(engine::fa_center);
+    r.gfx.set_valign(engine::fa_middle);
+    r.room_goto(first_room);
 }
 
 void mix_step(engine::Runner& r) { r.audio.mix(nullptr, 735); }  // 44,100 Hz / 60
 
 int play_headless(engine::Runner& r, const engine::CommandLine& cl,
                   std::vector<engine::ScriptedKey> keys, std::string& error) {
-    if (engine::run_headless(r, cl, std::move(keys), mix_step, error) != 0) return 1;
+    // The dump is written also when a screenshot or the trace could not be.
+    const int status = engine::run_headless(r, cl, std::move(keys), mix_step, error);
     if (!cl.dump_file.empty()) {
         std::string why;
         if (!engine::write_file_atomic(cl.dump_file, engine::state_dump(r), &why)) {
-            error = "cannot write the dump " + why;
+            error += (status == 0 ? "" : "; ") + ("cannot write the dump " + why);
             return 1;
         }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace game

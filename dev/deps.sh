@@ -3,7 +3,7 @@
 set -eu
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libstb-dev nlohmann-json3-dev
   libsimpleini-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth x11-utils
-  python3 clang libclang-rt-dev)
+  python3 clang libclang-rt-dev xdotool x11-apps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

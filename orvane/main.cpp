@@ -8,6 +8,7 @@
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 #include "orvane/object0.h"
+#include "orvane/startup.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "engine/api/input.h"
 #include "engine/api/instances.h"
 #include "engine/api/rooms.h"
-#include "engine/content/content_loader.h"
 #include "engine/core/maths.h"
 #include "engine/gfx/colour.h"
 #include "engine/input/keys.h"
@@ -16,12 +15,9 @@ namespace orvane {
 
 namespace {
 
-// The tool's own asset tables (content/orvane).
-constexpr int spr_font = 0;
-constexpr int bg_0 = 0;
-constexpr int bg_1 = 1;
-
 constexpr double kNarrowWindow = 860;
+constexpr double kLineHeight = 9;  // spr_font's, unscaled
+constexpr double kMargin = 16;     // kept clear at the window's sides
 
 const char* const kSaved =
     "The contol settings are succesfully saved.#Please restart the game if it's running on the "
@@ -34,10 +30,7 @@ const char* const kWaiting =
 // A failure text, with the settings file's own reason for it (without its path) on the line
 // under the first.
 std::string with_reason(std::string_view first, std::string_view then) {
-    const engine::IniFile& ini = engine::runner().platform.ini;
-    std::string why = ini.last_error();
-    const std::string path = ini.path().string() + ": ";
-    if (why.rfind(path, 0) == 0) why.erase(0, path.size());
+    const std::string why = engine::ini_last_error();
     std::string text(first);
     if (!why.empty()) text += "#" + why;
     if (!then.empty()) text += "#" + std::string(then);
@@ -57,14 +50,6 @@ std::string keys_lost() {
 
 }  // namespace
 
-namespace {
-
-// Whether writes to the settings file wait for another program's lock. The file then reads
-// as written, but what is held is not on disk and is never counted as read back.
-bool settings_held() { return engine::runner().platform.ini.held(); }
-
-}  // namespace
-
 Stored write_settings(const Binding* first, std::size_t count) {
     engine::FS_ini_open(kSettingsFile);
     for (std::size_t i = 0; i < count; ++i) {
@@ -75,7 +60,7 @@ Stored write_settings(const Binding* first, std::size_t count) {
     // file holds now.
     bool all = true;
     engine::FS_ini_open(kSettingsFile);
-    const bool held = settings_held();
+    const bool held = engine::ini_held();  // held writes are never counted as read back
     for (std::size_t i = 0; i < count; ++i) {
         all = all && engine::FS_ini_read_real(kSection, first[i].inikey, -1) == first[i].code;
     }
@@ -138,7 +123,7 @@ void object0::step_event() {
     }
     fontsize = engine::rlt(engine::window_get_width(), kNarrowWindow) ? 1.5 : 2;
     // Once the held keys are written, see that the file holds them.
-    if (waiting && !settings_held()) {
+    if (waiting && !engine::ini_held()) {
         waiting = false;
         note.clear();
         if (engine::req(step, kKeyCount)) keep_bound();
@@ -148,7 +133,7 @@ void object0::step_event() {
 bool object0::keep_bound() {
     std::vector<Binding> lost;
     engine::FS_ini_open(kSettingsFile);
-    const bool held = settings_held();
+    const bool held = engine::ini_held();  // held writes are never counted as read back
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (engine::FS_ini_read_real(kSection, kPrompts[i].inikey, -1) != bound[i]) {
             lost.push_back({kPrompts[i].inikey, bound[i]});
@@ -210,7 +195,7 @@ void object0::draw_gui() {
     engine::draw_set_valign(engine::fa_middle);
     engine::draw_set_colour(0xFFFFFF);
     engine::draw_set_font(engine::font_add_sprite(spr_font, 33, false, -1));
-    double below = 12;
+    double below = 12;  // the note's first line's middle under the window's, unscaled
     if (engine::req(step, kKeyCount)) {
         if (saved) {
             engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, kSaved, fontsize, fontsize,
@@ -223,10 +208,13 @@ void object0::draw_gui() {
         engine::draw_text_transformed(w / 2, h / 2 - 8 * fontsize, "Set a key for '" + key + "'.",
                                       fontsize, fontsize, 0);
     }
-    if (!note.empty()) {
-        engine::draw_text_transformed(w / 2, h / 2 + below * fontsize, note, fontsize, fontsize, 0);
-    }
     engine::draw_set_valign(engine::fa_top);
+    if (!note.empty()) {
+        // Wrapped within the window, growing downwards from its first line's place.
+        const double top = h / 2 + (below - kLineHeight / 2) * fontsize;
+        engine::draw_text_ext_transformed(w / 2, top, note, -1, (w - 2 * kMargin) / fontsize,
+                                          fontsize, fontsize, 0);
+    }
     engine::draw_text_transformed(w / 2, 16, "Tarnwick Orvane", fontsize, fontsize, 0);
 }
 
@@ -240,44 +228,6 @@ void object0::define(engine::ObjectDef& d) {
         .on(engine::EventId{E::KeyPress, engine::vk_enter}, &object0::key_enter)
         .on(engine::EventId{E::KeyPress, engine::vk_anykey}, &object0::key_any)
         .on(E::DrawGUI, &object0::draw_gui);
-}
-
-namespace {
-
-template <class List>
-void expect(const List& list, int at, const char* name, const std::string& manifest) {
-    if (at < static_cast<int>(list.size()) && list[static_cast<std::size_t>(at)].name == name) {
-        return;
-    }
-    throw engine::ContentError(manifest + ": '" + name + "' must be entry " + std::to_string(at));
-}
-
-}  // namespace
-
-void install(engine::Runner& r, const std::string& content_dir) {
-    engine::load_pictures(content_dir, r.assets);
-    expect(r.assets.sprites, spr_font, "spr_font", content_dir + "/sprites.json");
-    expect(r.assets.backgrounds, bg_0, "bg_0", content_dir + "/backgrounds.json");
-    expect(r.assets.backgrounds, bg_1, "bg_1", content_dir + "/backgrounds.json");
-    r.gfx.use_assets(&r.assets);
-    r.objects.define<object0>();
-    r.objects.seal();
-
-    engine::RoomDef room;
-    room.name = "room0";
-    room.width = 949;
-    room.height = 556;
-    room.colour = 0;
-    room.views_enabled = false;
-    engine::BackgroundSlot& back = room.backgrounds[0];
-    back.visible = true;
-    back.background = bg_0;
-    back.stretch = true;
-    engine::PlacedInstance p;
-    p.object = object0::index;
-    p.id = 100001;
-    room.instances.push_back(p);
-    r.rooms.assign(1, room);
 }
 
 }  // namespace orvane

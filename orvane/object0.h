@@ -10,13 +10,17 @@
 #include <string_view>
 
 #include "engine/core/object_table.h"
-#include "engine/runner/runner.h"
 
 namespace orvane {
 
 inline constexpr const char* kSettingsFile = "qelt.ini";
 inline constexpr const char* kSection = "CONTROLS";
 inline constexpr int kKeyCount = 8;
+
+// The tool's own asset tables (content/orvane).
+inline constexpr int spr_font = 0;
+inline constexpr int bg_0 = 0;
+inline constexpr int bg_1 = 1;
 
 struct Prompt {
     const char* key;     // display name
@@ -87,9 +91,5 @@ struct object0 : engine::Instance {
     void key_any();
     void draw_gui();
 };
-
-// The tool's content and room: its sprites and backgrounds from `content_dir`, object0,
-// and room0 holding one object0.
-void install(engine::Runner& r, const std::string& content_dir);
 
 }  // namespace orvane

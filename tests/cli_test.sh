@@ -3,8 +3,18 @@
 set -u
 bin=$1
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# Polls until COMMAND succeeds, for at most SECONDS: a test waits for what it checks, however
+# loaded the machine; the bound only ends a wait that would never end.
+wait_until() {  # SECONDS COMMAND...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
 
 "$bin" --help | grep -q -- '--headless' || fail "--help lists the options"
 "$bin" --frobnicate 2>/dev/null; [ $? -eq 2 ] || fail "a bad option exits 2"
@@ -71,6 +81,34 @@ expect 2 "outside the run" "screenshot of step 0" "$bin" --headless --steps 10 -
 if [ -w /dev/full ]; then
   expect 1 "cannot write screenshot /dev/full" "screenshot on a full disk" "$bin" --headless --steps 2 --screenshot 2:/dev/full
 fi
+# A save area the game may not use is told in one message, however often the game then reads
+# or writes its settings.
+mkdir -p "$tmp/xdg_shared/tarnwick"
+chmod 0777 "$tmp/xdg_shared/tarnwick"
+for area in shared; do
+  out=$(XDG_DATA_HOME="$tmp/xdg_$area" "$bin" --headless --steps 60 2>&1) || fail "unusable save area ($area): $out"
+  [ "$(echo "$out" | grep -c 'runner error')" -eq 1 ] &&
+    echo "$out" | grep -q "runner error: the save folder $tmp/xdg_$area/tarnwick" ||
+    fail "an unusable save area ($area) is told in one message: $out"
+done
+# An output that cannot be written is named and the others are still made: each of a failed
+# screenshot (the first, mid-run), trace and dump, alone or together, exit 1.
+for bad in shot "shot trace" "shot trace dump" "trace dump"; do
+  rm -f "$tmp/out_s.png" "$tmp/out_t.txt" "$tmp/out_d.json"
+  shot="$tmp/out_s.png" trace="$tmp/out_t.txt" dump="$tmp/out_d.json"
+  case " $bad " in *" shot "*) shot="$tmp/no_dir/s.png";; esac
+  case " $bad " in *" trace "*) trace="$tmp/no_dir/t.txt";; esac
+  case " $bad " in *" dump "*) dump="$tmp/no_dir/d.json";; esac
+  out=$("$bin" --headless --steps 4 --settings-dir "$tmp/outputs" --screenshot "2:$shot" \
+    --trace "2:$trace" --dump "$dump" 2>&1)
+  [ $? -eq 1 ] || fail "failed outputs ($bad) exit 1: $out"
+  for f in "$shot" "$trace" "$dump"; do
+    case "$f" in
+      "$tmp/no_dir/"*) echo "$out" | grep -qF "$f" || fail "failed outputs ($bad): $f not named in: $out";;
+      *) [ -s "$f" ] || fail "failed outputs ($bad): $f not written";;
+    esac
+  done
+done
 expect 2 "--settings-dir needs a folder" "an empty settings folder (an unset variable)" "$bin" --headless --steps 1 --settings-dir ""
 # A dump that cannot be written says so and exits 1: a full disk (a small dump, written at the
 # end), and a file-size limit hit half-way, which leaves the old dump whole.
@@ -93,19 +131,21 @@ expect 2 "line 1: step 0: steps start at 1" "a key script with step 0" "$bin" --
 # folder's lock holds the run up only briefly, and the screenshot is written all the same.
 mkfifo "$tmp/fifo.png"
 expect 1 "nothing reads" "a screenshot into a pipe nobody reads" \
-  timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/fifo_run" --screenshot "2:$tmp/fifo.png"
+  timeout 300 "$bin" --headless --steps 2 --settings-dir "$tmp/fifo_run" --screenshot "2:$tmp/fifo.png"
 if command -v flock >/dev/null; then
   mkdir -p "$tmp/locked"
   # The holder is the sleep itself, so killing it frees the lock.
-  ( exec 9<"$tmp/locked"; flock 9; exec sleep 30 ) >/dev/null 2>&1 &
+  ( exec 9<"$tmp/locked"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
   holder=$!
-  sleep 0.5
+  lock_taken() { ! flock -n "$tmp/locked" true; }
+  wait_until 300 lock_taken || fail "the other holder takes the folder's lock"
   # The settings the game writes at its start wait for the lock as it ends; the screenshot and
   # the dump do not. Once the holder goes, the settings are written and the run ends well.
-  timeout 20 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
+  timeout 300 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
     --dump "$tmp/locked/d.json" 2>"$tmp/locked.err" &
   run=$!
-  for _ in $(seq 400); do grep -q "waiting up to 10 s" "$tmp/locked.err" && break; sleep 0.05; done
+  says_waiting() { grep -q "waiting up to 10 s" "$tmp/locked.err"; }
+  wait_until 300 says_waiting || fail "a run beside a held folder lock says it waits"
   [ -s "$tmp/locked/shot.png" ] && [ -s "$tmp/locked/d.json" ] || fail "outputs written beside a held lock"
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
   wait "$run" || fail "a run beside a held folder lock: $(cat "$tmp/locked.err")"
@@ -151,26 +191,31 @@ if command -v xvfb-run >/dev/null; then
   # The display is 16:9: on another shape the game starts with a message box that waits for
   # a click.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
+    xvfb-run -a -n 100 -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
-if command -v xvfb-run >/dev/null && command -v xev >/dev/null; then
+if command -v xvfb-run >/dev/null && command -v xev >/dev/null && command -v xprop >/dev/null; then
   # Start-up with a sound device that cannot open and no window manager: the game says why it
   # is silent and plays on, and full screen covers the display from the first steps rather than
   # after waiting for a grant that nothing can give. xev reports every window's new size.
   mkdir -p "$tmp/first"
   printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/first/qelt.ini"
   cat > "$tmp/first.sh" <<EOF2
-xev -root -event substructure > "$tmp/xev.txt" &
+$(declare -f wait_until)
+xev -root -event substructure -event property > "$tmp/xev.txt" &
 xev_pid=\$!
-sleep 2
+# xev listens once it reports a change made after it started.
+xev_listens() {
+  xprop -root -f _XEV_CHECK 8s -set _XEV_CHECK 1 && grep -q PropertyNotify "$tmp/xev.txt"
+}
+wait_until 300 xev_listens || echo "xev does not listen"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/missing/sound.raw" "$bin" --settings-dir "$tmp/first" \
   --steps 3 2> "$tmp/first.txt"
 echo "exit \$?"
 # xev may lag behind on a busy machine: the window's end comes after its last move.
-for i in \$(seq 1 100); do grep -q DestroyNotify "$tmp/xev.txt" && break; sleep 0.1; done
+wait_until 300 grep -q DestroyNotify "$tmp/xev.txt" || echo "xev does not see the window end"
 kill \$xev_pid
 EOF2
-  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/first.sh")
+  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n 100 -s "-screen 0 1280x720x24" bash "$tmp/first.sh")
   echo "$out" | grep -q "exit 0" || fail "a run without sound exits 0: $out $(cat "$tmp/first.txt")"
   grep -q "tarnwick: no sound: Couldn't open $tmp/missing/sound.raw" "$tmp/first.txt" ||
     fail "a sound device that cannot open is named: $(cat "$tmp/first.txt")"
@@ -184,18 +229,82 @@ if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   mkdir -p "$tmp/full"
   printf '[CONTROLS]\n[QELT]\nresolution=3\n' > "$tmp/full/qelt.ini"
   cat > "$tmp/full.sh" <<EOF2
-"$bin" --settings-dir "$tmp/full" --steps 100000 2>/dev/null &
+$(declare -f wait_until)
+"$bin" --settings-dir "$tmp/full" --steps 100000 2> "$tmp/full.txt" &
 pid=\$!
-for i in \$(seq 1 300); do
+# Until the window covers the screen, or the game has ended (and cannot cover it any more).
+covers() {
+  kill -0 \$pid 2>/dev/null || return 0
   size=\$(xwininfo -root -tree | grep -i '"Tarnwick' | grep -o '[0-9]*x[0-9]*+' | head -1)
-  [ "\$size" = "1280x720+" ] && break
-  sleep 0.2
-done
-kill \$pid
-echo "size \$size"
+  [ "\$size" = "1280x720+" ]
+}
+size=
+wait_until 300 covers
+if kill \$pid 2>/dev/null; then
+  echo "size \$size"
+else
+  wait \$pid
+  echo "the game ended (exit \$?) before covering the screen"
+fi
 EOF2
   out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1280x720x24" sh "$tmp/full.sh")
-  echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out"
+    xvfb-run -a -n 100 -s "-screen 0 1280x720x24" bash "$tmp/full.sh")
+  echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out $(cat "$tmp/full.txt")"
+fi
+if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -v python3 >/dev/null; then
+  # A close or SIGTERM while the start message is up (a 4:3 display) ends the game as Alt+F4
+  # does: the program ends at once, exit 0, with the settings written. The close is the window
+  # manager's request (WM_DELETE_WINDOW), sent as a window manager would send it.
+  cat > "$tmp/close_window.py" <<'EOF2'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+w = int(sys.argv[1], 16)
+e = Event()
+e.xclient.type = 33  # ClientMessage
+e.xclient.window = w
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, w, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+EOF2
+  for how in close term; do
+    mkdir -p "$tmp/msg_$how"
+    cat > "$tmp/msg_$how.sh" <<EOF2
+"$bin" --settings-dir "$tmp/msg_$how" --steps 1000000 2> "$tmp/msg_$how.txt" &
+pid=\$!
+# SDL takes SIGTERM (and the window its requests) once the window is there.
+for i in \$(seq 1 600); do
+  win=\$(xwininfo -root -tree | grep '"Tarnwick"' | awk '{print \$1}' | head -1)
+  [ -n "\$win" ] && break
+  sleep 0.1
+done
+if [ "$how" = close ]; then python3 "$tmp/close_window.py" "\$win"; else kill -TERM \$pid; fi
+# The game ends by itself; one that plays on is stopped after a minute.
+for i in \$(seq 1 600); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+kill -0 \$pid 2>/dev/null && { echo "still playing"; kill -KILL \$pid; }
+wait \$pid
+echo "exit \$?"
+EOF2
+    out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
+      xvfb-run -a -n 100 -s "-screen 0 1024x768x24" sh "$tmp/msg_$how.sh")
+    [ "$out" = "exit 0" ] || fail "a $how during the start message ends the game: $out $(cat "$tmp/msg_$how.txt")"
+    grep -q '^\[CONTROLS\]' "$tmp/msg_$how/qelt.ini" 2>/dev/null ||
+      fail "a $how during the start message leaves the settings written"
+  done
 fi
 echo "cli: all passed"

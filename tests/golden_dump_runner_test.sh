@@ -25,9 +25,10 @@ keys "$args" run
 "$runner" "$bin" "$tmp/run.keys" "$tmp/run.json" --regenerate >/dev/null || fail "regenerate"
 grep -q '"step":90,' "$tmp/run.json" || fail "the dump is not at the '# args:' line's last step"
 grep -q '"room":"test_terrain"' "$tmp/run.json" || fail "the '# args:' room was not played"
-# The trace beside the dump: the whole state's hash every 30 steps.
-[ "$(grep -cE '^(30|60|90) [0-9a-f]{16}$' "$tmp/run.trace")" = 3 ] && [ "$(wc -l <"$tmp/run.trace")" = 3 ] ||
-  fail "the trace is not one hash every 30 steps: $(cat "$tmp/run.trace")"
+# The trace beside the dump: every 30 steps the running hash and a short hash of each step.
+[ "$(grep -cE '^(30|60|90) [0-9a-f]{16} [0-9a-f]{120}$' "$tmp/run.trace")" = 3 ] &&
+  [ "$(wc -l <"$tmp/run.trace")" = 3 ] ||
+  fail "the trace is not a line every 30 steps: $(cat "$tmp/run.trace")"
 [ "$(cut -d' ' -f2 "$tmp/run.trace" | sort -u | wc -l)" = 3 ] || fail "the walk's states hash alike"
 "$runner" "$bin" "$tmp/run.keys" "$tmp/run.json" >"$tmp/out" || fail "an identical run differs"
 grep -q "golden dump and trace: identical" "$tmp/out" || fail "an identical run says: $(cat "$tmp/out")"
@@ -35,8 +36,8 @@ grep -q "golden dump and trace: identical" "$tmp/out" || fail "an identical run 
 # Each case: the keys file's "# args:" line and its extra keys (";" between lines), then what the
 # runner must say when it fails ("|" between the parts it must say, in any order).
 cases=(
-  "$args;35 press 40;40 release 40|leaves its trace .* at step 60:|at step 30 it was still the same|The dump of the last step differs"
-  "${args/90/91}|differs from .*run.json"
+  "$args;35 press 40;40 release 40|leaves its trace .* at step 35:|at step 34 it was still the same|obj_player [0-9]* isduck: 0 -> 1|The dump of the last step differs"
+  "${args/90/91}|goes on past step 90"
   "${args/90/60}|ended at step 60; its trace .* goes on to step 90"
   "${args/90/120}|goes on past step 90"
   "$args --dump x.json|this script sets it"
@@ -63,17 +64,30 @@ done
 cmp -s "$tmp/run.json" "$tmp/before.json" || fail "a failing run changed the golden dump"
 cmp -s "$tmp/run.trace" "$tmp/before.trace" || fail "a failing run changed the trace"
 
-# The same final dump on another way there: only the trace tells. Here its second hash is
-# changed; the runner names that step and what changed in the 30 steps before it.
-sed -i '2s/ .*/ 0000000000000000/' "$tmp/run.trace"
-if "$runner" "$bin" "$tmp/run.keys" "$tmp/run.json" >"$tmp/out" 2>&1; then
-  fail "a changed trace was accepted"
-else
-  for text in "at step 60:" "at step 30 it was still the same" "obj_player [0-9]* x: 74.699 -> 79.074"; do
+# The same final dump on another way there: only the trace tells. Each case: the line of the
+# golden trace and the sed command that changes it, then what the runner must say.
+changed=(
+  "1|s/^\([0-9]* [0-9a-f]* .\{76\}\)..../\10000/|at step 20:|at step 19 it was still the same|obj_player [0-9]* x: "
+  "2|s/ [0-9a-f]* / 0000000000000000 /|at step 60:|at step 59 it was still the same"
+)
+cp "$tmp/run.trace" "$tmp/before.trace"
+for c in "${changed[@]}"; do
+  IFS='|' read -r -a says <<<"$c"
+  sed "${says[0]}${says[1]}" "$tmp/before.trace" >"$tmp/run.trace"
+  if "$runner" "$bin" "$tmp/run.keys" "$tmp/run.json" >"$tmp/out" 2>&1; then
+    fail "a changed trace was accepted: ${says[1]}"
+    continue
+  fi
+  for text in "${says[@]:2}"; do
     grep -q -- "$text" "$tmp/out" || fail "a changed trace did not say '$text':$(printf '\n%s' "" && cat "$tmp/out")"
   done
   grep -q "dump of the last step differs" "$tmp/out" && fail "the same final dump was called different"
-fi
+done
+cp "$tmp/before.trace" "$tmp/run.trace"
+# A dump changed with the trace the same: the dumps' values show it.
+sed -i 's/"score":0,/"score":5,/' "$tmp/run.json"
+"$runner" "$bin" "$tmp/run.keys" "$tmp/run.json" >"$tmp/out" 2>&1 && fail "a changed dump was accepted"
+grep -q "score: 5 -> 0" "$tmp/out" || fail "a changed dump did not name the score: $(cat "$tmp/out")"
 rm "$tmp/run.trace"
 "$runner" "$bin" "$tmp/run.keys" "$tmp/run.json" >"$tmp/out" 2>&1 && fail "a missing trace was accepted"
 grep -q "no trace .*run.trace" "$tmp/out" || fail "a missing trace is not named: $(cat "$tmp/out")"

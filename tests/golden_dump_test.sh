@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays a key script headless and compares the final state dump byte for byte with its
-# committed golden dump, and the hash of the whole state every 30 steps with the trace beside
-# it (GOLDEN with .trace for .json). Any difference means the game now plays differently.
+# committed golden dump, and its trace of every step with the trace beside it (GOLDEN with .trace
+# for .json). Any difference means the game now plays differently.
 #   tests/golden_dump_test.sh BIN KEYS GOLDEN                compare
 #   tests/golden_dump_test.sh BIN KEYS GOLDEN --regenerate   write the golden dump and trace anew
 # The run's options (room, seed, steps, ...) are the keys file's "# args:" line; paths in it
@@ -24,7 +24,8 @@ keys=$(abs "$2")
 golden=$(abs "$3")
 trace=${golden%.json}.trace
 src=$(cd "$(dirname "$0")/.." && pwd)
-# Half a second of play: a change shows within it, and hashing costs little beside the steps.
+# A line every half second of play: its running hash covers every step before it, and its
+# short hash of each step finds the first step that differs.
 every=30
 
 [ -f "$keys" ] || { echo "FAIL: no key script $keys"; exit 1; }
@@ -147,12 +148,27 @@ changes() {
     $1 == "step" { next }
     {
       split($1, w, " "); inst = w[1] " " w[2]
-      if (inst in born) next
+      if (inst in born) { if (w[3] == "x" || w[3] == "y") print "  " $1 ": " $2; next }
       if (!($1 in a)) print "  " $1 ": " $2 " (new)"
       else if (a[$1] != $2) print "  " $1 ": " a[$1] " -> " $2
     }
     END { for (k = 1; k <= n; k++) if (!(had[k] in seen)) print "  " had[k] ": gone" }' \
     <(flatten "$1") <(flatten "$2")
+}
+# grouped: an array with more than two changed values in one line (a trail moves all of its
+# points every step and would hide the rest).
+grouped() {
+  awk '
+    { key = $0; sub(/\[[0-9]+\]:.*/, "[]", key)
+      if (key == $0) { line[++n] = $0; next }
+      if (!(key in count)) { line[++n] = key; first[key] = $0 }
+      count[key]++ }
+    END { for (i = 1; i <= n; i++) {
+      k = line[i]
+      if (!(k in count)) print k
+      else if (count[k] <= 2) print first[k] (count[k] == 2 ? " (and 1 more of " substr(k, 3) ")" : "")
+      else { f = first[k]; sub(/^  [^ ]+ [^ ]+ /, "", f); print k ": " count[k] " values changed, first " f }
+    } }'
 }
 at_most() {
   awk -v max="$1" 'NR <= max { print } END { if (NR > max) print "  ... and " NR - max " more" }'
@@ -170,27 +186,40 @@ and commit them with a message that says why the values changed.
 MSG
 }
 
-# The first trace line that differs: its step, and the step before it that still matches.
-mapfile -t want <"$trace"
-mapfile -t got <"$tmp/run.trace"
-k=0
-while [ $k -lt ${#want[@]} ] && [ $k -lt ${#got[@]} ] && [ "${want[$k]}" = "${got[$k]}" ]; do
-  k=$((k + 1))
-done
-if [ $k -lt ${#want[@]} ] || [ $k -lt ${#got[@]} ]; then
-  good=0
-  [ $k -gt 0 ] && good=${want[$((k - 1))]%% *}
-  if [ $k -ge ${#got[@]} ]; then
-    echo "FAIL: the run of $keys ended at step $(sed -n 's/^{"step":\([0-9]*\).*/\1/p' "$tmp/run.json"); its trace $trace goes on to step ${want[-1]%% *}"
-  elif [ $k -ge ${#want[@]} ]; then
-    echo "FAIL: the run of $keys goes on past step ${want[-1]%% *}, where the run of its trace $trace ended"
+# The first step whose hash differs ("STEP" alone), or "short" when the run ends first and "long"
+# when it goes on, all the steps both have being the same; nothing when the traces are equal.
+first_step=$(awk '
+  # Each line: "STEP RUNNING HASHES", HASHES 4 hex digits for each step after the line before.
+  function steps(file, line,   w, n, i, from) {
+    n = split(line, w, " "); from = w[1] - length(w[3]) / 4
+    for (i = 1; i <= length(w[3]) / 4; i++) h[file, from + i] = substr(w[3], 4 * i - 3, 4)
+    if (w[1] > last[file]) last[file] = w[1]
+  }
+  NR == FNR { steps(1, $0); next }
+  { steps(2, $0) }
+  END {
+    for (s = 1; s <= last[1] && s <= last[2]; s++) if (h[1, s] != h[2, s]) { print s; exit }
+    if (last[1] != last[2]) print (last[2] < last[1] ? "short" : "long")
+  }' "$trace" "$tmp/run.trace")
+# The steps' short hashes alike with the running hashes different (a chance of 1 in 65,536 a
+# step): the first line whose running hash differs.
+if [ -z "$first_step" ] && ! cmp -s "$trace" "$tmp/run.trace"; then
+  first_step=$(awk 'NR == FNR { want[FNR] = $2; next } want[FNR] != $2 { print $1; exit }' \
+    "$trace" "$tmp/run.trace")
+fi
+if [ -n "$first_step" ]; then
+  if [ "$first_step" = short ]; then
+    echo "FAIL: the run of $keys ended at step $(sed -n 's/^{"step":\([0-9]*\).*/\1/p' "$tmp/run.json"); its trace $trace goes on to step $(tail -n1 "$trace" | cut -d' ' -f1)"
+  elif [ "$first_step" = long ]; then
+    echo "FAIL: the run of $keys goes on past step $(tail -n1 "$trace" | cut -d' ' -f1), where the run of its trace $trace ended"
   else
-    bad=${got[$k]%% *}
+    bad=$first_step
+    good=$((bad - 1))
     echo "FAIL: the run of $keys leaves its trace $trace at step $bad:"
-    echo "the whole state's hash differs there; at step $good it was still the same."
+    echo "the state of that step differs from the golden run's; at step $good it was still the same."
     if play good --steps "$good" && play bad --steps "$bad"; then
-      echo "What this build changed from step $good to step $bad (at least one of these changes is new):"
-      changes "$tmp/good.json" "$tmp/bad.json" | at_most 60
+      echo "What this build changed in step $bad (the golden run changed these otherwise, or others):"
+      changes "$tmp/good.json" "$tmp/bad.json" | grouped | at_most 60
     else
       echo "(the runs to steps $good and $bad failed: $(cat "$tmp/good.stderr" "$tmp/bad.stderr"))"
     fi
@@ -200,7 +229,7 @@ if [ $k -lt ${#want[@]} ] || [ $k -lt ${#got[@]} ]; then
   exit 1
 fi
 
-# The trace holds, so the difference lies after its last step: the final dumps show it.
+# The trace holds, so the difference lies in what the hashes cannot tell: the final dumps show it.
 echo "FAIL: the state dump of the run of $keys differs from $golden"
 echo "(golden -> this build):"
 changes "$golden" "$tmp/run.json" | at_most 80

@@ -174,6 +174,10 @@ void draw_text_transformed(double x, double y, std::string_view s, double xscale
                            double angle) {
     gfx().draw_text_transformed(x, y, s, xscale, yscale, angle);
 }
+void draw_text_ext_transformed(double x, double y, std::string_view s, double sep, double w,
+                               double xscale, double yscale, double angle) {
+    gfx().draw_text_ext_transformed(x, y, s, sep, w, xscale, yscale, angle);
+}
 double string_width(std::string_view s) { return gfx().string_width(s); }
 double string_height(std::string_view s) { return gfx().string_height(s); }
 double string_width_ext(std::string_view s, double sep, double w) {

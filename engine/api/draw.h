@@ -108,6 +108,9 @@ void draw_text_color(double x, double y, std::string_view s, long long c1, long 
                      long long c3, long long c4, double alpha);
 void draw_text_transformed(double x, double y, std::string_view s, double xscale, double yscale,
                            double angle);
+// draw_text_ext scaled and turned: `w` is the wrapping width before the scale.
+void draw_text_ext_transformed(double x, double y, std::string_view s, double sep, double w,
+                               double xscale, double yscale, double angle);
 double string_width(std::string_view s);
 double string_height(std::string_view s);
 double string_width_ext(std::string_view s, double sep, double w);

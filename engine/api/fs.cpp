@@ -24,6 +24,7 @@ namespace engine {
 namespace {
 
 Platform& plat() { return runner().platform; }
+IniFile& settings_file() { return runner().ini; }
 
 // Section and key names that cannot break the file's line structure.
 bool plain_name(const std::string& s, bool section) {
@@ -32,12 +33,6 @@ bool plain_name(const std::string& s, bool section) {
         if (section ? c == ']' : c == '=') return false;
     }
     return section || !s.empty();
-}
-
-bool ini_ready(const char* caller) {
-    if (plat().ini.is_open()) return true;
-    runner_error(std::string(caller) + ": no settings file is open");
-    return false;
 }
 
 // Files the buffer and export functions read: far larger than anything the game keeps.
@@ -50,8 +45,17 @@ struct FileState : ExtensionState {
     std::map<int, Model> models;
     int next_model = 0;
     long next_temporary = 0;
+    // The last FS_ini_open found no file it may use there and has said why: the reads and
+    // writes that follow say nothing more.
+    bool ini_refused = false;
 };
 FileState& files() { return runner().extension<FileState>(); }
+
+bool ini_ready(const char* caller) {
+    if (settings_file().is_open()) return true;
+    if (!files().ini_refused) runner_error(std::string(caller) + ": no settings file is open");
+    return false;
+}
 
 // A name that FS_unique_fname gave: a plain file inside the temporary folder.
 std::filesystem::path temporary_path(std::string_view name) {
@@ -138,12 +142,13 @@ double unsupported(const char* name) {
 }  // namespace
 
 double FS_ini_open(const std::string& name) {
-    Platform& p = plat();
-    if (p.ini.is_open()) FS_ini_close();  // one file at a time: finish the earlier access
-    std::filesystem::path path = p.resolve(name, "FS_ini_open");
+    IniFile& ini = settings_file();
+    if (ini.is_open()) FS_ini_close();  // one file at a time: finish the earlier access
+    std::filesystem::path path = plat().resolve(name, "FS_ini_open");
+    files().ini_refused = path.empty();
     if (path.empty()) return 0;
-    p.ini.open(path, p.folder_of(path));
-    if (std::string problem = p.ini.take_warning(); !problem.empty()) {
+    ini.open(path, plat().folder_of(path));
+    if (std::string problem = ini.take_warning(); !problem.empty()) {
         runner_error("FS_ini_open: " + problem);
     }
     return 0;
@@ -151,7 +156,7 @@ double FS_ini_open(const std::string& name) {
 
 double FS_ini_read_real(const std::string& section, const std::string& key, double fallback) {
     if (!ini_ready("FS_ini_read_real")) return fallback;
-    return plat().ini.read_real(section, key, fallback);
+    return settings_file().read_real(section, key, fallback);
 }
 
 double FS_ini_write_real(const std::string& section, const std::string& key, double value) {
@@ -160,22 +165,32 @@ double FS_ini_write_real(const std::string& section, const std::string& key, dou
         runner_error("FS_ini_write_real: unusable section or key name");
         return 0;
     }
-    plat().ini.write_real(section, key, value);
+    settings_file().write_real(section, key, value);
     return 0;
 }
 
 std::optional<std::string> ini_stored_text(const std::string& section, const std::string& key) {
-    const IniFile& ini = plat().ini;
+    const IniFile& ini = settings_file();
     if (!ini.is_open()) return std::nullopt;
     return ini.document().get(section, key);
 }
 
+std::string ini_last_error() {
+    const IniFile& ini = settings_file();
+    std::string why = ini.last_error();
+    const std::string path = ini.path().string() + ": ";
+    if (why.rfind(path, 0) == 0) why.erase(0, path.size());
+    return why;
+}
+
+bool ini_held() { return settings_file().held(); }
+
 double FS_ini_section_exists(const std::string& section) {
-    return plat().ini.section_exists(section) ? 1 : 0;
+    return settings_file().section_exists(section) ? 1 : 0;
 }
 
 double FS_ini_close() {
-    IniFile& ini = plat().ini;
+    IniFile& ini = settings_file();
     if (!ini.is_open()) return 0;
     ensure_private_folder(ini.path().parent_path());
     std::string error;

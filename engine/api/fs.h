@@ -19,6 +19,12 @@ double FS_ini_close();
 // (FS_ini_read_real gives the fallback for text that is no number); none when no file is
 // open or the key is absent.
 std::optional<std::string> ini_stored_text(const std::string& section, const std::string& key);
+// Why the settings file's last FS_ini_close that had writes did not save them, without the
+// file's path; "" after one that saved them.
+std::string ini_last_error();
+// Whether the settings file's writes wait for another program's lock on its folder: the file
+// then reads as written, but what is held is not on disk yet.
+bool ini_held();
 double FS_file_exists(const std::string& name);  // 1 for an existing regular file
 double FS_set_game_save_area(const std::string& folder);
 double FS_set_working_directory(const std::string& folder);

@@ -118,20 +118,41 @@ bool Mixer::is_playing(int sound) const {
                        [&](const Voice& v) { return (by_id ? v.id : v.sound) == sound; });
 }
 
+namespace {
+
+// A gain that is not a number is heard as silence, an infinite one as full scale or silence.
+double usable_gain(double gain) {
+    if (std::isnan(gain)) return 0;
+    if (std::isinf(gain)) return gain > 0 ? 1 : 0;
+    return gain;
+}
+
+// A fade's length in frames: none for a time that is not finite and positive, and never
+// more than a counter of frames holds.
+long long fade_frames(double time_ms) {
+    if (!std::isfinite(time_ms) || time_ms <= 0) return 0;
+    constexpr double kLongest = 1e18;
+    const double frames = time_ms * kMixRate / 1000.0;
+    return frames >= kLongest ? static_cast<long long>(kLongest) : static_cast<long long>(frames);
+}
+
+}  // namespace
+
 void Mixer::set_gain(int sound, double gain, double time_ms) {
-    if (!valid(sound) || std::isnan(gain)) return;
+    if (!valid(sound)) return;
+    gain = usable_gain(gain);
     {
         Guard g(*backend_);
         Gain& s = gains_[sound];
         s.stored = gain;
-        long long frames = std::isfinite(time_ms) && time_ms > 0
-                               ? static_cast<long long>(time_ms * kMixRate / 1000.0)
-                               : 0;
-        if (frames <= 0) {
+        const long long frames = fade_frames(time_ms);
+        // A step too large for a double (between gains near its limits) is taken at once.
+        const double per_frame = frames > 0 ? (gain - s.current) / static_cast<double>(frames) : 0;
+        if (frames <= 0 || !std::isfinite(per_frame)) {
             s.current = gain;
             s.frames_left = 0;
         } else {
-            s.per_frame = (gain - s.current) / static_cast<double>(frames);
+            s.per_frame = per_frame;
             s.frames_left = frames;
         }
     }
@@ -171,7 +192,8 @@ void Mixer::mix(std::int16_t* out, int frames) {
         double step =
             (snd->sample_rate > 0 ? snd->sample_rate : kMixRate) / static_cast<double>(kMixRate);
         auto it = gains_.find(v.sound);
-        double gain = std::clamp(it == gains_.end() ? 1.0 : it->second.current, 0.0, 1.0);
+        const double heard = it == gains_.end() ? 1.0 : it->second.current;
+        const double gain = heard > 0 ? std::min(heard, 1.0) : 0.0;  // NaN: silence
         for (int f = 0; f < frames; ++f) {
             if (v.pos >= static_cast<double>(length)) {
                 if (!v.loop) break;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/sound_stream.h"
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 
 namespace engine {
 

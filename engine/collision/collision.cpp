@@ -396,6 +396,7 @@ void CollisionWorld::reform(const Assets& assets, Entry& e) {
 
 void CollisionWorld::file(const Assets& assets, int slot) {
     Entry& e = entries_[slot];
+    if (e.inst->rt.born_stage != checked_serial_) ++filings_;
     e.filed = placement_of(*e.inst);
     watch_[slot] = Watch{e.inst, e.filed};
     e.obj = e.inst->object_index;
@@ -428,6 +429,9 @@ void CollisionWorld::file(const Assets& assets, int slot) {
 
 void CollisionWorld::unfile(int slot) {
     Entry& e = entries_[slot];
+    if ((e.where == Where::Cells || e.where == Where::Direct) &&
+        e.inst->rt.born_stage != checked_serial_)
+        ++filings_;
     if (e.where == Where::Cells) {
         for (int cy = e.r0; cy <= e.r1; ++cy) {
             for (int cx = e.c0; cx <= e.c1; ++cx) {
@@ -518,6 +522,7 @@ void CollisionWorld::replaced(Instance& old_inst, Instance& fresh) {
 
 void CollisionWorld::rebuild(World& r) {
     const auto& list = r.instance_list();
+    ++filings_;
     entries_.clear();
     entries_.reserve(list.size());
     holes_ = 0;
@@ -821,15 +826,17 @@ void CollisionWorld::grid_find_each(World& r, const PixelBox& area, std::span<co
     // One candidate of object `obj`: its shape is tested once, for every target still
     // looking that it is. The cells keep their items in runs by object: the runs of objects
     // no target looks for are passed over whole.
+    // True when it is found (each target that it is has found its best).
     auto visit = [&](int s, int obj) {
         bool wanted = false;
         for (std::size_t k = 0; k < targets.size() && !wanted; ++k) wanted = wants(k, s, obj);
-        if (!wanted || !test_entry(r, s, area, exclude, false, hit)) return;
+        if (!wanted || !test_entry(r, s, area, exclude, false, hit)) return false;
         reach = 0;
         for (std::size_t k = 0; k < targets.size(); ++k) {
             if (wants(k, s, obj)) best[k] = s;
             reach = std::max(reach, best[k]);
         }
+        return true;
     };
     visit_running(r, [&](const Instance* i) {
         const int s = i != nullptr ? slot_of(i) : -1;
@@ -844,10 +851,17 @@ void CollisionWorld::grid_find_each(World& r, const PixelBox& area, std::span<co
     visit_cells(area, [&](const std::vector<CellItem>& cell) {
         for (auto it = cell.begin(); it != cell.end();) {
             const auto end = run_end(it, cell.end());
-            bool any = false;
-            for (std::size_t k = 0; k < targets.size() && !any; ++k)
-                any = targets[k] == all || r.objects.is_a(it->obj, targets[k]);
-            for (; any && it != end && it->slot < reach; ++it) visit(it->slot, it->obj);
+            // The run matters up to the latest best of the targets its object is; past its
+            // first hit no later item of it can better any of them (a crowd of one object
+            // whose first item is found costs one test, not one look at each item).
+            int run_reach = -1;
+            for (std::size_t k = 0; k < targets.size(); ++k) {
+                if (targets[k] == all || r.objects.is_a(it->obj, targets[k]))
+                    run_reach = std::max(run_reach, best[k]);
+            }
+            for (; it != end && it->slot < run_reach; ++it) {
+                if (visit(it->slot, it->obj)) break;
+            }
             it = end;
         }
     });
@@ -865,6 +879,12 @@ PixelBox CollisionWorld::box_of(World& r, const Instance& inst) {
     Shape made;
     const Shape* sh = shape(r, inst, made);
     return sh != nullptr ? sh->box : bounding_box(r.assets, inst);
+}
+
+CollisionWorld::Gathered CollisionWorld::gathered(World& r) {
+    if (!broad_phase) return {0, r.list_version(), 0};
+    refresh(r);
+    return {filings_, 0, r.lent_.size()};
 }
 
 void CollisionWorld::candidates(World& r, const PixelBox& area, std::vector<Instance*>& out) {
@@ -1287,6 +1307,7 @@ void run_collision_events(World& r) {
     // Partners in list order; those born in this stage take no part. Only those the broad
     // phase puts near an instance are paired with it.
     StageList partners(r), snapshot(r);
+    std::vector<Instance*>& near = *partners;
     auto collides = [&](int obj) { return r.objects.any_handler(obj, EventType::Collision); };
     r.stage_snapshot_by_object(collides, *snapshot);
     std::vector<int> targets;  // the objects self has collision events with
@@ -1296,25 +1317,39 @@ void run_collision_events(World& r) {
         if (subs.empty()) continue;
         targets.clear();
         for (const EventId& ev : subs) targets.push_back(ev.sub);
-        long long done = -1;  // list order of the last partner an event ran for
-        bool again = true;
-        while (again) {
-            again = false;
-            if (self->rt.destroyed || !self->rt.active) break;
+        // The partners gathered last, the next one to look at, and what they were gathered
+        // over: they are gathered again only when an event has changed that.
+        std::size_t next = 0;
+        bool gather = true;
+        PixelBox area;
+        CollisionWorld::Gathered at;
+        while (!self->rt.destroyed && self->rt.active) {
             Shape a;
             if (const Shape* now = world.shape(r, *self, a)) {
                 a = *now;  // kept while the events run
             } else {
                 break;  // no mask
             }
-            world.candidates(r, a.box, targets, *partners);
-            for (Instance* other : *partners) {
+            if (gather || !(a.box == area) || !(world.gathered(r) == at)) {
+                // Past the last partner an event ran for, in list order.
+                const long long done = next > 0 ? near[next - 1]->rt.order : -1;
+                world.candidates(r, a.box, targets, near);
+                area = a.box;
+                at = world.gathered(r);
+                next = static_cast<std::size_t>(std::partition_point(near.begin(), near.end(),
+                                                                     [done](const Instance* i) {
+                                                                         return i->rt.order <= done;
+                                                                     }) -
+                                                near.begin());
+                gather = false;
+            }
+            bool ran = false;
+            while (next < near.size() && !ran) {
+                Instance* other = near[next++];
                 if (r.room_change_pending()) return;  // an end or restart waits for the stage's end
-                if (other->rt.order <= done) continue;
                 if (other == self || !other->rt.active || other->rt.born_stage == serial) continue;
                 // Each target counts: handlers for an ancestor and for a descendant of other's
                 // object both run, in ascending target order, each where the pair overlaps then.
-                bool ran = false;
                 for (const EventId& ev : subs) {
                     if (!r.objects.is_a(other->object_index, ev.sub)) continue;
                     if (r.room_change_pending()) return;
@@ -1336,13 +1371,9 @@ void run_collision_events(World& r) {
                     r.perform(*self, ev, other);
                     ran = true;
                 }
-                if (ran) {
-                    // The events may have moved self or others: look again past this partner.
-                    done = other->rt.order;
-                    again = true;
-                    break;
-                }
             }
+            // The events may have moved self or others: look again past this partner.
+            if (!ran) break;
         }
     }
 }

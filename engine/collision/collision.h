@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/collision/pixel_box.h"
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/instance.h"
 #include "engine/world/world.h"
 
@@ -144,6 +144,15 @@ public:
     // collision event could run for.
     void candidates(World& r, const PixelBox& area, std::span<const int> objs,
                     std::vector<Instance*>& out);
+    // What a gathering of candidates depends on besides its area and objects: while it stays
+    // the same, so does the list candidates() gives. Instances born in the running stage are
+    // left out of it (no stage event pairs them). Brings the grid up to date first.
+    struct Gathered {
+        std::uint64_t filings = 0, list = 0;
+        std::size_t lent = 0;
+        bool operator==(const Gathered&) const = default;
+    };
+    Gathered gathered(World& r);
 
     // The world tells the grid about the instance list (the grid files lazily).
     void added(Instance& inst) override;
@@ -308,6 +317,9 @@ private:
     std::vector<Known> known_;
     int holes_ = 0;
     std::vector<int> unfiled_;  // slots waiting to be filed
+    // Counts the changes to the cells and the list every query checks, but for the filing of
+    // instances born in the stage being checked.
+    std::uint64_t filings_ = 0;
     int cols_ = 0, rows_ = 0;
     struct CellItem {
         int slot;

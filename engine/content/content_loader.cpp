@@ -21,6 +21,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/content/png_strip.h"
+#include "engine/core/printable.h"
 #include "engine/platform/machine.h"
 #include "engine/platform/read_file.h"
 
@@ -32,7 +34,7 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void fail(const fs::path& file, const std::string& problem) {
-    throw ContentError(file.string() + ": " + problem);
+    throw ContentError(printable(file.string() + ": " + problem));
 }
 
 constexpr int kFirstTileId = 10000000;
@@ -687,7 +689,7 @@ TileObjectPlace place_tile_object(const Fields& of, const Fields& pf, const Obje
 // its picture's.
 void read_object_layer(const fs::path& file, const Fields& lf, const std::vector<Tileset>& sets,
                        const Assets& assets, const ObjectLookup& objects, RoomDef& room,
-                       std::set<int>& ids) {
+                       std::set<int>& ids, std::map<int, std::string>& names) {
     const json* objs = lf.get("objects");
     if (!objs || !objs->is_array()) fail(file, lf.where + ": object layer has no 'objects' array");
     // Every placed instance steps and draws in play: the cap keeps a room playable.
@@ -727,6 +729,7 @@ void read_object_layer(const fs::path& file, const Fields& lf, const std::vector
         Fields pf{file, props, of.where + " (" + type + ")"};
         PlacedInstance pi;
         pi.object = need_object(pf, objects, type);
+        names.emplace(pi.object, type);
         pi.id = pf.integer("id", std::numeric_limits<int>::min(), kMaxPlacedInstanceId);
         if (!ids.insert(pi.id).second)
             fail(file, pf.where + ": duplicate instance id " + std::to_string(pi.id));
@@ -1311,6 +1314,7 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
 
     const std::vector<Tileset> sets = read_tilesets(file, map, assets);
     std::set<int> ids;
+    std::map<int, std::string> names;  // of the objects placed
     int next_tile_id = kFirstTileId;
     const json* layers = mf.get("layers");
     if (!layers || !layers->is_array()) fail(file, "map has no 'layers' array");
@@ -1321,10 +1325,21 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
         if (type == "tilelayer") {
             read_tile_layer(file, layer, sets, lf, tw, th, room, next_tile_id);
         } else if (type == "objectgroup") {
-            read_object_layer(file, lf, sets, assets, objects, room, ids);
+            read_object_layer(file, lf, sets, assets, objects, room, ids, names);
         } else {
             fail(file, lf.where + ": layers of type '" + type + "' are not used in rooms");
         }
+    }
+    for (const auto& entry : names) {
+        const auto obj = entry.first;  // named, not bound: a lambda captures it below
+        const auto& name = entry.second;
+        const ObjectLookup::Limit lim = objects.limit_of(obj);
+        if (lim.most <= 0) continue;
+        const auto n = std::count_if(room.instances.begin(), room.instances.end(),
+                                     [obj](const PlacedInstance& p) { return p.object == obj; });
+        if (n > lim.most)
+            fail(file, std::to_string(n) + " placed " + name + "; " + name + " " + lim.why +
+                           ", so a room holds at most " + std::to_string(lim.most) + " of it");
     }
     return room;
 }

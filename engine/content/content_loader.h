@@ -25,7 +25,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/object_table.h"
 #include "engine/core/room.h"
 
@@ -42,6 +42,9 @@ inline constexpr double kMaxScale = 100'000;       // |xscale|, |yscale| of a pl
 inline constexpr int kMaxTileSide = 4096;          // a tile's width or height, pixels
 inline constexpr int kMaxTileCells = 1 << 20;      // cells of all tile layers of a room
 inline constexpr int kMaxPlacedInstances = 5'000;  // placed instances of a room
+// Placed instances of one object that has collision events with its own kind: a crowd of them
+// stacked in one place runs an event for every pair in every step.
+inline constexpr int kMaxPlacedMeetingOwnKind = 400;
 // A room file's or a manifest's size: the JSON library's tree of a file takes many times its
 // text, so this bounds what loading one costs.
 inline constexpr std::size_t kMaxContentFileBytes = std::size_t{8} << 20;
@@ -66,6 +69,13 @@ bool json_depth_within(std::string_view text, int max_depth);
 struct ObjectLookup {
     std::function<int(std::string_view)> index;
     std::function<int(int)> sprite;
+    // The most a room places of an object, and why (unset, or a limit of 0: only the room's
+    // own limit holds).
+    struct Limit {
+        int most = 0;
+        std::string why;
+    };
+    std::function<Limit(int)> limit;
 
     ObjectLookup() = default;
     template <class F>
@@ -74,6 +84,7 @@ struct ObjectLookup {
         : index(std::move(find)), sprite(std::move(sprite_of)) {}
     int operator()(std::string_view name) const { return index(name); }
     int sprite_of(int object) const { return sprite ? sprite(object) : -1; }
+    Limit limit_of(int object) const { return limit ? limit(object) : Limit{}; }
 };
 
 struct ContentError : std::runtime_error {
@@ -142,8 +153,24 @@ void load_content(const std::filesystem::path& dir, Assets& assets, std::vector<
                   const ObjectLookup& objects);
 
 inline ObjectLookup lookup_in(const ObjectTable& objects) {
-    return {[&objects](std::string_view name) { return objects.find(name); },
-            [&objects](int obj) { return objects.exists(obj) ? objects.get(obj).sprite : -1; }};
+    ObjectLookup l{
+        [&objects](std::string_view name) { return objects.find(name); },
+        [&objects](int obj) { return objects.exists(obj) ? objects.get(obj).sprite : -1; }};
+    l.limit = [&objects](int obj) {
+        ObjectLookup::Limit lim;
+        if (!objects.exists(obj)) return lim;
+        const ObjectDef& def = objects.get(obj);
+        if (def.max_placed > 0) lim = {def.max_placed, def.max_placed_why};
+        for (const EventId& ev : objects.handled_subs(obj, EventType::Collision)) {
+            if (objects.is_a(obj, ev.sub) &&
+                (lim.most == 0 || kMaxPlacedMeetingOwnKind < lim.most)) {
+                lim = {kMaxPlacedMeetingOwnKind, "has collision events with its own kind"};
+                break;
+            }
+        }
+        return lim;
+    };
+    return l;
 }
 inline void load_content(const std::filesystem::path& dir, Assets& assets,
                          std::vector<RoomDef>& rooms, const ObjectTable& objects) {

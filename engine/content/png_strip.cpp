@@ -4,6 +4,8 @@
 // picture touches little memory beyond its frames: fresh memory costs more than the decoding.
 // Any other PNG, and any that this path cannot read, goes through stb_image, which also words
 // the errors.
+#include "engine/content/png_strip.h"
+
 #include <stb/stb_image.h>
 
 #include <bit>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <span>
 
-#include "engine/content/assets.h"
 #include "engine/platform/machine.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/content/content_loader.h"
+#include "engine/core/printable.h"
 #include "engine/platform/read_file.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace engine {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& problem) {
-    throw std::runtime_error(file.string() + ": " + problem);
+    throw ContentError(printable(file.string() + ": " + problem));
 }
 
 std::uint32_t u32(const unsigned char* p) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 
 namespace engine {
 

@@ -4,9 +4,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/core/printable.h"
+
 namespace engine {
 
-void ErrorLog::report(const std::string& message, std::uint64_t step) {
+void ErrorLog::report(const std::string& text, std::uint64_t step) {
+    // Names and values in a message may come from files: a control byte in one would cut
+    // the message or drive the terminal.
+    const std::string message = printable(text);
     if (total_ == 0 || step > latest_) latest_ = step;
     ++total_;
     messages_.push_back(message);
@@ -36,7 +41,7 @@ void ErrorLog::report(const std::string& message, std::uint64_t step) {
 }
 
 std::uint64_t ErrorLog::count(std::string_view text) const {
-    auto it = index_.find(text);
+    auto it = index_.find(printable(text));
     return it == index_.end() ? 0 : it->second->count;
 }
 

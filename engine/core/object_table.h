@@ -31,6 +31,10 @@ struct ObjectDef {
     bool visible = true;
     bool solid = false;
     bool persistent = false;
+    // The most instances of this object a room file may place (0: only the room's own limit),
+    // and why, for the loader's message: for objects whose cost grows faster than their number.
+    int max_placed = 0;
+    std::string max_placed_why;
     std::function<std::unique_ptr<Instance>()> make;
     std::map<EventId, Handler> handlers;  // own handlers only; an empty Handler{} is an empty event
 };

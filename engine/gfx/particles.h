@@ -25,7 +25,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/gfx/particle_kinds.h"
 
 namespace engine {

@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 
 namespace engine {
 
@@ -155,7 +155,7 @@ struct TexRegion {
     const Image* img = nullptr;
     double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     const ShownTexels* shown = nullptr;  // optional
-    const ShownRows* rows = nullptr;     // optional: shown_rows(*img) (engine/content/assets.h)
+    const ShownRows* rows = nullptr;     // optional: shown_rows(*img) (engine/core/assets.h)
 };
 
 // Per-corner colour (0..255 floats) and alpha; corner order s,t = (0,0) (1,0) (1,1) (0,1).

@@ -919,9 +919,25 @@ void Renderer::begin_frame(int w, int h) {
     write_pending_clear();
     w = std::max(w, 1), h = std::max(h, 1);
     Image& app = *surfaces_[kApplicationSurface];
-    if (app.width != w || app.height != h) app = Image(w, h);
+    if (app.width != w || app.height != h) {
+        if (window_sized_.width == w && window_sized_.height == h) {
+            std::swap(app, window_sized_);
+        } else {
+            app = Image(w, h);
+        }
+    }
     targets_.clear();
     end_view();
+}
+
+void Renderer::gui_at_window_size() {
+    const int w = std::max(window_->get_width(), 1), h = std::max(window_->get_height(), 1);
+    Image& app = *surfaces_[kApplicationSurface];
+    if (app.width == w && app.height == h) return;
+    write_pending_clear();
+    fit_picture(app, w, h, window_->get_fullscreen(), window_sized_);
+    // The swap keeps both sizes' storage, so the frames that follow allocate nothing.
+    std::swap(app, window_sized_);
 }
 
 void Renderer::begin_view(int surface_id, const Affine& view, const ClipRect& clip) {

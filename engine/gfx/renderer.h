@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/errors.h"
 #include "engine/gfx/colour.h"
 #include "engine/gfx/draw_kinds.h"
@@ -265,6 +265,13 @@ public:
     // its pixels), limited to clip. end_view() returns to the application surface.
     void begin_view(int surface, const Affine& view, const ClipRect& clip);
     void end_view();
+    // Draw GUI at the window's size instead of the picture's: a program whose GUI places
+    // itself by window_get_width/height (off by default: the game's GUI is in its picture's
+    // pixels). Then gui_at_window_size() gives the picture the window's size, scaled as the
+    // window would show it, before the GUI is drawn on it.
+    void set_gui_follows_window(bool on) { gui_follows_window_ = on; }
+    bool gui_follows_window() const { return gui_follows_window_; }
+    void gui_at_window_size();
     // Keeps a copy of the application surface as the finished picture and, while the
     // notice has a text, the picture with the error display over it.
     void finish_frame(const ErrorNotice& notice = {});
@@ -464,6 +471,8 @@ private:
     Affine view_;
     std::optional<ClipRect> view_clip_;
     mutable std::optional<PendingClear> pending_clear_;
+    bool gui_follows_window_ = false;
+    Image window_sized_;  // the picture at the window's size, kept between frames
     Image frame_;
     Image shown_;  // frame_ with the error display, while one shows
     bool error_shown_ = false;

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
 

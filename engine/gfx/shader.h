@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
 #include "engine/gfx/shader_kernels.h"

@@ -182,8 +182,9 @@ void run_draw_stages(World& r, Renderer& g) {
     r.end_stage();
     if (r.step_aborted()) return;
 
-    // Draw GUI: once, in the picture's own coordinates.
+    // Draw GUI: once, in the picture's own coordinates (the window's, where it follows it).
     g.end_view();
+    if (g.gui_follows_window()) g.gui_at_window_size();
     const EventId gui{EventType::DrawGUI, 0};
     const bool freed = r.list_version() != listed;
     if (!r.objects.sealed() || r.objects.handled_anywhere(gui)) {

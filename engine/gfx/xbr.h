@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/gfx/raster.h"
 #include "engine/gfx/row_pool.h"
 #include "engine/platform/window.h"

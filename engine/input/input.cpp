@@ -14,6 +14,15 @@ void Input::post_key(int code, bool down) {
     queue_.push_back({code & 0xFF, down});
 }
 
+void Input::hold_over(int code) {
+    if (!key_in_range(code) || code == vk_nokey) return;
+    bool queued = false;
+    for (KeyEvent& e : queue_) {
+        if (e.code == code && e.down) e.held_over = queued = true;
+    }
+    if (!queued && !down_[code]) queue_.push_back({code, true, true});
+}
+
 void Input::post_text(const std::string& text) { text_queue_ += text; }
 
 void Input::post_backspace() { text_queue_ += '\b'; }
@@ -28,7 +37,10 @@ void Input::latch() {
     // A press and a release queued within one step both show in this latch.
     for (const KeyEvent& e : queue_) {
         if (e.code == vk_nokey) continue;
-        if (e.down) {
+        if (e.down && e.held_over) {
+            down_[e.code] = true;
+            suppressed_[e.code] = true;
+        } else if (e.down) {
             if (!down_[e.code]) pressed_[e.code] = true;
             down_[e.code] = true;
             lastkey = e.code;

@@ -15,6 +15,9 @@ class Input {
 public:
     // Queues a key change (platform event or injection); seen from the next latch.
     void post_key(int code, bool down);
+    // The key was already down when the window got the keyboard: a press of it still queued
+    // is no press, and it is not held until it has come up and gone down again.
+    void hold_over(int code);
     // Queues typed text for keyboard_string (printable ASCII only).
     void post_text(const std::string& text);
     void post_backspace();
@@ -47,6 +50,7 @@ private:
     struct KeyEvent {
         int code;
         bool down;
+        bool held_over = false;  // down since before the window had the keyboard
     };
     std::vector<KeyEvent> queue_;
     std::string text_queue_;

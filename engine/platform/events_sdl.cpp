@@ -14,6 +14,20 @@ namespace {
 // resting near the threshold does not flicker.
 constexpr int kTriggerDown = 16384;
 constexpr int kTriggerUp = 8192;
+
+// Keys down as the window gets the keyboard were pressed for another window (the one that
+// started this program, say): SDL reports them as presses here, which they are not.
+void hold_over_down_keys(Input& input) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int sc = 0; sc < count; ++sc) {
+        if (state[sc] == 0) continue;
+        const auto scancode = static_cast<SDL_Scancode>(sc);
+        const int vk = vk_from_sdl(SDL_GetKeyFromScancode(scancode), scancode);
+        if (vk != 0) input.hold_over(vk);
+    }
+}
+
 }  // namespace
 
 bool init_sdl_input() {
@@ -28,6 +42,10 @@ bool handle_sdl_event(const SDL_Event& e, Input& input, Gamepad& pad, bool& quit
             quit_requested = true;
             return true;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                hold_over_down_keys(input);
+                return false;  // others may want to know too
+            }
             if (e.window.event != SDL_WINDOWEVENT_CLOSE) return false;
             quit_requested = true;
             return true;

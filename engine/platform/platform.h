@@ -1,6 +1,6 @@
 // Operating-system services of one runner: command line, the save area and the folder
-// where bare file names resolve, the per-run temporary folder, the open settings file,
-// outside programs and URLs, and gamepad device 0.
+// where bare file names resolve, the per-run temporary folder, outside programs and URLs,
+// and gamepad device 0.
 //
 // A new Platform is headless: outside programs and URLs are only recorded. The real
 // programs call set_headless(false) at start.
@@ -13,7 +13,7 @@
 
 #include "engine/platform/gamepad.h"
 #include "engine/platform/launcher.h"
-#include "engine/settings/ini.h"
+#include "engine/platform/save_area.h"
 
 namespace engine {
 
@@ -72,7 +72,6 @@ public:
     bool program_exists(std::string_view name) const;
     bool url_open(std::string_view address);
 
-    IniFile ini;  // the settings file opened by FS_ini_open
     Launcher launcher;
     Gamepad gamepad;
 

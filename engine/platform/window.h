@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 
 namespace engine {
 

@@ -177,12 +177,16 @@ public:
             std::fprintf(stderr, "%s\n", text.c_str());
             return;
         }
-        // Modal: only this picture and the keys that dismiss it until it is closed.
+        // A window asked to close shows no more messages; the driver ends the game.
+        if (close_) return;
+        // Modal: only this picture and the keys that dismiss it until it is closed. A close
+        // (or SIGTERM, which SDL turns into a quit) is kept for poll_close().
         for (;;) {
             present(picture);
             SDL_Event e;
             if (!SDL_WaitEventTimeout(&e, 100)) continue;
-            if (e.type == SDL_QUIT) {
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 close_ = true;
                 return;
             }

@@ -670,7 +670,11 @@ void HeldWrites::run() {
             lock.unlock();
             std::string error;
             bool busy = false;
-            const bool done = held.attempt(error, busy);
+            bool done = false;
+            {
+                const std::lock_guard<std::mutex> write(writing_);
+                done = held.attempt(error, busy);
+            }
             lock.lock();
             auto now = held_.find(name);
             if (busy || now == held_.end() || now->second.generation != held.generation) continue;

@@ -103,6 +103,9 @@ public:
     std::vector<std::string> take_errors();
     // Waits until nothing is held or `limit` has passed; the names still held.
     std::vector<std::string> wait(std::chrono::milliseconds limit);
+    // Held while the caller writes itself: its own write then never meets this thread's hold
+    // on the folder's lock as another program's (a retry lasts milliseconds).
+    std::unique_lock<std::mutex> writing() { return std::unique_lock<std::mutex>(writing_); }
 
 private:
     struct Held {
@@ -111,6 +114,7 @@ private:
     };
     void run();
     mutable std::mutex m_;
+    std::mutex writing_;  // held by whoever of this process is writing a held file
     std::condition_variable changed_;
     std::map<std::string, Held> held_;
     std::vector<std::string> errors_;

@@ -1,10 +1,13 @@
 #include "engine/runner/headless.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -118,7 +121,7 @@ const char* command_line_help() {
            "  --dump FILE           write a JSON state dump at exit\n"
            "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable); only a run\n"
            "                        with screenshots draws its frames\n"
-           "  --trace EVERY:FILE    write a hash of the state dump every EVERY steps\n"
+           "  --trace EVERY:FILE    write the running hash of the state every EVERY steps\n"
            "  --help                show this text\n";
 }
 
@@ -223,7 +226,7 @@ void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const ch
 
 int finish_saving(Runner& r, std::string_view program, int status,
                   std::chrono::milliseconds limit) {
-    IniFile& ini = r.platform.ini;
+    IniFile& ini = r.ini;
     if (ini.any_held()) {
         const std::string waiting =
             "waiting up to " + std::to_string(limit.count() / 1000) +
@@ -297,7 +300,12 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
     // without, nothing the game keeps depends on them and drawing would cost most of a step.
     r.gfx.set_rasterize(!cl.screenshots.empty());
     const long steps = cl.steps.value_or(kDefaultHeadlessSteps);
-    std::string trace;
+    TraceWriter trace(cl.trace_file.empty() ? 0 : cl.trace_every);
+    // An output that cannot be written is named, and the others are still made.
+    std::string failed;
+    const auto fail = [&failed](const std::string& problem) {
+        failed += (failed.empty() ? "" : "; ") + problem;
+    };
     long s = 1;
     for (; s <= steps && r.running(); ++s) {
         script.apply(r, s);
@@ -305,28 +313,25 @@ int run_headless(Runner& r, const CommandLine& cl, std::vector<ScriptedKey> keys
         if (after) after(r);
         for (const auto& [at, file] : cl.screenshots) {
             if (std::string why; at == s && !save_png(r.gfx.shown_frame(), file, &why)) {
-                error = "cannot write screenshot " + why;
-                return 1;
+                fail("cannot write screenshot " + why);
             }
         }
-        if (cl.trace_every > 0 && s % cl.trace_every == 0) {
-            trace += std::to_string(s) + " " + state_hash(r) + "\n";
-        }
+        if (!cl.trace_file.empty()) trace.add(r, s);
     }
     if (!cl.trace_file.empty()) {
-        if (std::string why; !write_file_atomic(cl.trace_file, trace, &why)) {
-            error = "cannot write trace " + why;
-            return 1;
+        if (std::string why; !write_file_atomic(cl.trace_file, trace.finish(), &why)) {
+            fail("cannot write trace " + why);
         }
     }
     for (const auto& [at, file] : cl.screenshots) {
         if (at >= s) {
-            error = "the run ended after step " + std::to_string(s - 1) + ", before screenshot " +
-                    file + " of step " + std::to_string(at);
-            return 1;
+            fail("the run ended after step " + std::to_string(s - 1) + ", before screenshot " +
+                 file + " of step " + std::to_string(at));
         }
     }
-    return 0;
+    if (failed.empty()) return 0;
+    error = failed;
+    return 1;
 }
 
 void InputScript::apply(Runner& r, long step) {
@@ -376,14 +381,106 @@ std::string state_dump(const Runner& r) {
     return out + "]}\n";
 }
 
-std::string state_hash(const Runner& r) {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : state_dump(r)) {
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+namespace {
+
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
+
+// FNV-1a taken a 64-bit word at a time, each product turned so that its high bits, which every
+// input bit reaches, come back to the low bits: a step's hash costs little beside the step.
+class Fnv {
+public:
+    explicit Fnv(std::uint64_t h = kFnvOffset) : h_(h) {}
+    void u64(std::uint64_t v) { h_ = std::rotl((h_ ^ v) * 1099511628211ULL, 29); }
+    void number(double v) {
+        // As the dump prints them: every NaN and infinity alike, -0 apart from 0.
+        if (std::isnan(v) || std::isinf(v)) v = std::numeric_limits<double>::quiet_NaN();
+        u64(std::bit_cast<std::uint64_t>(v));
     }
+    void text(std::string_view s) {
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, 8);
+            u64(w);
+        }
+        std::uint64_t w = 0;
+        if (i < s.size()) std::memcpy(&w, s.data() + i, s.size() - i);
+        u64(w);
+        u64(s.size());
+    }
+    // The low bits of the running product see only the inputs' low bits: mix all before use.
+    std::uint64_t value() const {
+        std::uint64_t z = h_;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t h_;
+};
+
+class HashVars : public VarSink {
+public:
+    explicit HashVars(Fnv& h) : h_(h) {}
+    // The names come in the same order every time: the values alone tell the state.
+    void number(std::string_view, double value) override { h_.number(value); }
+    void text(std::string_view, std::string_view value) override { h_.text(value); }
+
+private:
+    Fnv& h_;
+};
+
+std::string hex(std::uint64_t v, int digits) {
     char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    std::snprintf(
+        buf, sizeof buf, "%0*llx", digits,
+        static_cast<unsigned long long>(v & (digits >= 16 ? ~0ULL : (1ULL << 4 * digits) - 1)));
     return buf;
+}
+
+}  // namespace
+
+std::uint64_t state_hash_value(const Runner& r) {
+    Fnv h;
+    h.text(r.room.index >= 0 && r.room.index < static_cast<int>(r.rooms.size())
+               ? r.rooms[r.room.index].name
+               : "");
+    h.number(r.score);
+    HashVars vars(h);
+    if (r.game) r.game->describe(vars);
+    h.u64(2);
+    r.ds.describe(vars);
+    for (const auto& i : r.instance_list()) {
+        if (i->destroyed()) continue;
+        h.u64(3);
+        h.u64(static_cast<std::uint64_t>(i->id));
+        h.text(r.objects.get(i->object_index).name);
+        for (double v : {i->x, i->y, i->depth, i->active() ? 1.0 : 0.0}) h.number(v);
+        i->describe(vars);
+    }
+    return h.value();
+}
+
+std::string state_hash(const Runner& r) { return hex(state_hash_value(r), 16); }
+
+void TraceWriter::add(const Runner& r, long step) {
+    const std::uint64_t now = state_hash_value(r);
+    Fnv fold(running_);
+    fold.u64(now);
+    running_ = fold.value();
+    if (every_ <= 0) return;
+    steps_ += hex(now, 4);
+    last_ = step;
+    if (step % every_ == 0) finish();
+}
+
+const std::string& TraceWriter::finish() {
+    if (!steps_.empty()) {
+        text_ += std::to_string(last_) + " " + hex(running_, 16) + " " + steps_ + "\n";
+        steps_.clear();
+    }
+    return text_;
 }
 
 }  // namespace engine

@@ -29,7 +29,8 @@ struct CommandLine {
     std::string settings_dir;
     std::string dump_file;
     std::vector<std::pair<long, std::string>> screenshots;  // step, PNG file
-    // --trace EVERY:FILE: the state_hash of every EVERY-th step, one "STEP HASH" line each.
+    // --trace EVERY:FILE: a line every EVERY-th step with the running hash of all steps so far
+    // and a short hash of each step since the line before (see TraceWriter).
     long trace_every = 0;
     std::string trace_file;
 };
@@ -68,8 +69,33 @@ bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out, 
 // and numbers printed exactly (shortest text that reads back to the same double).
 std::string state_dump(const Runner& r);
 std::string json_number(double v);
-// FNV-1a (64 bits) of the state dump as 16 hex digits: equal dumps, equal hashes.
+
+// A 64-bit hash of the values `--dump` would write (the step number aside), taken directly
+// rather than through the dump's text: equal states, equal hashes.
+std::uint64_t state_hash_value(const Runner& r);
+// state_hash_value as 16 hex digits.
 std::string state_hash(const Runner& r);
+
+// The trace of a run. Every step's state hash is folded into a running hash, so a difference
+// in any step shows in every line after it. Every EVERY-th step a line "STEP RUNNING STEPS":
+// the running hash in 16 hex digits, then the low 16 bits of each step's own hash since the
+// line before, 4 hex digits a step, which find the first step that differs. The last step of a
+// run gets a line too.
+class TraceWriter {
+public:
+    explicit TraceWriter(long every) : every_(every) {}
+    // Called after each step, `step` counting from 1.
+    void add(const Runner& r, long step);
+    // The text, with the line of the last step added.
+    const std::string& finish();
+
+private:
+    long every_;
+    std::uint64_t running_ = 14695981039346656037ULL;
+    long last_ = 0;
+    std::string steps_;
+    std::string text_;
+};
 
 // Reads and parses the --input file (a regular file of at most 16 MiB). False with a
 // message naming the file on a problem.

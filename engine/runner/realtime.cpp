@@ -15,7 +15,8 @@ void play(Runner& r, const PlayOptions& options) {
     int frames = 0;
     auto fps_since = last;
     for (long s = 1; r.running() && (!options.steps || s <= *options.steps); ++s) {
-        bool quit = false;
+        // A close the window took itself (while a message was up) counts as one seen here.
+        bool quit = r.gfx.window().poll_close();
         pump_sdl_events(r.input, r.platform, quit);
         if (quit) {
             r.shutdown();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/direction_turn.h"
 #include "engine/core/ds.h"
 #include "engine/core/errors.h"
@@ -28,6 +28,7 @@
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "engine/platform/platform.h"
+#include "engine/settings/ini.h"
 #include "engine/world/world.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ public:
     Renderer gfx;
     Mixer audio;
     Platform platform;
+    IniFile ini;  // the settings file opened by FS_ini_open
     std::unique_ptr<GameState> game;
     // One state of each extension type per runner, made on first use.
     ExtensionState& extension(std::type_index type, std::unique_ptr<ExtensionState> (*make)()) {

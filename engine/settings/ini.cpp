@@ -276,15 +276,15 @@ void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const Fold
     writes_.clear();
     open_ = true;
     writable_ = may_replace(f);
+    unwritable_ = writable_ ? std::string() : file_problem(path, f);
     if (!writable_) {
         const bool cut = f.status == FileText::Status::Cut;
-        tell(file_problem(path, f) +
-             (cut ? "; only its start is read" : "; its defaults are used") +
+        tell(unwritable_ + (cut ? "; only its start is read" : "; its defaults are used") +
              ", and the file is left as it is");
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
-    for (const std::string& problem : held_writes_.take_errors()) tell(problem);
+    for (const std::string& problem : held_writes_->take_errors()) tell(problem);
     // Writes held for a busy folder read as written; once on disk they are forgotten.
     const auto held_here = pending_.find(path.string());
     if (held_here == pending_.end()) return;
@@ -295,20 +295,26 @@ void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const Fold
     for (const Write& w : held_here->second) doc_.set(w.section, w.key, w.value);
 }
 
+IniFile::IniFile(bool may_start_thread)
+    : held_writes_(std::make_unique<HeldWrites>(may_start_thread)) {}
+IniFile::~IniFile() = default;
+
+bool IniFile::any_held() const { return !held_writes_->empty(); }
+
 bool IniFile::held(const std::filesystem::path& path) const {
-    return held_writes_.holds(path.string());
+    return held_writes_->holds(path.string());
 }
 
 std::string IniFile::finish(std::chrono::milliseconds limit) {
     std::string unsaved;
-    for (const std::string& name : held_writes_.wait(limit)) {
+    for (const std::string& name : held_writes_->wait(limit)) {
         std::string keys;
         for (const Write& w : pending_[name]) {
             keys += (keys.empty() ? "" : ", ") + w.section + " " + w.key;
         }
         unsaved += (unsaved.empty() ? "" : "; ") + name + " (" + keys + ")";
     }
-    for (const std::string& problem : held_writes_.take_errors()) {
+    for (const std::string& problem : held_writes_->take_errors()) {
         unsaved += (unsaved.empty() ? "" : "; ") + problem;
     }
     return unsaved;
@@ -345,7 +351,11 @@ bool IniFile::close(std::string* error) {
     open_ = false;
     std::vector<Write> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
-    if (!writable_) return true;  // told at open()
+    if (!writable_) {
+        // Told at open(), so no failure to tell again; but the writes are dropped.
+        last_error_ = unwritable_ + "; the change is not saved and the file is left as it is";
+        return true;
+    }
     last_error_.clear();
     // Writes still held for this file go out with these, as one.
     const std::string name = path_.string();
@@ -382,12 +392,13 @@ bool IniFile::close(std::string* error) {
                                            busy, even_if_busy)
                       : update_file_atomic(path, kIniMaxBytes, update, &why, busy, even_if_busy);
     };
+    const auto writing = held_writes_->writing();
     bool ok = write(problem, &busy, false);
     if (busy) {
         const auto attempt = [write](std::string& why, bool& still_busy) {
             return write(why, &still_busy, false);
         };
-        if (held_writes_.hold(name, attempt)) {
+        if (held_writes_->hold(name, attempt)) {
             pending_[name] = std::move(all);
             problem = name +
                       ": the settings are busy (another program holds their folder's lock); "
@@ -400,7 +411,7 @@ bool IniFile::close(std::string* error) {
     }
     if (ok) {
         pending_.erase(name);
-        held_writes_.forget(name);
+        held_writes_->forget(name);
         return true;
     }
     last_error_ = problem;

@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/write_file.h"
-
 namespace engine {
+
+class HeldWrites;  // the process's writer of busy folders (engine/platform/write_file.h)
+class FolderHandle;  // a save folder held open (engine/platform/save_area.h)
 
 // Largest part of a settings file that is read. A longer file is read up to its last full
 // line within the cap and never written back, so what lies past the cap is not lost.
@@ -86,7 +87,10 @@ class IniFile {
 public:
     // `may_start_thread` false plays a system where no thread can be made: a write that finds
     // the folder busy is then made at once without the lock.
-    explicit IniFile(bool may_start_thread = true) : held_writes_(may_start_thread) {}
+    explicit IniFile(bool may_start_thread = true);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 
     // Reads `path` (a missing or unreadable file reads as empty). Given the handle of its
     // folder, the file is read and written through that, not by the folder's name.
@@ -107,13 +111,14 @@ public:
     // replaced (the old file is then untouched), with `error` set the first time that
     // problem occurs and empty after.
     bool close(std::string* error = nullptr);
-    // Why the last close() failed, each time (empty after one that succeeded).
+    // Why the last close() with writes did not save them, each time: it failed, or the file
+    // could not be read whole at open() (empty after one that saved them).
     const std::string& last_error() const { return last_error_; }
 
     // Whether writes to `path` (by default the last one opened) wait for the folder's lock.
     bool held(const std::filesystem::path& path) const;
     bool held() const { return held(path_); }
-    bool any_held() const { return !held_writes_.empty(); }
+    bool any_held() const;
     // Waits up to `limit` for the held writes. Empty when all are on disk, else what is not,
     // e.g. "/s/qelt.ini (QELT resolution, CONTROLS left)".
     std::string finish(std::chrono::milliseconds limit);
@@ -133,10 +138,11 @@ private:
     std::map<std::string, std::vector<Write>> pending_;
     bool open_ = false;
     bool writable_ = true;
+    std::string unwritable_;  // why open() found the file not writable
     std::string warning_;
     std::string last_error_;
     std::set<std::string> told_;
-    HeldWrites held_writes_;  // last: its thread stops before the rest goes
+    std::unique_ptr<HeldWrites> held_writes_;  // last: its thread stops before the rest goes
 };
 
 // Reads at most kIniMaxBytes of a file; empty when it is missing or unreadable.

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 #include "engine/core/errors.h"
 #include "engine/core/event.h"
 #include "engine/core/instance.h"

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,6 +120,47 @@ TEST_F(MixerTest, GainWithTimeFades) {
     EXPECT_LT(half, 6000);
     mixer.mix(nullptr, 30000);
     EXPECT_EQ(mix_one().first, 0);
+}
+
+// Gains and fade times that are not ordinary numbers are heard as silence or full scale,
+// never as what an undefined conversion makes of them.
+TEST_F(MixerTest, GainsAndTimesThatAreNotNumbersGiveSilenceOrFullScale) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Call {
+        double gain, time_ms;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> calls;
+        int first, later;  // sound 0 mixed at once and after more than a second (full: 10000)
+    };
+    const Case cases[] = {
+        {"NaN gain", {{nan, 0}}, 0, 0},
+        {"NaN gain faded to", {{nan, 1000}}, 10000, 0},
+        {"infinite gain", {{inf, 0}}, 10000, 10000},
+        {"minus infinite gain", {{-inf, 0}}, 0, 0},
+        {"infinite gain faded to from infinite", {{inf, 0}, {inf, 1000}}, 10000, 10000},
+        {"minus infinite after infinite, faded", {{inf, 0}, {-inf, 1000}}, 10000, 0},
+        {"NaN fade time", {{0.5, nan}}, 5000, 5000},
+        {"infinite fade time", {{0.5, inf}}, 5000, 5000},
+        // Fades longer than any count of frames: still at the start a second on.
+        {"fade time of 1e300 ms", {{0, 1e300}}, 10000, 10000},
+        {"the longest fade time", {{0, std::numeric_limits<double>::max()}}, 10000, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer m{sounds};
+        m.play(0, 1, true);
+        for (const Call& call : c.calls) m.set_gain(0, call.gain, call.time_ms);
+        EXPECT_FALSE(std::isnan(m.gain(0)));
+        std::int16_t out[2] = {0, 0};
+        m.mix(out, 1);
+        EXPECT_EQ(out[0], c.first);
+        m.mix(nullptr, 50000);
+        m.mix(out, 1);
+        EXPECT_NEAR(out[0], c.later, 1);
+    }
 }
 
 TEST_F(MixerTest, ValuesThatNameNoSoundDoNothing) {

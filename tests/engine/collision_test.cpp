@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -68,6 +69,8 @@ SpriteAsset oneway_sprite() {
 }
 
 std::vector<std::string>* g_log = nullptr;
+// What a zone's walker event does after noting it (a case of a table sets it).
+std::function<void()> g_on_walker;
 
 struct Body : Instance {
     void note(const std::string& what) {
@@ -76,7 +79,10 @@ struct Body : Instance {
     }
     void hit_top() { note("top"); }
     void hit_solid() { note("solid"); }
-    void hit_walker() { note("walker"); }
+    void hit_walker() {
+        note("walker");
+        if (g_on_walker) g_on_walker();
+    }
     void hit_and_die() {
         note("die");
         instance_destroy();
@@ -121,7 +127,10 @@ protected:
         room.height = 240;
         r.rooms = {room};
     }
-    void TearDown() override { g_log = nullptr; }
+    void TearDown() override {
+        g_log = nullptr;
+        g_on_walker = nullptr;
+    }
 
     Instance* make(int obj, double x, double y) {
         Instance* i = r.create(x, y, obj);
@@ -1586,6 +1595,73 @@ TEST_F(CollisionTest, ActivateRegion) {
     EXPECT_TRUE(in->rt.active);
     EXPECT_FALSE(edge->rt.active);
     EXPECT_TRUE(bare->rt.active) << "by x, y without a mask";
+}
+
+// A zone's events as its handler moves, makes, changes or destroys instances during the stage:
+// partners are taken in list order past the last one an event ran for, each where it is when
+// its turn comes; instances made during the stage take no part in it.
+TEST_F(CollisionTest, HandlersChangingTheRoomDuringTheCollisionStage) {
+    struct Case {
+        const char* what;
+        // Given the zone and the walkers (w[0..3] on the zone, w[4] far away), what the zone's
+        // first event does.
+        std::function<void(Instance& zone, std::vector<Instance*>& w)> first_event;
+        std::vector<int> partners;  // the walkers the zone's events run for, in order
+    };
+    auto far_away = [](Instance& i) { i.x = 280, i.y = 200; };
+    auto onto_zone = [](Instance& i) { i.x = 104, i.y = 100; };
+    const Case cases[] = {
+        {"nothing changes", [](Instance&, auto&) {}, {0, 1, 2, 3}},
+        {"a later partner moved away",
+         [&](Instance&, auto& w) { far_away(*runner().first(w[2]->id)); },
+         {0, 1, 3}},
+        {"a far walker moved onto the zone",
+         [&](Instance&, auto& w) { onto_zone(*runner().first(w[4]->id)); },
+         {0, 1, 2, 3, 4}},
+        {"the partner that ran moved along the zone: no second event",
+         [&](Instance&, auto& w) { runner().first(w[0]->id)->x = 110; },
+         {0, 1, 2, 3}},
+        {"the zone moved onto the far walker",
+         [&](Instance& zone, auto&) { zone.x = 272, zone.y = 192; },
+         {0, 4}},
+        {"a later partner changed into a walker: the new one takes no part",
+         [&](Instance&, auto& w) {
+             runner().with_instance(*runner().first(w[2]->id),
+                                    [](Instance&) { instance_change(obj_walker, false); });
+         },
+         {0, 1, 3}},
+        {"a walker made on the zone takes no part",
+         [&](Instance&, auto&) { runner().create(104, 100, obj_walker); },
+         {0, 1, 2, 3}},
+        {"a later partner destroyed still meets the zone this stage",
+         [&](Instance&, auto& w) { runner().destroy(*runner().first(w[1]->id)); },
+         {0, 1, 2, 3}},
+    };
+    r.start(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Instance*> w;
+        for (int k = 0; k < 4; ++k) w.push_back(make(obj_walker, 102 + k, 100));
+        w.push_back(make(obj_walker, 276, 196));
+        make(obj_killzone, 100, 100);
+        std::vector<int> ids;
+        for (Instance* i : w) ids.push_back(i->id);
+        bool first = true;
+        g_on_walker = [&] {
+            if (!first) return;
+            first = false;
+            c.first_event(*runner().self(), w);
+        };
+        r.step();
+        Log want;
+        for (int k : c.partners) {
+            want.push_back("obj_killzone:walker other=" + std::to_string(ids[k]));
+        }
+        EXPECT_EQ(take(), want);
+        g_on_walker = nullptr;
+        for (Instance* i : r.resolve(all)) r.destroy(*i, false);
+        r.step();
+    }
 }
 
 }  // namespace

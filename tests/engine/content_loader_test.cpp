@@ -698,6 +698,19 @@ TEST_F(RoomFixture, NumericFlagsAreTrueUnlessZero) {
     }
 }
 
+// Names read from files are printed with their control bytes escaped: a NUL no longer cuts the
+// message short, nor an ESC drives the terminal.
+TEST_F(RoomFixture, NamesFromFilesArePrintedWithControlBytesEscaped) {
+    json odd = object("obj_coin", 100001, 0, 0);
+    odd["type"] = std::string("obj\0\x1B[2Jgoomba", 14);
+    expect_error([&] { load(map(json::array({odd}))); }, "r.tmj",
+                 "unknown object 'obj\\x00\\x1B[2Jgoomba'");
+    json rooms = {{"rooms", {std::string("rm_a\0b", 6)}}};
+    write_text(dir / "rooms.json", rooms.dump());
+    expect_error([&] { engine::load_rooms(dir, assets, small_table()); }, "rm_a\\x00b.tmj",
+                 "missing file");
+}
+
 TEST_F(RoomFixture, InstanceIdsAreUniqueAcrossRooms) {
     write_text(dir / "rooms.json", R"({"rooms": ["rm_a", "rm_b"]})");
     write_text(dir / "rooms" / "rm_a.tmj",

@@ -166,6 +166,21 @@ TEST_F(ErrorDisplayTest, DrawingTheDisplayTakesNoIdsAndKeepsTheDrawState) {
 
 // ---- the log --------------------------------------------------------------------------
 
+// A name from a file in a message: a NUL would cut it short where it is shown, an ESC would
+// drive the terminal.
+TEST(ErrorLog, ControlBytesInAMessageAreShownEscaped) {
+    ErrorLog log;
+    log.quiet = true;
+    const std::string text("room rm_a\0\x1B[2J: unknown creation code", 37);
+    log.report(text, 1);
+    log.report(text, 2);
+    const std::string shown = "room rm_a\\x00\\x1B[2J: unknown creation code";
+    ASSERT_EQ(log.messages().size(), 2u);
+    EXPECT_EQ(log.messages().back(), shown);
+    EXPECT_EQ(log.notice(2).text, shown);
+    EXPECT_EQ(log.count(text), 2u) << "counted by the text reported";
+}
+
 TEST(ErrorLog, WhatShowsAtAStep) {
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/api/input.h"
@@ -154,12 +155,19 @@ TEST(StateDump, EqualRunsGiveEqualDumps) {
     EXPECT_NE(a.find("\"vars\":{\"vx\":"), std::string::npos);
 }
 
-// The trace of a run: the hash of the whole dump every N steps, so equal states hash alike and
-// a state that changed on the way shows at the next traced step.
-TEST(StateDump, TraceHashesTheDumpEveryNSteps) {
+// The trace of a run: every N steps (and at the last) the running hash of all steps so far and
+// a short hash of each step since the line before, so a state that differed for a single step
+// between two lines shows at the next line, at its own place.
+TEST(StateDump, TraceFoldsEveryStep) {
     const auto dir = test_support::fresh_test_dir("trace");
     std::filesystem::create_directories(dir);
-    const auto trace = [&](const std::string& script, long steps) {
+    struct Line {
+        long step = 0;
+        std::string hash, steps;
+        bool operator==(const Line&) const = default;
+    };
+    // `tweak` sees the runner after each step.
+    const auto trace = [&](long steps, const std::function<void(Runner&)>& tweak) {
         Runner r;
         RunnerScope s(r);
         start_world(r, 7);
@@ -170,35 +178,47 @@ TEST(StateDump, TraceHashesTheDumpEveryNSteps) {
         cl.trace_file = (dir / "trace.txt").string();
         std::vector<ScriptedKey> keys;
         std::string err;
-        EXPECT_TRUE(parse_input_script(script, keys, err));
-        EXPECT_EQ(run_headless(r, cl, keys, nullptr, err), 0) << err;
+        EXPECT_TRUE(parse_input_script("2 press 39\n10 release 39\n", keys, err));
+        EXPECT_EQ(run_headless(r, cl, keys, tweak, err), 0) << err;
         std::ifstream in(cl.trace_file);
-        std::vector<std::pair<long, std::string>> lines;
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            long step = 0;
-            std::string hash;
-            words >> step >> hash;
-            lines.emplace_back(step, hash);
+        std::vector<Line> lines;
+        for (std::string text; std::getline(in, text);) {
+            std::istringstream words(text);
+            Line line;
+            words >> line.step >> line.hash >> line.steps;
+            lines.push_back(line);
         }
-        if (steps % 20 == 0) {
-            EXPECT_EQ(lines.back().second, state_hash(r)) << "the last line is the final state";
-        }
-        return lines;
+        return std::pair{lines, state_dump(r)};
     };
-    const auto walk = trace("2 press 39\n10 release 39\n", 65);
-    ASSERT_EQ(walk.size(), 3u);
+    const auto [walk, walk_dump] = trace(65, nullptr);
+    ASSERT_EQ(walk.size(), 4u);
+    const long steps[] = {20, 40, 60, 65};
     for (std::size_t i = 0; i < walk.size(); ++i) {
-        EXPECT_EQ(walk[i].first, 20 * static_cast<long>(i + 1));
-        EXPECT_EQ(walk[i].second.size(), 16u);
-        EXPECT_EQ(walk[i].second.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(walk[i].step, steps[i]);
+        EXPECT_EQ(walk[i].hash.size(), 16u);
+        EXPECT_EQ(walk[i].steps.size(), i < 3 ? 80u : 20u) << "4 hex digits a step";
+        EXPECT_EQ((walk[i].hash + walk[i].steps).find_first_not_of("0123456789abcdef"),
+                  std::string::npos);
     }
-    EXPECT_NE(walk[0].second, walk[1].second);
-    EXPECT_EQ(trace("2 press 39\n10 release 39\n", 60), walk) << "the same run, the same trace";
-    // A key held for one more step: the trace differs from its first line on.
-    const auto longer = trace("2 press 39\n11 release 39\n", 60);
-    ASSERT_EQ(longer.size(), 3u);
-    EXPECT_NE(longer[0].second, walk[0].second);
+    EXPECT_NE(walk[0].hash, walk[1].hash);
+    EXPECT_EQ(trace(65, nullptr).first, walk) << "the same run, the same trace";
+
+    // One walker's depth, which its steps never read, changed in step 5 alone: the final
+    // state is the same, yet every line from step 20 on differs, and the step hashes differ
+    // at the fifth step of the first line only.
+    const auto [blip, blip_dump] = trace(65, [](Runner& r) {
+        if (r.step_count == 5 || r.step_count == 6) {
+            find_id(100003)->depth = r.step_count == 5 ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(blip_dump, walk_dump);
+    ASSERT_EQ(blip.size(), walk.size());
+    for (std::size_t i = 0; i < blip.size(); ++i) EXPECT_NE(blip[i].hash, walk[i].hash);
+    for (std::size_t at = 0; at < 80; at += 4) {
+        EXPECT_EQ(blip[0].steps.substr(at, 4) == walk[0].steps.substr(at, 4), at != 16)
+            << "step " << at / 4 + 1;
+    }
+    EXPECT_EQ(blip[1].steps, walk[1].steps);
 }
 
 // Presses of letters, digits and space type as the window's text input does (capitals while

@@ -24,9 +24,11 @@ void make_script(const std::filesystem::path& p, const std::string& body, unsign
     ::chmod(p.c_str(), mode);
 }
 
-// Reaps until every child has ended (bounded, so a broken launch cannot hang the suite).
+// Reaps until every child has ended; the bound, far beyond a loaded machine's start of a
+// script, only keeps a broken launch from hanging the suite.
 void wait_for_children(Launcher& l) {
-    for (int i = 0; i < 2000 && l.running_children() > 0; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (l.running_children() > 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         l.reap();
     }

@@ -1,5 +1,7 @@
 // Decoding PNG strips: the loader's own path for 8-bit RGBA gives what stb_image gives, pixel
 // for pixel and message for message, and every other PNG still reads through stb_image.
+#include "engine/content/png_strip.h"
+
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -12,8 +14,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "engine/content/assets.h"
 
 namespace fs = std::filesystem;
 

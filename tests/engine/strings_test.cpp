@@ -3,12 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/core/printable.h"
 #include "error_capture.h"
 
 namespace {
 
 using engine::Value;
+
+// Names from files in messages: control bytes and broken UTF-8 escaped, letters of any
+// language as they are, and text already printable left alone.
+TEST(Printable, ControlBytesAndBrokenTextAreEscapedLettersStay) {
+    struct Case {
+        std::string text, printed;
+    };
+    const Case cases[] = {
+        {"rm_level1 (a.tmj): 'x'", "rm_level1 (a.tmj): 'x'"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {std::string("rm_a\0.tmj", 9), "rm_a\\x00.tmj"},
+        {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+        {"tab\tline\nend\r", "tab\\x09line\\x0Aend\\x0D"},
+        {"del\x7F", "del\\x7F"},
+        {"csi \xC2\x9B", "csi \\xC2\\x9B"},  // a C1 control, in UTF-8
+        {"lone \x9B!", "lone \\x9B!"},       // a C1 control, raw
+        {"cut \xE2\x82", "cut \\xE2\\x82"},  // a sequence cut short
+        {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\xF4\\x90\\x80\\x80"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::printable(c.text), c.printed) << c.printed;
+        EXPECT_EQ(engine::printable(c.printed), c.printed) << "printed twice: " << c.printed;
+    }
+}
 
 TEST(StringOfReal, WholeInFullOthersWithTwoDecimals) {
     struct Case {

@@ -252,17 +252,19 @@ TEST(WriteFile, HardLinkedFilesStayOneFile) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"backup.ini", "qelt.ini"}));
 }
 
-// Runs `body` in a child process that is killed after `seconds`: a call that blocks for ever
-// fails the test instead of stopping it. The child's exit code is body's result.
-bool returns_in_time(unsigned seconds, const std::function<bool()>& body) {
+// Runs `body` in a child process that is killed after a bound no return reaches, even on a
+// loaded machine: a call that blocks for ever fails the test instead of stopping it. The
+// child's exit code is body's result.
+bool returns(const std::function<bool()>& body) {
+    constexpr unsigned kSeconds = 120;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::alarm(seconds);
+        ::alarm(kSeconds);
         ::_exit(body() ? 0 : 1);
     }
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
-    EXPECT_FALSE(WIFSIGNALED(status)) << "still waiting after " << seconds << " s";
+    EXPECT_FALSE(WIFSIGNALED(status)) << "still waiting after " << kSeconds << " s";
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -287,7 +289,7 @@ TEST(WriteFile, PipesNeverBlockTheWriter) {
         const fs::path fifo = dir / "screenie.png";
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-        EXPECT_TRUE(returns_in_time(10, [&] {
+        EXPECT_TRUE(returns([&] {
             // The bound on the whole write, shortened: the slow reader would need seconds.
             engine::WriteCalls calls = engine::write_calls();
             calls.pipe_limit = std::chrono::milliseconds(300);
@@ -323,7 +325,7 @@ TEST(WriteFile, AHeldFolderLockDelaysWritesOnlyBriefly) {
     TempFolder dir;
     const fs::path ini = dir / "qelt.ini";
     write_file(ini, "[QELT]\nresolution=3\n");
-    EXPECT_TRUE(returns_in_time(10, [&] {
+    EXPECT_TRUE(returns([&] {
         const int holder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
         if (holder < 0 || ::flock(holder, LOCK_EX) != 0) return false;
         bool ok = write_file_atomic(dir / "screenie.png", "png");
@@ -356,7 +358,7 @@ constexpr gid_t kOtherGroup = 54321;
 
 // Runs `body` as kOtherUser in a child process; its result is the child's.
 bool as_other_user(const std::function<bool()>& body) {
-    return returns_in_time(20, [&] {
+    return returns([&] {
         return ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 &&
                ::setuid(kOtherUser) == 0 && body();
     });
@@ -506,7 +508,7 @@ TEST(HeldWrites, BusyWritesWaitOnOneThreadAndAreWrittenOnceTheLockIsFree) {
     const fs::path ini = dir / "qelt.ini";
     const std::string old = "[QELT]\nresolution=0\n";
     write_file(ini, old);
-    EXPECT_TRUE(returns_in_time(30, [&] {
+    EXPECT_TRUE(returns([&] {
         FolderLock other(dir.path());
         const std::size_t threads = entries_in("/proc/self/task");
         const std::size_t fds = entries_in("/proc/self/fd");

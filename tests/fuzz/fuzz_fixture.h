@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/content/assets.h"
 #include "engine/content/content_loader.h"
+#include "engine/core/assets.h"
 
 namespace fuzz {
 

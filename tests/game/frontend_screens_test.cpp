@@ -577,13 +577,16 @@ TEST(FrontTitleMenu, WhiteRowsStandOnADarkScene) {
     for (int i = 0; i < 200; ++i) w.r.step();
     ASSERT_NE(w.find<obj_menu>(), nullptr);
     const std::string rows[] = {"Start Game", "Options", "Help / Credits", "Quit Game"};
+    auto row_y = [](int row) { return 240 - 72 + row * 16; };
+    auto row_half = [&rows](int row) { return 7 * static_cast<int>(rows[row].size()) / 2 + 4; };
+    std::vector<engine::Image> frames;
     for (int chosen = 0; chosen < 4; ++chosen) {
         const engine::Image& img = w.r.gfx.frame();
+        frames.push_back(img);
         for (int row = 0; row < 4; ++row) {
             if (row == chosen) continue;  // in its highlight colour, on the darkened band
             SCOPED_TRACE(rows[row] + " while " + rows[chosen] + " is chosen");
-            const int cy = 240 - 72 + row * 16;
-            const int half = 7 * static_cast<int>(rows[row].size()) / 2 + 4;
+            const int cy = row_y(row), half = row_half(row);
             int scene = 0, light = 0, text = 0;
             for (int y = cy - 6; y <= cy + 5; ++y) {
                 for (int x = 213 - half; x <= 213 + half; ++x) {
@@ -602,6 +605,31 @@ TEST(FrontTitleMenu, WhiteRowsStandOnADarkScene) {
         }
         w.press(kDown);
         for (int i = 0; i < 40; ++i) w.r.step();
+    }
+    // A chosen row, in its own colour on the darkened band, keeps nearly the contrast its
+    // colour has on black (the band takes no more than a tenth of it): its letters are where
+    // they stand in white while another row is chosen.
+    const std::uint32_t colours[] = {0x20F828, 0xF82820, 0x00D8F8, 0x2028F8};  // 0xBBGGRR
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(rows[row] + " chosen");
+        const engine::Image& white = frames[static_cast<std::size_t>((row + 1) % 4)];
+        const engine::Image& lit = frames[static_cast<std::size_t>(row)];
+        double text = 0, band = 0;
+        int letters = 0, around = 0;
+        for (int y = row_y(row) - 6; y <= row_y(row) + 5; ++y) {
+            for (int x = 213 - row_half(row); x <= 213 + row_half(row); ++x) {
+                const double l = luminance(lit.at(x, y));
+                if ((white.at(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+                    text += l, ++letters;
+                } else {
+                    band += l, ++around;
+                }
+            }
+        }
+        ASSERT_GT(letters, 20);
+        const double t = text / letters, b = band / around;
+        const double on_black = (luminance(colours[row]) + 0.05) / 0.05;
+        EXPECT_GE((std::max(t, b) + 0.05) / (std::min(t, b) + 0.05), 0.9 * on_black);
     }
 }
 

@@ -91,19 +91,27 @@ std::function<void(json&)> layer_of(long long w, long long h, bool filled) {
     };
 }
 
-// Coins added in a row above the floor, so that the room holds `total` placed instances.
+// `n` instances of `type` added in rows above the floor, each its own column.
+void add_in_rows(json& objects, const char* type, int n) {
+    const int first = static_cast<int>(objects.size());
+    for (int k = first; k < first + n; ++k) {
+        json o = {
+            {"id", 500000 + k}, {"type", type}, {"x", 16 + k % 1800}, {"y", 64 + k / 1800 * 16}};
+        set_property(o, "id", 500000 + k);
+        objects.push_back(std::move(o));
+    }
+}
+
+// Coins added so that the room holds `total` placed instances.
 std::function<void(json&)> coins(int total) {
     return [total](json& m) {
         json& objects = m["layers"][1]["objects"];
-        for (int k = static_cast<int>(objects.size()); k < total; ++k) {
-            json coin = {{"id", 500000 + k},
-                         {"type", "obj_coin"},
-                         {"x", 16 + k % 1800},
-                         {"y", 64 + k / 1800 * 16}};
-            set_property(coin, "id", 500000 + k);
-            objects.push_back(std::move(coin));
-        }
+        add_in_rows(objects, "obj_coin", total - static_cast<int>(objects.size()));
     };
+}
+
+std::function<void(json&)> added(const char* type, int n) {
+    return [type, n](json& m) { add_in_rows(m["layers"][1]["objects"], type, n); };
 }
 
 struct Case {
@@ -190,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
              "tile data of more than 1048576 cells; the tile layers of a room hold at most"},
         Case{"placed_instances_over_cap", coins(5001),
              "5001 placed instances; a room holds at most 5000"},
+        Case{"ice_blocks_over_their_cap", added("obj_iceblock", 401),
+             "401 placed obj_iceblock; obj_iceblock has collision events with its own kind, so a "
+             "room holds at most 400 of it"},
         // Written as Tiled writes them, 100,000 coins are a file past the size limit already.
         Case{"placed_instances_100000", coins(100000), "larger than 8388608 bytes"},
         Case{"file_over_8_mib",
@@ -217,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              nullptr},
         Case{"placed_instances_at_cap", coins(5000), nullptr},
+        Case{"ice_blocks_at_their_cap", added("obj_iceblock", 400), nullptr},
         Case{"tile_layer_at_cap", layer_of(1024, 1024, true), nullptr},
         Case{"tile_layer_1000_by_200", layer_of(1000, 200, true), nullptr}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });

@@ -7,8 +7,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/api/fs.h"
@@ -16,7 +18,9 @@
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "engine/platform/save_area.h"
+#include "engine/platform/window.h"
 #include "engine/settings/ini.h"
+#include "orvane/startup.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -59,6 +63,9 @@ struct Orvane : ::testing::Test {
     void start() {
         r.gfx.window().open(949, 556, "");
         r.start(0);
+    }
+    engine::HeadlessWindow& window() {
+        return dynamic_cast<engine::HeadlessWindow&>(r.gfx.window());
     }
     orvane::object0& tool() { return *engine::first<orvane::object0>(); }
     // Presses and releases a key over two steps.
@@ -261,7 +268,7 @@ TEST_F(Orvane, WhileTheFolderIsBusyItWaitsAndIsNotSaved) {
     EXPECT_EQ(file_text(), before);
 
     ::close(other);
-    EXPECT_EQ(r.platform.ini.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(r.ini.finish(std::chrono::seconds(20)), "");
     r.step();
     EXPECT_TRUE(tool().saved) << tool().note;
     EXPECT_TRUE(tool().note.empty()) << tool().note;
@@ -270,6 +277,133 @@ TEST_F(Orvane, WhileTheFolderIsBusyItWaitsAndIsNotSaved) {
     }
     press(engine::vk_enter);
     EXPECT_FALSE(r.running());
+}
+
+// Settings files whose writes cannot be saved: the note says why, whatever the cause.
+TEST_F(Orvane, EveryFailedWriteShowsItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"over the cap",
+         [](const fs::path& f) {
+             std::ofstream(f) << "[QELT]\nintro=1\n" << std::string(engine::kIniMaxBytes, ';');
+         },
+         "larger than 1048576 bytes"},
+        {"a folder in its place", [](const fs::path& f) { fs::create_directories(f); },
+         "a folder, not a file"},
+        {"growing past the cap",
+         [](const fs::path& f) {
+             std::ofstream(f) << "[QELT]\nintro=1\n"
+                              << std::string(engine::kIniMaxBytes - 20, ';') << "\n";
+         },
+         "past the 1048576"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(dir / orvane::kSettingsFile);
+        engine::Runner fresh;
+        engine::RunnerScope in(fresh);
+        fresh.errors.quiet = true;
+        fresh.platform.set_settings_dir(dir);
+        orvane::install(fresh, "content/orvane");
+        fresh.gfx.window().open(949, 556, "");
+        fresh.start(0);
+        const orvane::object0& t = *engine::first<orvane::object0>();
+        EXPECT_NE(t.note.find("could not be saved"), std::string::npos) << t.note;
+        EXPECT_NE(t.note.find(c.reason), std::string::npos) << t.note;
+        EXPECT_EQ(t.note.find(dir.string()), std::string::npos) << t.note;
+    }
+}
+
+// The white pixels of `img` from row `top` down: their box, or an empty one.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool empty() const { return x1 < 0; }
+};
+Box white_box(const engine::Image& img, int top) {
+    Box b;
+    for (int y = std::max(top, 0); y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (img.at(x, y) != 0xFFFFFFFFu) continue;
+            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+            b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+        }
+    return b;
+}
+
+// On displays too small for its window the tool gets a smaller one, and its text is laid out
+// in that window's pixels: the prompt's middle at (w / 2, h / 2 - 8 x fontsize).
+TEST_F(Orvane, ThePromptSitsAtTheMiddleOfTheWindowItGets) {
+    struct Case {
+        int display_w, display_h, w, h;
+        double fontsize;
+    };
+    const Case cases[] = {
+        {1920, 1080, 949, 556, 2},
+        {800, 600, 800, 468, 1.5},
+        {768, 1366, 768, 449, 1.5},
+        {320, 200, 320, 187, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display_w << "x" << c.display_h);
+        window().display_w = c.display_w, window().display_h = c.display_h;
+        r.gfx.window().open(949, 556, "");
+        ASSERT_EQ(r.gfx.window().get_width(), c.w);
+        ASSERT_EQ(r.gfx.window().get_height(), c.h);
+        if (!r.running() || r.step_count == 0) r.start(0);
+        r.step();
+        const engine::Image& shown = r.gfx.shown_frame();
+        ASSERT_EQ(shown.width, c.w);
+        ASSERT_EQ(shown.height, c.h);
+        const Box b = white_box(shown, 40);  // under the title
+        ASSERT_FALSE(b.empty());
+        EXPECT_NEAR((b.x0 + b.x1) / 2.0, c.w / 2.0, 8);
+        EXPECT_NEAR((b.y0 + b.y1) / 2.0, c.h / 2.0 - 8 * c.fontsize, 8);
+    }
+}
+
+// A long failure text wraps within the window, and the runner's band over the title says
+// what went wrong in the tool's letters.
+TEST_F(Orvane, AFailureReadsWithinTheWindowUnderABandWithText) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "qelt.ini") << "[QELT]\nintro=1\n"
+                                    << std::string(engine::kIniMaxBytes - 20, ';') << "\n";
+    window().display_w = 800, window().display_h = 600;
+    start();
+    r.step();
+    const engine::Image& shown = r.gfx.shown_frame();
+    ASSERT_EQ(shown.width, 800);
+    const Box note = white_box(shown, shown.height / 2);
+    ASSERT_FALSE(note.empty());
+    EXPECT_GE(note.x0, 8);
+    EXPECT_LE(note.x1, shown.width - 8);
+    EXPECT_LT(note.y1, shown.height - 1);
+    const std::uint32_t band_title = 0xFF000000u | 110u << 16 | 120u << 8 | 255u;
+    const auto titled = std::count(shown.pixels.begin(), shown.pixels.end(), band_title);
+    EXPECT_GT(titled, 0) << "the band's title is drawn";
+}
+
+// A key already down as the window gets the keyboard (the key that started the tool) binds
+// nothing until it has come up and gone down again.
+TEST_F(Orvane, AKeyHeldFromBeforeIsNoPress) {
+    start();
+    r.step();
+    r.input.post_key(engine::vk_shift, true);
+    r.input.hold_over(engine::vk_shift);
+    r.step();
+    r.step();
+    EXPECT_EQ(tool().step, 0);
+    r.input.post_key(engine::vk_shift, false);
+    r.step();
+    EXPECT_EQ(tool().step, 0) << "its release is no press either";
+    press(engine::vk_shift);
+    EXPECT_EQ(tool().step, 1);
+    EXPECT_EQ(stored("left"), engine::vk_shift);
 }
 
 }  // namespace

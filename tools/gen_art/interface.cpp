@@ -1,6 +1,7 @@
 // HUD, menus, glyph sheets (rendered from a TrueType font) and backgrounds.
 #include <stb/stb_truetype.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -93,9 +94,24 @@ const CharRanges kQuotedText = {{32, 126}, {0x201C, 0x201D}};
 // Draws `ch` with its inked left edge at x0. At small sizes the dot of an "i" or "j" runs
 // into the stem and the letter reads as "l": then the dotless letter is drawn with a dot set
 // one clear row above it.
+// A cell too short for the descenders cuts a "g" down to the straight stem of a "q": then
+// its last row is filled from the bowl's left edge to the stem, so the tail still shows.
 void letter(Canvas& c, const Font& font, int ch, double px, int x0, int base, Colour col,
             double narrow = 1) {
     font.glyph(c, ch, px, x0, base, col, false, narrow);
+    if (ch == 'g' && base > 0 && base < c.height()) {
+        Canvas whole(c.width(), c.height() + int(px));
+        font.glyph(whole, ch, px, x0, base, col, false, narrow);
+        const int last = c.height() - 1;
+        if (inked_row(whole, c.height())) {
+            int left = c.width(), right = -1;
+            for (int x = 0; x < c.width(); ++x) {
+                if (alpha(c.get(x, base - 1))) left = std::min(left, x);
+                if (alpha(c.get(x, last))) right = x;
+            }
+            for (int x = left; x <= right; ++x) c.set(x, last, col);
+        }
+    }
     if ((ch == 'i' || ch == 'j') && !has_gap(c)) {
         c = Canvas(c.width(), c.height());
         font.glyph(c, ch == 'i' ? 0x131 : 0x237, px, x0, base, col, false, narrow);
@@ -130,13 +146,37 @@ std::pair<int, int> inked_columns(const Canvas& c) {
 // closer than its cells (`pitch` columns apart) centres each glyph within its pitch instead,
 // so that a narrow letter ("i", "l", "t") does not stand nearer to the letter before it than
 // to the one after it; a proportional font measures the same glyph wherever it stands.
+// Digits set pixel by pixel, 5 x 6 standing on the baseline, for a sheet too small for the
+// typeface's own: the result line lays the outlined sheet under the plain one a row lower,
+// and the typeface's 6, its opening one row high, then filled up into an 8.
+using SmallDigits = std::array<std::array<const char*, 6>, 10>;
+constexpr SmallDigits kSmallDigits = {{
+    {".###.", "##.##", "##.##", "##.##", "##.##", ".###."},
+    {".##..", "###..", ".##..", ".##..", ".##..", "####."},
+    {".###.", "##.##", "...##", "..##.", ".##..", "#####"},
+    {"####.", "...##", ".###.", "...##", "...##", "####."},
+    {"##.##", "##.##", "#####", "...##", "...##", "...##"},
+    {"#####", "##...", "####.", "...##", "...##", "####."},
+    {".###.", "##...", "####.", "##.##", "##.##", ".###."},
+    {"#####", "...##", "..##.", "..##.", ".##..", ".##.."},
+    {".###.", "##.##", ".###.", "##.##", "##.##", ".###."},
+    {".###.", "##.##", "##.##", ".####", "...##", ".###."},
+}};
+
 SpriteSpec glyph_sheet(std::string name, std::shared_ptr<Font> font, int w, int h,
                        const CharRanges& chars, double px, int base, Colour col, bool outlined,
-                       int xo = 0, int yo = 0, int pitch = 0) {
+                       int xo = 0, int yo = 0, int pitch = 0, bool set_digits = false) {
     const std::vector<int> codes = codes_of(chars);
     return spec(std::move(name), w, h, int(codes.size()), xo, yo, [=](Canvas& c, int f) {
         const int x0 = outlined ? 1 : 0;
-        letter(c, *font, codes[f], px, x0, base, col);
+        const int ch = codes[f];
+        if (set_digits && ch >= '0' && ch <= '9') {
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 5; ++x)
+                    if (kSmallDigits[ch - '0'][y][x] == '#') c.set(x0 + x, base - 6 + y, col);
+        } else {
+            letter(c, *font, ch, px, x0, base, col);
+        }
         const auto [left, right] = inked_columns(c);
         if (pitch > 0 && right >= left) {
             const Canvas ink = c;
@@ -286,13 +326,32 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     std::vector<SpriteSpec> v;
 
     // Glyph sheets.
-    v.push_back(glyph_sheet("spr_numbers", mono, 10, 10, run('0', 10), 12, 9, pal::white, false));
+    // The counters' digits are set pixel by pixel (a typeface at this size blurs a 6 into an
+    // 8), white on a dark edge so that they read on a white cloud as on a dark cave.
+    static constexpr const char* kDigits[10][8] = {
+        {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."},
+        {"..##..", ".###..", "..##..", "..##..", "..##..", "..##..", "..##..", ".####."},
+        {".####.", "##..##", "....##", "...##.", "..##..", ".##...", "##....", "######"},
+        {".####.", "##..##", "....##", "..###.", "....##", "....##", "##..##", ".####."},
+        {"...##.", "..###.", ".####.", "##.##.", "##.##.", "######", "...##.", "...##."},
+        {"######", "##....", "#####.", "....##", "....##", "....##", "##..##", ".####."},
+        {".####.", "##....", "##....", "#####.", "##..##", "##..##", "##..##", ".####."},
+        {"######", "....##", "...##.", "...##.", "..##..", "..##..", ".##...", ".##..."},
+        {".####.", "##..##", "##..##", ".####.", "##..##", "##..##", "##..##", ".####."},
+        {".####.", "##..##", "##..##", "##..##", ".#####", "....##", "....##", ".####."},
+    };
+    v.push_back(spec("spr_numbers", 10, 10, 10, 0, 0, [](Canvas& c, int f) {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (kDigits[f][y][x] == '#') c.set(1 + x, 1 + y, pal::white);
+        c.outline();
+    }));
     // The menus draw these two monospaced 2 (plain) and 4 (outlined) pixels closer than their
     // cells: 7 columns a letter; the outlined one lies under the plain one as its edge.
     v.push_back(
-        glyph_sheet("spr_font", sans, 9, 9, run(33, 94), 10, 8, pal::white, false, 0, 0, 7));
+        glyph_sheet("spr_font", sans, 9, 9, run(33, 94), 10, 8, pal::white, false, 0, 0, 7, true));
     v.push_back(glyph_sheet("spr_font_outline", sans, 11, 11, run(33, 94), 10, 9, pal::white, true,
-                            1, 1, 7));
+                            1, 1, 7, true));
     v.push_back(spaced_sheet("spr_fontmessage", plain, 9, 11, run(33, 94), 11, 9, pal::ink));
     // Outlined: a menu's chosen row is drawn in its highlight bar's own colour. Monospaced
     // letters keep even the widest glyph and its outline inside the 9-pixel cell.
@@ -351,9 +410,16 @@ std::vector<SpriteSpec> interface_sprites(const std::string& font_dir) {
     }));
     v.push_back(spec("spr_starget", 335, 57, 3, 167, 28, [sans](Canvas& c, int f) {
         // Frame 1 is the pause menu's heading, standing on the menu's own panel.
+        // The panel stops 9 rows short of the sprite's foot: the result's score line stands
+        // just below where the banner comes to rest, and the panel's gold rim over the top of
+        // its digits turned a 6 into an 8. The margin keeps it clear as the banner swings.
         const char* text[] = {"STAR GET!", "PAUSE", "TOO BAD!"};
-        if (f != 1) panel(c, f == 2 ? pal::purple : pal::navy, pal::gold);
-        title_text(c, *sans, text[f], 34, f == 1 ? 115 : 40, 42, pal::yellow);
+        if (f != 1) {
+            Canvas board(c.width(), c.height() - 9);
+            panel(board, f == 2 ? pal::purple : pal::navy, pal::gold);
+            c.blit(board, 0, 0);
+        }
+        title_text(c, *sans, text[f], 34, f == 1 ? 115 : 40, f == 1 ? 42 : 37, pal::yellow);
         c.outline();
     }));
     auto box = [plain](bool mark) {

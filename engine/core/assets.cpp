@@ -1,4 +1,4 @@
-#include "engine/content/assets.h"
+#include "engine/core/assets.h"
 
 #include <algorithm>
 

@@ -35,20 +35,6 @@ struct ShownRows {
 };
 ShownRows shown_rows(const Image& img);
 
-// A PNG file's bytes as read at loading.
-struct PngFile {
-    std::string path;  // names the file in messages
-    std::string bytes;
-};
-
-// Decodes `png` into `count` images of w x h cut side by side from it. False, with `error`
-// saying why, when the bytes are no readable PNG or not of that size. `scratch` holds the
-// inflated rows; passing the same one for many pictures saves allocating it each time.
-bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
-                      std::string& error, std::vector<unsigned char>& scratch);
-bool decode_png_strip(const PngFile& png, int count, int w, int h, std::vector<Image>& out,
-                      std::string& error);
-
 // A sprite's frames, decoded by the content loader.
 using SpriteFrames = std::vector<Image>;
 
