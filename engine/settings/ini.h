@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class HeldWrites;  // the process's writer of busy folders (engine/platform/write_file.h)
+class HeldWrites;    // the process's writer of busy folders (engine/platform/write_file.h)
 class FolderHandle;  // a save folder held open (engine/platform/save_area.h)
 
 // Largest part of a settings file that is read. A longer file is read up to its last full
