@@ -17,6 +17,16 @@ void tell_once(std::string& told, const std::string& problem) {
     told = problem;
 }
 
+// Why a save folder that could not be made may not be used: as its first use would tell it
+// where it is in the way (a file, a link), so the trouble is one message.
+std::string unmade_folder_problem(const std::filesystem::path& folder) {
+    std::string problem = save_folder_problem(folder);
+    if (!problem.empty()) return problem;
+    return "the save folder " + folder.string() +
+           " cannot be created, so nothing is read or written there; name another folder with "
+           "--settings-dir";
+}
+
 std::string folder_text(const std::filesystem::path& p) {
     std::string s = p.string();
     if (!s.empty() && s.back() != '/') s += '/';
@@ -93,7 +103,8 @@ std::filesystem::path Platform::folder_from_text(std::string_view text,
         return {};
     }
     if (!ensure_private_folder(folder)) {
-        runner_error(std::string(caller) + ": cannot create " + folder.string());
+        // Told as its first use would tell it, so the save area's trouble is one message.
+        tell_once(told_folder_, unmade_folder_problem(folder));
     }
     return folder;
 }
@@ -118,6 +129,10 @@ std::filesystem::path Platform::resolve(std::string_view name, std::string_view 
     const bool checked = settings_override_.empty();
     if (!handle_ || handle_->path() != working_) {
         handle_.reset();
+        if (checked && !working_.empty() && !ensure_private_folder(working_)) {
+            tell_once(told_folder_, unmade_folder_problem(working_));
+            return {};
+        }
         struct stat st {};
         if (::lstat(working_.c_str(), &st) == 0 || working_.empty()) {
             std::string problem;
