@@ -85,7 +85,9 @@ fi
 # or writes its settings.
 mkdir -p "$tmp/xdg_shared/tarnwick"
 chmod 0777 "$tmp/xdg_shared/tarnwick"
-for area in shared; do
+mkdir -p "$tmp/xdg_file" && : > "$tmp/xdg_file/tarnwick"
+: > "$tmp/xdg_below_file"
+for area in shared file below_file; do
   out=$(XDG_DATA_HOME="$tmp/xdg_$area" "$bin" --headless --steps 60 2>&1) || fail "unusable save area ($area): $out"
   [ "$(echo "$out" | grep -c 'runner error')" -eq 1 ] &&
     echo "$out" | grep -q "runner error: the save folder $tmp/xdg_$area/tarnwick" ||

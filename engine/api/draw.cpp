@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/gfx/screen_save.h"
 #include "engine/gfx/tiles.h"
+#include "engine/platform/save_area.h"
 #include "engine/runner/runner.h"
 
 namespace engine {
@@ -298,7 +299,12 @@ const Image* finished_picture(const char* fn) {
 
 bool save_reported(const Image& img, const std::string& path, const char* fn) {
     std::string error;
-    if (save_png(img, path, &error)) return true;
+    // A file of the save area goes through the folder's handle.
+    const std::shared_ptr<const FolderHandle> folder = runner().platform.folder_of(path);
+    if (folder ? save_png(img, *folder, std::filesystem::path(path).filename().string(), &error)
+               : save_png(img, path, &error)) {
+        return true;
+    }
     runner_error(std::string(fn) + ": " + error);
     return false;
 }

@@ -1,16 +1,22 @@
 #include <stb/stb_image_write.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/gfx/renderer.h"
+#include "engine/platform/save_area.h"
 #include "engine/platform/write_file.h"
 
 namespace engine {
 
-bool save_png(const Image& img, const std::string& path, std::string* error) {
+namespace {
+
+// The picture as PNG bytes; nothing (with `error` naming `shown`) when it cannot be encoded.
+std::optional<std::string> encode_png(const Image& img, const std::string& path,
+                                      std::string* error) {
     if (img.width <= 0 || img.height <= 0) {
         if (error) *error = path + ": an empty picture";
-        return false;
+        return std::nullopt;
     }
     // Pixels are R, G, B, A bytes in memory on a little-endian machine; write them portably.
     std::vector<unsigned char> bytes(img.pixels.size() * 4);
@@ -31,9 +37,22 @@ bool save_png(const Image& img, const std::string& path, std::string* error) {
     if (stbi_write_png_to_func(append, &png, img.width, img.height, 4, bytes.data(),
                                img.width * 4) == 0) {
         if (error) *error = path + ": the picture could not be encoded";
-        return false;
+        return std::nullopt;
     }
-    return write_file_atomic(path, png, error);
+    return png;
+}
+
+}  // namespace
+
+bool save_png(const Image& img, const std::string& path, std::string* error) {
+    const std::optional<std::string> png = encode_png(img, path, error);
+    return png && write_file_atomic(path, *png, error);
+}
+
+bool save_png(const Image& img, const FolderHandle& folder, const std::string& name,
+              std::string* error) {
+    const std::optional<std::string> png = encode_png(img, (folder.path() / name).string(), error);
+    return png && write_file_atomic(folder, name, *png, error);
 }
 
 bool save_png(const Image& img, const std::string& path) { return save_png(img, path, nullptr); }

@@ -1,5 +1,7 @@
 #include "engine/platform/platform.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -13,6 +15,16 @@ namespace {
 void tell_once(std::string& told, const std::string& problem) {
     if (problem != told) runner_error(problem);
     told = problem;
+}
+
+// Why a save folder that could not be made may not be used: as its first use would tell it
+// where it is in the way (a file, a link), so the trouble is one message.
+std::string unmade_folder_problem(const std::filesystem::path& folder) {
+    std::string problem = save_folder_problem(folder);
+    if (!problem.empty()) return problem;
+    return "the save folder " + folder.string() +
+           " cannot be created, so nothing is read or written there; name another folder with "
+           "--settings-dir";
 }
 
 std::string folder_text(const std::filesystem::path& p) {
@@ -91,7 +103,8 @@ std::filesystem::path Platform::folder_from_text(std::string_view text,
         return {};
     }
     if (!ensure_private_folder(folder)) {
-        runner_error(std::string(caller) + ": cannot create " + folder.string());
+        // Told as its first use would tell it, so the save area's trouble is one message.
+        tell_once(told_folder_, unmade_folder_problem(folder));
     }
     return folder;
 }
@@ -111,9 +124,28 @@ bool Platform::set_working_folder(std::string_view text) {
 }
 
 std::filesystem::path Platform::resolve(std::string_view name, std::string_view caller) const {
-    // A folder given on the command line is the user's choice; a default one is checked.
-    if (settings_override_.empty()) {
-        if (std::string problem = save_folder_problem(working_); !problem.empty()) {
+    // A folder given on the command line is the user's choice; a default one is checked, on
+    // the handle that every later access goes through.
+    const bool checked = settings_override_.empty();
+    if (!handle_ || handle_->path() != working_) {
+        handle_.reset();
+        if (checked && !working_.empty() && !ensure_private_folder(working_)) {
+            tell_once(told_folder_, unmade_folder_problem(working_));
+            return {};
+        }
+        struct stat st {};
+        if (::lstat(working_.c_str(), &st) == 0 || working_.empty()) {
+            std::string problem;
+            FolderHandle opened = FolderHandle::open(working_, checked, problem);
+            if (!opened.valid() && checked) {
+                tell_once(told_folder_, problem);
+                return {};
+            }
+            if (opened.valid()) handle_ = std::make_shared<const FolderHandle>(std::move(opened));
+        }
+    } else if (checked) {
+        // Its owner or mode may have changed since: asked again, of the handle.
+        if (std::string problem = handle_->problem(); !problem.empty()) {
             tell_once(told_folder_, problem);
             return {};
         }
@@ -124,6 +156,11 @@ std::filesystem::path Platform::resolve(std::string_view name, std::string_view 
                      "\" is not a file name inside the working directory");
     }
     return p;
+}
+
+std::shared_ptr<const FolderHandle> Platform::folder_of(const std::filesystem::path& path) const {
+    if (handle_ && handle_->path() == working_ && path.parent_path() == working_) return handle_;
+    return nullptr;
 }
 
 LaunchError Platform::start_program(std::string_view name, const std::vector<std::string>& args) {

@@ -6,12 +6,14 @@
 // programs call set_headless(false) at start.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/platform/gamepad.h"
 #include "engine/platform/launcher.h"
+#include "engine/platform/save_area.h"
 
 namespace engine {
 
@@ -57,6 +59,10 @@ public:
     // A bare name in the working folder; empty (with a runner error) when it would leave it,
     // or when a default working folder may not be used (told once).
     std::filesystem::path resolve(std::string_view name, std::string_view caller) const;
+    // The working folder held open, when `path` (as resolve() gave it) is a file directly in
+    // it; null otherwise, or before the folder exists. Opened once and checked through the
+    // handle, so the folder's name is not followed again.
+    std::shared_ptr<const FolderHandle> folder_of(const std::filesystem::path& path) const;
     // FS_clean_temporary.
     void clean_temporary();
 
@@ -78,6 +84,7 @@ private:
     std::filesystem::path working_;
     std::filesystem::path temp_;
     mutable std::string told_folder_;
+    mutable std::shared_ptr<const FolderHandle> handle_;  // of working_, once opened
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #include "engine/platform/read_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <system_error>
+
+#include "engine/platform/save_area.h"
 
 namespace engine {
 
@@ -12,40 +15,85 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Closes a descriptor once.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string cannot_read(int err) { return std::string("cannot read: ") + std::strerror(err); }
+
 // The file's type, or why it is no regular file (then `status` says Missing or Unreadable).
-std::string type_problem(const fs::path& path, FileText::Status& status) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) {
+std::string type_problem(int dir, const fs::path& name, FileText::Status& status) {
+    struct stat st {};
+    int err = 0;
+    for (int attempt = 0; attempt <= kMissingRetries; ++attempt) {
+        err = read_calls().stat_at(dir, name.c_str(), &st, 0) == 0 ? 0 : errno;
+        if (err != ENOENT) break;
+    }
+    if (err == ENOENT || err == ENOTDIR) {
         // A link to nowhere is there but cannot be read; a plain absent name is missing.
-        const bool dangling = fs::is_symlink(fs::symlink_status(path, ec));
+        struct stat link {};
+        const bool dangling =
+            ::fstatat(dir, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
         status = dangling ? FileText::Status::Unreadable : FileText::Status::Missing;
         return dangling ? "a link to a missing file" : "missing file";
     }
     status = FileText::Status::Unreadable;
-    if (ec) return "cannot read: " + ec.message();
-    if (!fs::is_regular_file(st)) {
-        return fs::is_directory(st) ? "a folder, not a file" : "not a regular file";
+    if (err != 0) return cannot_read(err);
+    if (!S_ISREG(st.st_mode)) {
+        return S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     }
     return {};
 }
 
 }  // namespace
 
+ReadCalls& read_calls() {
+    static ReadCalls calls{::fstatat};
+    return calls;
+}
+
 std::string unreadable_file(const fs::path& path) {
     FileText::Status status{};
-    if (std::string problem = type_problem(path, status); !problem.empty()) return problem;
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::string() : std::string("cannot read: ") + std::strerror(errno);
+    if (std::string problem = type_problem(AT_FDCWD, path, status); !problem.empty()) {
+        return problem;
+    }
+    const OpenFile in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return in.get() >= 0 ? std::string() : cannot_read(errno);
 }
 
 FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
+    return read_file_at(AT_FDCWD, path, max_bytes);
+}
+
+FileText read_file_capped(const FolderHandle& folder, const fs::path& name, std::size_t max_bytes) {
+    return read_file_at(folder.fd(), name, max_bytes);
+}
+
+FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
     FileText out;
-    out.error = type_problem(path, out.status);
+    out.error = type_problem(dir, name, out.status);
     if (!out.error.empty()) return out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.error = std::string("cannot read: ") + std::strerror(errno);
+    const OpenFile in(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+        out.status = FileText::Status::Unreadable;
+        out.error = cannot_read(errno);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {  // swapped since the look-up
+        out.status = FileText::Status::Unreadable;
+        out.error = "not a regular file";
         return out;
     }
     // The first read asks for the size on disk and one byte more, so that a file takes one
@@ -53,21 +101,27 @@ FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
     // /proc) or change while reading. One byte past the cap tells a file of exactly max_bytes
     // from a longer one.
     constexpr std::size_t kChunk = 64 * 1024;
-    std::error_code ec;
-    const std::uintmax_t on_disk = fs::file_size(path, ec);
-    std::size_t ask =
-        ec ? kChunk : static_cast<std::size_t>(std::min<std::uintmax_t>(on_disk, max_bytes)) + 1;
-    while (in && out.text.size() <= max_bytes) {
+    std::size_t ask = static_cast<std::size_t>(std::min<std::uintmax_t>(
+                          static_cast<std::uintmax_t>(std::max<off_t>(st.st_size, 0)), max_bytes)) +
+                      1;
+    if (st.st_size <= 0) ask = kChunk;
+    while (out.text.size() <= max_bytes) {
         const std::size_t had = out.text.size();
         out.text.resize(had + std::min(ask, max_bytes + 1 - had));
-        in.read(out.text.data() + had, static_cast<std::streamsize>(out.text.size() - had));
-        out.text.resize(had + static_cast<std::size_t>(in.gcount()));
+        const ssize_t n = ::read(in.get(), out.text.data() + had, out.text.size() - had);
+        if (n < 0 && errno == EINTR) {
+            out.text.resize(had);
+            continue;
+        }
+        if (n < 0) {
+            out.text.clear();
+            out.status = FileText::Status::Unreadable;
+            out.error = cannot_read(errno);
+            return out;
+        }
+        out.text.resize(had + static_cast<std::size_t>(n));
+        if (n == 0) break;
         ask = kChunk;
-    }
-    if (in.bad()) {
-        out.text.clear();
-        out.error = std::string("cannot read: ") + std::strerror(errno);
-        return out;
     }
     if (out.text.size() > max_bytes) {
         out.text.resize(max_bytes);

@@ -1,12 +1,16 @@
 #include "engine/platform/save_area.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -62,28 +66,118 @@ std::filesystem::path save_area_for(std::string_view program_name) {
     return root.empty() ? root : root / sanitize_program_name(program_name, kGameName);
 }
 
-std::string save_folder_problem(const std::filesystem::path& folder) {
-    if (folder.empty()) {
-        return "there is no save area (no XDG_DATA_HOME and no home folder), so settings and "
-               "saves are not kept; name a folder with --settings-dir";
-    }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return {};  // made user-only at the first write
-    std::string why;
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    if (!S_ISDIR(st.st_mode)) {
-        why = "is not a folder";
-    } else if (st.st_uid != ::geteuid()) {
-        why = "belongs to uid " + std::to_string(st.st_uid) + ", not to you";
-    } else if ((st.st_mode & 022) != 0) {
-        why = std::string("may be written by others (mode ") + mode + ")";
-    } else {
-        return {};
-    }
+namespace {
+
+std::string no_save_area() {
+    return "there is no save area (no XDG_DATA_HOME and no home folder), so settings and "
+           "saves are not kept; name a folder with --settings-dir";
+}
+
+std::string folder_refused(const std::filesystem::path& folder, const std::string& why) {
     return "the save folder " + folder.string() + " " + why +
            ", so nothing is read or written there; make it yours and user-only (chmod go-w), "
            "or name another folder with --settings-dir";
+}
+
+// Why a folder with these properties may not be used; empty when it may.
+std::string stat_problem(const std::filesystem::path& folder, const struct stat& st) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    if (!S_ISDIR(st.st_mode)) return folder_refused(folder, "is not a folder");
+    if (st.st_uid != ::geteuid()) {
+        return folder_refused(folder,
+                              "belongs to uid " + std::to_string(st.st_uid) + ", not to you");
+    }
+    if ((st.st_mode & 022) != 0) {
+        return folder_refused(folder, std::string("may be written by others (mode ") + mode + ")");
+    }
+    return {};
+}
+
+// A link in the folder's place that another user owns could be pointed anywhere by them.
+std::string link_problem(const std::filesystem::path& folder, const struct stat& link) {
+    if (!S_ISLNK(link.st_mode) || link.st_uid == ::geteuid()) return {};
+    return folder_refused(folder,
+                          "is a link that uid " + std::to_string(link.st_uid) + " owns, not you");
+}
+
+}  // namespace
+
+std::string save_folder_problem(const std::filesystem::path& folder) {
+    if (folder.empty()) return no_save_area();
+    struct stat link {};
+    if (::lstat(folder.c_str(), &link) != 0) return {};  // made user-only at the first write
+    if (std::string problem = link_problem(folder, link); !problem.empty()) return problem;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return folder_refused(folder, "is a link to nowhere");
+    return stat_problem(folder, st);
+}
+
+FolderHandle::~FolderHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+std::string FolderHandle::problem() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        return path_.string() + ": cannot open the folder: " + std::strerror(errno);
+    }
+    return stat_problem(path_, st);
+}
+
+FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checked,
+                                std::string& problem) {
+    FolderHandle h;
+    problem.clear();
+    if (folder.empty()) {
+        problem = no_save_area();
+        return h;
+    }
+    const std::filesystem::path name = folder.has_filename() ? folder : folder.parent_path();
+    struct stat link {};
+    if (::lstat(name.c_str(), &link) != 0) {
+        problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
+        return h;
+    }
+    if (std::string why = checked ? link_problem(folder, link) : std::string(); !why.empty()) {
+        problem = std::move(why);
+        return h;
+    }
+    if (!S_ISDIR(link.st_mode) && !S_ISLNK(link.st_mode)) {
+        problem = stat_problem(folder, link);
+        return h;
+    }
+    // What was checked as a folder must still be one when opened: no link slipped in between.
+    const int nofollow = S_ISLNK(link.st_mode) ? 0 : O_NOFOLLOW;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nofollow);
+    if (fd < 0) {
+        problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
+        return h;
+    }
+    h.fd_ = fd;
+    h.path_ = folder;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
+    } else if (!S_ISLNK(link.st_mode) && (st.st_dev != link.st_dev || st.st_ino != link.st_ino)) {
+        problem = folder.string() + ": the folder changed while it was opened";
+    } else if (checked) {
+        problem = h.problem();
+    }
+    if (!problem.empty()) h = FolderHandle();
+    return h;
 }
 
 std::filesystem::path resolve_folder_text(std::string_view text) {

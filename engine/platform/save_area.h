@@ -3,6 +3,7 @@
 // save_area_for() so they reach the same qelt.ini.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,37 @@ std::filesystem::path save_area_for(std::string_view program_name);
 // folder, it is not the user's own, or others may write into it (and so plant links to the
 // user's files). Empty when it may, also when it does not exist yet.
 std::string save_folder_problem(const std::filesystem::path& folder);
+
+// A folder opened once and reached through that handle from then on: files are read and
+// written relative to it, so renaming or relinking the folder by name afterwards redirects
+// nothing. Owns its descriptor.
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    ~FolderHandle();
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    // Opens `folder`. With `checked`, a link in its place is followed only when it is the
+    // user's own, and the folder reached must be the user's own and written by no one else
+    // (save_folder_problem's rules, checked on the open handle). Empty handle and `problem`
+    // set when it may not be used.
+    static FolderHandle open(const std::filesystem::path& folder, bool checked,
+                             std::string& problem);
+
+    bool valid() const { return fd_ >= 0; }
+    // Why the folder held may not be used (as `checked` tells it), asked of the handle now.
+    std::string problem() const;
+    int fd() const { return fd_; }
+    // The name it was opened by, for messages.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
 
 // Resolves a folder text as the game writes it: "%localappdata%/Name" (or "%appdata%/Name")
 // is the save area of Name; an absolute path stays as it is. Empty for anything else.

@@ -1,5 +1,6 @@
 #include "engine/platform/write_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -14,9 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
+
+#include "engine/platform/save_area.h"
 
 namespace engine {
 
@@ -48,6 +52,11 @@ public:
     ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) assign(std::exchange(other.fd_, -1));
+        return *this;
+    }
     int get() const { return fd_; }
     void assign(int fd) {
         reset();
@@ -119,26 +128,71 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// Where a write of `path` lands: a symbolic link (and a chain of them) is followed to the
-// file it names, so the link itself survives the rename.
-std::optional<fs::path> through_links(fs::path path, std::string& error) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
-        const fs::path to = fs::read_symlink(path, ec);
-        if (ec) {
-            error = path.string() + ": cannot follow the link: " + ec.message();
-            return std::nullopt;
-        }
-        path = to.is_absolute() ? to : path.parent_path() / to;
+// A file as the writer reaches it: a leaf name in a folder held open (borrowed from a
+// FolderHandle, or opened here), and that folder's name for messages.
+struct Spot {
+    int dir = -1;
+    Fd own;
+    std::string leaf;
+    fs::path folder;
+};
+
+// Opens the folder of `name` (relative to `base`, or absolute) and names the leaf in it.
+bool enter(int base, const fs::path& base_name, const fs::path& name, Spot& spot,
+           std::string& error) {
+    fs::path parent = name.parent_path();
+    spot.leaf = name.filename().string();
+    if (spot.leaf.empty() || spot.leaf == "." || spot.leaf == "..") {
+        error = name.string() + ": not a file name";
+        return false;
     }
-    error = path.string() + ": too many levels of links";
-    return std::nullopt;
+    if (parent.empty() && base != AT_FDCWD) {
+        spot.dir = base;  // borrowed: its holder outlives the write
+        spot.folder = base_name;
+        return true;
+    }
+    if (parent.empty()) parent = ".";
+    const int fd = ::openat(base, parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = why(base_name / name, "cannot write into its folder", errno);
+        return false;
+    }
+    spot.own.assign(fd);
+    spot.dir = fd;
+    spot.folder = parent.is_absolute() ? parent : base_name / parent;
+    return true;
 }
 
-fs::path folder_of(const fs::path& target) {
-    fs::path folder = target.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
+// Where a write of `name` (in `base`) lands: a symbolic link (and a chain of them) is followed
+// to the file it names, so the link itself survives the rename.
+bool locate(int base, const fs::path& base_name, const fs::path& name, Spot& spot,
+            std::string& error) {
+    if (!enter(base, base_name, name, spot, error)) return false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::fstatat(spot.dir, spot.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        std::string to(4096, '\0');
+        const ssize_t n = ::readlinkat(spot.dir, spot.leaf.c_str(), to.data(), to.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= to.size()) {
+            error = (spot.folder / spot.leaf).string() +
+                    ": cannot follow the link: " + std::strerror(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        to.resize(static_cast<std::size_t>(n));
+        Spot next;
+        if (!enter(spot.dir, spot.folder, to, next, error)) return false;
+        if (next.own.get() >= 0) {  // another folder; else the same one, already held
+            spot.own = std::move(next.own);
+            spot.dir = spot.own.get();
+        }
+        spot.leaf = std::move(next.leaf);
+        spot.folder = std::move(next.folder);
+    }
+    error = (spot.folder / spot.leaf).string() + ": too many levels of links";
+    return false;
 }
 
 std::string random_temporary_name() {
@@ -166,17 +220,23 @@ enum class Locked { Held, Busy, Unlockable };
 // Every writer of the folder holds its lock while a named temporary of its exists, so under
 // the lock a name of that shape is a leftover of a writer that was killed. Without a lock only
 // a temporary untouched for a day is taken for one.
-void remove_leftovers(const fs::path& folder, Locked locked) {
+void remove_leftovers(int dir, Locked locked) {
+    const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing), ::closedir);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
     const std::time_t now = std::time(nullptr);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    while (const dirent* entry = ::readdir(entries.get())) {
         struct stat st {};
-        if (!is_temporary_name(it->path().filename().string()) ||
-            ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (!is_temporary_name(entry->d_name) ||
+            ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
             continue;
         }
         if (locked == Locked::Held || now - st.st_mtime > kStaleTemporarySeconds) {
-            ::unlink(it->path().c_str());
+            ::unlinkat(dir, entry->d_name, 0);
         }
     }
 }
@@ -195,14 +255,14 @@ Locked lock_folder(int fd, std::chrono::milliseconds wait) {
 }
 
 // Why this process may not replace the existing file: read-only, another user's, a folder.
-std::string refusal(const fs::path& path, const fs::path& target, const struct stat& st) {
+std::string refusal(const fs::path& path, const Spot& target, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return path.string() + ": a folder, not a file";
     // Permissions do not stop the owner's rename, nor root: the mode says what the owner meant.
     if ((st.st_mode & 0222) == 0) {
         return path.string() + ": the file is read-only (mode " + mode_text(st.st_mode) +
                "), so it is left as it is";
     }
-    if (::access(target.c_str(), W_OK) == 0) return {};
+    if (::faccessat(target.dir, target.leaf.c_str(), W_OK, 0) == 0) return {};
     const int err = errno;
     if (err != EACCES) return why(path, "cannot write the file", err);
     return path.string() + ": the file belongs to " + user_text(st.st_uid) + " and its mode " +
@@ -210,10 +270,11 @@ std::string refusal(const fs::path& path, const fs::path& target, const struct s
 }
 
 // Why a file cannot be made in `folder`, naming its owner and mode when permissions stop it.
-std::string folder_refusal(const fs::path& path, const fs::path& folder, int err) {
-    std::string text = why(path, "cannot create a file in its folder " + folder.string(), err);
+std::string folder_refusal(const fs::path& path, const Spot& target, int err) {
+    std::string text =
+        why(path, "cannot create a file in its folder " + target.folder.string(), err);
     struct stat st {};
-    if (err == EACCES && ::stat(folder.c_str(), &st) == 0) {
+    if (err == EACCES && ::fstat(target.dir, &st) == 0) {
         text += " (the folder belongs to " + user_text(st.st_uid) + ", mode " +
                 mode_text(st.st_mode) + ")";
     }
@@ -244,12 +305,14 @@ int reserve(int fd, off_t old_size, off_t size) {
 
 // Writes in place into a file that is kept as it is (its inode, links and owner). Room for the
 // new bytes is taken first, so a full disk leaves the old text; a kill half-way does not.
-bool write_into(const fs::path& path, const fs::path& target, std::string_view bytes,
+bool write_into(const fs::path& path, const Spot& target, std::string_view bytes,
                 std::string& error) {
     // Read-write where the mode allows, as the C library's stand-in for fallocate reads.
-    Fd fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const char* leaf = target.leaf.c_str();
+    Fd fd(::openat(target.dir, leaf, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0 && errno == EACCES) {
-        fd.assign(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        fd.assign(
+            ::openat(target.dir, leaf, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     }
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
@@ -278,32 +341,34 @@ bool write_into(const fs::path& path, const fs::path& target, std::string_view b
 // A new file beside its target that has no name yet (O_TMPFILE, where `unnamed` and the
 // system allow it), else one under a temporary name; created with the user's usual
 // permissions (the umask applies).
-int create_temporary(const fs::path& folder, bool unnamed, fs::path& name) {
+int create_temporary(int dir, bool unnamed, std::string& name) {
     name.clear();
 #ifdef O_TMPFILE
     if (unnamed) {
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder / random_temporary_name();
-        const int named = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        name = random_temporary_name();
+        const int named =
+            ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (named >= 0 || errno != EEXIST) return named;
     }
+    name.clear();
     errno = EEXIST;
     return -1;
 }
 
 // Gives an unnamed file a temporary name beside its target.
-bool name_temporary(int fd, const fs::path& folder, fs::path& name) {
+bool name_temporary(int fd, int dir, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder / random_temporary_name();
-        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+        name = random_temporary_name();
+        if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return true;
         if (errno == EEXIST) continue;
         // Without the right to link by descriptor, through its /proc name.
         const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return true;
         }
         if (errno != EEXIST) break;
@@ -314,8 +379,9 @@ bool name_temporary(int fd, const fs::path& folder, fs::path& name) {
 
 // Devices and pipes take the bytes where they are; nothing can be renamed over them. They are
 // opened without blocking: a pipe nobody reads is refused instead of waited for.
-bool write_in_place(const fs::path& path, std::string_view bytes, std::string& error) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+bool write_in_place(int dir, const fs::path& name, const fs::path& path, std::string_view bytes,
+                    std::string& error) {
+    Fd fd(::openat(dir, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         error = errno == ENXIO ? path.string() + ": a pipe or device that nothing reads"
                                : why(path, "cannot open", errno);
@@ -335,18 +401,23 @@ bool write_in_place(const fs::path& path, std::string_view bytes, std::string& e
     return true;
 }
 
-using Writer = std::function<bool(const fs::path&, std::string&)>;
+using Writer = std::function<bool(const Spot&, std::string&)>;
 
 enum class WhenBusy { WriteUnlocked, Refuse };
 
-bool replace(const fs::path& path, WhenBusy when_busy, const Writer& write, std::string& error,
-             bool* busy) {
-    const std::optional<fs::path> found = through_links(path, error);
-    if (!found) return false;
-    const fs::path& target = *found;
-    const fs::path folder = folder_of(target);
+// `name` in the folder `dir` (AT_FDCWD: by the path alone), written by `write` in turn with
+// the folder's other writers.
+bool replace(int dir, const fs::path& dir_name, const fs::path& name, const fs::path& path,
+             WhenBusy when_busy, const Writer& write, std::string& error, bool* busy) {
+    Spot target;
+    if (!locate(dir, dir_name, name, target, error)) return false;
 
-    Fd lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The lock on a description of this call's own, so that threads of one process take
+    // turns too: the folder opened here, or a new one of a borrowed handle.
+    Fd opened;
+    if (target.own.get() < 0)
+        opened.assign(::openat(target.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd& lock = target.own.get() >= 0 ? target.own : opened;
     if (lock.get() < 0) {
         error = why(path, "cannot write into its folder", errno);
         return false;
@@ -359,7 +430,7 @@ bool replace(const fs::path& path, WhenBusy when_busy, const Writer& write, std:
     }
 
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    if (::fstatat(target.dir, target.leaf.c_str(), &old, 0) == 0) {
         if (std::string no = refusal(path, target, old); !no.empty()) {
             error = std::move(no);
             return false;
@@ -367,7 +438,7 @@ bool replace(const fs::path& path, WhenBusy when_busy, const Writer& write, std:
     }
     // Without the lock another writer's temporary may be about: only the lock holder tidies,
     // and where there is no lock at all only what no writer can still be using goes.
-    if (locked != Locked::Busy) remove_leftovers(folder, locked);
+    if (locked != Locked::Busy) remove_leftovers(target.dir, locked);
     if (!write(target, error)) return false;
     // The rename reaches the disk with the folder; the next writer need not wait for that.
     if (locked == Locked::Held) ::flock(lock.get(), LOCK_UN);
@@ -386,7 +457,9 @@ bool keep_owner(int fd, const struct stat& old) {
 
 // The old file's extended attributes (its ACL among them) on the new one, where the file
 // system has them and this process may set them.
-void keep_attributes(const fs::path& target, int fd) {
+void keep_attributes(const Spot& spot, int fd) {
+    // By the folder's descriptor: the attribute calls take no folder handle of their own.
+    const fs::path target = fs::path("/proc/self/fd/" + std::to_string(spot.dir)) / spot.leaf;
     std::vector<char> names(1024);
     ssize_t n = 0;
     while ((n = ::llistxattr(target.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
@@ -408,12 +481,12 @@ void keep_attributes(const fs::path& target, int fd) {
 enum class Staged { Ready, OwnerNotKept, Failed };
 
 // The new text in a temporary file with the old file's owner and mode, flushed to disk.
-Staged stage(const fs::path& path, const fs::path& folder, const struct stat* old,
-             std::string_view bytes, bool unnamed, Fd& fd, fs::path& tmp, std::string& error) {
+Staged stage(const fs::path& path, const Spot& target, const struct stat* old,
+             std::string_view bytes, bool unnamed, Fd& fd, std::string& tmp, std::string& error) {
     fd.reset();
-    const int created = create_temporary(folder, unnamed, tmp);
+    const int created = create_temporary(target.dir, unnamed, tmp);
     if (created < 0) {
-        error = folder_refusal(path, folder, errno);
+        error = folder_refusal(path, target, errno);
         return Staged::Failed;
     }
     fd.assign(created);
@@ -426,76 +499,99 @@ Staged stage(const fs::path& path, const fs::path& folder, const struct stat* ol
         error = why(path, "cannot write", errno);
     }
     fd.reset();
-    if (!tmp.empty()) ::unlink(tmp.c_str());
+    if (!tmp.empty()) ::unlinkat(target.dir, tmp.c_str(), 0);
     return failed;
 }
 
-bool commit(const fs::path& path, const fs::path& target, std::string_view bytes,
-            std::string& error) {
-    const fs::path folder = folder_of(target);
+bool commit(const fs::path& path, const Spot& target, std::string_view bytes, std::string& error) {
     struct stat old_stat {};
-    const struct stat* old = ::stat(target.c_str(), &old_stat) == 0 ? &old_stat : nullptr;
+    const struct stat* old =
+        ::fstatat(target.dir, target.leaf.c_str(), &old_stat, 0) == 0 ? &old_stat : nullptr;
     // A rename would split a file from its other hard links, which keep the old text.
     if (old && S_ISREG(old->st_mode) && old->st_nlink > 1) {
         return write_into(path, target, bytes, error);
     }
     Fd fd;
-    fs::path tmp;
-    Staged staged = stage(path, folder, old, bytes, true, fd, tmp, error);
-    if (staged == Staged::Ready && tmp.empty() && !name_temporary(fd.get(), folder, tmp)) {
+    std::string tmp;
+    Staged staged = stage(path, target, old, bytes, true, fd, tmp, error);
+    if (staged == Staged::Ready && tmp.empty() && !name_temporary(fd.get(), target.dir, tmp)) {
         // The unnamed file cannot be given a name here: write it again under one.
-        staged = stage(path, folder, old, bytes, false, fd, tmp, error);
+        staged = stage(path, target, old, bytes, false, fd, tmp, error);
     }
     // Not ours to give away: the file is written where it is, keeping its owner.
     if (staged == Staged::OwnerNotKept) return write_into(path, target, bytes, error);
     if (staged == Staged::Failed) return false;
     if (old != nullptr) keep_attributes(target, fd.get());
-    if (!fd.reset() || std::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (!fd.reset() || ::renameat(target.dir, tmp.c_str(), target.dir, target.leaf.c_str()) != 0) {
         const int err = errno;
-        ::unlink(tmp.c_str());
+        ::unlinkat(target.dir, tmp.c_str(), 0);
         error = why(path, "cannot replace it", err);
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error) {
+// A whole new text for `name` in `dir`, as write_file_atomic describes.
+bool write_at(int dir, const fs::path& dir_name, const fs::path& name, const fs::path& path,
+              std::string_view bytes, std::string* error) {
     std::string problem;
     struct stat st {};
     const bool special =
-        ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        ::fstatat(dir, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     bool ok = false;
     if (special && S_ISBLK(st.st_mode)) {
         problem = path.string() + ": a disk device, not a file, so it is left as it is";
     } else if (special) {
-        ok = write_in_place(path, bytes, problem);
+        ok = write_in_place(dir, name, path, bytes, problem);
     } else {
         // A write that builds on nothing may go on without the lock: the rename is whole.
         ok = replace(
-            path, WhenBusy::WriteUnlocked,
-            [&](const fs::path& target, std::string& e) { return commit(path, target, bytes, e); },
+            dir, dir_name, name, path, WhenBusy::WriteUnlocked,
+            [&](const Spot& target, std::string& e) { return commit(path, target, bytes, e); },
             problem, nullptr);
     }
     if (!ok && error) *error = std::move(problem);
     return ok;
 }
 
-bool update_file_atomic(const fs::path& path, std::size_t max_bytes, const FileUpdate& make,
-                        std::string* error, bool* busy, bool even_if_busy) {
+bool update_at(int dir, const fs::path& dir_name, const fs::path& name, const fs::path& path,
+               std::size_t max_bytes, const FileUpdate& make, std::string* error, bool* busy,
+               bool even_if_busy) {
     std::string problem;
     if (busy) *busy = false;
     const bool ok = replace(
-        path, even_if_busy ? WhenBusy::WriteUnlocked : WhenBusy::Refuse,
-        [&](const fs::path& target, std::string& e) {
-            const std::optional<std::string> bytes = make(read_file_capped(target, max_bytes), e);
+        dir, dir_name, name, path, even_if_busy ? WhenBusy::WriteUnlocked : WhenBusy::Refuse,
+        [&](const Spot& target, std::string& e) {
+            const std::optional<std::string> bytes =
+                make(read_file_at(target.dir, target.leaf, max_bytes), e);
             if (!bytes) return e.empty();
             return commit(path, target, *bytes, e);
         },
         problem, busy);
     if (!ok && error) *error = std::move(problem);
     return ok;
+}
+
+}  // namespace
+
+bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string* error) {
+    return write_at(AT_FDCWD, {}, path, path, bytes, error);
+}
+
+bool write_file_atomic(const FolderHandle& folder, const fs::path& name, std::string_view bytes,
+                       std::string* error) {
+    return write_at(folder.fd(), folder.path(), name, folder.path() / name, bytes, error);
+}
+
+bool update_file_atomic(const fs::path& path, std::size_t max_bytes, const FileUpdate& make,
+                        std::string* error, bool* busy, bool even_if_busy) {
+    return update_at(AT_FDCWD, {}, path, path, max_bytes, make, error, busy, even_if_busy);
+}
+
+bool update_file_atomic(const FolderHandle& folder, const fs::path& name, std::size_t max_bytes,
+                        const FileUpdate& make, std::string* error, bool* busy, bool even_if_busy) {
+    return update_at(folder.fd(), folder.path(), name, folder.path() / name, max_bytes, make, error,
+                     busy, even_if_busy);
 }
 
 WriteCalls& write_calls() {

@@ -45,6 +45,10 @@ namespace engine {
 // gets at most kPipeWriteLimit in all, however slowly its reader takes the bytes.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                        std::string* error = nullptr);
+// The same for `name` in a folder held open: reached through the handle, never by the
+// folder's name.
+bool write_file_atomic(const FolderHandle& folder, const std::filesystem::path& name,
+                       std::string_view bytes, std::string* error = nullptr);
 
 // Builds the new contents from the file as it is now (read with a cap of `max_bytes`) while
 // holding the folder's lock, then replaces the file as write_file_atomic does. `make`
@@ -57,6 +61,9 @@ using FileUpdate =
 bool update_file_atomic(const std::filesystem::path& path, std::size_t max_bytes,
                         const FileUpdate& make, std::string* error = nullptr, bool* busy = nullptr,
                         bool even_if_busy = false);
+bool update_file_atomic(const FolderHandle& folder, const std::filesystem::path& name,
+                        std::size_t max_bytes, const FileUpdate& make, std::string* error = nullptr,
+                        bool* busy = nullptr, bool even_if_busy = false);
 
 // How long a pipe's reader may take the bytes of one write, in all.
 inline constexpr std::chrono::seconds kPipeWriteLimit{10};

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/platform/read_file.h"
+#include "engine/platform/save_area.h"
 #include "engine/platform/write_file.h"
 
 namespace engine {
@@ -233,8 +234,9 @@ double IniDocument::read_real(std::string_view section, std::string_view key,
 namespace {
 
 // The file whole, or cut at its last full line below the cap, so no half line is read.
-FileText read_settings(const std::filesystem::path& path) {
-    FileText f = read_file_capped(path, kIniMaxBytes);
+FileText read_settings(const FolderHandle* folder, const std::filesystem::path& path) {
+    FileText f = folder != nullptr ? read_file_capped(*folder, path.filename(), kIniMaxBytes)
+                                   : read_file_capped(path, kIniMaxBytes);
     if (f.status == FileText::Status::Cut) {
         std::size_t nl = f.text.rfind('\n');
         f.text.resize(nl == std::string::npos ? 0 : nl + 1);
@@ -260,13 +262,16 @@ void fold(std::vector<Write>& writes, Write w) {
 
 }  // namespace
 
-std::string read_text_capped(const std::filesystem::path& path) { return read_settings(path).text; }
+std::string read_text_capped(const std::filesystem::path& path) {
+    return read_settings(nullptr, path).text;
+}
 
 // ---- IniFile ---------------------------------------------------------------------------
 
-void IniFile::open(const std::filesystem::path& path) {
+void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder) {
     path_ = path;
-    FileText f = read_settings(path);
+    folder_ = std::move(folder);
+    FileText f = read_settings(folder_.get(), path);
     doc_.parse(f.text);
     writes_.clear();
     open_ = true;
@@ -380,11 +385,18 @@ bool IniFile::close(std::string* error) {
     };
     std::string problem;
     bool busy = false;
+    // Through the folder's handle where there is one: the held write keeps it open.
+    const auto write = [path = path_, folder = folder_, update](std::string& why, bool* busy,
+                                                                bool even_if_busy) {
+        return folder ? update_file_atomic(*folder, path.filename(), kIniMaxBytes, update, &why,
+                                           busy, even_if_busy)
+                      : update_file_atomic(path, kIniMaxBytes, update, &why, busy, even_if_busy);
+    };
     const auto writing = held_writes_->writing();
-    bool ok = update_file_atomic(path_, kIniMaxBytes, update, &problem, &busy);
+    bool ok = write(problem, &busy, false);
     if (busy) {
-        const auto attempt = [path = path_, update](std::string& why, bool& still_busy) {
-            return update_file_atomic(path, kIniMaxBytes, update, &why, &still_busy);
+        const auto attempt = [write](std::string& why, bool& still_busy) {
+            return write(why, &still_busy, false);
         };
         if (held_writes_->hold(name, attempt)) {
             pending_[name] = std::move(all);
@@ -394,7 +406,7 @@ bool IniFile::close(std::string* error) {
         } else {
             // Nothing can wait for the lock: written now without it, whole all the same.
             problem.clear();
-            ok = update_file_atomic(path_, kIniMaxBytes, update, &problem, nullptr, true);
+            ok = write(problem, nullptr, true);
         }
     }
     if (ok) {

@@ -15,7 +15,8 @@
 
 namespace engine {
 
-class HeldWrites;  // the process's writer of busy folders (engine/platform/write_file.h)
+class HeldWrites;    // the process's writer of busy folders (engine/platform/write_file.h)
+class FolderHandle;  // a save folder held open (engine/platform/save_area.h)
 
 // Largest part of a settings file that is read. A longer file is read up to its last full
 // line within the cap and never written back, so what lies past the cap is not lost.
@@ -91,8 +92,10 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    // Reads `path` (a missing or unreadable file reads as empty).
-    void open(const std::filesystem::path& path);
+    // Reads `path` (a missing or unreadable file reads as empty). Given the handle of its
+    // folder, the file is read and written through that, not by the folder's name.
+    void open(const std::filesystem::path& path,
+              std::shared_ptr<const FolderHandle> folder = nullptr);
     // A problem of the last open() not told before (each is told once per IniFile); empty
     // when there is none. Taking it clears it.
     std::string take_warning();
@@ -126,6 +129,7 @@ private:
         std::optional<std::string> before;  // the key's value at open()
     };
     std::filesystem::path path_;
+    std::shared_ptr<const FolderHandle> folder_;
     IniDocument doc_;
     void tell(const std::string& problem);
 

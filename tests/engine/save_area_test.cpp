@@ -8,12 +8,14 @@
 
 #include <cstdio>
 
+#include "engine/api/fs.h"
 #include "engine/api/system.h"
 #include "engine/platform/platform.h"
 #include "engine/runner/runner.h"
 #include "error_capture.h"
 #include "test_folder.h"
 
+using engine_test::read_file;
 using engine_test::ScopedEnv;
 using engine_test::TempFolder;
 using engine_test::write_file;
@@ -262,3 +264,62 @@ TEST(PlatformSystem, CommandLineAndTemporaryFolder) {
 }
 
 }  // namespace
+
+// The save folder is opened and checked once; every later access goes through that handle.
+// Swapping the folder for a link afterwards redirects nothing, and a link in the folder's
+// place is followed only when it is the user's own and leads to a folder of the user's.
+TEST(PlatformFolders, TheSaveFolderIsReachedThroughItsHandle) {
+    struct Case {
+        const char* name;
+        bool swap_after_open;  // the folder is renamed away and a link put in its place
+        uid_t link_owner;      // of the link in the folder's place (none when swapped later)
+        uid_t target_owner;    // of the folder the link leads to
+        const char* lands;     // the folder qelt.ini ends in; empty: refused, written nowhere
+    };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"folder swapped for a link after the check", true, me, me, "moved"},
+        {"a link of the user's to the user's folder", false, me, me, "real"},
+        {"a link another user owns", false, 54321, me, ""},
+        {"a link of the user's to another user's folder", false, me, 54321, ""},
+    };
+    for (const Case& c : cases) {
+        if ((c.link_owner != me || c.target_owner != me) && me != 0) continue;  // needs root
+        TempFolder dir;
+        ScopedEnv xdg("XDG_DATA_HOME", dir.path().c_str());
+        const std::filesystem::path area = dir / "tarnwick";
+        const std::filesystem::path real = dir / "real";
+        std::filesystem::create_directory(real);
+        ::chmod(real.c_str(), 0700);
+        ASSERT_EQ(::chown(real.c_str(), c.target_owner, static_cast<gid_t>(-1)), 0) << c.name;
+        if (c.swap_after_open) {
+            std::filesystem::create_directory(area);
+            ::chmod(area.c_str(), 0700);
+        } else {
+            std::filesystem::create_directory_symlink(real, area);
+            ASSERT_EQ(::lchown(area.c_str(), c.link_owner, static_cast<gid_t>(-1)), 0) << c.name;
+        }
+        engine::Runner r;
+        engine::RunnerScope scope(r);
+        r.errors.quiet = true;
+        r.platform.set_default_program(engine::kGameName);
+        engine::FS_ini_open("qelt.ini");
+        engine::FS_ini_write_real("QELT", "volume", 40);
+        if (c.swap_after_open) {
+            std::filesystem::rename(area, dir / "moved");
+            std::filesystem::create_directory_symlink(real, area);
+        }
+        engine::FS_ini_close();
+        engine::FS_ini_open("qelt.ini");  // a second access after the swap
+        engine::FS_ini_write_real("QELT", "music", 50);
+        engine::FS_ini_close();
+
+        const std::filesystem::path where = *c.lands ? dir / c.lands / "qelt.ini" : "";
+        for (const char* folder : {"moved", "real"}) {
+            const std::filesystem::path ini = dir / folder / "qelt.ini";
+            const std::string want = ini == where ? "[QELT]\nvolume=40\nmusic=50\n" : "";
+            EXPECT_EQ(std::filesystem::exists(ini) ? read_file(ini) : "", want)
+                << c.name << ": " << folder;
+        }
+    }
+}

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/read_file.h"
+#include "engine/platform/save_area.h"
 #include "engine/settings/ini.h"
 #include "test_folder.h"
 #include "tests/temp_dir.h"
@@ -660,3 +662,61 @@ TEST(WriteFile, ExtendedAttributesAreKept) {
 }
 
 }  // namespace
+
+namespace {
+// A file system that shows no file for the first look-ups of a name, as one may while another
+// program renames over it.
+int missing_twice(int dir, const char* name, struct stat* st, int flags) {
+    static int calls = 0;
+    if (std::string_view(name).ends_with("qelt.ini") && ++calls % 3 != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::fstatat(dir, name, st, flags);
+}
+}  // namespace
+
+// A settings file that seems missing for a moment is read again, not taken for empty: its
+// values are read and the next change to it is written, not dropped as stale.
+TEST(WriteFile, ASettingsFileMissingForAMomentIsReadAgain) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nvolume=70\n");
+    const engine::ReadCalls saved = engine::read_calls();
+    engine::read_calls().stat_at = missing_twice;
+    IniFile f;
+    f.open(ini);
+    const double volume = f.read_real("QELT", "volume", -1);
+    f.write_real("QELT", "volume", 30);
+    std::string error;
+    const bool closed = f.close(&error);
+    engine::read_calls() = saved;
+    EXPECT_EQ(volume, 70);
+    EXPECT_TRUE(closed) << error;
+    EXPECT_EQ(read_file(ini), "[QELT]\nvolume=30\n");
+}
+
+// Once a folder is held open, renaming it away and putting a link to another folder in its
+// place changes nothing: the write lands in the folder that was opened.
+TEST(WriteFile, AFolderHeldOpenIsWrittenWhereverItsNameNowLeads) {
+    TempFolder dir;
+    fs::create_directory(dir / "save");
+    fs::create_directory(dir / "other");
+    std::string problem;
+    const engine::FolderHandle save = engine::FolderHandle::open(dir / "save", false, problem);
+    ASSERT_TRUE(save.valid()) << problem;
+    fs::rename(dir / "save", dir / "moved");
+    fs::create_directory_symlink(dir / "other", dir / "save");
+    std::string error;
+    EXPECT_TRUE(write_file_atomic(save, "screenie.png", "picture", &error)) << error;
+    EXPECT_TRUE(engine::update_file_atomic(
+        save, "qelt.ini", 1024,
+        [](const engine::FileText& now, std::string&) -> std::optional<std::string> {
+            return now.text + "[QELT]\n";
+        },
+        &error))
+        << error;
+    EXPECT_EQ(read_file(dir / "moved" / "screenie.png"), "picture");
+    EXPECT_EQ(engine::read_file_capped(save, "qelt.ini", 1024).text, "[QELT]\n");
+    EXPECT_TRUE(fs::is_empty(dir / "other"));
+}
