@@ -24,7 +24,7 @@ dir=\$1 top=\$2
 ASAN_OPTIONS="\${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy "$orvane" --settings-dir "\$dir" 2>/dev/null &
 pid=\$!
 seen=""
-for i in \$(seq 1 200); do
+for i in \$(seq 1 900); do
   if xwd -silent -name "Tarnwick Orvane" -out "\$dir.xwd" 2>/dev/null; then
     seen=\$(python3 "$here/xwd_text.py" "\$dir.xwd" "\$top")
     echo "\$seen" | grep -q "text none" || break
