@@ -6,7 +6,6 @@
 #include "enemies/enemy_rules.h"
 #include "enemies/obj_iceblock.h"
 #include "engine/api/instances.h"
-#include "engine/content/content_loader.h"
 #include "engine/core/maths.h"
 
 namespace game {
@@ -45,9 +44,7 @@ void obj_iceblockhold::outside_room() {
 void obj_iceblockhold::define(engine::ObjectDef& d) {
     d.sprite = spr_iceblock;
     d.depth = 0;
-    // Set down on the player, each one turns into a free ice block: a room takes no more of
-    // them than of those.
-    d.max_placed = engine::kMaxPlacedMeetingOwnKind;
+    d.max_placed = kMostCarriedPlaced;
     d.max_placed_why = "turns into a free ice block, which has collision events with its own kind";
     using E = engine::EventType;
     engine::Handlers<obj_iceblockhold>(d)

@@ -2,7 +2,6 @@
 
 #include "common/asset_ids.h"
 #include "engine/api/instances.h"
-#include "engine/content/content_loader.h"
 #include "engine/core/maths.h"
 
 namespace game {
@@ -28,9 +27,7 @@ void obj_shellhold::outside_room() {
 void obj_shellhold::define(engine::ObjectDef& d) {
     d.sprite = spr_shell_green;
     d.depth = 0;
-    // Set down on the player, each one turns into a resting shell: a room takes no more of
-    // them than of those.
-    d.max_placed = engine::kMaxPlacedMeetingOwnKind;
+    d.max_placed = kMostCarriedPlaced;
     d.max_placed_why = "turns into a shell, which has collision events with its own kind";
     using E = engine::EventType;
     engine::Handlers<obj_shellhold>(d)
