@@ -1609,7 +1609,7 @@ TEST_F(CollisionTest, ActivateRegionReachesEveryInactiveInstance) {
         {"as deactivated", [](Instance&, Instance&) {}},
         {"an inactive one destroyed",
          [&](Instance& first, Instance&) {
-             instance_destroy(first.id);
+             r.with_instance(first, [](Instance&) { instance_destroy(); });
              r.end_stage();
          }},
         {"an inactive one destroyed and activated in its stage",
