@@ -44,14 +44,28 @@ fs::path scratch_dir() {
     return fs::temp_directory_path() / ("tarnwick_full_rooms_" + std::to_string(::getpid()));
 }
 
-// How many of `kind` the loader takes in a room that holds `others` placed instances already.
-int most_of(const std::string& kind, int others) {
+// The object a placed instance of room `m` is: its type, else its tile's type.
+std::string type_of(const json& m, const json& placed) {
+    if (!placed.value("type", std::string()).empty()) return placed["type"];
+    const long long gid = placed.value("gid", 0LL) & 0x0FFFFFFF;
+    for (const json& set : m["tilesets"]) {
+        for (const json& tile : set.value("tiles", json::array())) {
+            if (set.value("firstgid", 1LL) + tile.value("id", 0LL) == gid)
+                return tile.value("type", std::string());
+        }
+    }
+    return {};
+}
+
+// How many of `kind` the loader takes in a room that holds `others` placed instances already,
+// `own` of them of that kind.
+int most_of(const std::string& kind, int others, int own) {
     engine::Runner r;
     engine::RunnerScope scope(r);
     game::install_code(r);
     const engine::ObjectLookup objects = engine::lookup_in(r.objects);
-    const int own = objects.limit_of(objects(kind)).most;
-    return own > 0 ? std::min(own, engine::kMaxPlacedInstances - others)
+    const int cap = objects.limit_of(objects(kind)).most;
+    return cap > 0 ? std::min(cap - own, engine::kMaxPlacedInstances - others)
                    : engine::kMaxPlacedInstances - others;
 }
 
@@ -63,7 +77,9 @@ fs::path write_room(const std::string& kind, bool stacked) {
     json m = json::parse(text.str());
     json& objects = m["layers"][1]["objects"];
     const int have = static_cast<int>(objects.size());
-    const int n = most_of(kind, have);
+    const int own = static_cast<int>(std::count_if(
+        objects.begin(), objects.end(), [&](const json& o) { return type_of(m, o) == kind; }));
+    const int n = most_of(kind, have, own);
     // The lattice keeps the room's proportions: about as many columns per pixel as rows.
     const double w = 1920, h = 240;
     const int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(n * w / h))));

@@ -23,6 +23,10 @@ struct obj_holdable : par_physics {
     // How far the offsets move toward their targets per step.
     double duck_step = 0.25, side_step = 2.5;
 
+    // The most a room places of a carried form: set down, each one becomes its free form,
+    // which meets its own kind and so is held to the loader's 400 for such objects.
+    static constexpr int kMostCarriedPlaced = 400;
+
     static engine::FieldList<obj_holdable> fields();
     void create();
     void destroy();

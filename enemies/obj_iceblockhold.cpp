@@ -44,6 +44,8 @@ void obj_iceblockhold::outside_room() {
 void obj_iceblockhold::define(engine::ObjectDef& d) {
     d.sprite = spr_iceblock;
     d.depth = 0;
+    d.max_placed = kMostCarriedPlaced;
+    d.max_placed_why = "turns into a free ice block, which has collision events with its own kind";
     using E = engine::EventType;
     engine::Handlers<obj_iceblockhold>(d)
         .on(E::Create, &obj_iceblockhold::create)

@@ -27,6 +27,8 @@ void obj_shellhold::outside_room() {
 void obj_shellhold::define(engine::ObjectDef& d) {
     d.sprite = spr_shell_green;
     d.depth = 0;
+    d.max_placed = kMostCarriedPlaced;
+    d.max_placed_why = "turns into a shell, which has collision events with its own kind";
     using E = engine::EventType;
     engine::Handlers<obj_shellhold>(d)
         .on(E::Create, &obj_shellhold::create)

@@ -91,6 +91,10 @@ void obj_portallight::draw() {
 void obj_portallight::define(engine::ObjectDef& d) {
     d.depth = -6;
     d.visible = true;
+    // Each one makes a player (with its camera and display) and draws a wide light and two
+    // large turning portal layers.
+    d.max_placed = 25;
+    d.max_placed_why = "draws a large turning portal and makes a player of its own";
     using E = engine::EventType;
     engine::Handlers<obj_portallight>(d)
         .on(E::Create, &obj_portallight::create)

@@ -130,6 +130,9 @@ void obj_player::define(engine::ObjectDef& d) {
     d.mask = spr_playermask_big;
     d.depth = -5;
     d.visible = true;
+    // Each player brings its own camera, heads-up display and sky, all drawn every frame.
+    d.max_placed = 1000;
+    d.max_placed_why = "brings its own camera and heads-up display";
     using E = engine::EventType;
     engine::Handlers<obj_player>(d)
         .on(E::Create, &obj_player::create)

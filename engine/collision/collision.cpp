@@ -1239,9 +1239,14 @@ void activate_region(World& r, double left, double top, double width, double hei
     const PixelBox region{
         first_px(std::min(left, left + width)), first_px(std::min(top, top + height)),
         last_px(std::max(left, left + width)), last_px(std::max(top, top + height))};
+    // The inactive ones sit mostly early in the list (placed scenery): the walk ends at the
+    // last of them rather than going through every instance made after.
+    std::size_t left_to_see = r.inactive_count();
     for (const auto& p : r.instance_list()) {
+        if (left_to_see == 0) break;
         Instance& inst = *p;
         if (inst.rt.active || inst.rt.destroyed) continue;
+        --left_to_see;
         const PixelBox b = collision_world(r).box_of(r, inst);  // cached: most stay put
         const bool within = !region.empty() && b.left >= region.left && b.right <= region.right &&
                             b.top >= region.top && b.bottom <= region.bottom;

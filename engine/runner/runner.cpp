@@ -145,6 +145,7 @@ void Runner::do_restart() {
     instances_.clear();
     retired_.clear();
     dead_.clear();
+    inactive_ = 0;
     collision.reset();
     lent_.clear();
     settled_.clear();
@@ -378,6 +379,8 @@ void Runner::change(Instance& inst, int obj, bool perform_events) {
     for (auto& slot : instances_) {
         if (slot.get() == &inst) {
             // The old object may still be running a handler: keep it alive until the stage ends.
+            if (!inst.rt.active && !inst.rt.destroyed) --inactive_;
+            if (!raw->rt.active && !raw->rt.destroyed) ++inactive_;
             inst.rt.destroyed = true;
             bucket_remove(&inst);
             retired_.push_back(std::move(slot));

@@ -43,6 +43,7 @@ void World::insert(std::unique_ptr<Instance> inst) {
     raw->rt.born_stage = stage_serial_;
     raw->rt.order = next_order_++;
     by_id_[raw->id] = raw;
+    if (!raw->rt.active && !raw->rt.destroyed) ++inactive_;
     instances_.push_back(std::move(inst));
     bucket_add(raw);
     ++list_version_;
@@ -84,6 +85,7 @@ void World::bucket_remove(Instance* inst) {
 
 void World::mark_destroyed(Instance& inst) {
     if (inst.rt.destroyed) return;
+    if (!inst.rt.active) --inactive_;
     inst.rt.destroyed = true;
     dead_.push_back(&inst);
 }
@@ -249,6 +251,7 @@ bool World::exists(int target) const { return first_live(target) != nullptr; }
 void World::set_active(Instance& inst, bool active) {
     if (inst.rt.active == active) return;
     inst.rt.active = active;
+    if (!inst.rt.destroyed) active ? --inactive_ : ++inactive_;
     ++list_version_;
 }
 

@@ -79,6 +79,9 @@ public:
     bool exists(int target) const;
     const std::vector<std::unique_ptr<Instance>>& instance_list() const { return instances_; }
     void set_active(Instance& inst, bool active);
+    // How many listed instances are inactive and not destroyed: activation has nothing to
+    // look for while it is 0.
+    std::size_t inactive_count() const { return inactive_; }
     // Deactivates the instances of obj and its descendants (obj an object index).
     void deactivate_family(int obj);
     // Changes whenever an instance is added, removed, replaced, activated or deactivated.
@@ -217,6 +220,7 @@ protected:
     std::vector<std::vector<Instance*>> by_object_;
     // Destroyed instances waiting for the end of the stage.
     std::vector<Instance*> dead_;
+    std::size_t inactive_ = 0;  // see inactive_count()
     // Reads through an object index visit only that object's family, not every instance:
     // the instances of one object (in list order), and each object's descendants (itself
     // included), found on first use.

@@ -1597,6 +1597,60 @@ TEST_F(CollisionTest, ActivateRegion) {
     EXPECT_TRUE(bare->rt.active) << "by x, y without a mask";
 }
 
+// Region activation walks the list only as far as the last inactive instance, by the count the
+// world keeps: whatever made or unmade an inactive one, the count stays true and the walk still
+// reaches each of them, the one made last included.
+TEST_F(CollisionTest, ActivateRegionReachesEveryInactiveInstance) {
+    struct Case {
+        const char* what;
+        std::function<void(Instance& first, Instance& second)> change;
+    };
+    const Case cases[] = {
+        {"as deactivated", [](Instance&, Instance&) {}},
+        {"an inactive one destroyed",
+         [&](Instance& first, Instance&) {
+             r.with_instance(first, [](Instance&) { instance_destroy(); });
+             r.end_stage();
+         }},
+        {"an inactive one destroyed and activated in its stage",
+         [&](Instance& first, Instance&) {
+             r.with_instance(first, [](Instance&) { instance_destroy(); });
+             r.set_active(first, true);
+             r.end_stage();
+         }},
+        {"an inactive one changed to another object",
+         [&](Instance&, Instance& second) {
+             r.with_instance(second, [](Instance&) { instance_change(obj_zone, false); });
+             r.end_stage();
+         }},
+        {"one activated and deactivated again",
+         [&](Instance& first, Instance&) {
+             r.set_active(first, true);
+             r.set_active(first, false);
+         }},
+        {"all deactivated", [](Instance&, Instance&) { instance_deactivate_all(false); }},
+    };
+    auto inactive = [&] {
+        std::size_t n = 0;
+        for (const auto& i : r.instance_list()) n += !i->rt.active && !i->rt.destroyed ? 1 : 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        Instance* first = make(obj_solid, 10, 10);
+        Instance* second = make(obj_solid, 30, 10);
+        for (int k = 0; k < 20; ++k) make(obj_zone, 8 * k, 60);
+        Instance* last = make(obj_zone, 200, 100);
+        for (Instance* i : {first, second, last}) r.set_active(*i, false);
+        c.change(*first, *second);
+        EXPECT_EQ(r.inactive_count(), inactive()) << c.what;
+        instance_activate_region(0, 0, 320, 240, true);
+        EXPECT_EQ(inactive(), 0u) << c.what;
+        EXPECT_EQ(r.inactive_count(), 0u) << c.what;
+        instance_destroy(all);
+        r.end_stage();
+    }
+}
+
 // A zone's events as its handler moves, makes, changes or destroys instances during the stage:
 // partners are taken in list order past the last one an event ran for, each where it is when
 // its turn comes; instances made during the stage take no part in it.

@@ -234,6 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"thunder_over_their_cap", added("obj_thunder", 101),
              "101 placed obj_thunder; obj_thunder draws a whole lightning bolt, so a room holds at "
              "most 100 of it"},
+        // The room has a player of its own already.
+        Case{"players_over_their_cap", added("obj_player", 1000),
+             "1001 placed obj_player; obj_player brings its own camera and heads-up display, so "
+             "a room holds at most 1000 of it"},
+        Case{"portal_lights_over_their_cap", added("obj_portallight", 26),
+             "26 placed obj_portallight; obj_portallight draws a large turning portal and makes "
+             "a player of its own, so a room holds at most 25 of it"},
+        Case{"held_ice_blocks_over_their_cap", added("obj_iceblockhold", 401),
+             "401 placed obj_iceblockhold; obj_iceblockhold turns into a free ice block, which "
+             "has collision events with its own kind, so a room holds at most 400 of it"},
+        Case{"held_shells_over_their_cap", added("obj_shellhold", 401),
+             "401 placed obj_shellhold; obj_shellhold turns into a shell, which has collision "
+             "events with its own kind, so a room holds at most 400 of it"},
         // Written as Tiled writes them, 100,000 coins are a file past the size limit already.
         Case{"placed_instances_100000", coins(100000), "larger than 8388608 bytes"},
         Case{"file_over_8_mib",
