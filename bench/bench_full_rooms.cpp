@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The kinds timed by default: the dearest ones a full room can hold.
-const char* const kWorstKinds[] = {"obj_iceblock", "obj_trudlet", "obj_title"};
+const char* const kWorstKinds[] = {"obj_iceblock", "obj_trudlet", "obj_loading", "obj_portallight",
+                                   "obj_player"};
 
 fs::path scratch_dir() {
     return fs::temp_directory_path() / ("tarnwick_full_rooms_" + std::to_string(::getpid()));
