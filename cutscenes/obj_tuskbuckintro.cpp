@@ -117,6 +117,8 @@ void obj_tuskbuckintro::draw() {
 }
 
 void obj_tuskbuckintro::define(engine::ObjectDef& d) {
+    d.max_placed = 64;  // a room file holding thousands would not play
+    d.max_placed_why = "plays a cut scene over the whole screen";
     d.depth = 0;
     d.visible = true;
     using E = engine::EventType;

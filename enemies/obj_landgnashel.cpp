@@ -62,6 +62,8 @@ void obj_landgnashel::draw() {
 }
 
 void obj_landgnashel::define(engine::ObjectDef& d) {
+    d.max_placed = 2500;  // a room file holding thousands would not play
+    d.max_placed_why = "draws its head turned toward the player";
     d.sprite = spr_landgnashel_stem;
     d.depth = 0;
     using E = engine::EventType;

@@ -151,6 +151,8 @@ void obj_controls::draw() {
 }
 
 void obj_controls::define(engine::ObjectDef& d) {
+    d.max_placed = 32;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a page over the whole screen";
     d.depth = -35;
     d.visible = true;
     using E = engine::EventType;

@@ -69,6 +69,8 @@ void obj_curtain::draw() {
 }
 
 void obj_curtain::define(engine::ObjectDef& d) {
+    d.max_placed = 1500;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a curtain down the whole view";
     d.depth = -110;
     d.visible = true;
     using E = engine::EventType;

@@ -136,6 +136,8 @@ void obj_disclaimer::draw() {
 }
 
 void obj_disclaimer::define(engine::ObjectDef& d) {
+    d.max_placed = 16;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a notice over the whole screen";
     d.depth = -1;
     d.visible = true;
     using E = engine::EventType;

@@ -45,6 +45,8 @@ void obj_effectstar::draw() {
 }
 
 void obj_effectstar::define(engine::ObjectDef& d) {
+    d.max_placed = 500;  // a room file holding thousands would not play
+    d.max_placed_why = "draws itself three times, turned and blended";
     d.sprite = spr_effectstar;
     d.depth = 1;
     d.visible = true;

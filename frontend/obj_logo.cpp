@@ -83,6 +83,8 @@ void obj_logo::draw() {
 }
 
 void obj_logo::define(engine::ObjectDef& d) {
+    d.max_placed = 64;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a logo over the whole screen";
     d.visible = true;
     using E = engine::EventType;
     engine::Handlers<obj_logo>(d)

@@ -173,6 +173,8 @@ void obj_menu::draw() {
 }
 
 void obj_menu::define(engine::ObjectDef& d) {
+    d.max_placed = 128;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a menu over the whole screen";
     d.depth = -1;
     d.visible = true;
     using E = engine::EventType;

@@ -193,6 +193,8 @@ void obj_starscreen::draw() {
 }
 
 void obj_starscreen::define(engine::ObjectDef& d) {
+    d.max_placed = 8;  // a room file holding thousands would not play
+    d.max_placed_why = "draws the star select screen over the whole screen";
     d.sprite = spr_lumenitehud;
     d.depth = -3;
     d.visible = true;

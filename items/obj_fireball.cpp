@@ -144,6 +144,8 @@ void obj_fireball::draw() {
 }
 
 void obj_fireball::define(engine::ObjectDef& d) {
+    d.max_placed = 800;  // a room file holding thousands would not play
+    d.max_placed_why = "makes a trail of sparks of its own";
     d.sprite = spr_fireball;
     d.depth = 0;
     using E = engine::EventType;

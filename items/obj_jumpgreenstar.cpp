@@ -38,6 +38,8 @@ void obj_jumpgreenstar::light() { item_light(*this, 24, 120, greenstar_light());
 void obj_jumpgreenstar::draw() { draw_glow(10, greenstar_glow()); }
 
 void obj_jumpgreenstar::define(engine::ObjectDef& d) {
+    d.max_placed = 1500;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a glow and casts a light of its own";
     d.sprite = spr_greenstar;
     d.depth = 2;
     using E = engine::EventType;

@@ -53,6 +53,8 @@ void obj_jumplumenite::light() { lumenite_light(*this); }
 void obj_jumplumenite::draw() { lumenite_glow(); }
 
 void obj_jumplumenite::define(engine::ObjectDef& d) {
+    d.max_placed = 1000;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a glow and casts a light of its own";
     d.sprite = spr_lumenite;
     d.depth = 2;
     using E = engine::EventType;

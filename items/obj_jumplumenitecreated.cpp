@@ -32,6 +32,8 @@ void obj_jumplumenitecreated::light() { lumenite_light(*this); }
 void obj_jumplumenitecreated::draw() { lumenite_glow(); }
 
 void obj_jumplumenitecreated::define(engine::ObjectDef& d) {
+    d.max_placed = 1500;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a glow and casts a light of its own";
     d.sprite = spr_lumenite;
     d.depth = 2;
     using E = engine::EventType;

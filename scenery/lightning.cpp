@@ -193,6 +193,8 @@ void obj_thunder_sheet::draw() {
 }
 
 void obj_thunder_sheet::define(engine::ObjectDef& d) {
+    d.max_placed = 100;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a whole lightning bolt";
     d.depth = 18;
     d.visible = true;
     using E = engine::EventType;

@@ -233,6 +233,8 @@ void obj_waterbg::draw() {
 }
 
 void obj_waterbg::define(engine::ObjectDef& d) {
+    d.max_placed = 16;  // a room file holding thousands would not play
+    d.max_placed_why = "draws a water plane across the whole view";
     d.depth = 99;
     d.visible = true;
     using E = engine::EventType;

@@ -175,6 +175,8 @@ void obj_snow::draw() {
 void obj_snow::gone() { free_system(snow_system, snow); }
 
 void obj_snow::define(engine::ObjectDef& d) {
+    d.max_placed = 64;  // a room file holding thousands would not play
+    d.max_placed_why = "fills the whole view with snow";
     d.depth = -30;
     d.visible = true;
     using E = engine::EventType;

@@ -192,8 +192,10 @@ if command -v xvfb-run >/dev/null; then
   # display and bus libraries keep allocations to exit; leak checks cover our code elsewhere.
   # The display is 16:9: on another shape the game starts with a message box that waits for
   # a click.
+  # -noreset (here and below): a server that resets when its last client leaves (a poll of
+  # xwininfo) may turn the game away as it connects.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -n 100 -s "-screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
+    xvfb-run -a -n 100 -s "-noreset -screen 0 1280x720x24" "$bin" --steps 30 || fail "windowed run under Xvfb"
 fi
 if command -v xvfb-run >/dev/null && command -v xev >/dev/null && command -v xprop >/dev/null; then
   # Start-up with a sound device that cannot open and no window manager: the game says why it
@@ -217,7 +219,7 @@ echo "exit \$?"
 wait_until 300 grep -q DestroyNotify "$tmp/xev.txt" || echo "xev does not see the window end"
 kill \$xev_pid
 EOF2
-  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n 100 -s "-screen 0 1280x720x24" bash "$tmp/first.sh")
+  out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n 100 -s "-noreset -screen 0 1280x720x24" bash "$tmp/first.sh")
   echo "$out" | grep -q "exit 0" || fail "a run without sound exits 0: $out $(cat "$tmp/first.txt")"
   grep -q "tarnwick: no sound: Couldn't open $tmp/missing/sound.raw" "$tmp/first.txt" ||
     fail "a sound device that cannot open is named: $(cat "$tmp/first.txt")"
@@ -250,7 +252,7 @@ else
 fi
 EOF2
   out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -n 100 -s "-screen 0 1280x720x24" bash "$tmp/full.sh")
+    xvfb-run -a -n 100 -s "-noreset -screen 0 1280x720x24" bash "$tmp/full.sh")
   echo "$out" | grep -q "size 1280x720+" || fail "full screen without a window manager covers the screen: $out $(cat "$tmp/full.txt")"
 fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -v python3 >/dev/null; then
@@ -303,7 +305,7 @@ wait \$pid
 echo "exit \$?"
 EOF2
     out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
-      xvfb-run -a -n 100 -s "-screen 0 1024x768x24" sh "$tmp/msg_$how.sh")
+      xvfb-run -a -n 100 -s "-noreset -screen 0 1024x768x24" sh "$tmp/msg_$how.sh")
     [ "$out" = "exit 0" ] || fail "a $how during the start message ends the game: $out $(cat "$tmp/msg_$how.txt")"
     grep -q '^\[CONTROLS\]' "$tmp/msg_$how/qelt.ini" 2>/dev/null ||
       fail "a $how during the start message leaves the settings written"

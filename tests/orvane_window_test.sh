@@ -15,6 +15,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # Displays from 150 up: the command-line test, which may run at the same time, takes its own
 # from 100, and two servers that pick one free number together would end each other's runs.
+# -noreset: a server that resets when its last client leaves (a poll of xwd or xwininfo) may
+# turn the tool away as it connects.
 
 # Run inside a display: start the tool, wait until its window shows white text from row TOP
 # ('middle': the window's middle) down, print what xwd_text.py reads from it, end the tool.
@@ -38,7 +40,7 @@ EOF2
 # The prompt's middle is at (w / 2, h / 2 - 8 x fontsize) of the window the tool got, on
 # displays where the window is its own size and where it is fitted smaller.
 for display in 1920x1080 1366x768 1280x1024 800x600 768x1366 320x200; do
-  out=$(xvfb-run -a -n 150 -s "-screen 0 ${display}x24" sh "$tmp/look.sh" "$tmp/$display" 40)
+  out=$(xvfb-run -a -n 150 -s "-noreset -screen 0 ${display}x24" sh "$tmp/look.sh" "$tmp/$display" 40)
   set -- $(echo "$out" | sed -n 's/^size //p') $(echo "$out" | sed -n 's/^text //p')
   [ $# -eq 6 ] || fail "$display: no prompt seen: $out"
   w=$1 h=$2 x0=$3 y0=$4 x1=$5 y1=$6
@@ -58,7 +60,7 @@ done
 # it from the tool's picture.)
 mkdir -p "$tmp/full"
 { printf '[QELT]\nintro=1\n'; head -c 1048556 /dev/zero | tr '\0' ';'; printf '\n'; } > "$tmp/full/qelt.ini"
-out=$(xvfb-run -a -n 150 -s "-screen 0 800x600x24" sh "$tmp/look.sh" "$tmp/full" middle)
+out=$(xvfb-run -a -n 150 -s "-noreset -screen 0 800x600x24" sh "$tmp/look.sh" "$tmp/full" middle)
 set -- $(echo "$out" | sed -n 's/^size //p') $(echo "$out" | sed -n 's/^text //p')
 [ $# -eq 6 ] || fail "no failure text seen: $out"
 w=$1 x0=$3 x1=$5
@@ -82,6 +84,6 @@ xdotool key a
 for i in \$(seq 1 600); do grep -q '^left=\(65\|16\)$' "$tmp/second/qelt.ini" && break; sleep 0.1; done
 kill \$first \$second
 EOF2
-xvfb-run -a -n 150 -s "-screen 0 1920x1080x24" sh "$tmp/held.sh"
+xvfb-run -a -n 150 -s "-noreset -screen 0 1920x1080x24" sh "$tmp/held.sh"
 grep -q '^left=65$' "$tmp/second/qelt.ini" || fail "the held Shift was bound: $(cat "$tmp/second/qelt.ini")"
 echo "orvane window: ok"

@@ -50,20 +50,21 @@ std::function<void(json&)> view(const char* key, json value) {
 }
 
 json& tile_layer(json& m) { return m["layers"][0]; }
+// A placed object's kind: its type, or the kind of the picture its tile shows.
+std::string kind_of(const json& m, const json& o) {
+    if (!o.contains("gid")) return o.value("type", std::string());
+    const auto gid = o["gid"].get<std::uint32_t>() & 0x0FFFFFFFu;
+    for (const json& ts : m["tilesets"])
+        if (ts.contains("tiles"))
+            for (const json& t : ts["tiles"])
+                if (t["id"].get<std::uint32_t>() + ts["firstgid"].get<std::uint32_t>() == gid)
+                    return t.value("type", std::string());
+    return o.value("type", std::string());
+}
+
 json& first_object(json& m, const char* type) {
-    // An object named by its type, or by the picture its tile shows.
-    auto picture = [&](const json& o) {
-        if (!o.contains("gid")) return std::string();
-        const auto gid = o["gid"].get<std::uint32_t>() & 0x0FFFFFFFu;
-        for (const json& ts : m["tilesets"])
-            if (ts.contains("tiles"))
-                for (const json& t : ts["tiles"])
-                    if (t["id"].get<std::uint32_t>() + ts["firstgid"].get<std::uint32_t>() == gid)
-                        return t.value("type", std::string());
-        return std::string();
-    };
     for (json& o : m["layers"][1]["objects"]) {
-        if (o["type"] == type || picture(o) == type) return o;
+        if (kind_of(m, o) == type) return o;
     }
     throw std::runtime_error(std::string("no ") + type);
 }
@@ -114,6 +115,25 @@ std::function<void(json&)> added(const char* type, int n) {
     return [type, n](json& m) { add_in_rows(m["layers"][1]["objects"], type, n); };
 }
 
+std::filesystem::path room_file() {
+    return std::filesystem::path(::testing::TempDir()) /
+           ("hostile_room_" + std::to_string(::getpid()) + ".tmj");
+}
+
+// Loads map `m` through `file` into the runner's rooms; the loader's refusal, or "".
+std::string load_error(engine::Runner& r, const json& m, const std::filesystem::path& file) {
+    std::string text = m.dump();
+    if (auto at = text.find("\"@NUMBER@\""); at != std::string::npos) text.replace(at, 10, "1e400");
+    std::ofstream(file, std::ios::binary) << text;
+    try {
+        r.rooms.push_back(
+            engine::load_room(file, "rm_hostile", r.assets, engine::lookup_in(r.objects)));
+    } catch (const engine::ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 struct Case {
     const char* what;
     std::function<void(json&)> damage;
@@ -128,21 +148,10 @@ TEST_P(HostileRoom, RefusedWithItsMessageOrPlaysCleanly) {
     const Case& c = GetParam();
     json m = terrain_room();
     c.damage(m);
-    std::string text = m.dump();
-    if (auto at = text.find("\"@NUMBER@\""); at != std::string::npos) text.replace(at, 10, "1e400");
-    const auto file = std::filesystem::path(::testing::TempDir()) /
-                      ("hostile_room_" + std::to_string(::getpid()) + ".tmj");
-    std::ofstream(file, std::ios::binary) << text;
-
     testing::GameRunner g;
     engine::Runner& r = g.r;
-    std::string error;
-    try {
-        r.rooms.push_back(
-            engine::load_room(file, "rm_hostile", r.assets, engine::lookup_in(r.objects)));
-    } catch (const engine::ContentError& e) {
-        error = e.what();
-    }
+    const auto file = room_file();
+    const std::string error = load_error(r, m, file);
     if (c.problem != nullptr) {
         EXPECT_NE(error.find(file.filename().string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
@@ -280,6 +289,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 // The runner's box computation takes any scale game code sets, on the player too.
+// Every kind with a limit of its own: a room holding that many loads, one more is refused with
+// the limit and its reason.
+TEST(HostileRoom, EveryKindsOwnLimitTakesItsNumberAndRefusesOneMore) {
+    testing::GameRunner g;
+    engine::Runner& r = g.r;
+    const engine::ObjectLookup lookup = engine::lookup_in(r.objects);
+    int limited = 0;
+    for (int k = 0; k < r.objects.count(); ++k) {
+        if (!r.objects.exists(k)) continue;
+        const engine::ObjectLookup::Limit lim = lookup.limit_of(k);
+        if (lim.most <= 0) continue;
+        ++limited;
+        const std::string& name = r.objects.get(k).name;
+        for (const int over : {0, 1}) {
+            json m = terrain_room();
+            json& objects = m["layers"][1]["objects"];
+            int own = 0;
+            for (const json& o : objects) own += kind_of(m, o) == name;
+            add_in_rows(objects, name.c_str(), lim.most - own + over);
+            const std::string error = load_error(r, m, room_file());
+            if (over == 0) {
+                EXPECT_EQ(error, "") << name;
+            } else {
+                EXPECT_NE(error.find(std::to_string(lim.most + 1) + " placed " + name + "; " +
+                                     name + " " + lim.why + ", so a room holds at most " +
+                                     std::to_string(lim.most) + " of it"),
+                          std::string::npos)
+                    << error;
+            }
+        }
+    }
+    EXPECT_GE(limited, 30);
+}
+
 TEST(HostileRoom, HugeScaleSetByCodePlaysCleanly) {
     testing::GameRunner g;
     engine::Runner& r = g.r;
