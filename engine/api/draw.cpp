@@ -300,11 +300,7 @@ const Image* finished_picture(const char* fn) {
 bool save_reported(const Image& img, const std::string& path, const char* fn) {
     std::string error;
     // A file of the save area goes through the folder's handle.
-    const std::shared_ptr<const FolderHandle> folder = runner().platform.folder_of(path);
-    if (folder ? save_png(img, *folder, std::filesystem::path(path).filename().string(), &error)
-               : save_png(img, path, &error)) {
-        return true;
-    }
+    if (save_png(img, runner().platform.folder_of(path).get(), path, &error)) return true;
     runner_error(std::string(fn) + ": " + error);
     return false;
 }

@@ -80,9 +80,7 @@ bool fail(const std::string& message) {
 
 // The whole file, or nothing (reported).
 std::optional<std::string> read_whole(const std::filesystem::path& path, const char* caller) {
-    const std::shared_ptr<const FolderHandle> folder = plat().folder_of(path);
-    const FileText f = folder ? read_file_capped(*folder, path.filename(), kMaxFileBytes)
-                              : read_file_capped(path, kMaxFileBytes);
+    const FileText f = read_file_capped(plat().folder_of(path).get(), path, kMaxFileBytes);
     if (!f.whole()) {
         runner_error(std::string(caller) + ": cannot read " + file_problem(path, f));
         return std::nullopt;
@@ -93,10 +91,8 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, const c
 bool write_whole(const std::filesystem::path& path, std::string_view bytes, const char* caller) {
     ensure_private_folder(path.parent_path());
     std::string error;
-    const std::shared_ptr<const FolderHandle> folder = plat().folder_of(path);
-    const bool ok = folder ? write_file_atomic(*folder, path.filename(), bytes, &error)
-                           : write_file_atomic(path, bytes, &error);
-    return ok || fail(std::string(caller) + ": " + error);
+    return write_file_atomic(plat().folder_of(path).get(), path, bytes, &error) ||
+           fail(std::string(caller) + ": " + error);
 }
 
 std::vector<std::uint8_t>* buffer_of(int buffer, const char* caller) {
@@ -393,10 +389,8 @@ bool save_image(const Image& img, const std::string& name, const char* caller) {
     if (img.width <= 0 || img.height <= 0) return fail(std::string(caller) + ": an empty picture");
     ensure_private_folder(path.parent_path());
     std::string error;
-    const std::shared_ptr<const FolderHandle> folder = plat().folder_of(path);
-    const bool ok = folder ? save_png(img, *folder, path.filename().string(), &error)
-                           : save_png(img, path.string(), &error);
-    return ok || fail(std::string(caller) + ": " + error);
+    return save_png(img, plat().folder_of(path).get(), path.string(), &error) ||
+           fail(std::string(caller) + ": " + error);
 }
 
 Image crop(const Image& from, int x, int y, int w, int h) {

@@ -45,14 +45,13 @@ std::optional<std::string> encode_png(const Image& img, const std::string& path,
 }  // namespace
 
 bool save_png(const Image& img, const std::string& path, std::string* error) {
-    const std::optional<std::string> png = encode_png(img, path, error);
-    return png && write_file_atomic(path, *png, error);
+    return save_png(img, nullptr, path, error);
 }
 
-bool save_png(const Image& img, const FolderHandle& folder, const std::string& name,
+bool save_png(const Image& img, const FolderHandle* folder, const std::string& path,
               std::string* error) {
-    const std::optional<std::string> png = encode_png(img, (folder.path() / name).string(), error);
-    return png && write_file_atomic(folder, name, *png, error);
+    const std::optional<std::string> png = encode_png(img, path, error);
+    return png && write_file_atomic(folder, path, *png, error);
 }
 
 bool save_png(const Image& img, const std::string& path) { return save_png(img, path, nullptr); }

@@ -503,9 +503,9 @@ private:
 // empty or the file could not be written; an old file is then left whole.
 bool save_png(const Image& img, const std::string& path);
 bool save_png(const Image& img, const std::string& path, std::string* error);
-// `name` in a folder held open, written through its handle.
+// Through `folder`, the handle of the file's folder, when it is given (write_file_atomic).
 class FolderHandle;
-bool save_png(const Image& img, const FolderHandle& folder, const std::string& name,
+bool save_png(const Image& img, const FolderHandle* folder, const std::string& path,
               std::string* error);
 
 }  // namespace engine

@@ -76,8 +76,9 @@ FileText read_file_capped(const fs::path& path, std::size_t max_bytes) {
     return read_file_at(AT_FDCWD, path, max_bytes);
 }
 
-FileText read_file_capped(const FolderHandle& folder, const fs::path& name, std::size_t max_bytes) {
-    return read_file_at(folder.fd(), name, max_bytes);
+FileText read_file_capped(const FolderHandle* folder, const fs::path& path, std::size_t max_bytes) {
+    return folder ? read_file_at(folder->fd(), path.filename(), max_bytes)
+                  : read_file_at(AT_FDCWD, path, max_bytes);
 }
 
 FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
@@ -101,10 +102,11 @@ FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
     // /proc) or change while reading. One byte past the cap tells a file of exactly max_bytes
     // from a longer one.
     constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t ask = static_cast<std::size_t>(std::min<std::uintmax_t>(
-                          static_cast<std::uintmax_t>(std::max<off_t>(st.st_size, 0)), max_bytes)) +
-                      1;
-    if (st.st_size <= 0) ask = kChunk;
+    std::size_t ask = kChunk;
+    if (st.st_size > 0) {
+        const auto on_disk = static_cast<std::uintmax_t>(st.st_size);
+        ask = static_cast<std::size_t>(std::min<std::uintmax_t>(on_disk, max_bytes)) + 1;
+    }
     while (out.text.size() <= max_bytes) {
         const std::size_t had = out.text.size();
         out.text.resize(had + std::min(ask, max_bytes + 1 - had));

@@ -22,7 +22,8 @@ struct FileText {
 FileText read_file_capped(const std::filesystem::path& path, std::size_t max_bytes);
 // `name` relative to the folder `dir` (a descriptor, or AT_FDCWD), not by the folder's name.
 FileText read_file_at(int dir, const std::filesystem::path& name, std::size_t max_bytes);
-FileText read_file_capped(const FolderHandle& folder, const std::filesystem::path& name,
+// Through `folder` (the handle of the file's folder) when it is given, else by `path`.
+FileText read_file_capped(const FolderHandle* folder, const std::filesystem::path& path,
                           std::size_t max_bytes);
 
 // A name that is missing is looked up this many times more before it counts as missing: a

@@ -578,9 +578,10 @@ bool write_file_atomic(const fs::path& path, std::string_view bytes, std::string
     return write_at(AT_FDCWD, {}, path, path, bytes, error);
 }
 
-bool write_file_atomic(const FolderHandle& folder, const fs::path& name, std::string_view bytes,
+bool write_file_atomic(const FolderHandle* folder, const fs::path& path, std::string_view bytes,
                        std::string* error) {
-    return write_at(folder.fd(), folder.path(), name, folder.path() / name, bytes, error);
+    if (folder == nullptr) return write_file_atomic(path, bytes, error);
+    return write_at(folder->fd(), folder->path(), path.filename(), path, bytes, error);
 }
 
 bool update_file_atomic(const fs::path& path, std::size_t max_bytes, const FileUpdate& make,
@@ -588,9 +589,12 @@ bool update_file_atomic(const fs::path& path, std::size_t max_bytes, const FileU
     return update_at(AT_FDCWD, {}, path, path, max_bytes, make, error, busy, even_if_busy);
 }
 
-bool update_file_atomic(const FolderHandle& folder, const fs::path& name, std::size_t max_bytes,
+bool update_file_atomic(const FolderHandle* folder, const fs::path& path, std::size_t max_bytes,
                         const FileUpdate& make, std::string* error, bool* busy, bool even_if_busy) {
-    return update_at(folder.fd(), folder.path(), name, folder.path() / name, max_bytes, make, error,
+    if (folder == nullptr) {
+        return update_file_atomic(path, max_bytes, make, error, busy, even_if_busy);
+    }
+    return update_at(folder->fd(), folder->path(), path.filename(), path, max_bytes, make, error,
                      busy, even_if_busy);
 }
 

@@ -45,9 +45,9 @@ namespace engine {
 // gets at most kPipeWriteLimit in all, however slowly its reader takes the bytes.
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                        std::string* error = nullptr);
-// The same for `name` in a folder held open: reached through the handle, never by the
-// folder's name.
-bool write_file_atomic(const FolderHandle& folder, const std::filesystem::path& name,
+// The same, reached through `folder` (the handle of the file's folder, held open) when it is
+// given, never by the folder's name; by `path` when it is null.
+bool write_file_atomic(const FolderHandle* folder, const std::filesystem::path& path,
                        std::string_view bytes, std::string* error = nullptr);
 
 // Builds the new contents from the file as it is now (read with a cap of `max_bytes`) while
@@ -61,7 +61,7 @@ using FileUpdate =
 bool update_file_atomic(const std::filesystem::path& path, std::size_t max_bytes,
                         const FileUpdate& make, std::string* error = nullptr, bool* busy = nullptr,
                         bool even_if_busy = false);
-bool update_file_atomic(const FolderHandle& folder, const std::filesystem::path& name,
+bool update_file_atomic(const FolderHandle* folder, const std::filesystem::path& path,
                         std::size_t max_bytes, const FileUpdate& make, std::string* error = nullptr,
                         bool* busy = nullptr, bool even_if_busy = false);
 

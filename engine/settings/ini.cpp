@@ -235,8 +235,7 @@ namespace {
 
 // The file whole, or cut at its last full line below the cap, so no half line is read.
 FileText read_settings(const FolderHandle* folder, const std::filesystem::path& path) {
-    FileText f = folder != nullptr ? read_file_capped(*folder, path.filename(), kIniMaxBytes)
-                                   : read_file_capped(path, kIniMaxBytes);
+    FileText f = read_file_capped(folder, path, kIniMaxBytes);
     if (f.status == FileText::Status::Cut) {
         std::size_t nl = f.text.rfind('\n');
         f.text.resize(nl == std::string::npos ? 0 : nl + 1);
@@ -388,9 +387,8 @@ bool IniFile::close(std::string* error) {
     // Through the folder's handle where there is one: the held write keeps it open.
     const auto write = [path = path_, folder = folder_, update](std::string& why, bool* busy,
                                                                 bool even_if_busy) {
-        return folder ? update_file_atomic(*folder, path.filename(), kIniMaxBytes, update, &why,
-                                           busy, even_if_busy)
-                      : update_file_atomic(path, kIniMaxBytes, update, &why, busy, even_if_busy);
+        return update_file_atomic(folder.get(), path, kIniMaxBytes, update, &why, busy,
+                                  even_if_busy);
     };
     const auto writing = held_writes_->writing();
     bool ok = write(problem, &busy, false);

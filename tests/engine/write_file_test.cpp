@@ -708,15 +708,16 @@ TEST(WriteFile, AFolderHeldOpenIsWrittenWhereverItsNameNowLeads) {
     fs::rename(dir / "save", dir / "moved");
     fs::create_directory_symlink(dir / "other", dir / "save");
     std::string error;
-    EXPECT_TRUE(write_file_atomic(save, "screenie.png", "picture", &error)) << error;
+    EXPECT_TRUE(write_file_atomic(&save, dir / "save" / "screenie.png", "picture", &error))
+        << error;
     EXPECT_TRUE(engine::update_file_atomic(
-        save, "qelt.ini", 1024,
+        &save, dir / "save" / "qelt.ini", 1024,
         [](const engine::FileText& now, std::string&) -> std::optional<std::string> {
             return now.text + "[QELT]\n";
         },
         &error))
         << error;
     EXPECT_EQ(read_file(dir / "moved" / "screenie.png"), "picture");
-    EXPECT_EQ(engine::read_file_capped(save, "qelt.ini", 1024).text, "[QELT]\n");
+    EXPECT_EQ(engine::read_file_capped(&save, dir / "save" / "qelt.ini", 1024).text, "[QELT]\n");
     EXPECT_TRUE(fs::is_empty(dir / "other"));
 }
