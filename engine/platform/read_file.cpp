@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/fd.h"
 #include "engine/platform/save_area.h"
 
 namespace engine {
@@ -14,21 +15,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Closes a descriptor once.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string cannot_read(int err) { return std::string("cannot read: ") + std::strerror(err); }
 
@@ -68,7 +54,7 @@ std::string unreadable_file(const fs::path& path) {
     if (std::string problem = type_problem(AT_FDCWD, path, status); !problem.empty()) {
         return problem;
     }
-    const OpenFile in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Fd in(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     return in.get() >= 0 ? std::string() : cannot_read(errno);
 }
 
@@ -85,7 +71,7 @@ FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
     FileText out;
     out.error = type_problem(dir, name, out.status);
     if (!out.error.empty()) return out;
-    const OpenFile in(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Fd in(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
         out.status = FileText::Status::Unreadable;

@@ -101,6 +101,10 @@ std::string link_problem(const std::filesystem::path& folder, const struct stat&
                           "is a link that uid " + std::to_string(link.st_uid) + " owns, not you");
 }
 
+std::string cannot_open(const std::filesystem::path& folder, int err) {
+    return folder.string() + ": cannot open the folder: " + std::strerror(err);
+}
+
 }  // namespace
 
 std::string save_folder_problem(const std::filesystem::path& folder) {
@@ -113,26 +117,10 @@ std::string save_folder_problem(const std::filesystem::path& folder) {
     return stat_problem(folder, st);
 }
 
-FolderHandle::~FolderHandle() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
 std::string FolderHandle::problem() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-        return path_.string() + ": cannot open the folder: " + std::strerror(errno);
+    if (fd_.get() < 0 || ::fstat(fd_.get(), &st) != 0) {
+        return cannot_open(path_, errno);
     }
     return stat_problem(path_, st);
 }
@@ -148,7 +136,7 @@ FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checke
     const std::filesystem::path name = folder.has_filename() ? folder : folder.parent_path();
     struct stat link {};
     if (::lstat(name.c_str(), &link) != 0) {
-        problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
+        problem = cannot_open(folder, errno);
         return h;
     }
     if (std::string why = checked ? link_problem(folder, link) : std::string(); !why.empty()) {
@@ -163,14 +151,14 @@ FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checke
     const int nofollow = S_ISLNK(link.st_mode) ? 0 : O_NOFOLLOW;
     const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | nofollow);
     if (fd < 0) {
-        problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
+        problem = cannot_open(folder, errno);
         return h;
     }
-    h.fd_ = fd;
+    h.fd_.assign(fd);
     h.path_ = folder;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        problem = folder.string() + ": cannot open the folder: " + std::strerror(errno);
+        problem = cannot_open(folder, errno);
     } else if (!S_ISLNK(link.st_mode) && (st.st_dev != link.st_dev || st.st_ino != link.st_ino)) {
         problem = folder.string() + ": the folder changed while it was opened";
     } else if (checked) {

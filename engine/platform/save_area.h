@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/fd.h"
+
 namespace engine {
 
 // The program name both programs use for their save area.
@@ -34,13 +36,6 @@ std::string save_folder_problem(const std::filesystem::path& folder);
 // nothing. Owns its descriptor.
 class FolderHandle {
 public:
-    FolderHandle() = default;
-    ~FolderHandle();
-    FolderHandle(FolderHandle&& other) noexcept;
-    FolderHandle& operator=(FolderHandle&& other) noexcept;
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-
     // Opens `folder`. With `checked`, a link in its place is followed only when it is the
     // user's own, and the folder reached must be the user's own and written by no one else
     // (save_folder_problem's rules, checked on the open handle). Empty handle and `problem`
@@ -48,15 +43,15 @@ public:
     static FolderHandle open(const std::filesystem::path& folder, bool checked,
                              std::string& problem);
 
-    bool valid() const { return fd_ >= 0; }
+    bool valid() const { return fd_.get() >= 0; }
     // Why the folder held may not be used (as `checked` tells it), asked of the handle now.
     std::string problem() const;
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     // The name it was opened by, for messages.
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    int fd_ = -1;
+    Fd fd_;
     std::filesystem::path path_;
 };
 

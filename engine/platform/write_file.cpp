@@ -20,6 +20,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/platform/fd.h"
 #include "engine/platform/save_area.h"
 
 namespace engine {
@@ -44,35 +45,6 @@ constexpr std::time_t kStaleTemporarySeconds = 24 * 60 * 60;
 constexpr std::string_view kTemporaryTag = ".tarnwick-write-";
 constexpr std::size_t kTemporaryRandom = 24;
 constexpr char kTemporaryLetters[] = "0123456789abcdef";
-
-// Closes a descriptor once (the lock goes with it).
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) assign(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    int get() const { return fd_; }
-    void assign(int fd) {
-        reset();
-        fd_ = fd;
-    }
-    // Closes now; false with errno set when the close reports an error.
-    bool reset() {
-        if (fd_ < 0) return true;
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 std::string why(const fs::path& path, const std::string& what, int err) {
     return path.string() + ": " + what + ": " + std::strerror(err);
