@@ -31,6 +31,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/runner.h"
+#include "tests/game/terrain_room_json.h"
 
 namespace {
 
@@ -43,19 +44,6 @@ const char* const kWorstKinds[] = {"obj_iceblock", "obj_trudlet", "obj_loading",
 
 fs::path scratch_dir() {
     return fs::temp_directory_path() / ("tarnwick_full_rooms_" + std::to_string(::getpid()));
-}
-
-// The object a placed instance of room `m` is: its type, else its tile's type.
-std::string type_of(const json& m, const json& placed) {
-    if (!placed.value("type", std::string()).empty()) return placed["type"];
-    const long long gid = placed.value("gid", 0LL) & 0x0FFFFFFF;
-    for (const json& set : m["tilesets"]) {
-        for (const json& tile : set.value("tiles", json::array())) {
-            if (set.value("firstgid", 1LL) + tile.value("id", 0LL) == gid)
-                return tile.value("type", std::string());
-        }
-    }
-    return {};
 }
 
 // How many of `kind` the loader takes in a room that holds `others` placed instances already,
@@ -72,14 +60,13 @@ int most_of(const std::string& kind, int others, int own) {
 
 // The terrain test room with as many of `kind` added as the loader takes.
 fs::path write_room(const std::string& kind, bool stacked) {
-    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_terrain.tmj");
-    std::stringstream text;
-    text << in.rdbuf();
-    json m = json::parse(text.str());
+    json m = game::testing::terrain_room_json();
     json& objects = m["layers"][1]["objects"];
     const int have = static_cast<int>(objects.size());
-    const int own = static_cast<int>(std::count_if(
-        objects.begin(), objects.end(), [&](const json& o) { return type_of(m, o) == kind; }));
+    const int own =
+        static_cast<int>(std::count_if(objects.begin(), objects.end(), [&](const json& o) {
+            return game::testing::placed_kind(m, o) == kind;
+        }));
     const int n = most_of(kind, have, own);
     // The lattice keeps the room's proportions: about as many columns per pixel as rows.
     const double w = 1920, h = 240;

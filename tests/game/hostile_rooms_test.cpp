@@ -14,18 +14,14 @@
 #include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/terrain_room_json.h"
 
 namespace game {
 namespace {
 
 using nlohmann::json;
-
-json terrain_room() {
-    std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/tests/rooms/test_terrain.tmj");
-    std::stringstream text;
-    text << in.rdbuf();
-    return json::parse(text.str());
-}
+using testing::placed_kind;
+using testing::terrain_room_json;
 
 void set_property(json& owner, const char* name, json value) {
     for (json& p : owner["properties"]) {
@@ -50,21 +46,9 @@ std::function<void(json&)> view(const char* key, json value) {
 }
 
 json& tile_layer(json& m) { return m["layers"][0]; }
-// A placed object's kind: its type, or the kind of the picture its tile shows.
-std::string kind_of(const json& m, const json& o) {
-    if (!o.contains("gid")) return o.value("type", std::string());
-    const auto gid = o["gid"].get<std::uint32_t>() & 0x0FFFFFFFu;
-    for (const json& ts : m["tilesets"])
-        if (ts.contains("tiles"))
-            for (const json& t : ts["tiles"])
-                if (t["id"].get<std::uint32_t>() + ts["firstgid"].get<std::uint32_t>() == gid)
-                    return t.value("type", std::string());
-    return o.value("type", std::string());
-}
-
 json& first_object(json& m, const char* type) {
     for (json& o : m["layers"][1]["objects"]) {
-        if (kind_of(m, o) == type) return o;
+        if (placed_kind(m, o) == type) return o;
     }
     throw std::runtime_error(std::string("no ") + type);
 }
@@ -146,7 +130,7 @@ class HostileRoom : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileRoom, RefusedWithItsMessageOrPlaysCleanly) {
     const Case& c = GetParam();
-    json m = terrain_room();
+    json m = terrain_room_json();
     c.damage(m);
     testing::GameRunner g;
     engine::Runner& r = g.r;
@@ -303,10 +287,10 @@ TEST(HostileRoom, EveryKindsOwnLimitTakesItsNumberAndRefusesOneMore) {
         ++limited;
         const std::string& name = r.objects.get(k).name;
         for (const int over : {0, 1}) {
-            json m = terrain_room();
+            json m = terrain_room_json();
             json& objects = m["layers"][1]["objects"];
             int own = 0;
-            for (const json& o : objects) own += kind_of(m, o) == name;
+            for (const json& o : objects) own += placed_kind(m, o) == name;
             add_in_rows(objects, name.c_str(), lim.most - own + over);
             const std::string error = load_error(r, m, room_file());
             if (over == 0) {
