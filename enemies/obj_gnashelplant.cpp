@@ -3,6 +3,7 @@
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/foe_rules.h"
+#include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/core/maths.h"
 #include "physics/npcstep.h"
@@ -94,6 +95,8 @@ void obj_gnashelplant::fire_touch() {
 
 void obj_gnashelplant::die() { die_for_good(*this, givecoin, ID); }
 
+void obj_gnashelplant::draw() { engine::draw_self(); }
+
 void obj_gnashelplant::define(engine::ObjectDef& d) {
     d.sprite = spr_gnashelplant;
     d.mask = spr_npcmask;
@@ -111,7 +114,8 @@ void obj_gnashelplant::define(engine::ObjectDef& d) {
         .collision(ids::obj_shell, &obj_gnashelplant::shell_touch)
         .collision(ids::obj_pockrel_reversed, &obj_gnashelplant::carried_touch)
         .collision(ids::obj_fireball, &obj_gnashelplant::fire_touch)
-        .user(0, &obj_gnashelplant::die);
+        .user(0, &obj_gnashelplant::die)
+        .on(E::Draw, &obj_gnashelplant::draw);
 }
 
 }  // namespace game

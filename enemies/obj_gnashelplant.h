@@ -29,6 +29,8 @@ struct obj_gnashelplant : engine::Instance, Motion {
     void shell_touch();
     void fire_touch();
     void die();  // User Event 0
+    // Its own Draw, so the pause picture, which runs only Draw events, shows it.
+    void draw();
     static void define(engine::ObjectDef& d);
 
 protected:

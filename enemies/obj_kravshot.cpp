@@ -3,6 +3,7 @@
 #include "common/asset_ids.h"
 #include "enemies/enemy_rules.h"
 #include "enemies/foe_rules.h"
+#include "engine/api/draw.h"
 #include "engine/api/instances.h"
 #include "engine/api/rooms.h"
 #include "engine/core/maths.h"
@@ -54,6 +55,8 @@ void obj_kravshot::end_step() { update_vars(*this, 0); }
 
 void obj_kravshot::die() { die_for_good(*this, givecoin, ID); }
 
+void obj_kravshot::draw() { engine::draw_self(); }
+
 void obj_kravshot::define(engine::ObjectDef& d) {
     d.sprite = spr_kravshot;
     d.mask = spr_npcmask;
@@ -63,7 +66,8 @@ void obj_kravshot::define(engine::ObjectDef& d) {
         .on(E::Create, &obj_kravshot::create)
         .on(E::Step, &obj_kravshot::step)
         .on(E::EndStep, &obj_kravshot::end_step)
-        .user(0, &obj_kravshot::die);
+        .user(0, &obj_kravshot::die)
+        .on(E::Draw, &obj_kravshot::draw);
 }
 
 }  // namespace game

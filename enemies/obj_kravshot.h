@@ -23,6 +23,8 @@ struct obj_kravshot : engine::Instance, Motion {
     void step();
     void end_step();
     void die();  // User Event 0
+    // Its own Draw, so the pause picture, which runs only Draw events, shows it.
+    void draw();
     static void define(engine::ObjectDef& d);
 };
 

@@ -114,11 +114,15 @@ void obj_flowerdecor::create() {
     image_speed = 0;
 }
 
+void obj_flowerdecor::draw() { engine::draw_self(); }
+
 void obj_flowerdecor::define(engine::ObjectDef& d) {
     d.sprite = spr_flowerdecor;
     d.depth = 11;
     d.visible = true;
-    engine::Handlers<obj_flowerdecor>(d).on(engine::EventType::Create, &obj_flowerdecor::create);
+    engine::Handlers<obj_flowerdecor>(d)
+        .on(engine::EventType::Create, &obj_flowerdecor::create)
+        .on(engine::EventType::Draw, &obj_flowerdecor::draw);
 }
 
 }  // namespace game

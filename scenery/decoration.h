@@ -44,6 +44,8 @@ struct obj_flowerdecor : engine::Instance {
     using parent = engine::no_parent;
     static void define(engine::ObjectDef& d);
     void create();
+    // Its own Draw, so the pause picture, which runs only Draw events, shows it.
+    void draw();
 };
 
 // The placed rays' lengths and frames, by room and x (their instance creation code).

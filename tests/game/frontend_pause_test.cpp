@@ -2,8 +2,8 @@
 // level asleep under it with its state intact (also while a lost picture is drawn again),
 // the music dip, the entries (with the restart through the curtain), the gamepad hints, the
 // closing at once, the picture of the level (tiles by layer and size, instances by their
-// Draw), fog after a lightning flash, the surface's life, and a golden image of the open menu
-// over a level.
+// Draw, the plants, kravshots and flowers), fog after a lightning flash, the surface's life,
+// and a golden image of the open menu over a level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "common/asset_ids.h"
 #include "common/globals.h"
 #include "core/obj_persistent.h"
+#include "enemies/obj_gnashelplant_reversed.h"
+#include "enemies/obj_kravshot.h"
 #include "engine/api/audio.h"
 #include "engine/api/draw.h"
 #include "engine/api/rooms.h"
@@ -24,6 +26,7 @@
 #include "frontend/pause_snapshot.h"
 #include "items/obj_coin.h"
 #include "level/obj_parallax.h"
+#include "scenery/decoration.h"
 #include "scenery/lightning.h"
 #include "tests/engine/gfx_test_util.h"
 #include "tests/game/level_fixture.h"
@@ -421,6 +424,50 @@ TEST(PauseSnapshot, TilesByLayerAndSizeAndInstancesByDraw) {
     EXPECT_FALSE(opaque(400 + 8, 108));
     EXPECT_FALSE(opaque(280 + 8, 158));
     EXPECT_EQ(seen->x, 340);  // put back where it stood
+}
+
+// Gnashel plants, kravshots and flowers are in the picture by their own Draw events: each
+// once, the hanging plant twice (the plants' pass and the instance pass both reach it). At
+// half alpha over the clear surface a second drawing shows, as its own pixels differ.
+TEST(PauseSnapshot, PlantsKravshotsAndFlowersByTheirDraw) {
+    PauseWorld w;
+    w.enter(w.level(2000, 240, -1));
+    engine::view_xview(0) = 16;
+    engine::view_yview(0) = 8;
+    w.steps(40);
+    struct Case {
+        engine::Instance* inst;
+        int draws;
+    };
+    const Case cases[] = {
+        {engine::create<obj_gnashelplant>(76, 100), 1},
+        {engine::create<obj_gnashelplant_reversed>(176, 100), 2},
+        {engine::create<obj_kravshot>(276, 100), 1},
+        {engine::create<obj_flowerdecor>(356, 100), 1},
+    };
+    for (const Case& c : cases) c.inst->image_alpha = 0.5;
+    const obj_pause& p = *engine::create<obj_pause>(0, 0);
+    const engine::Image pic = *w.r.gfx.surface(static_cast<int>(p.surf));
+    for (const Case& c : cases) {
+        const engine::Instance& i = *c.inst;
+        const double x = i.x - 16, y = i.y - 8;  // where the view's corner puts it
+        const engine::Image want = w.paint([&] {
+            for (int k = 0; k < c.draws; ++k) {
+                engine::draw_sprite_ext(i.sprite_index, i.image_index, x, y, i.image_xscale,
+                                        i.image_yscale, 0, engine::c_white, 0.5);
+            }
+        });
+        // The instances stand 80 pixels apart: each one's square holds it alone.
+        int painted = 0, wrong = 0;
+        for (int py = static_cast<int>(y) - 36; py < y + 36; ++py) {
+            for (int px = static_cast<int>(x) - 36; px < x + 36; ++px) {
+                painted += (want.at(px, py) >> 24) != 0;
+                wrong += pic.at(px, py) != want.at(px, py);
+            }
+        }
+        EXPECT_GT(painted, 50) << i.object_index;
+        EXPECT_EQ(wrong, 0) << i.object_index;
+    }
 }
 
 // A lightning flash under way when the menu opens leaves no fog: neither after the picture
