@@ -3,8 +3,9 @@
 really did:
 
 - every object of the game, the key tool and the engine: the compiler's own record of each
-  file it read (Ninja's dependency log), each path resolved to the real file, and the files
-  a command line forces in (-include, as a precompiled header is);
+  file it read (Ninja's dependency log, or the depfile beside the object that the Makefile
+  generator keeps), each path resolved to the real file, and the files a command line forces
+  in (-include, as a precompiled header is);
 - every other file under those folders (headers, and sources the build does not compile),
   preprocessed alone with its program's flags from compile_commands.json;
 - the undefined symbols of the game's and the key tool's objects (nm), against the symbols
@@ -132,14 +133,19 @@ def split_list(text):
 
 
 def make_deps(text):
-    """The files of a make-style dependency list (`-M` output)."""
-    text = text.replace("\\\n", " ")
-    _, _, files = text.partition(": ")
+    """The files of a make-style dependency rule (`-M` output, a compiler's depfile): the first
+    rule's prerequisites, unescaped; the empty rules -MP adds after it are no reads."""
+    text = text.replace("\\\r\n", " ").replace("\\\n", " ")
+    _, _, files = text.split("\n", 1)[0].partition(": ")
     out, cur, i = [], "", 0
     while i < len(files):
         c = files[i]
         if c == "\\" and i + 1 < len(files) and files[i + 1] in " #":
             cur += files[i + 1]
+            i += 2
+            continue
+        if c == "$" and files[i + 1:i + 2] == "$":
+            cur += "$"
             i += 2
             continue
         if c.isspace():
@@ -207,10 +213,30 @@ def preprocess(command, path, keep_forced=True):
     return [f for f in files if os.path.exists(f)], None
 
 
+def cache_value(build, name):
+    """A value of the build folder's CMakeCache.txt, or None."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                if key.split(":", 1)[0] == name:
+                    return value
+    except OSError:
+        pass
+    return None
+
+
 def ninja_deps(build, outputs):
-    """Ninja's dependency log for the outputs: output -> files, for valid records only."""
-    out = subprocess.run(["ninja", "-C", build, "-t", "deps"] + outputs, capture_output=True,
-                         text=True)
+    """Ninja's dependency log for the outputs: output -> files, for valid records only; none
+    when Ninja did not make the build."""
+    if not os.path.exists(os.path.join(build, "build.ninja")):
+        return {}
+    ninja = cache_value(build, "CMAKE_MAKE_PROGRAM") or "ninja"
+    try:
+        out = subprocess.run([ninja, "-C", build, "-t", "deps"] + outputs, capture_output=True,
+                             text=True)
+    except OSError:
+        return {}
     deps, current = {}, None
     for line in out.stdout.splitlines():
         if line and not line[0].isspace():
@@ -221,6 +247,30 @@ def ninja_deps(build, outputs):
                 deps[current] = []
         elif line.strip() and current is not None:
             deps[current].append(os.path.join(build, line.strip()))
+    return deps
+
+
+def depfile_deps(command):
+    """The compiler's own depfile beside the object (`-MD`, which the Makefile generator
+    keeps), or None."""
+    try:
+        with open(os.path.join(command.directory, command.output + ".d"), encoding="utf-8",
+                  errors="surrogateescape") as f:
+            text = f.read()
+    except OSError:
+        return None
+    return [os.path.join(command.directory, p) for p in make_deps(text)]
+
+
+def dependency_records(build, commands):
+    """Output -> the files the compiler read for it, from what the generator keeps: Ninja's
+    dependency log, else the depfile. An object without a record is left out."""
+    deps = ninja_deps(build, [c.output for c in commands])
+    for c in commands:
+        if c.output not in deps:
+            files = depfile_deps(c)
+            if files is not None:
+                deps[c.output] = files
     return deps
 
 
@@ -351,13 +401,13 @@ def build_record(layout, problems, jobs=4):
         held.append((c, src))
         if program is not None:
             by_side.setdefault(program, c)
-    outputs = [c.output for c, _ in held]
-    deps = ninja_deps(layout.build, outputs)
+    deps = dependency_records(layout.build, [c for c, _ in held])
     compiled = set()
     for c, src in held:
         if c.output not in deps:
-            problems.append(f"{src or c.file}: no valid dependency record of {c.output} in "
-                            f"{layout.build}: build it before the seam check")
+            problems.append(f"{src or c.file}: no record of the files {c.output} read in "
+                            f"{layout.build} (Ninja's dependency log or the compiler's "
+                            f"{c.output}.d): build it before the seam check")
             continue
         stale = newer_than(os.path.join(c.directory, c.output), deps[c.output])
         if stale:

@@ -191,6 +191,40 @@ def run_plant(layout, commands, engine_defs, p, scratch):
     return problems, True
 
 
+# A breach read from the depfile the compiler writes beside the object, as the Makefile
+# generator keeps it; the space and the # in the paths are escaped there.
+DEPFILE_SOURCE = "player/planted dir/planted.cpp"
+DEPFILE_PLANT = {DEPFILE_SOURCE: '#include "shim #1.h"\n', "player/planted dir/shim #1.h": RUNNER_QUOTED}
+
+
+def run_depfile_plant(layout, commands, scratch, failures):
+    take_out = write(layout.root, DEPFILE_PLANT, {})
+    try:
+        build = os.path.join(scratch, "depfile build")
+        os.makedirs(build)
+        source = os.path.join(layout.root, DEPFILE_SOURCE)
+        args = commands["game"].preprocess_args(source)[:-5] + [
+            "-MD", "-MT", "planted.o", "-MF", "planted.o.d", "-x", "c++", "-c", source, "-o",
+            "planted.o"]
+        done = subprocess.run(args, cwd=build, capture_output=True, text=True)
+        if done.returncode != 0:
+            failures.append(f"the depfile plant does not compile: {done.stderr}")
+            return
+        command = seam_check.Command(dict(directory=build, file=source, arguments=args))
+        reads = seam_check.dependency_records(build, [command]).get("planted.o", [])
+        problems = seam_check.check_record(layout,
+                                           seam_check.Record(reads={DEPFILE_SOURCE: reads}))
+    finally:
+        take_out()
+    named = [q for q in problems if f"{DEPFILE_SOURCE}: reads {RUNNER}" in q]
+    misread = [q for q in problems if "which is not there" in q]
+    if not named or misread:
+        failures.append("a breach in the depfile is not read as written:\n  "
+                        + "\n  ".join(problems))
+    else:
+        print(f"fails as it must: a breach in the depfile: {named[0]}")
+
+
 def copy_tree(root, into, folders):
     for folder in folders:
         src = os.path.join(root, folder)
@@ -203,12 +237,9 @@ def copy_tree(root, into, folders):
 def run_cmake_plants(real, tree, failures):
     """The CMake plants in the copy, configured once; only the planted sources are read, each
     with the command CMake gives it."""
-    cache = os.path.join(real.build, "CMakeCache.txt")
-    build_type = "RelWithDebInfo"
-    with open(cache, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("CMAKE_BUILD_TYPE:"):
-                build_type = line.split("=", 1)[1].strip()
+    build_type = seam_check.cache_value(real.build, "CMAKE_BUILD_TYPE") or "RelWithDebInfo"
+    # The real build's generator: the copy configures wherever the real build did.
+    generator = seam_check.cache_value(real.build, "CMAKE_GENERATOR") or "Unix Makefiles"
     shutil.copy(os.path.join(real.root, "CMakeLists.txt"), tree)
     for folder in ("tests", "tools", "bench"):
         os.symlink(os.path.join(real.root, folder), os.path.join(tree, folder))
@@ -217,7 +248,7 @@ def run_cmake_plants(real, tree, failures):
         files.update(p[2])
     write(tree, files, {})
     build = os.path.join(tree, "build")
-    done = subprocess.run(["cmake", "-S", tree, "-B", build, "-G", "Ninja",
+    done = subprocess.run(["cmake", "-S", tree, "-B", build, "-G", generator,
                            f"-DCMAKE_BUILD_TYPE={build_type}", "-DTARNWICK_BENCH=OFF"],
                           capture_output=True, text=True)
     if done.returncode != 0:
@@ -280,6 +311,7 @@ def run(argv):
             else:
                 print(f"fails as it must: {p['what']}: {named[0]}")
 
+        run_depfile_plant(layout, commands, scratch, failures)
         run_cmake_plants(real, tree, failures)
 
         # The lists the build passes: without a value header game code includes, or with the
@@ -304,7 +336,7 @@ def run(argv):
 
     for f in failures:
         print("FAIL: " + f)
-    total = len(PLANTS) + len(CMAKE_PLANTS) + 4
+    total = len(PLANTS) + 1 + len(CMAKE_PLANTS) + 4
     print(f"{total} planted breaches, {len(failures)} not caught")
     return 1 if failures else 0
 
