@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the check is loaded from the source tree: leave it as it is
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "seam_check.py")
 spec = importlib.util.spec_from_file_location("seam_check", CHECK)
