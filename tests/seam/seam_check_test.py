@@ -77,8 +77,9 @@ PLANTS = [
            PLANTED: '#include "engine/api/planted.h"\n' + CALL_RUNNER},
           (f"{PLANTED}: uses engine::runner()", "engine/runner/"), read=[], symbols=[PLANTED]),
     plant("an engine overload sharing a front-door name",
-          {PLANTED: "namespace engine {\nstruct RoomState;\nbool tile_exists(const RoomState&, int);\n"
-                    "}\nbool planted(const engine::RoomState& r) {\n"
+          {PLANTED: "namespace engine {\nstruct RoomState;\n"
+                    "bool tile_exists(const RoomState&, int);\n}\n"
+                    "bool planted(const engine::RoomState& r) {\n"
                     "    return engine::tile_exists(r, 0);\n}\n"},
           (f"{PLANTED}: uses engine::tile_exists(engine::RoomState const&, int)",
            "engine/gfx/"), read=[], symbols=[PLANTED]),
@@ -221,7 +222,8 @@ def run_plant(layout, commands, defs, p, scratch):
 # A breach read from the depfile the compiler writes beside the object, as the Makefile
 # generator keeps it; the space and the # in the paths are escaped there.
 DEPFILE_SOURCE = "player/planted dir/planted.cpp"
-DEPFILE_PLANT = {DEPFILE_SOURCE: '#include "shim #1.h"\n', "player/planted dir/shim #1.h": RUNNER_QUOTED}
+DEPFILE_PLANT = {DEPFILE_SOURCE: '#include "shim #1.h"\n',
+                 "player/planted dir/shim #1.h": RUNNER_QUOTED}
 
 
 def run_depfile_plant(layout, commands, scratch, failures):
@@ -361,7 +363,8 @@ def run(argv):
         for what, changed in lists:
             other = seam_check.Layout(**dict(vars(layout), **changed))
             problems = seam_check.check_value_headers(other) + seam_check.check_layers(other)
-            problems += seam_check.check_text(other) + seam_check.check_defined_behind(other, record)
+            problems += seam_check.check_text(other)
+            problems += seam_check.check_defined_behind(other, record)
             if not problems:
                 failures.append(f"{what} passes the check")
             else:
