@@ -3,12 +3,13 @@
 really did:
 
 - every object of the game, the key tool and the engine: the compiler's own record of each
-  file it read (Ninja's dependency log), each path resolved to the real file, and the files
-  a command line forces in (-include, as a precompiled header is);
+  file it read (Ninja's dependency log, or the depfile beside the object that the Makefile
+  generator keeps), each path resolved to the real file, and the files a command line forces
+  in (-include, as a precompiled header is);
 - every other file under those folders (headers, and sources the build does not compile),
   preprocessed alone with its program's flags from compile_commands.json;
 - the undefined symbols of the game's and the key tool's objects (nm), against the symbols
-  the engine's objects define;
+  the engine's and the start-up files' objects define;
 - the include lines as written, for the branches this build does not compile.
 
 The rules:
@@ -16,7 +17,10 @@ The rules:
   public value headers; the key tool's code likewise, with its own folder. Their start-up
   files (which build the runner) may read anything of the engine besides;
 - the game and the key tool use no engine symbol outside the front door's objects and the
-  value headers' own sources, start-up aside;
+  value headers' own sources, and none their start-up files define, start-up aside. A
+  symbol is judged by where it is defined: a function a public header declares and a file
+  behind the front door defines is allowed only by its signature and that file, as listed
+  (--defined-behind);
 - the engine reads nothing outside engine/, and each engine folder only itself and the
   folders below it in the layers' order; a front-door header reads only the front door and
   value headers, a value header only value headers;
@@ -26,7 +30,7 @@ The rules:
 
 Usage: seam_check.py SOURCE_DIR BUILD_DIR --game-dirs A,B --tool-dirs T --startup S,...
          --value-headers X,Y --engine-layers L1,L2,... --engine-targets E
-         --game-targets G,... --tool-targets T,...
+         --game-targets G,... --tool-targets T,... [--defined-behind SIGNATURE@FILE ...]
 Prints every breach and the layers' order; exits 1 when there is a breach.
 """
 import argparse
@@ -54,6 +58,9 @@ class Layout:
     value_headers: set
     layers: list
     targets: dict  # target name -> "engine", "game" or "tool"
+    # The functions a public header declares that an engine file behind the front door
+    # defines: signature -> that file.
+    defined_behind: dict = field(default_factory=dict)
 
     def rel(self, path):
         """A path as seen from the source folder after resolving links, or None outside it
@@ -120,7 +127,7 @@ class Record:
     reads: dict = field(default_factory=dict)  # reader (from the source folder) -> dep paths
     objects: list = field(default_factory=list)  # (target, source rel, object path)
     undefined: dict = field(default_factory=dict)  # source rel -> mangled symbols it uses
-    engine_defs: dict = field(default_factory=dict)  # mangled symbol -> engine sources
+    defs: dict = field(default_factory=dict)  # mangled symbol -> engine and start-up sources
     demangled: dict = field(default_factory=dict)
 
 
@@ -132,14 +139,19 @@ def split_list(text):
 
 
 def make_deps(text):
-    """The files of a make-style dependency list (`-M` output)."""
-    text = text.replace("\\\n", " ")
-    _, _, files = text.partition(": ")
+    """The files of a make-style dependency rule (`-M` output, a compiler's depfile): the first
+    rule's prerequisites, unescaped; the empty rules -MP adds after it are no reads."""
+    text = text.replace("\\\r\n", " ").replace("\\\n", " ")
+    _, _, files = text.split("\n", 1)[0].partition(": ")
     out, cur, i = [], "", 0
     while i < len(files):
         c = files[i]
         if c == "\\" and i + 1 < len(files) and files[i + 1] in " #":
             cur += files[i + 1]
+            i += 2
+            continue
+        if c == "$" and files[i + 1:i + 2] == "$":
+            cur += "$"
             i += 2
             continue
         if c.isspace():
@@ -207,10 +219,30 @@ def preprocess(command, path, keep_forced=True):
     return [f for f in files if os.path.exists(f)], None
 
 
+def cache_value(build, name):
+    """A value of the build folder's CMakeCache.txt, or None."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("=")
+                if key.split(":", 1)[0] == name:
+                    return value
+    except OSError:
+        pass
+    return None
+
+
 def ninja_deps(build, outputs):
-    """Ninja's dependency log for the outputs: output -> files, for valid records only."""
-    out = subprocess.run(["ninja", "-C", build, "-t", "deps"] + outputs, capture_output=True,
-                         text=True)
+    """Ninja's dependency log for the outputs: output -> files, for valid records only; none
+    when Ninja did not make the build."""
+    if not os.path.exists(os.path.join(build, "build.ninja")):
+        return {}
+    ninja = cache_value(build, "CMAKE_MAKE_PROGRAM") or "ninja"
+    try:
+        out = subprocess.run([ninja, "-C", build, "-t", "deps"] + outputs, capture_output=True,
+                             text=True)
+    except OSError:
+        return {}
     deps, current = {}, None
     for line in out.stdout.splitlines():
         if line and not line[0].isspace():
@@ -221,6 +253,30 @@ def ninja_deps(build, outputs):
                 deps[current] = []
         elif line.strip() and current is not None:
             deps[current].append(os.path.join(build, line.strip()))
+    return deps
+
+
+def depfile_deps(command):
+    """The compiler's own depfile beside the object (`-MD`, which the Makefile generator
+    keeps), or None."""
+    try:
+        with open(os.path.join(command.directory, command.output + ".d"), encoding="utf-8",
+                  errors="surrogateescape") as f:
+            text = f.read()
+    except OSError:
+        return None
+    return [os.path.join(command.directory, p) for p in make_deps(text)]
+
+
+def dependency_records(build, commands):
+    """Output -> the files the compiler read for it, from what the generator keeps: Ninja's
+    dependency log, else the depfile. An object without a record is left out."""
+    deps = ninja_deps(build, [c.output for c in commands])
+    for c in commands:
+        if c.output not in deps:
+            files = depfile_deps(c)
+            if files is not None:
+                deps[c.output] = files
     return deps
 
 
@@ -246,17 +302,22 @@ def demangle(names):
 
 
 def add_symbols(layout, record, objects):
-    """The game's and the tool's undefined symbols, and the symbols the engine defines."""
-    users = [(src, obj) for target, src, obj in objects
-             if layout.targets.get(target) in ("game", "tool") and not layout.is_startup(src)]
-    engine = [(src, obj) for target, src, obj in objects if layout.targets.get(target) == "engine"]
+    """The game's and the tool's undefined symbols, and the symbols the engine and the
+    start-up files define."""
+    users, definers = [], []
+    for target, src, obj in objects:
+        program = layout.targets.get(target)
+        if program in ("game", "tool") and not layout.is_startup(src):
+            users.append((src, obj))
+        elif program is not None:
+            definers.append((src, obj))
     used = nm_symbols([obj for _, obj in users], ["--undefined-only"])
     for src, obj in users:
         record.undefined.setdefault(src, set()).update(used[obj])
-    defined = nm_symbols([obj for _, obj in engine], ["--defined-only", "--extern-only"])
-    for src, obj in engine:
+    defined = nm_symbols([obj for _, obj in definers], ["--defined-only", "--extern-only"])
+    for src, obj in definers:
         for sym in defined[obj]:
-            record.engine_defs.setdefault(sym, set()).add(src)
+            record.defs.setdefault(sym, set()).add(src)
 
 
 def held_files(layout):
@@ -351,13 +412,13 @@ def build_record(layout, problems, jobs=4):
         held.append((c, src))
         if program is not None:
             by_side.setdefault(program, c)
-    outputs = [c.output for c, _ in held]
-    deps = ninja_deps(layout.build, outputs)
+    deps = dependency_records(layout.build, [c for c, _ in held])
     compiled = set()
     for c, src in held:
         if c.output not in deps:
-            problems.append(f"{src or c.file}: no valid dependency record of {c.output} in "
-                            f"{layout.build}: build it before the seam check")
+            problems.append(f"{src or c.file}: no record of the files {c.output} read in "
+                            f"{layout.build} (Ninja's dependency log or the compiler's "
+                            f"{c.output}.d): build it before the seam check")
             continue
         stale = newer_than(os.path.join(c.directory, c.output), deps[c.output])
         if stale:
@@ -412,34 +473,42 @@ def allowed_symbol_sources(layout, src):
     return any(os.path.splitext(h)[0] == stem for h in layout.value_headers)
 
 
-COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', re.DOTALL)
-CALLED = re.compile(r"\b([A-Za-z_]\w*)\s*\(")
+LIBSTDCXX_SPELLINGS = [
+    ("std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+     "std::string"),
+    ("std::__cxx11::", "std::"),
+]
 
 
-def declared_names(layout):
-    """The names the front door's and the value headers' code calls or declares as functions:
-    a free engine function defined elsewhere (runner_error, declared with the errors' values)
-    may be used when one of them declares it."""
-    names = set()
-    headers = set(layout.value_headers)
-    api = os.path.join(layout.root, FRONT_DOOR)
-    if os.path.isdir(api):
-        headers |= {FRONT_DOOR + f for f in os.listdir(api) if not f.endswith(SOURCE_ENDINGS)}
-    for rel in headers:
-        try:
-            with open(os.path.join(layout.root, rel), encoding="utf-8", errors="replace") as f:
-                names |= set(CALLED.findall(COMMENT_OR_TEXT.sub(" ", f.read())))
-        except OSError:
-            pass
-    return names
+def signature(demangled):
+    """A demangled name as the source spells it: engine::runner_error(std::string const&)."""
+    for long, short in LIBSTDCXX_SPELLINGS:
+        demangled = demangled.replace(long, short)
+    return demangled
 
 
-def function_name(demangled):
-    """runner_error for "engine::runner_error(std::string const&)": the name of a free
-    function of the engine's namespace, or None for anything else."""
-    head = demangled.split("(", 1)[0]
-    parts = head.split("::")
-    return parts[1] if "(" in demangled and len(parts) == 2 and parts[0] == ENGINE else None
+def symbol_breach(layout, name, where):
+    """None, or why game code (or the key tool's) may not use `name` (its signature), which
+    `where` defines. A symbol is judged by where its definition lives: a declaration in a
+    public header opens nothing."""
+    if layout.is_startup(where):
+        return "a start-up file: the start-up calls into its program, never the other way"
+    if layout.side(where) != "engine" or allowed_symbol_sources(layout, where):
+        return None
+    if layout.defined_behind.get(name) == where:
+        return None
+    return "behind the front door"
+
+
+def check_defined_behind(layout, record):
+    """Each function listed as defined behind the front door is defined there, by that
+    signature: the list names no more than what the engine has."""
+    listed = {file for file in layout.defined_behind.values()}
+    names = demangle(sorted(sym for sym, where in record.defs.items() if where & listed))
+    found = {(signature(names.get(sym, sym)), src) for sym, where in record.defs.items()
+             for src in where & listed}
+    return [f"{sig}: listed as defined in {file}, which defines no such function"
+            for sig, file in sorted(layout.defined_behind.items()) if (sig, file) not in found]
 
 
 def check_record(layout, record):
@@ -465,19 +534,16 @@ def check_record(layout, record):
     cycle = find_cycle(graph)
     if cycle:
         problems.append("game folders read each other: " + " -> ".join(cycle))
-    uses = []
-    for src, used in sorted(record.undefined.items()):
-        for sym in sorted(used):
-            bad = sorted(s for s in record.engine_defs.get(sym, ()) if
-                         not allowed_symbol_sources(layout, s))
-            if bad:
-                uses.append((src, sym, bad[0]))
-    shown = demangle(sorted({sym for _, sym, _ in uses}))
-    declared = declared_names(layout) if uses else set()
-    for src, sym, where in uses:
-        name = shown.get(sym, sym)
-        if function_name(name) not in declared:
-            problems.append(f"{src}: uses {name}, which {where} defines, behind the front door")
+    uses = sorted((src, sym) for src, used in record.undefined.items() for sym in used
+                  if sym in record.defs)
+    shown = demangle(sorted({sym for _, sym in uses}))
+    for src, sym in uses:
+        name = signature(shown.get(sym, sym))
+        for where in sorted(record.defs[sym]):
+            why = symbol_breach(layout, name, where)
+            if why:
+                problems.append(f"{src}: uses {name}, which {where} defines, {why}")
+                break
     return problems
 
 
@@ -563,7 +629,9 @@ def layout_from(args):
                   game_dirs=split_list(args.game_dirs), tool_dirs=split_list(args.tool_dirs),
                   startup=split_list(args.startup),
                   value_headers=set(split_list(args.value_headers)),
-                  layers=split_list(args.engine_layers), targets=targets)
+                  layers=split_list(args.engine_layers), targets=targets,
+                  defined_behind=dict(entry.rpartition("@")[::2]
+                                      for entry in args.defined_behind))
 
 
 def parser():
@@ -573,6 +641,7 @@ def parser():
     for name in ("game-dirs", "tool-dirs", "startup", "value-headers", "engine-layers",
                  "engine-targets", "game-targets", "tool-targets"):
         p.add_argument("--" + name, required=True)
+    p.add_argument("--defined-behind", action="append", default=[], metavar="SIGNATURE@FILE")
     return p
 
 
@@ -583,7 +652,8 @@ def main(argv):
     if not layout.value_headers:
         problems.append("no public value headers given")
     record = build_record(layout, problems, jobs=min(4, os.cpu_count() or 1))
-    problems += check_record(layout, record) + check_text(layout)
+    problems += check_record(layout, record) + check_defined_behind(layout, record)
+    problems += check_text(layout)
     if len(record.objects) < 100:
         problems.append(f"only {len(record.objects)} objects in {layout.build}: "
                         "wrong build folder?")

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the check is loaded from the source tree: leave it as it is
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "seam_check.py")
 spec = importlib.util.spec_from_file_location("seam_check", CHECK)
@@ -22,8 +23,10 @@ spec.loader.exec_module(seam_check)
 RUNNER = "engine/runner/runner.h"
 RUNNER_QUOTED = f'#include "{RUNNER}"\n'
 PLANTED = "player/planted.cpp"
-EXTERN_RUNNER = ("namespace engine {\nclass Runner;\nRunner& runner();\n}\n"
-                 "void planted() { (void)&engine::runner(); }\n")
+REPORT, REPORT_FILE = "engine::runner_error(std::string const&)", "engine/runner/context.cpp"
+DECLARE_RUNNER = "namespace engine {\nclass Runner;\nRunner& runner();\n}\n"
+CALL_RUNNER = "void planted() { (void)&engine::runner(); }\n"
+EXTERN_RUNNER = DECLARE_RUNNER + CALL_RUNNER
 
 
 def plant(what, files, expect, read=None, links=None, symbols=None):
@@ -68,6 +71,31 @@ PLANTS = [
           (f"{PLANTED}: uses engine::runner()", "engine/runner/"), read=[], symbols=[PLANTED]),
     plant("an extern declaration of engine::runner() from the key tool",
           {"orvane/planted.cpp": EXTERN_RUNNER}, ("orvane/planted.cpp: uses engine::runner()",),
+          read=[], symbols=["orvane/planted.cpp"]),
+    plant("engine::runner() declared in a front-door header",
+          {"engine/api/planted.h": DECLARE_RUNNER,
+           PLANTED: '#include "engine/api/planted.h"\n' + CALL_RUNNER},
+          (f"{PLANTED}: uses engine::runner()", "engine/runner/"), read=[], symbols=[PLANTED]),
+    plant("an engine overload sharing a front-door name",
+          {PLANTED: "namespace engine {\nstruct RoomState;\n"
+                    "bool tile_exists(const RoomState&, int);\n}\n"
+                    "bool planted(const engine::RoomState& r) {\n"
+                    "    return engine::tile_exists(r, 0);\n}\n"},
+          (f"{PLANTED}: uses engine::tile_exists(engine::RoomState const&, int)",
+           "engine/gfx/"), read=[], symbols=[PLANTED]),
+    # The start-up calls into its program, never the other way.
+    plant("game code calling the game's start-up",
+          {PLANTED: "namespace engine {\nclass Runner;\n}\nnamespace game {\n"
+                    "void install_code(engine::Runner& r);\n}\n"
+                    "void planted(engine::Runner& r) { game::install_code(r); }\n"},
+          (f"{PLANTED}: uses game::install_code(engine::Runner&)", "app/", "start-up"),
+          read=[], symbols=[PLANTED]),
+    plant("the key tool's object calling its start-up",
+          {"orvane/planted.cpp": "#include <string>\nnamespace engine {\nclass Runner;\n}\n"
+                                 "namespace orvane {\n"
+                                 "void install(engine::Runner& r, const std::string& dir);\n}\n"
+                                 "void planted(engine::Runner& r) { orvane::install(r, \"\"); }\n"},
+          ("orvane/planted.cpp: uses orvane::install(", "orvane/startup.cpp", "start-up"),
           read=[], symbols=["orvane/planted.cpp"]),
     plant("a value header including a root-level shim",
           {"planted_shim.h": RUNNER_QUOTED, "engine/input/keys.h": '#include "planted_shim.h"\n'},
@@ -176,8 +204,8 @@ def compile_object(command, source, out):
     return done.returncode == 0, done.stderr
 
 
-def run_plant(layout, commands, engine_defs, p, scratch):
-    record = seam_check.Record(engine_defs=engine_defs)
+def run_plant(layout, commands, defs, p, scratch):
+    record = seam_check.Record(defs=defs)
     problems = []
     seam_check.read_alone(layout, record, commands, p["read"], problems)
     for i, rel in enumerate(p["symbols"]):
@@ -189,6 +217,41 @@ def run_plant(layout, commands, engine_defs, p, scratch):
         seam_check.add_symbols(layout, record, [(target, rel, obj)])
     problems += seam_check.check_record(layout, record) + seam_check.check_text(layout)
     return problems, True
+
+
+# A breach read from the depfile the compiler writes beside the object, as the Makefile
+# generator keeps it; the space and the # in the paths are escaped there.
+DEPFILE_SOURCE = "player/planted dir/planted.cpp"
+DEPFILE_PLANT = {DEPFILE_SOURCE: '#include "shim #1.h"\n',
+                 "player/planted dir/shim #1.h": RUNNER_QUOTED}
+
+
+def run_depfile_plant(layout, commands, scratch, failures):
+    take_out = write(layout.root, DEPFILE_PLANT, {})
+    try:
+        build = os.path.join(scratch, "depfile build")
+        os.makedirs(build)
+        source = os.path.join(layout.root, DEPFILE_SOURCE)
+        args = commands["game"].preprocess_args(source)[:-5] + [
+            "-MD", "-MT", "planted.o", "-MF", "planted.o.d", "-x", "c++", "-c", source, "-o",
+            "planted.o"]
+        done = subprocess.run(args, cwd=build, capture_output=True, text=True)
+        if done.returncode != 0:
+            failures.append(f"the depfile plant does not compile: {done.stderr}")
+            return
+        command = seam_check.Command(dict(directory=build, file=source, arguments=args))
+        reads = seam_check.dependency_records(build, [command]).get("planted.o", [])
+        problems = seam_check.check_record(layout,
+                                           seam_check.Record(reads={DEPFILE_SOURCE: reads}))
+    finally:
+        take_out()
+    named = [q for q in problems if f"{DEPFILE_SOURCE}: reads {RUNNER}" in q]
+    misread = [q for q in problems if "which is not there" in q]
+    if not named or misread:
+        failures.append("a breach in the depfile is not read as written:\n  "
+                        + "\n  ".join(problems))
+    else:
+        print(f"fails as it must: a breach in the depfile: {named[0]}")
 
 
 def copy_tree(root, into, folders):
@@ -203,12 +266,9 @@ def copy_tree(root, into, folders):
 def run_cmake_plants(real, tree, failures):
     """The CMake plants in the copy, configured once; only the planted sources are read, each
     with the command CMake gives it."""
-    cache = os.path.join(real.build, "CMakeCache.txt")
-    build_type = "RelWithDebInfo"
-    with open(cache, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("CMAKE_BUILD_TYPE:"):
-                build_type = line.split("=", 1)[1].strip()
+    build_type = seam_check.cache_value(real.build, "CMAKE_BUILD_TYPE") or "RelWithDebInfo"
+    # The real build's generator: the copy configures wherever the real build did.
+    generator = seam_check.cache_value(real.build, "CMAKE_GENERATOR") or "Unix Makefiles"
     shutil.copy(os.path.join(real.root, "CMakeLists.txt"), tree)
     for folder in ("tests", "tools", "bench"):
         os.symlink(os.path.join(real.root, folder), os.path.join(tree, folder))
@@ -217,7 +277,7 @@ def run_cmake_plants(real, tree, failures):
         files.update(p[2])
     write(tree, files, {})
     build = os.path.join(tree, "build")
-    done = subprocess.run(["cmake", "-S", tree, "-B", build, "-G", "Ninja",
+    done = subprocess.run(["cmake", "-S", tree, "-B", build, "-G", generator,
                            f"-DCMAKE_BUILD_TYPE={build_type}", "-DTARNWICK_BENCH=OFF"],
                           capture_output=True, text=True)
     if done.returncode != 0:
@@ -256,13 +316,13 @@ def run(argv):
                                           build=os.path.join(tree, "build")))
         commands = commands_for(real, tree)
         record = seam_check.Record()
-        seam_check.add_symbols(real, record, engine_objects_of(real))
-        engine_defs = record.engine_defs
+        seam_check.add_symbols(real, record, definers_of(real))
+        defs = record.defs
 
         # The clean copy passes: the files the plants append to, read alone, and the text.
         appended = sorted({rel for p in PLANTS for rel in p["files"]
                            if os.path.exists(os.path.join(tree, rel))})
-        clean, _ = run_plant(layout, commands, engine_defs,
+        clean, _ = run_plant(layout, commands, defs,
                              dict(read=appended, symbols=[]), scratch)
         if clean:
             print("the clean copy fails the check already:\n  " + "\n  ".join(clean))
@@ -271,7 +331,7 @@ def run(argv):
         for p in PLANTS:
             take_out = write(tree, p["files"], p["links"])
             try:
-                problems, compiled = run_plant(layout, commands, engine_defs, p, scratch)
+                problems, compiled = run_plant(layout, commands, defs, p, scratch)
             finally:
                 take_out()
             named = [q for q in problems if all(e in q for e in p["expect"])]
@@ -280,11 +340,13 @@ def run(argv):
             else:
                 print(f"fails as it must: {p['what']}: {named[0]}")
 
+        run_depfile_plant(layout, commands, scratch, failures)
         run_cmake_plants(real, tree, failures)
 
         # The lists the build passes: without a value header game code includes, or with the
-        # runner among them, or an engine folder out of the layers, the check fails.
-        for what, changed in [
+        # runner among them, or an engine folder out of the layers, or a function listed as
+        # defined behind the front door that is not defined there so, the check fails.
+        lists = [
             ("the value headers without engine/input/keys.h",
              dict(value_headers=real.value_headers - {"engine/input/keys.h"})),
             ("the value headers with the runner",
@@ -293,10 +355,16 @@ def run(argv):
             ("the layers with content below platform",
              dict(layers=["core", "content"]
                   + [x for x in real.layers if x not in ("core", "content")])),
-        ]:
+            ("runner_error listed in a file that does not define it",
+             dict(defined_behind={REPORT: "engine/runner/runner.cpp"})),
+            ("runner_error listed by another signature",
+             dict(defined_behind={"engine::runner_error(int)": REPORT_FILE})),
+        ]
+        for what, changed in lists:
             other = seam_check.Layout(**dict(vars(layout), **changed))
             problems = seam_check.check_value_headers(other) + seam_check.check_layers(other)
             problems += seam_check.check_text(other)
+            problems += seam_check.check_defined_behind(other, record)
             if not problems:
                 failures.append(f"{what} passes the check")
             else:
@@ -304,17 +372,23 @@ def run(argv):
 
     for f in failures:
         print("FAIL: " + f)
-    total = len(PLANTS) + len(CMAKE_PLANTS) + 4
+    total = len(PLANTS) + 1 + len(CMAKE_PLANTS) + len(lists)
     print(f"{total} planted breaches, {len(failures)} not caught")
     return 1 if failures else 0
 
 
-def engine_objects_of(layout):
-    """The engine's objects in the build, by their compile commands."""
+def definers_of(layout):
+    """The objects of the engine and of the start-up files in the build, by their compile
+    commands."""
     with open(os.path.join(layout.build, "compile_commands.json"), encoding="utf-8") as f:
         entries = [seam_check.Command(e) for e in json.load(f)]
-    return [(c.target, layout.rel(c.file), os.path.join(c.directory, c.output)) for c in entries
-            if layout.targets.get(c.target) == "engine"]
+    found = []
+    for c in entries:
+        program, src = layout.targets.get(c.target), layout.rel(c.file)
+        if program == "engine" or (program is not None and src and layout.is_startup(src)):
+            found.append((c.target, src, os.path.join(c.directory, c.output)))
+    return found
+
 
 if __name__ == "__main__":
     sys.exit(run(sys.argv[1:]))
