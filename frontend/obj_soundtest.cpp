@@ -147,7 +147,7 @@ void obj_soundtest::room_end() { destroy(); }
 void obj_soundtest::define(engine::ObjectDef& d) {
     d.depth = -34;
     d.visible = true;
-    d.max_placed = 16;
+    d.max_placed = 12;
     d.max_placed_why = "draws a menu over the whole screen";
     using E = engine::EventType;
     engine::Handlers<obj_soundtest>(d)

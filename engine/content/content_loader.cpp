@@ -1251,6 +1251,48 @@ private:
     int in_data_ = 0;  // depth inside a "data" array; 1 for its own elements
 };
 
+// A part of the budget as a percentage with one decimal at most ("12.5%", "75%"); `up` rounds
+// up, so that a room over the budget never reads as 100%.
+std::string percent(double part, bool up = false) {
+    const double tenths = part * 1000;
+    const double shown = up ? std::ceil(tenths - 1e-6) : std::round(tenths);
+    if (shown == 0 && part > 0) return "under 0.1%";
+    std::string text = std::to_string(static_cast<long long>(shown) / 10);
+    if (const long long rest = static_cast<long long>(shown) % 10; rest != 0)
+        text += "." + std::to_string(rest);
+    return text + "%";
+}
+
+std::string over_budget(const RoomBudget& budget, const ObjectLookup& objects,
+                        const std::map<int, std::string>& names) {
+    constexpr std::size_t kNamed = 5;  // the kinds that take most; the others together
+    std::string text =
+        "the placed instances fill " + percent(budget.used, true) + " of the room's budget: ";
+    int others = 0;
+    double others_used = 0;
+    for (std::size_t i = 0; i < budget.kinds.size(); ++i) {
+        const RoomBudget::Kind& k = budget.kinds[i];
+        if (i >= kNamed) {
+            others += k.placed;
+            others_used += k.used;
+            continue;
+        }
+        const int most = objects.limit_of(k.object).most;
+        text += (i > 0 ? ", " : "") + std::to_string(k.placed) + " " + names.at(k.object) + " (" +
+                percent(k.used) + " of " +
+                (most > 0 ? "its " + std::to_string(most) : std::to_string(kMaxPlacedInstances)) +
+                ")";
+    }
+    if (others > 0) {
+        const std::size_t kinds = budget.kinds.size() - kNamed;
+        text += " and " + std::to_string(others) + " of " + std::to_string(kinds) + " other kind" +
+                (kinds > 1 ? "s" : "") + " (" + percent(others_used) + ")";
+    }
+    return text + "; each placed instance takes its share of its kind's limit (of the room's " +
+           std::to_string(kMaxPlacedInstances) +
+           " for a kind without one), and a room's shares add up to at most 100%";
+}
+
 void check_tile_cells(const fs::path& file, std::string_view text) {
     TileCellCount count;
     json::sax_parse(text, &count, json::input_format_t::json, false);
@@ -1330,18 +1372,30 @@ RoomDef load_room(const fs::path& file, std::string_view text, const std::string
             fail(file, lf.where + ": layers of type '" + type + "' are not used in rooms");
         }
     }
-    for (const auto& entry : names) {
-        const auto obj = entry.first;  // named, not bound: a lambda captures it below
-        const auto& name = entry.second;
-        const ObjectLookup::Limit lim = objects.limit_of(obj);
-        if (lim.most <= 0) continue;
-        const auto n = std::count_if(room.instances.begin(), room.instances.end(),
-                                     [obj](const PlacedInstance& p) { return p.object == obj; });
-        if (n > lim.most)
-            fail(file, std::to_string(n) + " placed " + name + "; " + name + " " + lim.why +
+    const RoomBudget budget = room_budget(room.instances, objects);
+    for (const RoomBudget::Kind& k : budget.kinds) {
+        const ObjectLookup::Limit lim = objects.limit_of(k.object);
+        const std::string& name = names.at(k.object);
+        if (lim.most > 0 && k.placed > lim.most)
+            fail(file, std::to_string(k.placed) + " placed " + name + "; " + name + " " + lim.why +
                            ", so a room holds at most " + std::to_string(lim.most) + " of it");
     }
+    if (!budget.fits()) fail(file, over_budget(budget, objects, names));
     return room;
+}
+
+RoomBudget room_budget(const std::vector<PlacedInstance>& placed, const ObjectLookup& objects) {
+    std::map<int, int> count;
+    for (const PlacedInstance& p : placed) ++count[p.object];
+    RoomBudget b;
+    for (const auto& [object, n] : count) {
+        b.kinds.push_back({object, n, n * objects.share_of(object)});
+        b.used += b.kinds.back().used;
+    }
+    std::stable_sort(
+        b.kinds.begin(), b.kinds.end(),
+        [](const RoomBudget::Kind& a, const RoomBudget::Kind& c) { return a.used > c.used; });
+    return b;
 }
 
 std::vector<RoomDef> load_rooms(const fs::path& dir, const Assets& assets,

@@ -85,7 +85,31 @@ struct ObjectLookup {
     int operator()(std::string_view name) const { return index(name); }
     int sprite_of(int object) const { return sprite ? sprite(object) : -1; }
     Limit limit_of(int object) const { return limit ? limit(object) : Limit{}; }
+    // The part of a room's budget one placed instance of `object` takes (see RoomBudget).
+    double share_of(int object) const {
+        const int most = limit_of(object).most;
+        return 1.0 / (most > 0 ? most : kMaxPlacedInstances);
+    }
 };
+
+// Kinds add up: a room of many kinds, each within its own limit, would cost their sum. So a
+// room's placed instances share one budget of 1, each taking 1 / its object's limit (the
+// room's limit for an object without one of its own). Where cost grows at most linearly with
+// the number placed, a room within the budget costs no more than the dearest kind alone at
+// its limit.
+struct RoomBudget {
+    struct Kind {
+        int object = -1;
+        int placed = 0;
+        double used = 0;  // of the budget, 1 being all of it
+    };
+    std::vector<Kind> kinds;  // the placed objects, the largest share first
+    double used = 0;
+    bool fits() const { return fits(used); }
+    // With room for rounding: shares that add up to exactly the budget fit.
+    static bool fits(double used) { return used <= 1 + 1e-9; }
+};
+RoomBudget room_budget(const std::vector<PlacedInstance>& placed, const ObjectLookup& objects);
 
 struct ContentError : std::runtime_error {
     using std::runtime_error::runtime_error;

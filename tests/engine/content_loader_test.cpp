@@ -615,6 +615,82 @@ TEST_F(RoomFixture, RoomErrorsNameFileAndProblem) {
                  "gone.tmj", "missing file");
 }
 
+// Placed instances share one room budget: each takes its share of its kind's own limit (of the
+// room's 5000 for a kind without one), so kinds that each keep to their limit still add up.
+TEST_F(RoomFixture, PlacedKindsShareOneBudget) {
+    static const std::map<std::string, engine::ObjectLookup::Limit, std::less<>> kinds = {
+        {"obj_coin", {}},        {"obj_menu", {8, "draws a menu"}},
+        {"obj_logo", {16, "x"}}, {"obj_title", {32, "x"}},
+        {"obj_snow", {64, "x"}}, {"obj_rain", {100, "fills the view with rain"}},
+        {"obj_star", {500, "x"}}};
+    engine::ObjectLookup limited([](std::string_view n) {
+        const auto it = kinds.find(n);
+        return it == kinds.end() ? -1 : static_cast<int>(std::distance(kinds.begin(), it));
+    });
+    limited.limit = [](int k) { return std::next(kinds.begin(), k)->second; };
+    auto room = [](std::initializer_list<std::pair<const char*, int>> placed) {
+        json objects = json::array();
+        for (const auto& [type, n] : placed) {
+            for (int k = 0; k < n; ++k) {
+                const int id = 100000 + static_cast<int>(objects.size());
+                objects.push_back(object(type, id, k, 0));
+            }
+        }
+        return objects;
+    };
+    const struct {
+        const char* what;
+        json objects;
+        const char* problem;  // nullptr: loads
+    } cases[] = {
+        {"two kinds, each within its limit, over the budget",
+         room({{"obj_rain", 60}, {"obj_menu", 4}}),
+         "the placed instances fill 110% of the room's budget: 60 obj_rain (60% of its 100), 4 "
+         "obj_menu (50% of its 8); each placed instance takes its share of its kind's limit (of "
+         "the room's 5000 for a kind without one), and a room's shares add up to at most 100%"},
+        {"exactly the budget", room({{"obj_rain", 75}, {"obj_menu", 2}}), nullptr},
+        // One instance over never reads as 100%.
+        {"a kind without a limit counts too",
+         room({{"obj_rain", 75}, {"obj_menu", 2}, {"obj_coin", 1}}),
+         "fill 100.1% of the room's budget: 75 obj_rain (75% of its 100), 2 obj_menu (25% of its "
+         "8), 1 obj_coin (under 0.1% of 5000);"},
+        {"kinds without a limit fill it alone at the room's limit", room({{"obj_coin", 5000}}),
+         nullptr},
+        {"half the room of coins and half a kind's limit",
+         room({{"obj_coin", 2500}, {"obj_rain", 50}}), nullptr},
+        {"one more coin", room({{"obj_coin", 2501}, {"obj_rain", 50}}),
+         "fill 100.1% of the room's budget: 2501 obj_coin (50% of 5000), 50 obj_rain (50% of its "
+         "100);"},
+        {"the largest five named, the rest together",
+         room({{"obj_coin", 100},
+               {"obj_star", 40},
+               {"obj_rain", 10},
+               {"obj_logo", 4},
+               {"obj_snow", 20},
+               {"obj_title", 10},
+               {"obj_menu", 1}}),
+         "fill 120% of the room's budget: 20 obj_snow (31.3% of its 64), 10 obj_title (31.3% of "
+         "its 32), 4 obj_logo (25% of its 16), 1 obj_menu (12.5% of its 8), 10 obj_rain (10% of "
+         "its 100) and 140 of 2 other kinds (10%);"},
+        // A kind over its own limit is named with its reason first.
+        {"one kind over its own limit", room({{"obj_rain", 101}, {"obj_menu", 4}}),
+         "101 placed obj_rain; obj_rain fills the view with rain, so a room holds at most 100 of "
+         "it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(dir / "r.tmj", map(c.objects).dump());
+        const auto load_it = [&] {
+            return engine::load_room(dir / "r.tmj", "rm", assets, limited);
+        };
+        if (c.problem != nullptr) {
+            expect_error(load_it, "r.tmj", c.problem);
+        } else {
+            EXPECT_NO_THROW(load_it());
+        }
+    }
+}
+
 // Ids past what the runner can count on are refused: the ids above them are the ones the
 // runner gives instances made during play.
 TEST_F(RoomFixture, InstanceIdsAboveTheLimitAreRefused) {

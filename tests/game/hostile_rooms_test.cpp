@@ -191,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
              "tile data of more than 1048576 cells; the tile layers of a room hold at most"},
         Case{"placed_instances_over_cap", coins(5001),
              "5001 placed instances; a room holds at most 5000"},
+        Case{"placed_instances_over_budget", coins(4997),
+             "the placed instances fill 100.1% of the room's budget: 4957 obj_coin (99.1% of "
+             "5000), 18 obj_solid (0.4% of 5000), 1 obj_player (0.1% of its 1000)"},
+        Case{"screens_each_within_their_caps",
+             [](json& m) {
+                 add_in_rows(m["layers"][1]["objects"], "obj_loading", 13);
+                 add_in_rows(m["layers"][1]["objects"], "obj_rain", 46);
+             },
+             "the placed instances fill 101.1% of the room's budget: 13 obj_loading (54.2% of "
+             "its 24), 46 obj_rain (46% of its 100), 18 obj_solid (0.4% of 5000)"},
         Case{"ice_blocks_over_their_cap", added("obj_iceblock", 401),
              "401 placed obj_iceblock; obj_iceblock has collision events with its own kind, so a "
              "room holds at most 400 of it"},
@@ -203,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"options_menus_over_their_cap", added("obj_options", 9),
              "9 placed obj_options; obj_options draws a menu over the whole screen, so a room "
              "holds at most 8 of it"},
-        Case{"sound_tests_over_their_cap", added("obj_soundtest", 17),
-             "17 placed obj_soundtest; obj_soundtest draws a menu over the whole screen, so a "
-             "room holds at most 16 of it"},
+        Case{"sound_tests_over_their_cap", added("obj_soundtest", 13),
+             "13 placed obj_soundtest; obj_soundtest draws a menu over the whole screen, so a "
+             "room holds at most 12 of it"},
         Case{"pause_menus_over_their_cap", added("obj_pause", 17),
              "17 placed obj_pause; obj_pause takes a picture of the whole level as it opens, so "
              "a room holds at most 16 of it"},
@@ -266,15 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
                  set_property(m, "height", 10000);
              },
              nullptr},
-        Case{"placed_instances_at_cap", coins(5000), nullptr},
-        Case{"ice_blocks_at_their_cap", added("obj_iceblock", 400), nullptr},
+        // The room's own player takes 1/1000 of its budget, as much as five coins.
+        Case{"placed_instances_at_budget", coins(4996), nullptr},
+        // The room's own 40 instances leave room for 396 of the 400 ice blocks.
+        Case{"ice_blocks_at_the_budget", added("obj_iceblock", 396), nullptr},
         Case{"tile_layer_at_cap", layer_of(1024, 1024, true), nullptr},
         Case{"tile_layer_1000_by_200", layer_of(1000, 200, true), nullptr}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
-// The runner's box computation takes any scale game code sets, on the player too.
-// Every kind with a limit of its own: a room holding that many loads, one more is refused with
-// the limit and its reason.
+// Every kind with a limit of its own: a room holding that many and nothing else loads, one more
+// is refused with the limit and its reason.
 TEST(HostileRoom, EveryKindsOwnLimitTakesItsNumberAndRefusesOneMore) {
     testing::GameRunner g;
     engine::Runner& r = g.r;
@@ -289,9 +300,8 @@ TEST(HostileRoom, EveryKindsOwnLimitTakesItsNumberAndRefusesOneMore) {
         for (const int over : {0, 1}) {
             json m = terrain_room_json();
             json& objects = m["layers"][1]["objects"];
-            int own = 0;
-            for (const json& o : objects) own += placed_kind(m, o) == name;
-            add_in_rows(objects, name.c_str(), lim.most - own + over);
+            objects = json::array();  // the kind alone takes the whole budget at its limit
+            add_in_rows(objects, name.c_str(), lim.most + over);
             const std::string error = load_error(r, m, room_file());
             if (over == 0) {
                 EXPECT_EQ(error, "") << name;
@@ -307,6 +317,17 @@ TEST(HostileRoom, EveryKindsOwnLimitTakesItsNumberAndRefusesOneMore) {
     EXPECT_GE(limited, 30);
 }
 
+// The budget bounds rooms made to hurt: the game's own rooms stay far below it.
+TEST(HostileRoom, EveryRealRoomStaysFarBelowTheBudget) {
+    testing::GameRunner g;
+    const engine::ObjectLookup lookup = engine::lookup_in(g.r.objects);
+    ASSERT_GE(g.r.rooms.size(), 18u);
+    for (const engine::RoomDef& room : g.r.rooms) {
+        EXPECT_LT(engine::room_budget(room.instances, lookup).used, 0.25) << room.name;
+    }
+}
+
+// The runner's box computation takes any scale game code sets, on the player too.
 TEST(HostileRoom, HugeScaleSetByCodePlaysCleanly) {
     testing::GameRunner g;
     engine::Runner& r = g.r;
