@@ -12,8 +12,8 @@ namespace {
 
 using engine::Value;
 
-// Names from files in messages: control bytes and broken UTF-8 escaped, letters of any
-// language as they are, and text already printable left alone.
+// Names from files in messages: control bytes and broken UTF-8 escaped, a backslash doubled,
+// letters of any language as they are.
 TEST(Printable, ControlBytesAndBrokenTextAreEscapedLettersStay) {
     struct Case {
         std::string text, printed;
@@ -31,12 +31,13 @@ TEST(Printable, ControlBytesAndBrokenTextAreEscapedLettersStay) {
         {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
         {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
         {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\xF4\\x90\\x80\\x80"},
+        {"C:\\saves\\qelt.ini", "C:\\\\saves\\\\qelt.ini"},
+        {"typed \\x1B", "typed \\\\x1B"},
         {"", ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(engine::printable(c.text), c.printed) << c.printed;
-        EXPECT_EQ(engine::printable(c.printed), c.printed) << "printed twice: " << c.printed;
-    }
+    for (const Case& c : cases) EXPECT_EQ(engine::printable(c.text), c.printed) << c.printed;
+    // An escape typed out never prints like the byte it names.
+    EXPECT_NE(engine::printable("\x1B"), engine::printable("\\x1B"));
 }
 
 TEST(StringOfReal, WholeInFullOthersWithTwoDecimals) {
