@@ -179,6 +179,13 @@ ln -s kept/real.json "$tmp/linked.json"
 [ -s "$tmp/shot.png" ] || fail "screenshot written"
 sed 's/"x": 0\(\.0\)\{0,1\},/"x": 1e400,/' "$room" > "$tmp/big_number.tmj"
 expect 2 "big_number.tmj: bad JSON" "a number too large in a room file" "$bin" --headless --steps 1 --room-file "$tmp/big_number.tmj"
+# A name from the command line or a file is printed with its control bytes and backslashes
+# escaped: a typed "\x1B" and an ESC byte read apart, and neither drives the terminal.
+odd="$tmp/odd\\x1B$(printf '\033')[2J.tmj"
+out=$("$bin" --headless --steps 1 --room-file "$odd" 2>&1)
+[ $? -eq 2 ] || fail "a missing room file with an odd name exits 2: $out"
+echo "$out" | grep -qF "$tmp/odd\\\\x1B\\x1B[2J.tmj" || fail "an odd name is printed escaped: $out"
+echo "$out" | grep -q "$(printf '\033')" && fail "an ESC byte in a name reaches the terminal"
 sed 's/"value": 1920/"value": 1000000000/' "$room" > "$tmp/huge_room.tmj"
 expect 2 "huge_room.tmj: room width 1000000000" "a huge room" "$bin" --headless --steps 1 --room-file "$tmp/huge_room.tmj"
 # Content beside the program is used whole or not at all; without it the source tree's is named.
