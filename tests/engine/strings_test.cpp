@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/api/assets.h"
 #include "engine/core/printable.h"
+#include "engine/runner/runner.h"
 #include "error_capture.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -38,6 +43,30 @@ TEST(Printable, ControlBytesAndBrokenTextAreEscapedLettersStay) {
     for (const Case& c : cases) EXPECT_EQ(engine::printable(c.text), c.printed) << c.printed;
     // An escape typed out never prints like the byte it names.
     EXPECT_NE(engine::printable("\x1B"), engine::printable("\\x1B"));
+}
+
+// A loader's problem with a file the game named reaches the error display with the file's
+// name escaped once, as every other message: a backslash in it shows as two, not four.
+TEST(Printable, ALoadersProblemNamesTheFileEscapedOnce) {
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    const std::filesystem::path dir = test_support::fresh_test_dir("odd\\x1B");
+    struct Removed {
+        std::filesystem::path dir;
+        ~Removed() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } removed{dir};
+    std::filesystem::create_directories(dir);
+    r.platform.set_settings_dir(dir);
+    std::ofstream(dir / "broken.png") << "not a picture";
+    EXPECT_EQ(engine::background_add("broken.png", false, false), -1);
+    ASSERT_EQ(r.errors.messages().size(), 1u);
+    const std::string shown = r.errors.messages().back();
+    const std::string named = "background_add: " + engine::printable((dir / "broken.png").string());
+    EXPECT_EQ(shown.rfind(named + ": ", 0), 0u) << shown;
 }
 
 TEST(StringOfReal, WholeInFullOthersWithTwoDecimals) {
