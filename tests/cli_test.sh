@@ -352,7 +352,7 @@ $(declare -f wait_until)
 "$bin" --settings-dir "$tmp/wait_$how" --steps 1000000 2> "$tmp/wait_$how.txt" &
 pid=\$!
 window() {
-  win=\$(xwininfo -root -tree | grep '"Tarnwick"' | awk '{print \$1}' | head -1)
+  win=\$(xwininfo -root -tree | grep '"Tarnwick' | awk '{print \$1}' | head -1)
   [ -n "\$win" ]
 }
 wait_until 300 window || echo "no window"
