@@ -26,6 +26,9 @@ const char* const kPressEnter = "Press Enter to exit.";
 const char* const kRefused = "That key cannot be used. Press another key.";
 const char* const kWaiting =
     "Waiting for another program to let go of qelt.ini.#The keys are saved as soon as it does.";
+const char* const kWaitingToLeave =
+    "Waiting for another program to let go of qelt.ini.#The keys are saved as soon as it does,#"
+    "then the tool ends.";
 
 // A failure text, with the settings file's own reason for it (without its path) on the line
 // under the first.
@@ -110,7 +113,7 @@ void object0::create() {
 
 bool object0::wait_for(Stored stored) {
     waiting = stored == Stored::Waiting;
-    if (waiting) note = kWaiting;
+    if (waiting) note = leaving ? kWaitingToLeave : kWaiting;
     return waiting;
 }
 
@@ -126,7 +129,9 @@ void object0::step_event() {
     if (waiting && !engine::ini_held()) {
         waiting = false;
         note.clear();
-        if (engine::req(step, kKeyCount)) keep_bound();
+        if (engine::req(step, kKeyCount) && keep_bound() && leaving) engine::game_end();
+        // A failure asks for Enter again; held again, the Enter still counts.
+        leaving = leaving && waiting;
     }
 }
 
@@ -151,8 +156,11 @@ bool object0::keep_bound() {
 void object0::key_enter() {
     if (!engine::req(step, kKeyCount)) return;
     // "Saved" holds for what the file holds as the tool ends: a key another program put
-    // back since it was bound is written again, and the tool stays while it cannot be.
+    // back since it was bound is written again, and the tool stays while it cannot be. While
+    // the keys wait for another program's lock, the Enter is kept until they are on disk.
+    leaving = true;
     if (keep_bound()) engine::game_end();
+    leaving = waiting;
 }
 
 void object0::key_any() {

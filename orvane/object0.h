@@ -1,9 +1,10 @@
 // The key binding tool's one object: asks for the game's eight keys one at a time and writes
 // each into the CONTROLS section of the settings file as soon as it is pressed; after the
 // eighth it reads all eight back (writing again any another program changed meanwhile), says
-// the keys are saved once the file holds them, and Enter ends the program. Every write is read
-// back, so a key that did not reach the file is asked for again under a failure text, with the
-// file's reason, instead of being reported as saved.
+// the keys are saved once the file holds them, and Enter ends the program (an Enter pressed
+// while the keys wait for another program's lock ends it once they are on disk). Every write
+// is read back, so a key that did not reach the file is asked for again under a failure text,
+// with the file's reason, instead of being reported as saved.
 #pragma once
 #include <array>
 #include <string>
@@ -77,6 +78,7 @@ struct object0 : engine::Instance {
     std::string note;                    // a warning or failure under the prompt
     bool saved = false;                  // the file was seen to hold every bound key
     bool waiting = false;                // a write waits for another program's lock
+    bool leaving = false;                // Enter came while waiting: end once they are saved
 
     static engine::FieldList<object0> fields();
     static void define(engine::ObjectDef& d);

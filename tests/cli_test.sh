@@ -152,6 +152,23 @@ if command -v flock >/dev/null; then
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
   wait "$run" || fail "a run beside a held folder lock: $(cat "$tmp/locked.err")"
   grep -q '^\[CONTROLS\]' "$tmp/locked/qelt.ini" || fail "the settings are written once the lock is free"
+  # SIGTERM during that wait ends it at once, naming what was not saved: exit 1, not 143.
+  mkdir -p "$tmp/term"
+  ( exec 9<"$tmp/term"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
+  holder=$!
+  term_taken() { ! flock -n "$tmp/term" true; }
+  wait_until 300 term_taken || fail "the other holder takes the folder's lock"
+  "$bin" --headless --steps 2 --settings-dir "$tmp/term" 2>"$tmp/term.err" &
+  run=$!
+  says_waiting() { grep -q "waiting up to 10 s" "$tmp/term.err"; }
+  wait_until 300 says_waiting || fail "a run beside a held folder lock says it waits"
+  kill -TERM "$run"
+  wait "$run"
+  status=$?
+  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+  [ "$status" -eq 1 ] || fail "SIGTERM during the exit wait: exit $status, expected 1: $(cat "$tmp/term.err")"
+  grep -q "stopped waiting: SIGTERM" "$tmp/term.err" && grep -q "not saved: $tmp/term/qelt.ini" "$tmp/term.err" ||
+    fail "SIGTERM during the exit wait names what was not saved: $(cat "$tmp/term.err")"
 fi
 # A dump through a symbolic link replaces the linked file and keeps the link.
 mkdir -p "$tmp/kept"
@@ -162,6 +179,13 @@ ln -s kept/real.json "$tmp/linked.json"
 [ -s "$tmp/shot.png" ] || fail "screenshot written"
 sed 's/"x": 0\(\.0\)\{0,1\},/"x": 1e400,/' "$room" > "$tmp/big_number.tmj"
 expect 2 "big_number.tmj: bad JSON" "a number too large in a room file" "$bin" --headless --steps 1 --room-file "$tmp/big_number.tmj"
+# A name from the command line or a file is printed with its control bytes and backslashes
+# escaped: a typed "\x1B" and an ESC byte read apart, and neither drives the terminal.
+odd="$tmp/odd\\x1B$(printf '\033')[2J.tmj"
+out=$("$bin" --headless --steps 1 --room-file "$odd" 2>&1)
+[ $? -eq 2 ] || fail "a missing room file with an odd name exits 2: $out"
+echo "$out" | grep -qF "$tmp/odd\\\\x1B\\x1B[2J.tmj" || fail "an odd name is printed escaped: $out"
+echo "$out" | grep -q "$(printf '\033')" && fail "an ESC byte in a name reaches the terminal"
 sed 's/"value": 1920/"value": 1000000000/' "$room" > "$tmp/huge_room.tmj"
 expect 2 "huge_room.tmj: room width 1000000000" "a huge room" "$bin" --headless --steps 1 --room-file "$tmp/huge_room.tmj"
 # Content beside the program is used whole or not at all; without it the source tree's is named.
@@ -309,6 +333,57 @@ EOF2
     [ "$out" = "exit 0" ] || fail "a $how during the start message ends the game: $out $(cat "$tmp/msg_$how.txt")"
     grep -q '^\[CONTROLS\]' "$tmp/msg_$how/qelt.ini" 2>/dev/null ||
       fail "a $how during the start message leaves the settings written"
+  done
+fi
+if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -v python3 >/dev/null &&
+  command -v xwd >/dev/null && command -v flock >/dev/null; then
+  # Quitting while another program holds the settings folder's lock: the wait shows over the
+  # picture (the runner's navy message box), and a second close or SIGTERM ends it at once with
+  # exit 1, naming what was not saved.
+  here=$(cd "$(dirname "$0")" && pwd)
+  for how in close term; do
+    mkdir -p "$tmp/wait_$how"
+    ( exec 9<"$tmp/wait_$how"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
+    holder=$!
+    held() { ! flock -n "$tmp/wait_$how" true; }
+    wait_until 300 held || fail "the other holder takes the folder's lock"
+    cat > "$tmp/wait_$how.sh" <<EOF2
+$(declare -f wait_until)
+"$bin" --settings-dir "$tmp/wait_$how" --steps 1000000 2> "$tmp/wait_$how.txt" &
+pid=\$!
+window() {
+  win=\$(xwininfo -root -tree | grep '"Tarnwick' | awk '{print \$1}' | head -1)
+  [ -n "\$win" ]
+}
+wait_until 300 window || echo "no window"
+python3 "$tmp/close_window.py" "\$win"
+waits() { grep -q "waiting up to 10 s" "$tmp/wait_$how.txt"; }
+wait_until 300 waits || echo "no word of the wait"
+# Navy over a fifth of the window, or the game has ended without it.
+boxed() {
+  kill -0 \$pid 2>/dev/null || return 0
+  xwd -silent -id "\$win" -out "$tmp/wait_$how.xwd" 2>/dev/null || return 1
+  set -- \$(python3 "$here/xwd_text.py" "$tmp/wait_$how.xwd" 0 --count 000080 |
+    sed -n 's/^size //p; s/^colour //p')
+  [ \$# -eq 3 ] && [ \$((\$3 * 5)) -gt \$((\$1 * \$2)) ]
+}
+wait_until 300 boxed
+kill -0 \$pid 2>/dev/null && echo "boxed"
+if [ "$how" = close ]; then python3 "$tmp/close_window.py" "\$win"; else kill -TERM \$pid; fi
+ended() { ! kill -0 \$pid 2>/dev/null; }
+wait_until 300 ended || kill -KILL \$pid
+wait \$pid
+echo "exit \$?"
+EOF2
+    out=$(ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy \
+      xvfb-run -a -n 100 -s "-noreset -screen 0 1280x720x24" bash "$tmp/wait_$how.sh")
+    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+    said=$(cat "$tmp/wait_$how.txt")
+    echo "$out" | grep -q "^boxed$" || fail "the exit wait shows over the picture ($how): $out $said"
+    echo "$out" | grep -q "^exit 1$" || fail "a $how during the exit wait exits 1: $out $said"
+    case "$how" in close) why="the window was closed";; term) why="SIGTERM";; esac
+    echo "$said" | grep -q "stopped waiting: $why" && echo "$said" | grep -q "not saved: $tmp/wait_$how/qelt.ini" ||
+      fail "a $how during the exit wait ends it, naming what was not saved: $said"
   done
 fi
 echo "cli: all passed"

@@ -12,6 +12,7 @@
 #include "engine/api/assets.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/sound_loader.h"
+#include "engine/core/printable.h"
 #include "engine/gfx/renderer.h"
 #include "engine/platform/read_file.h"
 #include "engine/platform/save_area.h"
@@ -108,12 +109,24 @@ std::size_t clamp_count(double v, std::size_t limit) {
     return static_cast<std::size_t>(std::min(std::floor(v), static_cast<double>(limit)));
 }
 
+// A loader's problem with `path` as the error display takes it: the loader's text names the
+// file printably already, and the display escapes what it is given, so the name is given as
+// it is (escaped twice, a backslash would double again).
+void report_load_problem(const char* caller, const std::filesystem::path& path,
+                         const std::exception& e) {
+    const std::string text = e.what();
+    const std::string named = printable(path.string()) + ": ";
+    const bool names_it = text.compare(0, named.size(), named) == 0;
+    runner_error(std::string(caller) + ": " +
+                 (names_it ? path.string() + ": " + text.substr(named.size()) : text));
+}
+
 // An image file's pixels, or nothing (reported).
 std::optional<Image> read_image(const std::filesystem::path& path, const char* caller) {
     try {
         return load_png(path);
     } catch (const std::exception& e) {
-        runner_error(std::string(caller) + ": " + e.what());
+        report_load_problem(caller, path, e);
         return std::nullopt;
     }
 }
@@ -558,7 +571,7 @@ std::optional<SoundAsset> sound_file(const std::string& name, double kind, const
     try {
         read_wav(path, s);
     } catch (const std::exception& e) {
-        runner_error(std::string(caller) + ": " + e.what());
+        report_load_problem(caller, path, e);
         return std::nullopt;
     }
     if (s.frame_count() == 0) {

@@ -43,6 +43,12 @@ std::string printable(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\\') {
+            // Doubled, so that a typed "\x1B" never reads like an escaped byte.
+            out += "\\\\";
+            ++i;
+            continue;
+        }
         if (b >= 0x20 && b < 0x7F) {
             out += text[i++];
             continue;

@@ -7,8 +7,9 @@
 namespace engine {
 
 // `text` with every control byte (C0, DEL, C1) and every byte that is not part of well-formed
-// UTF-8 written as \xHH; everything else, other languages' letters too, stays as it is.
-// Printable text comes back unchanged, so applying it twice changes nothing more.
+// UTF-8 written as \xHH, and a backslash as \\; everything else, other languages' letters
+// too, stays as it is. Two different texts never print alike, so apply it once, where the
+// text is printed.
 std::string printable(std::string_view text);
 
 }  // namespace engine

@@ -995,11 +995,22 @@ const Renderer::Font* Renderer::first_font() {
     return &*first_font_;
 }
 
+namespace {
+
+// The runner's own text on a w x h picture: larger by whole steps where the picture is larger
+// than the playfield (the front end draws at the window's size), so it reads the same in the
+// window.
+double text_scale(double w, double h) {
+    return std::max(1.0, std::floor(std::min(w / 426, h / 240)));
+}
+
+}  // namespace
+
 // A band over the top of the picture: a title, the newest error's text (at most four lines)
 // and how many other errors show. A picture larger than the playfield (the front end draws
 // at the window's size) gets it larger by whole steps, so it reads the same in the window.
 void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h) {
-    const double scale = std::max(1.0, std::floor(std::min(w / 426, h / 240)));
+    const double scale = text_scale(w, h);
     world_ = Affine::scale(scale, scale);
     w = std::floor(w / scale);
     constexpr double kPad = 4;
@@ -1081,7 +1092,8 @@ Image Renderer::message_picture(std::string_view text) {
         const Font* f = game_font ? game_font : first_font();
         if (f == nullptr) return;
         halign_ = fa_center, valign_ = fa_middle;
-        draw_lines(*f, layout(*f, text, w * 0.75), w / 2, h / 2, -1, 1, 1, 0,
+        const double scale = text_scale(w, h);
+        draw_lines(*f, layout(*f, text, w * 0.75 / scale), w / 2, h / 2, -1, scale, scale, 0,
                    {c_white, c_white, c_white, c_white}, 1);
     });
     return out;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -222,23 +221,6 @@ void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const ch
     r.platform.set_command_line(argc, argv);
     r.platform.set_headless(cl.headless);
     if (!cl.settings_dir.empty()) r.platform.set_settings_dir(cl.settings_dir);
-}
-
-int finish_saving(Runner& r, std::string_view program, int status,
-                  std::chrono::milliseconds limit) {
-    IniFile& ini = r.ini;
-    if (ini.any_held()) {
-        const std::string waiting =
-            "waiting up to " + std::to_string(limit.count() / 1000) +
-            " s for another program to let go of the lock on the settings folder " +
-            ini.path().parent_path().string();
-        std::cerr << program << ": " << waiting << std::endl;
-        r.gfx.window().set_caption(std::string(program) + ": " + waiting);
-    }
-    const std::string unsaved = ini.finish(limit);
-    if (unsaved.empty()) return status;
-    std::cerr << program << ": not saved: " << unsaved << '\n';
-    return status == 0 ? 1 : status;
 }
 
 bool parse_input_script(const std::string& text, std::vector<ScriptedKey>& out,

@@ -49,8 +49,9 @@ void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const ch
 inline constexpr std::chrono::seconds kExitWait{10};
 
 // The last thing every program of the runner does: settings still waiting for another
-// program's lock are waited for up to `limit`, saying so on stderr and in the window's title;
-// what is still not written is named in one message, and a `status` of 0 becomes 1.
+// program's lock are waited for up to `limit`, saying so on stderr, in the window's title and
+// over the last picture; a close of the window or SIGTERM meanwhile ends the wait at once.
+// What is still not written is named in one message, and a `status` of 0 becomes 1.
 int finish_saving(Runner& r, std::string_view program, int status,
                   std::chrono::milliseconds limit = kExitWait);
 

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/api/assets.h"
 #include "engine/core/printable.h"
+#include "engine/runner/runner.h"
 #include "error_capture.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
 using engine::Value;
 
-// Names from files in messages: control bytes and broken UTF-8 escaped, letters of any
-// language as they are, and text already printable left alone.
+// Names from files in messages: control bytes and broken UTF-8 escaped, a backslash doubled,
+// letters of any language as they are.
 TEST(Printable, ControlBytesAndBrokenTextAreEscapedLettersStay) {
     struct Case {
         std::string text, printed;
@@ -31,12 +36,37 @@ TEST(Printable, ControlBytesAndBrokenTextAreEscapedLettersStay) {
         {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
         {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
         {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\xF4\\x90\\x80\\x80"},
+        {"C:\\saves\\qelt.ini", "C:\\\\saves\\\\qelt.ini"},
+        {"typed \\x1B", "typed \\\\x1B"},
         {"", ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(engine::printable(c.text), c.printed) << c.printed;
-        EXPECT_EQ(engine::printable(c.printed), c.printed) << "printed twice: " << c.printed;
-    }
+    for (const Case& c : cases) EXPECT_EQ(engine::printable(c.text), c.printed) << c.printed;
+    // An escape typed out never prints like the byte it names.
+    EXPECT_NE(engine::printable("\x1B"), engine::printable("\\x1B"));
+}
+
+// A loader's problem with a file the game named reaches the error display with the file's
+// name escaped once, as every other message: a backslash in it shows as two, not four.
+TEST(Printable, ALoadersProblemNamesTheFileEscapedOnce) {
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    const std::filesystem::path dir = test_support::fresh_test_dir("odd\\x1B");
+    struct Removed {
+        std::filesystem::path dir;
+        ~Removed() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } removed{dir};
+    std::filesystem::create_directories(dir);
+    r.platform.set_settings_dir(dir);
+    std::ofstream(dir / "broken.png") << "not a picture";
+    EXPECT_EQ(engine::background_add("broken.png", false, false), -1);
+    ASSERT_EQ(r.errors.messages().size(), 1u);
+    const std::string shown = r.errors.messages().back();
+    const std::string named = "background_add: " + engine::printable((dir / "broken.png").string());
+    EXPECT_EQ(shown.rfind(named + ": ", 0), 0u) << shown;
 }
 
 TEST(StringOfReal, WholeInFullOthersWithTwoDecimals) {

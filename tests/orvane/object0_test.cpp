@@ -19,6 +19,7 @@
 #include "engine/input/keys.h"
 #include "engine/platform/save_area.h"
 #include "engine/platform/window.h"
+#include "engine/runner/headless.h"
 #include "engine/settings/ini.h"
 #include "orvane/startup.h"
 #include "tests/temp_dir.h"
@@ -251,32 +252,95 @@ TEST_F(Orvane, NarrowWindowsShowSmallerText) {
 }
 
 // While another program holds the settings folder's lock the keys cannot reach the file: the
-// tool shows that it waits, is not "saved", and Enter does not end it, though the held keys
-// read as written. Once the lock is let go and the keys are on disk, it is saved.
+// tool shows that it waits, is not "saved", and Enter does not end it yet, though the held keys
+// read as written. Once the lock is let go and the keys are on disk, it is saved; an Enter
+// pressed while it waited then ends it, without one it waits for Enter.
 TEST_F(Orvane, WhileTheFolderIsBusyItWaitsAndIsNotSaved) {
-    start();
-    const int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    const std::string before = file_text();
-    for (int code = 65; code < 73; ++code) press(code);
-    ASSERT_EQ(tool().step, 8);
-    EXPECT_FALSE(tool().saved);
-    EXPECT_NE(tool().note.find("Waiting for another program"), std::string::npos) << tool().note;
-    press(engine::vk_enter);
-    EXPECT_TRUE(r.running());
-    EXPECT_FALSE(tool().saved);
-    EXPECT_EQ(file_text(), before);
+    for (const bool enter_while_waiting : {true, false}) {
+        SCOPED_TRACE(enter_while_waiting ? "Enter while waiting" : "no Enter while waiting");
+        engine::Runner run;
+        engine::RunnerScope in(run);
+        run.errors.quiet = true;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        run.platform.set_settings_dir(dir);
+        orvane::install(run, "content/orvane");
+        run.gfx.window().open(949, 556, "");
+        run.start(0);
+        orvane::object0& t = *engine::first<orvane::object0>();
+        const auto hit = [&](int code) {
+            run.input.post_key(code, true);
+            run.step();
+            run.input.post_key(code, false);
+            run.step();
+        };
+        const int other = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        const std::string before = file_text();
+        for (int code = 65; code < 73; ++code) hit(code);
+        ASSERT_EQ(t.step, 8);
+        EXPECT_FALSE(t.saved);
+        EXPECT_NE(t.note.find("Waiting for another program"), std::string::npos) << t.note;
+        if (enter_while_waiting) {
+            hit(engine::vk_enter);
+            EXPECT_TRUE(run.running());
+            EXPECT_FALSE(t.saved);
+            EXPECT_NE(t.note.find("then the tool ends"), std::string::npos) << t.note;
+        }
+        EXPECT_EQ(file_text(), before);
 
-    ::close(other);
-    EXPECT_EQ(r.ini.finish(std::chrono::seconds(20)), "");
-    r.step();
-    EXPECT_TRUE(tool().saved) << tool().note;
-    EXPECT_TRUE(tool().note.empty()) << tool().note;
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
+        ::close(other);
+        EXPECT_EQ(run.ini.finish(std::chrono::seconds(20)), "");
+        run.step();
+        EXPECT_TRUE(t.saved) << t.note;
+        EXPECT_TRUE(t.note.empty()) << t.note;
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
+        }
+        EXPECT_EQ(run.running(), !enter_while_waiting);
+        if (!run.running()) continue;
+        hit(engine::vk_enter);
+        EXPECT_FALSE(run.running());
     }
-    press(engine::vk_enter);
-    EXPECT_FALSE(r.running());
+}
+
+// A tool that ends while its keys wait for another program's lock: the wait shows over its
+// picture and in its title, which names the folder printably; still held at the limit, the
+// keys are named as not saved and the status is 1.
+TEST_F(Orvane, TheExitWaitShowsAndNamesWhatIsNotSaved) {
+    const fs::path folder = dir / "odd\\x1B \x1B[2J";
+    fs::create_directories(folder);
+    engine::Runner run;
+    engine::RunnerScope in(run);
+    run.errors.quiet = true;
+    run.platform.set_settings_dir(folder);
+    orvane::install(run, "content/orvane");
+    auto& shown = dynamic_cast<engine::HeadlessWindow&>(run.gfx.window());
+    shown.keep_window_image = true;
+    shown.open(949, 556, "");
+    run.start(0);
+    const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    run.input.post_key(65, true);
+    run.step();
+    ASSERT_TRUE(run.ini.any_held());
+    const int presented = shown.presented;
+
+    testing::internal::CaptureStderr();
+    const int status = engine::finish_saving(run, "orvane", 0, std::chrono::milliseconds(200));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::close(other);
+    EXPECT_EQ(status, 1);
+    const std::string printed = dir.string() + "/odd\\\\x1B \\x1B[2J";
+    EXPECT_NE(shown.caption().find(printed), std::string::npos) << shown.caption();
+    EXPECT_NE(said.find("orvane: not saved: " + printed + "/qelt.ini"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x1B'), std::string::npos) << said;
+    // The message's box over the picture.
+    EXPECT_GT(shown.presented, presented);
+    const std::uint32_t navy = 0xFF000000u | 128u << 16;
+    const auto boxed =
+        std::count(shown.window_image.pixels.begin(), shown.window_image.pixels.end(), navy);
+    EXPECT_GT(boxed, 949 * 556 / 5) << "the message's box covers a fifth of the window";
 }
 
 // Settings files whose writes cannot be saved: the note says why, whatever the cause.
@@ -386,6 +450,18 @@ TEST_F(Orvane, AFailureReadsWithinTheWindowUnderABandWithText) {
     const std::uint32_t band_title = 0xFF000000u | 110u << 16 | 120u << 8 | 255u;
     const auto titled = std::count(shown.pixels.begin(), shown.pixels.end(), band_title);
     EXPECT_GT(titled, 0) << "the band's title is drawn";
+}
+
+// The tool's letters are also the runner's band, which shows paths: every character from '!'
+// to '~' leaves ink in its cell (an underscore once fell below it).
+TEST_F(Orvane, EveryLetterOfTheToolsFontShows) {
+    const engine::SpriteAsset& font = r.assets.sprites.at(orvane::spr_font);
+    ASSERT_EQ(font.frames.size(), std::size_t{'~' - '!' + 1});
+    for (std::size_t i = 0; i < font.frames.size(); ++i) {
+        const auto& px = font.frames[i].pixels;
+        EXPECT_TRUE(std::any_of(px.begin(), px.end(), [](std::uint32_t p) { return p >> 24; }))
+            << "'" << static_cast<char>('!' + i) << "' draws nothing";
+    }
 }
 
 // A key already down as the window gets the keyboard (the key that started the tool) binds

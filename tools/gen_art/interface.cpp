@@ -705,7 +705,19 @@ std::vector<BackgroundSpec> backgrounds() {
 
 std::vector<SpriteSpec> orvane_sprites(const std::string& font_dir) {
     auto mono = std::make_shared<Font>(font_dir + "/DejaVuSansMono-Bold.ttf");
-    return {glyph_sheet("spr_font", mono, 8, 9, run(33, 94), 10, 8, pal::white, false)};
+    SpriteSpec font = glyph_sheet("spr_font", mono, 8, 9, run(33, 94), 10, 8, pal::white, false);
+    // The runner's band shows paths in these letters: the underscore, which falls below the
+    // short cell, is moved up to end on its last row.
+    font.draw = [draw = std::move(font.draw), mono](Canvas& c, int f) {
+        draw(c, f);
+        if (f != '_' - 33) return;
+        Canvas tall(c.width(), c.height() + 4);
+        letter(tall, *mono, '_', 10, 0, 8, pal::white);
+        int last = tall.height() - 1;
+        while (last > 0 && !inked_row(tall, last)) --last;
+        c.blit(tall, 0, c.height() - 1 - last);
+    };
+    return {font};
 }
 
 std::vector<BackgroundSpec> orvane_backgrounds() {
