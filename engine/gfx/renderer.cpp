@@ -1068,8 +1068,8 @@ void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h)
 
 Image Renderer::message_picture(std::string_view text) {
     write_pending_clear();
-    Image out = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
-    const Font* game_font = font_data(font_);
+    Image out = message_canvas();
+    const Font* f = message_font();
     paint_on(out, [&](double w, double h) {
         colour_ = c_black, alpha_ = 0.5;
         draw_rectangle(0, 0, w - 1, h - 1, false);
@@ -1078,10 +1078,9 @@ Image Renderer::message_picture(std::string_view text) {
         draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, false);
         colour_ = c_white;
         draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, true);
-        const Font* f = game_font ? game_font : first_font();
         if (f == nullptr) return;
         halign_ = fa_center, valign_ = fa_middle;
-        draw_lines(*f, layout(*f, text, w * 0.75), w / 2, h / 2, -1, 1, 1, 0,
+        draw_lines(*f, message_layout(*f, text), w / 2, h / 2, -1, 1, 1, 0,
                    {c_white, c_white, c_white, c_white}, 1);
     });
     return out;
