@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A content folder beside the program is the one used, and must be whole; only without one
-// does the program use the source tree's, and says so.
+// does the program use the source tree's, and says so unless it is a program of the build
+// folder.
 TEST(ContentFolder, BesideTheProgramWholeOrRefused) {
     ContentCopy copy;
     const fs::path program = copy.root / "tarnwick";
@@ -262,6 +263,11 @@ TEST(ContentFolder, BesideTheProgramWholeOrRefused) {
     const fs::path used = engine::find_content_dir(elsewhere, &note);
     EXPECT_EQ(used, fs::path(TARNWICK_SOURCE_DIR) / "content");
     EXPECT_NE(note.find(used.string()), std::string::npos) << note;
+
+    // A program of the build folder (this test's own) uses it as a matter of course.
+    note.clear();
+    EXPECT_EQ(engine::find_content_dir(engine::current_executable_path(), &note), used);
+    EXPECT_EQ(note, "");
 }
 
 }  // namespace
