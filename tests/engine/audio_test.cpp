@@ -443,7 +443,7 @@ TEST(MixerStream, StreamedSoundMixesLikeTheSameSamplesInMemory) {
     Mixer m(table);
     ErrorCapture errors;
     m.play(0, 1, false);
-    EXPECT_NE(errors.take().find("mixer_stream.raw: cannot open"), std::string::npos);
+    EXPECT_NE(errors.take().find(path + ": cannot open"), std::string::npos);
     std::vector<std::int16_t> out(200, 1);
     m.mix(out.data(), 100);
     EXPECT_EQ(out, std::vector<std::int16_t>(200, 0));

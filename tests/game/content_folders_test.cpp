@@ -259,7 +259,8 @@ TEST(ContentFolder, BesideTheProgramWholeOrRefused) {
     EXPECT_NE(error.find(copy.dir.string()), std::string::npos) << error;
     EXPECT_NE(error.find("lacks fonts.json rooms.json"), std::string::npos) << error;
 
-    const fs::path elsewhere = copy.root / "elsewhere" / "tarnwick";
+    // Outside the build folder, which the temporary folder may lie in.
+    const fs::path elsewhere = fs::path("/") / "tarnwick";
     const fs::path used = engine::find_content_dir(elsewhere, &note);
     EXPECT_EQ(used, fs::path(TARNWICK_SOURCE_DIR) / "content");
     EXPECT_NE(note.find(used.string()), std::string::npos) << note;
