@@ -1,6 +1,6 @@
 #include "engine/api/instances.h"
 
-#include <iostream>
+#include <deque>
 
 #include "engine/runner/runner.h"
 
@@ -157,8 +157,22 @@ void event_perform_object(int obj, int type, int number) {
 
 // ---- the debug console -------------------------------------------------------------------------
 
+namespace {
+struct DebugConsole : ExtensionState {
+    std::deque<std::string> lines;
+};
+constexpr std::size_t kDebugLinesKept = 64;
+}  // namespace
+
 void show_debug_message(const std::string& text) {
-    if (!runner().errors.quiet) std::cerr << text << '\n';
+    std::deque<std::string>& lines = runner().extension<DebugConsole>().lines;
+    lines.push_back(text);
+    if (lines.size() > kDebugLinesKept) lines.pop_front();
+}
+
+std::vector<std::string> debug_messages() {
+    const std::deque<std::string>& lines = runner().extension<DebugConsole>().lines;
+    return {lines.begin(), lines.end()};
 }
 
 }  // namespace engine

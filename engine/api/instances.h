@@ -121,7 +121,8 @@ void event_perform(int type, int number);
 void event_perform_object(int obj, int type, int number);
 
 // ---- the debug console -------------------------------------------------------------------------
-// A line on stderr (kept quiet in tests).
+// A line for the developer, never the player: kept (the latest lines), not printed.
 void show_debug_message(const std::string& text);
+std::vector<std::string> debug_messages();
 
 }  // namespace engine

@@ -1414,6 +1414,23 @@ void load_content(const fs::path& dir, Assets& assets, std::vector<RoomDef>& roo
     rooms = std::move(pending).get();
 }
 
+namespace {
+
+// Whether the program lies in the build folder it was built in, where the source tree's
+// content is the one meant.
+bool in_own_build_folder(const fs::path& exe_path) {
+    if (exe_path.empty()) return false;
+    std::error_code ec;
+    const fs::path build = fs::weakly_canonical(TARNWICK_BINARY_DIR, ec);
+    if (ec) return false;
+    const fs::path dir = fs::weakly_canonical(exe_path.parent_path(), ec);
+    if (ec) return false;
+    const fs::path inside = dir.lexically_relative(build);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+}  // namespace
+
 fs::path find_content_dir(const fs::path& exe_path, std::string* note) {
     std::error_code ec;
     if (!exe_path.empty()) {
@@ -1432,7 +1449,8 @@ fs::path find_content_dir(const fs::path& exe_path, std::string* note) {
     }
     const fs::path source = fs::path(TARNWICK_SOURCE_DIR) / "content";
     if (fs::exists(source / "rooms.json", ec)) {
-        if (note) *note = "no content folder next to the program; using " + source.string();
+        if (note && !in_own_build_folder(exe_path))
+            *note = "no content folder next to the program; using " + source.string();
         return source;
     }
     throw ContentError("no content folder next to " +

@@ -203,8 +203,8 @@ inline void load_content(const std::filesystem::path& dir, Assets& assets,
 
 // The content folder: `<exe dir>/content` when it exists (it must hold every manifest), else
 // the source tree's content folder (a program run from the build folder), which `note` then
-// names. Never the working directory. Throws ContentError for a content folder that lacks a
-// manifest, or when neither exists.
+// names unless the program lies in the build folder it was built in. Never the working directory.
+// Throws ContentError for a content folder that lacks a manifest, or when neither exists.
 std::filesystem::path find_content_dir(const std::filesystem::path& exe_path,
                                        std::string* note = nullptr);
 // The running program's own path (from /proc/self/exe); empty when unknown.

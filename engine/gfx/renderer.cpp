@@ -1006,6 +1006,14 @@ double text_scale(double w, double h) {
 
 }  // namespace
 
+// Wrapped to three quarters of the frame, in the text's own units (it is drawn text_scale
+// times larger).
+std::vector<Renderer::TextLine> Renderer::message_layout(const Font& f, std::string_view text) {
+    const Image& canvas = message_canvas();
+    const double w = canvas.width, h = canvas.height;
+    return layout(f, text, w * 0.75 / text_scale(w, h), true);
+}
+
 // A band over the top of the picture: a title, the newest error's text (at most four lines)
 // and how many other errors show. A picture larger than the playfield (the front end draws
 // at the window's size) gets it larger by whole steps, so it reads the same in the window.
@@ -1079,8 +1087,8 @@ void Renderer::draw_error_display(const ErrorNotice& notice, double w, double h)
 
 Image Renderer::message_picture(std::string_view text) {
     write_pending_clear();
-    Image out = frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
-    const Font* game_font = font_data(font_);
+    Image out = message_canvas();
+    const Font* f = message_font();
     paint_on(out, [&](double w, double h) {
         colour_ = c_black, alpha_ = 0.5;
         draw_rectangle(0, 0, w - 1, h - 1, false);
@@ -1089,11 +1097,10 @@ Image Renderer::message_picture(std::string_view text) {
         draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, false);
         colour_ = c_white;
         draw_rectangle(w * 0.1, h * 0.3, w * 0.9 - 1, h * 0.7 - 1, true);
-        const Font* f = game_font ? game_font : first_font();
         if (f == nullptr) return;
         halign_ = fa_center, valign_ = fa_middle;
         const double scale = text_scale(w, h);
-        draw_lines(*f, layout(*f, text, w * 0.75 / scale), w / 2, h / 2, -1, scale, scale, 0,
+        draw_lines(*f, message_layout(*f, text), w / 2, h / 2, -1, scale, scale, 0,
                    {c_white, c_white, c_white, c_white}, 1);
     });
     return out;

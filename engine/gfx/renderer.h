@@ -286,6 +286,8 @@ public:
     const Image& shown_frame() const { return error_shown_ ? shown_ : frame_; }
     // The last frame with the runner's message box drawn over it (for show_message).
     Image message_picture(std::string_view text);
+    // The lines that picture shows the text in.
+    std::vector<std::string> message_lines(std::string_view text);
 
     // The high-quality scaling pass asks for this frame to reach the window through the
     // 5xBR upscale (three times the picture) instead of plain nearest scaling.
@@ -424,7 +426,9 @@ private:
     int texture_id(TexRef::Kind kind, int index, int frame);
     const Font* font_data(int font);
     int build_font(int spr, int first, bool proportional, int sep);
-    std::vector<TextLine> layout(const Font& f, std::string_view s, double wrap);
+    // With `keep_sizes`, a size such as "1280 x 720" is never wrapped apart.
+    std::vector<TextLine> layout(const Font& f, std::string_view s, double wrap,
+                                 bool keep_sizes = false);
     Font make_font(int spr, int first, bool proportional, int sep,
                    std::vector<CharRange> ranges = {}) const;
     // The first loaded font, built apart from the game's fonts so that using it hands out
@@ -434,6 +438,13 @@ private:
     // aligned) onto an image that is no surface, then puts the game's draw state back.
     void paint_on(Image& canvas, const std::function<void(double w, double h)>& paint);
     void draw_error_display(const ErrorNotice& notice, double w, double h);
+    // The message box: the frame it is drawn over, its font (nullptr without one) and its
+    // lines, wrapped to the frame.
+    const Image& message_canvas() const {
+        return frame_.width > 0 ? frame_ : *surfaces_[kApplicationSurface];
+    }
+    const Font* message_font();
+    std::vector<TextLine> message_layout(const Font& f, std::string_view text);
     // With `quads`, the glyphs' quads are added to it rather than drawn.
     void draw_lines(const Font& f, const std::vector<TextLine>& lines, double x, double y,
                     double sep, double xscale, double yscale, double angle,

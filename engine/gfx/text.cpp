@@ -43,6 +43,43 @@ std::vector<int> decode_utf8(std::string_view s) {
     return out;
 }
 
+std::string encode_utf8(const std::vector<int>& chars) {
+    std::string out;
+    for (int c : chars) {
+        if (c < 0) continue;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const int n = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        out += static_cast<char>((0xF00 >> n) | (c >> (6 * (n - 1))));
+        for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+    }
+    return out;
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Joins the words of a size such as "1280 x 720" into one, so that a wrap never parts its
+// numbers: a word ending in a digit, "x", and a word starting with one.
+void keep_sizes_whole(std::vector<std::vector<int>>& words) {
+    std::vector<std::vector<int>> out;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (k + 2 < words.size() && !words[k].empty() && is_digit(words[k].back()) &&
+            words[k + 1] == std::vector<int>{'x'} && !words[k + 2].empty() &&
+            is_digit(words[k + 2].front())) {
+            std::vector<int> size = words[k];
+            for (int c : {' ', 'x', ' '}) size.push_back(c);
+            size.insert(size.end(), words[k + 2].begin(), words[k + 2].end());
+            out.push_back(std::move(size));
+            k += 2;
+        } else {
+            out.push_back(std::move(words[k]));
+        }
+    }
+    words = std::move(out);
+}
+
 }  // namespace
 
 const Renderer::Glyph* Renderer::Font::glyph(int c) const {
@@ -168,7 +205,8 @@ const Renderer::Font* Renderer::font_data(int font) {
     return &it->second;
 }
 
-std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view s, double wrap) {
+std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view s, double wrap,
+                                                 bool keep_sizes) {
     auto width_of = [&](const std::vector<int>& chars) {
         double w = 0;
         for (int c : chars) w += f.advance(c) + f.sep;
@@ -204,6 +242,7 @@ std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view
                 words.back().push_back(c);
             }
         }
+        if (keep_sizes) keep_sizes_whole(words);
         std::vector<int> line = words[0];
         for (std::size_t k = 1; k < words.size(); ++k) {
             std::vector<int> joined = line;
@@ -220,6 +259,19 @@ std::vector<Renderer::TextLine> Renderer::layout(const Font& f, std::string_view
         }
         lines.push_back({line, width_of(line)});
     }
+    return lines;
+}
+
+const Renderer::Font* Renderer::message_font() {
+    const Font* game_font = font_data(font_);
+    return game_font ? game_font : first_font();
+}
+
+std::vector<std::string> Renderer::message_lines(std::string_view text) {
+    const Font* f = message_font();
+    if (f == nullptr) return {};
+    std::vector<std::string> lines;
+    for (const TextLine& l : message_layout(*f, text)) lines.push_back(encode_utf8(l.chars));
     return lines;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/content/sound_loader.h"
 #include "tests/engine/error_capture.h"
+#include "tests/temp_dir.h"
 
 using engine::AudioCall;
 using engine::Mixer;
@@ -425,7 +426,7 @@ TEST(MixerStream, StreamedSoundMixesLikeTheSameSamplesInMemory) {
         int frames, rate, channels;
         bool loop;
     };
-    const std::string path = ::testing::TempDir() + "/mixer_stream.raw";
+    const std::string path = test_support::test_temp_path("mixer_stream", ".raw").string();
     for (Case c :
          {Case{10000, 22050, 1, true}, Case{9000, 44100, 2, false}, Case{5000, 32000, 2, true}}) {
         SCOPED_TRACE(c.frames);
@@ -442,7 +443,7 @@ TEST(MixerStream, StreamedSoundMixesLikeTheSameSamplesInMemory) {
     Mixer m(table);
     ErrorCapture errors;
     m.play(0, 1, false);
-    EXPECT_NE(errors.take().find("mixer_stream.raw: cannot open"), std::string::npos);
+    EXPECT_NE(errors.take().find(path + ": cannot open"), std::string::npos);
     std::vector<std::int16_t> out(200, 1);
     m.mix(out.data(), 100);
     EXPECT_EQ(out, std::vector<std::int16_t>(200, 0));
@@ -464,7 +465,7 @@ public:
 // Sounds added while others play grow the table; a replaced sound's playing copy keeps the
 // data it started with (a streamed one keeps its file), and later plays hear the new data.
 TEST(MixerTable, PlayingCopiesKeepTheirDataWhileSoundsAreAddedAndReplaced) {
-    const std::string path = ::testing::TempDir() + "/mixer_table.raw";
+    const std::string path = test_support::test_temp_path("mixer_table", ".raw").string();
     SoundTable table;
     table.add(constant_sound(1000, 1000));
     table.add(streamed_copy(constant_sound(-300, 1000), path, 0));

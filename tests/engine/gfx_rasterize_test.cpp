@@ -16,6 +16,7 @@
 #include "engine/runner/runner.h"
 #include "error_capture.h"
 #include "gfx_test_util.h"
+#include "tests/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -258,7 +259,7 @@ TEST(ScreenSave, NoPictureNoFile) {
     Runner r;
     RunnerScope scope{r};
     r.errors.quiet = true;
-    const std::string file = testing::TempDir() + "no_picture.png";
+    const std::string file = test_support::test_temp_path("no_picture", ".png").string();
     struct Case {
         const char* what;
         std::function<bool()> save;

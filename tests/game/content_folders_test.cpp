@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A content folder beside the program is the one used, and must be whole; only without one
-// does the program use the source tree's, and says so.
+// does the program use the source tree's, and says so unless it is a program of the build
+// folder.
 TEST(ContentFolder, BesideTheProgramWholeOrRefused) {
     ContentCopy copy;
     const fs::path program = copy.root / "tarnwick";
@@ -258,10 +259,16 @@ TEST(ContentFolder, BesideTheProgramWholeOrRefused) {
     EXPECT_NE(error.find(copy.dir.string()), std::string::npos) << error;
     EXPECT_NE(error.find("lacks fonts.json rooms.json"), std::string::npos) << error;
 
-    const fs::path elsewhere = copy.root / "elsewhere" / "tarnwick";
+    // Outside the build folder, which the temporary folder may lie in.
+    const fs::path elsewhere = fs::path("/") / "tarnwick";
     const fs::path used = engine::find_content_dir(elsewhere, &note);
     EXPECT_EQ(used, fs::path(TARNWICK_SOURCE_DIR) / "content");
     EXPECT_NE(note.find(used.string()), std::string::npos) << note;
+
+    // A program of the build folder (this test's own) uses it as a matter of course.
+    note.clear();
+    EXPECT_EQ(engine::find_content_dir(engine::current_executable_path(), &note), used);
+    EXPECT_EQ(note, "");
 }
 
 }  // namespace

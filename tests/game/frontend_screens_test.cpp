@@ -127,6 +127,17 @@ TEST(FrontDisclaimer, WrongScreenShapeIsToldAtStartInAWindow) {
         ASSERT_EQ(shown.size(), 1u) << c.w;
         EXPECT_EQ(shown[0], display_message(c.w, c.h));
         EXPECT_EQ(shown[0].substr(shown[0].size() - c.tail.size()), c.tail) << c.w;
+        // The box wraps the text, never inside the size it names, in any font the game may
+        // have set (none, at the start).
+        for (int font = -1; font < static_cast<int>(g.r.assets.fonts.size()); ++font) {
+            engine::draw_set_font(font);
+            const std::vector<std::string> lines = g.r.gfx.message_lines(shown[0]);
+            EXPECT_GT(lines.size(), 1u) << c.w << ", font " << font;
+            EXPECT_TRUE(std::any_of(
+                lines.begin(), lines.end(),
+                [&](const std::string& l) { return l.find(c.tail) != std::string::npos; }))
+                << c.w << ", font " << font << ": " << ::testing::PrintToString(lines);
+        }
         EXPECT_NE(engine::first<obj_disclaimer>(), nullptr) << "the game goes on";
     }
 }

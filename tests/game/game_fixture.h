@@ -1,7 +1,6 @@
 // A runner with the whole game installed from the real content, for scenario tests.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "engine/api/instances.h"
 #include "engine/content/content_loader.h"
 #include "engine/runner/runner.h"
+#include "tests/temp_dir.h"
 
 namespace game::testing {
 
@@ -31,9 +31,8 @@ struct GameRunner {
     GameRunner() {
         r.errors.quiet = true;
         r.rng.set_fixed_seed(0);
-        // Never the player's real save area: a folder of this test process.
-        r.platform.set_settings_dir(std::filesystem::path(::testing::TempDir()) /
-                                    ("tarnwick_" + std::to_string(::getpid())));
+        // Never the player's real save area: a folder of this test.
+        r.platform.set_settings_dir(test_support::test_temp_path("tarnwick"));
         install(r, content_dir(), shared_assets());
     }
     void steps(int n) {

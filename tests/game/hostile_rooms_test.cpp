@@ -1,7 +1,6 @@
 // Damaged room files: each is refused with a message naming the file and the problem, or
 // loads and plays without fault (the sanitizer build runs these too).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "engine/content/content_loader.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/terrain_room_json.h"
+#include "tests/temp_dir.h"
 
 namespace game {
 namespace {
@@ -99,10 +99,7 @@ std::function<void(json&)> added(const char* type, int n) {
     return [type, n](json& m) { add_in_rows(m["layers"][1]["objects"], type, n); };
 }
 
-std::filesystem::path room_file() {
-    return std::filesystem::path(::testing::TempDir()) /
-           ("hostile_room_" + std::to_string(::getpid()) + ".tmj");
-}
+std::filesystem::path room_file() { return test_support::test_temp_path("hostile_room", ".tmj"); }
 
 // Loads map `m` through `file` into the runner's rooms; the loader's refusal, or "".
 std::string load_error(engine::Runner& r, const json& m, const std::filesystem::path& file) {

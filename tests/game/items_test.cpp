@@ -357,6 +357,44 @@ TEST(Fireball, FlightBounceWallAndLife) {
     EXPECT_EQ(w.plays(snd_fireballpoof), 1);
 }
 
+// A rising fireball that meets the underside of a full solid drops at 1 with a bump, also in
+// the step it bounced off a floor under a low ceiling; a one-way solid lets it through.
+TEST(Fireball, Ceilings) {
+    struct Case {
+        const char* name;
+        int ceiling;
+        double ceiling_y, y, yspeed;
+        int hit_step;  // the step that meets the ceiling; 0: none within 30 steps
+    };
+    const Case cases[] = {
+        {"full solid", ids::obj_solid, 140, 180, -3, 7},
+        {"one-way solid", ids::obj_solidtop, 140, 180, -3, 0},
+        {"low ceiling over the floor", ids::obj_solid, 180, 202, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockWorld w;
+        auto& f = w.make<obj_fireball>(100, c.y);
+        f.face(1);
+        f.yspeed = c.yspeed;
+        w.make(c.ceiling, 0, c.ceiling_y).image_xscale = 20;
+        int hit = 0;
+        int top = engine::bbox_top(f);
+        for (int k = 1; k <= 30 && hit == 0; ++k) {
+            w.steps(1);
+            top = std::min(top, engine::bbox_top(f));
+            if (w.plays(snd_bump) > 0) {
+                hit = k;
+                EXPECT_EQ(f.yspeed, 1);
+            }
+        }
+        EXPECT_EQ(hit, c.hit_step);
+        if (c.hit_step == 0) {
+            EXPECT_LT(top, c.ceiling_y + 16) << "up into the one-way solid";
+        }
+    }
+}
+
 // The real player throws with the run key in the fire form, two at most at a time, each the
 // way its own thrower faces.
 TEST(Fireball, ThrownByPlayersTwoAtMost) {

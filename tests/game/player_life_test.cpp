@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/api/draw.h"
 #include "engine/api/ds.h"
+#include "engine/api/instances.h"
 #include "engine/api/rooms.h"
 #include "engine/core/ds.h"
 #include "player_fixture.h"
@@ -310,6 +312,11 @@ TEST(PlayerPalette, IndexesOnceFreesOldMapsAndCountsColumns) {
     EXPECT_EQ(engine::ds_list_size(engine::ds_list_find_value(columns, 0).real()), 15);
     pal_swap_index_palette(spr_player_palette);  // already indexed: no change
     EXPECT_EQ(engine::ds_list_size(columns), 15);
+    // Both go to the debug console, which a player's terminal never shows.
+    const std::vector<std::string> said = engine::debug_messages();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], "15 palettes indexed for sprite: spr_player_palette");
+    EXPECT_EQ(said.back(), "That palette has already been indexed.");
     // Every new player makes a new map and frees the one before: list ids stay low.
     for (int i = 0; i < 10; ++i) w.spawn(200 + i);
     EXPECT_TRUE(engine::ds_map_exists(global().Pal_Map, spr_player_palette));

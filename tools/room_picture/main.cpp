@@ -25,6 +25,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/stages.h"
 #include "engine/runner/runner.h"
+#include "tools/scratch_dir.h"
 
 namespace {
 
@@ -72,12 +73,13 @@ engine::Image draw_whole_room(engine::Runner& r) {
 
 bool picture(const std::filesystem::path& content, const std::filesystem::path& out_dir,
              const std::string& name, int mission) {
+    // Never the player's save area; removed after the runner is gone.
+    const tools::ScratchDir settings("tarnwick_room_picture");
     engine::Runner r;
     engine::RunnerScope scope{r};
     r.errors.quiet = true;
     r.rng.set_fixed_seed(0);
-    // Never the player's save area.
-    r.platform.set_settings_dir(std::filesystem::temp_directory_path() / "tarnwick_room_picture");
+    r.platform.set_settings_dir(settings.path());
     game::install(r, content);
     const int index = r.find_room(name);
     if (index < 0) {

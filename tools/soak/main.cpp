@@ -36,6 +36,7 @@
 #include "engine/platform/write_file.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/runner.h"
+#include "tools/scratch_dir.h"
 
 namespace {
 
@@ -260,28 +261,6 @@ std::optional<std::string> check(const engine::Runner& r, std::size_t fixed_boun
 
 bool is_level(const engine::Runner& r) { return room_name(r).rfind("rm_level", 0) == 0; }
 
-// A folder for the game's settings and save files, never the player's own.
-class ScratchDir {
-public:
-    explicit ScratchDir(int n)
-        : path_(std::filesystem::temp_directory_path() /
-                ("tarnwick_soak_" + std::to_string(::getpid()) + "_" + std::to_string(n))) {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        std::filesystem::create_directories(path_, ec);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void write_out(const std::string& file, const std::string& text) {
     if (std::string error; !engine::write_file_atomic(file, text, &error)) {
         std::cerr << "soak: cannot write " << error << '\n';
@@ -318,7 +297,7 @@ struct Soak {
         while (done < opt.steps) {
             ++runs;
             random.forget();
-            ScratchDir scratch(runs);
+            tools::ScratchDir scratch("tarnwick_soak_" + std::to_string(runs));
             engine::Runner r;
             engine::RunnerScope scope(r);
             r.errors.quiet = true;
