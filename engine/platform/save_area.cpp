@@ -125,6 +125,20 @@ std::string FolderHandle::problem() const {
     return stat_problem(path_, st);
 }
 
+bool FolderHandle::gone() const {
+    struct stat st {};
+    return fd_.get() >= 0 && ::fstat(fd_.get(), &st) == 0 && st.st_nlink == 0;
+}
+
+std::shared_ptr<const FolderHandle> reopened_if_gone(std::shared_ptr<const FolderHandle> held,
+                                                     std::string& problem) {
+    problem.clear();
+    if (!held || !held->gone()) return held;
+    FolderHandle again = FolderHandle::open(held->path(), held->checked(), problem);
+    if (!again.valid()) return nullptr;
+    return std::make_shared<const FolderHandle>(std::move(again));
+}
+
 FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checked,
                                 std::string& problem) {
     FolderHandle h;
@@ -156,6 +170,7 @@ FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checke
     }
     h.fd_.assign(fd);
     h.path_ = folder;
+    h.checked_ = checked;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         problem = cannot_open(folder, errno);

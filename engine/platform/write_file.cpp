@@ -17,7 +17,8 @@
 #include <ctime>
 #include <memory>
 #include <random>
-#include <system_error>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/platform/fd.h"
@@ -32,8 +33,6 @@ namespace {
 // How long a writer waits for another holder of the folder's lock: a small share of a frame,
 // more than another of our writers holds it for a settings file.
 constexpr std::chrono::milliseconds kLockWait{4};
-// How often the held writes try the lock again.
-constexpr std::chrono::milliseconds kRetryEvery{25};
 // How long a pipe's reader may leave it full before the write gives up.
 constexpr int kPipeWaitMs = 1000;
 // A temporary this old is no writer's any more, even where the folder cannot be locked.
@@ -573,93 +572,6 @@ bool update_file_atomic(const FolderHandle* folder, const fs::path& path, std::s
 WriteCalls& write_calls() {
     static WriteCalls calls{::flock, ::posix_fallocate, kPipeWriteLimit};
     return calls;
-}
-
-// ---- HeldWrites --------------------------------------------------------------------------
-
-HeldWrites::~HeldWrites() {
-    {
-        const std::lock_guard<std::mutex> hold(m_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
-bool HeldWrites::hold(const std::string& name, Attempt attempt) {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!thread_.joinable()) {
-        if (!may_start_thread_) return false;
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-    held_[name] = Held{std::move(attempt), ++generation_};
-    lock.unlock();
-    changed_.notify_all();
-    return true;
-}
-
-bool HeldWrites::holds(const std::string& name) const {
-    const std::lock_guard<std::mutex> hold(m_);
-    return held_.count(name) != 0;
-}
-
-void HeldWrites::forget(const std::string& name) {
-    {
-        const std::lock_guard<std::mutex> hold(m_);
-        held_.erase(name);
-    }
-    changed_.notify_all();
-}
-
-bool HeldWrites::empty() const {
-    const std::lock_guard<std::mutex> hold(m_);
-    return held_.empty();
-}
-
-std::vector<std::string> HeldWrites::take_errors() {
-    const std::lock_guard<std::mutex> hold(m_);
-    return std::exchange(errors_, {});
-}
-
-std::vector<std::string> HeldWrites::wait(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(m_);
-    changed_.wait_for(lock, limit, [this] { return held_.empty(); });
-    std::vector<std::string> left;
-    for (const auto& entry : held_) left.push_back(entry.first);
-    return left;
-}
-
-void HeldWrites::run() {
-    std::unique_lock<std::mutex> lock(m_);
-    while (!stop_) {
-        if (held_.empty()) {
-            changed_.wait(lock, [this] { return stop_ || !held_.empty(); });
-            continue;
-        }
-        // Each held write once, outside the mutex: the caller may hold a newer one meanwhile.
-        std::vector<std::pair<std::string, Held>> round(held_.begin(), held_.end());
-        for (auto& [name, held] : round) {
-            lock.unlock();
-            std::string error;
-            bool busy = false;
-            bool done = false;
-            {
-                const std::lock_guard<std::mutex> write(writing_);
-                done = held.attempt(error, busy);
-            }
-            lock.lock();
-            auto now = held_.find(name);
-            if (busy || now == held_.end() || now->second.generation != held.generation) continue;
-            if (!done) errors_.push_back(error);
-            held_.erase(now);
-        }
-        changed_.notify_all();
-        if (!held_.empty()) changed_.wait_for(lock, kRetryEvery, [this] { return stop_; });
-    }
 }
 
 }  // namespace engine
