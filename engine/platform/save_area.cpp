@@ -73,17 +73,21 @@ std::string no_save_area() {
            "saves are not kept; name a folder with --settings-dir";
 }
 
-std::string folder_refused(const std::filesystem::path& folder, const std::string& why) {
+std::string folder_refused(const std::filesystem::path& folder, const std::string& why,
+                           const std::string& advice = "make it yours and user-only (chmod go-w)") {
     return "the save folder " + folder.string() + " " + why +
-           ", so nothing is read or written there; make it yours and user-only (chmod go-w), "
-           "or name another folder with --settings-dir";
+           ", so nothing is read or written there; " + advice +
+           ", or name another folder with --settings-dir";
 }
 
 // Why a folder with these properties may not be used; empty when it may.
 std::string stat_problem(const std::filesystem::path& folder, const struct stat& st) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    if (!S_ISDIR(st.st_mode)) return folder_refused(folder, "is not a folder");
+    if (!S_ISDIR(st.st_mode)) {
+        return folder_refused(folder, "is not a folder (a file of that name is in its place)",
+                              "move that file away");
+    }
     if (st.st_uid != ::geteuid()) {
         return folder_refused(folder,
                               "belongs to uid " + std::to_string(st.st_uid) + ", not to you");

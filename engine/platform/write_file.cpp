@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -348,14 +350,43 @@ bool name_temporary(int fd, int dir, std::string& name) {
     return false;
 }
 
+// Writes to a pipe or device; a pipe whose reader has gone fails with EPIPE instead of
+// ending the program with SIGPIPE.
+bool write_without_sigpipe(int fd, std::string_view bytes) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const bool ok = write_all(fd, bytes);
+    const int err = errno;
+    if (!ok && err == EPIPE) {
+        const timespec now{0, 0};
+        while (::sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = err;
+    return ok;
+}
+
 // Devices and pipes take the bytes where they are; nothing can be renamed over them. They are
 // opened without blocking: a pipe nobody reads is refused instead of waited for.
 bool write_in_place(int dir, const fs::path& name, const fs::path& path, std::string_view bytes,
                     std::string& error) {
     Fd fd(::openat(dir, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 && errno == ENXIO) {
+        struct stat st {};
+        if (::fstatat(dir, name.c_str(), &st, 0) == 0 && S_ISFIFO(st.st_mode)) {
+            error = path.string() + ": a pipe that nothing reads";
+        } else {
+            // /dev/tty is such a device in a program without a terminal.
+            error = path.string() + ": the device is not there" +
+                    (path == "/dev/tty" ? " (this program has no terminal)" : "");
+        }
+        return false;
+    }
     if (fd.get() < 0) {
-        error = errno == ENXIO ? path.string() + ": a pipe or device that nothing reads"
-                               : why(path, "cannot open", errno);
+        error = why(path, "cannot open", errno);
         return false;
     }
     struct stat st {};
@@ -365,8 +396,14 @@ bool write_in_place(int dir, const fs::path& name, const fs::path& path, std::st
                 "as it is";
         return false;
     }
-    if (!write_all(fd.get(), bytes) || !fd.reset()) {
-        error = why(path, errno == ETIMEDOUT ? "its reader takes no more" : "cannot write", errno);
+    if (!write_without_sigpipe(fd.get(), bytes) || !fd.reset()) {
+        if (errno == EPIPE) {
+            error = path.string() + ": its reader closed it before taking everything";
+        } else if (errno == ETIMEDOUT) {
+            error = path.string() + ": its reader takes no more, so the write was given up";
+        } else {
+            error = why(path, "cannot write", errno);
+        }
         return false;
     }
     return true;
@@ -382,6 +419,12 @@ bool replace(int dir, const fs::path& dir_name, const fs::path& name, const fs::
              WhenBusy when_busy, const Writer& write, std::string& error, bool* busy) {
     Spot target;
     if (!locate(dir, dir_name, name, target, error)) return false;
+    struct stat folder {};
+    if (::fstat(target.dir, &folder) == 0 && folder.st_nlink == 0) {
+        error = path.string() + ": its folder " + target.folder.string() +
+                " was deleted while the program ran";
+        return false;
+    }
 
     // The lock on a description of this call's own, so that threads of one process take
     // turns too: the folder opened here, or a new one of a borrowed handle.

@@ -73,10 +73,10 @@ std::optional<double> ini_parse_real(std::string_view text) {
 
 // Text a reader of this format cannot use, for the first of which the file's user is told.
 std::string unusable_text(std::string_view text) {
+    // A mark, or a NUL beside the first character, as text of one-byte letters has it there.
     if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
-        text.find('\0') != std::string_view::npos) {
-        return "saved as UTF-16 (or holding NUL bytes), so its settings cannot be read; save it "
-               "as UTF-8";
+        (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'))) {
+        return "saved as UTF-16, so its settings cannot be read; save it as UTF-8";
     }
     return {};
 }
@@ -111,6 +111,9 @@ void IniDocument::parse(std::string_view text) {
         Line line;
         line.raw = std::string(raw);
         std::string_view t = trim(raw);
+        if (raw.find('\0') != std::string_view::npos) {
+            tell(line_no, "holds a NUL byte, kept as it is; the other lines are read");
+        }
         if (std::size_t cr = t.find('\r'); cr != std::string_view::npos) {
             tell(line_no,
                  "its lines end in a lone CR, so what follows is one line and not read; "
