@@ -99,7 +99,7 @@ FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
     const std::size_t on_disk = st.st_size > 0
                                     ? static_cast<std::size_t>(std::min<std::uintmax_t>(
                                           static_cast<std::uintmax_t>(st.st_size), max_bytes))
-                                    : kChunk - 1;
+                                    : std::min(kChunk - 1, max_bytes);
     out.text.resize(on_disk + 1);
     std::size_t had = 0;
     while (had <= max_bytes) {

@@ -794,7 +794,13 @@ struct Moment {
     static inline std::thread::id play;                   // the test's own thread
     static inline std::function<void()> after_play_read;  // once the play thread read a file
     static inline std::function<void()> at_writer_lock;   // as the writer thread takes the lock
+    static inline std::mutex hooks;                       // guards at_writer_lock
     static inline std::atomic<bool> other_holds{false};   // another program holds the lock
+
+    static void set_at_writer_lock(std::function<void()> hook) {
+        const std::lock_guard<std::mutex> hold(hooks);
+        at_writer_lock = std::move(hook);
+    }
 
     static ssize_t read(int fd, void* buffer, std::size_t size) {
         const ssize_t n = ::read(fd, buffer, size);
@@ -804,8 +810,13 @@ struct Moment {
         return n;
     }
     static int lock(int fd, int operation) {
-        if (std::this_thread::get_id() != play && at_writer_lock) {
-            std::exchange(at_writer_lock, nullptr)();
+        if (std::this_thread::get_id() != play) {
+            std::function<void()> hook;
+            {
+                const std::lock_guard<std::mutex> hold(hooks);
+                hook = std::exchange(at_writer_lock, nullptr);
+            }
+            if (hook) hook();
         }
         if (other_holds) {
             errno = EWOULDBLOCK;
@@ -871,17 +882,20 @@ TEST(SettingsWriter, ANewerChangeHandedOverWhileAnOlderOneIsWrittenIsWrittenLast
     std::mutex m;
     std::condition_variable cv;
     bool writing = false, handed = false;
-    Moment::at_writer_lock = [&] {
+    Moment::set_at_writer_lock([&] {
         Moment::other_holds = false;
         std::unique_lock<std::mutex> lock(m);
         writing = true;
         cv.notify_all();
         // Bounded: a writer that the play thread waits for must not wait for it in turn.
         cv.wait_for(lock, std::chrono::seconds(5), [&] { return handed; });
-    };
+    });
     {
         std::unique_lock<std::mutex> lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return writing; }));
+        if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return writing; })) {
+            Moment::set_at_writer_lock(nullptr);
+            FAIL() << "the writer never tried the lock";
+        }
     }
     f.open(ini);
     EXPECT_EQ(f.read_real("QELT", "resolution", -1), 1);
