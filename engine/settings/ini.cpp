@@ -279,17 +279,23 @@ void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const Fold
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
-    for (const SettingsWriter::News& news : writer_->take_news()) {
-        tell(news.text);
-        if (news.failed) last_error_ = news.text;
-    }
+    take_news();
     for (const IniChange& c : unwritten) doc_.set(c.section, c.key, c.value);
 }
 
 bool IniFile::any_held() const { return !writer_->empty(); }
 
-bool IniFile::held(const std::filesystem::path& path) const {
-    return writer_->holds(path.string());
+bool IniFile::held(const std::filesystem::path& path) {
+    const bool holds = writer_->holds(path.string());
+    take_news();
+    return holds;
+}
+
+void IniFile::take_news() {
+    for (const SettingsWriter::News& news : writer_->take_news()) {
+        tell(news.text);
+        if (news.failed) last_error_ = news.text;
+    }
 }
 
 std::string IniFile::finish(std::chrono::milliseconds limit) { return writer_->finish(limit); }

@@ -131,8 +131,9 @@ public:
 
     // Whether writes to `path` (by default the last one opened) are not on disk yet, once the
     // writer has tried them (so a write under way is not taken for one that waits).
-    bool held(const std::filesystem::path& path) const;
-    bool held() const { return held(path_); }
+    // Trouble the writer met meanwhile is then told as at open().
+    bool held(const std::filesystem::path& path);
+    bool held() { return held(path_); }
     bool any_held() const;
     // Waits up to `limit` for the held writes. Empty when all are on disk, else what is not
     // and every write that failed for good during the run, e.g.
@@ -144,6 +145,7 @@ private:
     std::shared_ptr<const FolderHandle> folder_;
     IniDocument doc_;
     void tell(const std::string& problem);
+    void take_news();  // what the writer met: told once, a failure kept as last_error()
 
     std::vector<IniChange> writes_;
     bool open_ = false;
