@@ -202,6 +202,8 @@ double FS_ini_close() {
     IniFile& ini = settings_file();
     if (!ini.is_open()) return 0;
     ensure_private_folder(ini.path().parent_path());
+    // Only a headless run waits for the disk here, so that its results never hang on it.
+    ini.set_realtime(!plat().headless());
     std::string error;
     if (!ini.close(&error) && !error.empty()) runner_error("FS_ini_close: " + error);
     return 0;

@@ -127,6 +127,9 @@ std::filesystem::path Platform::resolve(std::string_view name, std::string_view 
     // A folder given on the command line is the user's choice; a default one is checked, on
     // the handle that every later access goes through.
     const bool checked = settings_override_.empty();
+    // A folder deleted meanwhile (a player clearing the settings) is made and opened again
+    // by name, under the same checks; one renamed away is still the one written.
+    if (handle_ && handle_->gone()) handle_.reset();
     if (!handle_ || handle_->path() != working_) {
         handle_.reset();
         if (checked && !working_.empty() && !ensure_private_folder(working_)) {

@@ -45,7 +45,9 @@ std::string type_problem(int dir, const fs::path& name, FileText::Status& status
 }  // namespace
 
 ReadCalls& read_calls() {
-    static ReadCalls calls{::fstatat};
+    static ReadCalls calls{
+        ::fstatat, [](int dir, const char* name, int flags) { return ::openat(dir, name, flags); },
+        ::read};
     return calls;
 }
 
@@ -69,9 +71,15 @@ FileText read_file_capped(const FolderHandle* folder, const fs::path& path, std:
 
 FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
     FileText out;
-    out.error = type_problem(dir, name, out.status);
-    if (!out.error.empty()) return out;
-    const Fd in(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd in;
+    for (int attempt = 0;; ++attempt) {
+        out.error = type_problem(dir, name, out.status);
+        if (!out.error.empty()) return out;
+        in.assign(
+            read_calls().open_at(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        // Gone again between the look-up and the open: another program's rename, looked up anew.
+        if (in.get() >= 0 || errno != ENOENT || attempt == kMissingRetries) break;
+    }
     struct stat st {};
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
         out.status = FileText::Status::Unreadable;
@@ -83,34 +91,31 @@ FileText read_file_at(int dir, const fs::path& name, std::size_t max_bytes) {
         out.error = "not a regular file";
         return out;
     }
-    // The first read asks for the size on disk and one byte more, so that a file takes one
-    // allocation of its own size; then in chunks, as the size on disk may be wrong (files in
-    // /proc) or change while reading. One byte past the cap tells a file of exactly max_bytes
-    // from a longer one.
+    // Room for the size on disk and one byte more, so that a file takes one allocation of its
+    // own size and the read into that last byte sees its end. Only a file larger than it said
+    // (files in /proc, one growing while read) makes more room. One byte past the cap tells a
+    // file of exactly max_bytes from a longer one.
     constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t ask = kChunk;
-    if (st.st_size > 0) {
-        const auto on_disk = static_cast<std::uintmax_t>(st.st_size);
-        ask = static_cast<std::size_t>(std::min<std::uintmax_t>(on_disk, max_bytes)) + 1;
-    }
-    while (out.text.size() <= max_bytes) {
-        const std::size_t had = out.text.size();
-        out.text.resize(had + std::min(ask, max_bytes + 1 - had));
-        const ssize_t n = ::read(in.get(), out.text.data() + had, out.text.size() - had);
-        if (n < 0 && errno == EINTR) {
-            out.text.resize(had);
-            continue;
-        }
+    const std::size_t on_disk = st.st_size > 0
+                                    ? static_cast<std::size_t>(std::min<std::uintmax_t>(
+                                          static_cast<std::uintmax_t>(st.st_size), max_bytes))
+                                    : std::min(kChunk - 1, max_bytes);
+    out.text.resize(on_disk + 1);
+    std::size_t had = 0;
+    while (had <= max_bytes) {
+        if (had == out.text.size()) out.text.resize(std::min(had + kChunk, max_bytes + 1));
+        const ssize_t n = read_calls().read(in.get(), out.text.data() + had, out.text.size() - had);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             out.text.clear();
             out.status = FileText::Status::Unreadable;
             out.error = cannot_read(errno);
             return out;
         }
-        out.text.resize(had + static_cast<std::size_t>(n));
         if (n == 0) break;
-        ask = kChunk;
+        had += static_cast<std::size_t>(n);
     }
+    out.text.resize(had);
     if (out.text.size() > max_bytes) {
         out.text.resize(max_bytes);
         out.status = FileText::Status::Cut;

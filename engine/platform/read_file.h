@@ -26,13 +26,16 @@ FileText read_file_at(int dir, const std::filesystem::path& name, std::size_t ma
 FileText read_file_capped(const FolderHandle* folder, const std::filesystem::path& path,
                           std::size_t max_bytes);
 
-// A name that is missing is looked up this many times more before it counts as missing: a
-// file system may show no file for a moment while another program renames over it.
+// A name that is missing is looked up this many times more before it counts as missing, at
+// the look-up and at the open after it: a file system may show no file for a moment while
+// another program renames over it.
 inline constexpr int kMissingRetries = 3;
 
-// The look-up the reader makes, replaceable so that tests can play such a file system.
+// The calls the reader makes, replaceable so that tests can play such a file system.
 struct ReadCalls {
     int (*stat_at)(int dir, const char* name, struct stat* st, int flags) = nullptr;
+    int (*open_at)(int dir, const char* name, int flags) = nullptr;
+    ssize_t (*read)(int fd, void* buffer, std::size_t size) = nullptr;
 };
 ReadCalls& read_calls();
 

@@ -73,17 +73,21 @@ std::string no_save_area() {
            "saves are not kept; name a folder with --settings-dir";
 }
 
-std::string folder_refused(const std::filesystem::path& folder, const std::string& why) {
+std::string folder_refused(const std::filesystem::path& folder, const std::string& why,
+                           const std::string& advice = "make it yours and user-only (chmod go-w)") {
     return "the save folder " + folder.string() + " " + why +
-           ", so nothing is read or written there; make it yours and user-only (chmod go-w), "
-           "or name another folder with --settings-dir";
+           ", so nothing is read or written there; " + advice +
+           ", or name another folder with --settings-dir";
 }
 
 // Why a folder with these properties may not be used; empty when it may.
 std::string stat_problem(const std::filesystem::path& folder, const struct stat& st) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    if (!S_ISDIR(st.st_mode)) return folder_refused(folder, "is not a folder");
+    if (!S_ISDIR(st.st_mode)) {
+        return folder_refused(folder, "is not a folder (a file of that name is in its place)",
+                              "move that file away");
+    }
     if (st.st_uid != ::geteuid()) {
         return folder_refused(folder,
                               "belongs to uid " + std::to_string(st.st_uid) + ", not to you");
@@ -125,6 +129,20 @@ std::string FolderHandle::problem() const {
     return stat_problem(path_, st);
 }
 
+bool FolderHandle::gone() const {
+    struct stat st {};
+    return fd_.get() >= 0 && ::fstat(fd_.get(), &st) == 0 && st.st_nlink == 0;
+}
+
+std::shared_ptr<const FolderHandle> reopened_if_gone(std::shared_ptr<const FolderHandle> held,
+                                                     std::string& problem) {
+    problem.clear();
+    if (!held || !held->gone()) return held;
+    FolderHandle again = FolderHandle::open(held->path(), held->checked(), problem);
+    if (!again.valid()) return nullptr;
+    return std::make_shared<const FolderHandle>(std::move(again));
+}
+
 FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checked,
                                 std::string& problem) {
     FolderHandle h;
@@ -156,6 +174,7 @@ FolderHandle FolderHandle::open(const std::filesystem::path& folder, bool checke
     }
     h.fd_.assign(fd);
     h.path_ = folder;
+    h.checked_ = checked;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         problem = cannot_open(folder, errno);

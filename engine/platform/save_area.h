@@ -46,6 +46,9 @@ public:
     bool valid() const { return fd_.get() >= 0; }
     // Why the folder held may not be used (as `checked` tells it), asked of the handle now.
     std::string problem() const;
+    // Whether the folder held has been deleted (its name may lead to a new one by now).
+    bool gone() const;
+    bool checked() const { return checked_; }
     int fd() const { return fd_.get(); }
     // The name it was opened by, for messages.
     const std::filesystem::path& path() const { return path_; }
@@ -53,7 +56,13 @@ public:
 private:
     Fd fd_;
     std::filesystem::path path_;
+    bool checked_ = false;
 };
+
+// `held`, or when its folder is gone, the folder at its name opened again under the same
+// checks; null with `problem` set when that one may not be used (or is not there).
+std::shared_ptr<const FolderHandle> reopened_if_gone(std::shared_ptr<const FolderHandle> held,
+                                                     std::string& problem);
 
 // Resolves a folder text as the game writes it: "%localappdata%/Name" (or "%appdata%/Name")
 // is the save area of Name; an absolute path stays as it is. Empty for anything else.

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -17,7 +19,8 @@
 #include <ctime>
 #include <memory>
 #include <random>
-#include <system_error>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/platform/fd.h"
@@ -32,8 +35,6 @@ namespace {
 // How long a writer waits for another holder of the folder's lock: a small share of a frame,
 // more than another of our writers holds it for a settings file.
 constexpr std::chrono::milliseconds kLockWait{4};
-// How often the held writes try the lock again.
-constexpr std::chrono::milliseconds kRetryEvery{25};
 // How long a pipe's reader may leave it full before the write gives up.
 constexpr int kPipeWaitMs = 1000;
 // A temporary this old is no writer's any more, even where the folder cannot be locked.
@@ -349,14 +350,43 @@ bool name_temporary(int fd, int dir, std::string& name) {
     return false;
 }
 
+// Writes to a pipe or device; a pipe whose reader has gone fails with EPIPE instead of
+// ending the program with SIGPIPE.
+bool write_without_sigpipe(int fd, std::string_view bytes) {
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const bool ok = write_all(fd, bytes);
+    const int err = errno;
+    if (!ok && err == EPIPE) {
+        const timespec now{0, 0};
+        while (::sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = err;
+    return ok;
+}
+
 // Devices and pipes take the bytes where they are; nothing can be renamed over them. They are
 // opened without blocking: a pipe nobody reads is refused instead of waited for.
 bool write_in_place(int dir, const fs::path& name, const fs::path& path, std::string_view bytes,
                     std::string& error) {
     Fd fd(::openat(dir, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0 && errno == ENXIO) {
+        struct stat st {};
+        if (::fstatat(dir, name.c_str(), &st, 0) == 0 && S_ISFIFO(st.st_mode)) {
+            error = path.string() + ": a pipe that nothing reads";
+        } else {
+            // /dev/tty is such a device in a program without a terminal.
+            error = path.string() + ": the device is not there" +
+                    (path == "/dev/tty" ? " (this program has no terminal)" : "");
+        }
+        return false;
+    }
     if (fd.get() < 0) {
-        error = errno == ENXIO ? path.string() + ": a pipe or device that nothing reads"
-                               : why(path, "cannot open", errno);
+        error = why(path, "cannot open", errno);
         return false;
     }
     struct stat st {};
@@ -366,8 +396,14 @@ bool write_in_place(int dir, const fs::path& name, const fs::path& path, std::st
                 "as it is";
         return false;
     }
-    if (!write_all(fd.get(), bytes) || !fd.reset()) {
-        error = why(path, errno == ETIMEDOUT ? "its reader takes no more" : "cannot write", errno);
+    if (!write_without_sigpipe(fd.get(), bytes) || !fd.reset()) {
+        if (errno == EPIPE) {
+            error = path.string() + ": its reader closed it before taking everything";
+        } else if (errno == ETIMEDOUT) {
+            error = path.string() + ": its reader takes no more, so the write was given up";
+        } else {
+            error = why(path, "cannot write", errno);
+        }
         return false;
     }
     return true;
@@ -383,6 +419,12 @@ bool replace(int dir, const fs::path& dir_name, const fs::path& name, const fs::
              WhenBusy when_busy, const Writer& write, std::string& error, bool* busy) {
     Spot target;
     if (!locate(dir, dir_name, name, target, error)) return false;
+    struct stat folder {};
+    if (::fstat(target.dir, &folder) == 0 && folder.st_nlink == 0) {
+        error = path.string() + ": its folder " + target.folder.string() +
+                " was deleted while the program ran";
+        return false;
+    }
 
     // The lock on a description of this call's own, so that threads of one process take
     // turns too: the folder opened here, or a new one of a borrowed handle.
@@ -573,93 +615,6 @@ bool update_file_atomic(const FolderHandle* folder, const fs::path& path, std::s
 WriteCalls& write_calls() {
     static WriteCalls calls{::flock, ::posix_fallocate, kPipeWriteLimit};
     return calls;
-}
-
-// ---- HeldWrites --------------------------------------------------------------------------
-
-HeldWrites::~HeldWrites() {
-    {
-        const std::lock_guard<std::mutex> hold(m_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
-bool HeldWrites::hold(const std::string& name, Attempt attempt) {
-    std::unique_lock<std::mutex> lock(m_);
-    if (!thread_.joinable()) {
-        if (!may_start_thread_) return false;
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-    held_[name] = Held{std::move(attempt), ++generation_};
-    lock.unlock();
-    changed_.notify_all();
-    return true;
-}
-
-bool HeldWrites::holds(const std::string& name) const {
-    const std::lock_guard<std::mutex> hold(m_);
-    return held_.count(name) != 0;
-}
-
-void HeldWrites::forget(const std::string& name) {
-    {
-        const std::lock_guard<std::mutex> hold(m_);
-        held_.erase(name);
-    }
-    changed_.notify_all();
-}
-
-bool HeldWrites::empty() const {
-    const std::lock_guard<std::mutex> hold(m_);
-    return held_.empty();
-}
-
-std::vector<std::string> HeldWrites::take_errors() {
-    const std::lock_guard<std::mutex> hold(m_);
-    return std::exchange(errors_, {});
-}
-
-std::vector<std::string> HeldWrites::wait(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(m_);
-    changed_.wait_for(lock, limit, [this] { return held_.empty(); });
-    std::vector<std::string> left;
-    for (const auto& entry : held_) left.push_back(entry.first);
-    return left;
-}
-
-void HeldWrites::run() {
-    std::unique_lock<std::mutex> lock(m_);
-    while (!stop_) {
-        if (held_.empty()) {
-            changed_.wait(lock, [this] { return stop_ || !held_.empty(); });
-            continue;
-        }
-        // Each held write once, outside the mutex: the caller may hold a newer one meanwhile.
-        std::vector<std::pair<std::string, Held>> round(held_.begin(), held_.end());
-        for (auto& [name, held] : round) {
-            lock.unlock();
-            std::string error;
-            bool busy = false;
-            bool done = false;
-            {
-                const std::lock_guard<std::mutex> write(writing_);
-                done = held.attempt(error, busy);
-            }
-            lock.lock();
-            auto now = held_.find(name);
-            if (busy || now == held_.end() || now->second.generation != held.generation) continue;
-            if (!done) errors_.push_back(error);
-            held_.erase(now);
-        }
-        changed_.notify_all();
-        if (!held_.empty()) changed_.wait_for(lock, kRetryEvery, [this] { return stop_; });
-    }
 }
 
 }  // namespace engine

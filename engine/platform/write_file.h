@@ -11,9 +11,9 @@
 // - a device or pipe (/dev/stdout, /dev/full) is written in place without blocking: a pipe
 //   nobody reads, or one whose reader stops taking bytes, is reported; a disk device is refused;
 // - writers of one folder take turns under an advisory lock on the folder, so a
-//   read-change-write of one program never undoes another's. The caller waits for it only a
-//   few milliseconds (no thread is made for the wait); an update that finds it busy is handed
-//   to the process's HeldWrites, which retries it off the caller's thread;
+//   read-change-write of one program never undoes another's. A writer waits for it only a
+//   few milliseconds; an update that finds it busy says so and is tried again by its caller
+//   (the settings writer, engine/settings/writer.h, does that on its own thread);
 // - temporary files that a killed writer left behind (only names of our own fixed shape) are
 //   removed by the next writer that really holds the lock. Where the file system has no lock
 //   (flock fails with ENOLCK and the like) only those a day old are, as another writer may
@@ -23,17 +23,12 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "engine/platform/read_file.h"
 
@@ -76,52 +71,5 @@ struct WriteCalls {
     std::chrono::milliseconds pipe_limit = kPipeWriteLimit;
 };
 WriteCalls& write_calls();
-
-// Writes that found their folder busy, retried by one thread of the process (made at the
-// first of them) until the folder's lock comes free, each under that lock. One write is held
-// per name: a newer one for the same name replaces it (the caller folds the older changes
-// into it), so nothing piles up however long the lock is held.
-class HeldWrites {
-public:
-    // Returns whether the write is done (true) or failed for good (false, with `error`); sets
-    // `busy` instead when the folder is still busy.
-    using Attempt = std::function<bool(std::string& error, bool& busy)>;
-
-    // `may_start_thread` false plays a system where no thread can be made.
-    explicit HeldWrites(bool may_start_thread = true) : may_start_thread_(may_start_thread) {}
-    ~HeldWrites();  // stops the thread; call wait() first to keep what is held
-    HeldWrites(const HeldWrites&) = delete;
-    HeldWrites& operator=(const HeldWrites&) = delete;
-
-    // False when no thread can be made to retry it: the caller then writes it at once.
-    bool hold(const std::string& name, Attempt attempt);
-    bool holds(const std::string& name) const;
-    // Drops what is held for `name` (written meanwhile by other means).
-    void forget(const std::string& name);
-    bool empty() const;
-    // Why held writes failed for good since the last call.
-    std::vector<std::string> take_errors();
-    // Waits until nothing is held or `limit` has passed; the names still held.
-    std::vector<std::string> wait(std::chrono::milliseconds limit);
-    // Held while the caller writes itself: its own write then never meets this thread's hold
-    // on the folder's lock as another program's (a retry lasts milliseconds).
-    std::unique_lock<std::mutex> writing() { return std::unique_lock<std::mutex>(writing_); }
-
-private:
-    struct Held {
-        Attempt attempt;
-        unsigned long generation = 0;
-    };
-    void run();
-    mutable std::mutex m_;
-    std::mutex writing_;  // held by whoever of this process is writing a held file
-    std::condition_variable changed_;
-    std::map<std::string, Held> held_;
-    std::vector<std::string> errors_;
-    unsigned long generation_ = 0;
-    bool stop_ = false;
-    bool may_start_thread_;
-    std::thread thread_;
-};
 
 }  // namespace engine

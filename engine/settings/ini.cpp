@@ -7,7 +7,7 @@
 
 #include "engine/platform/read_file.h"
 #include "engine/platform/save_area.h"
-#include "engine/platform/write_file.h"
+#include "engine/settings/writer.h"
 
 namespace engine {
 
@@ -33,6 +33,8 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+bool ini_same_name(std::string_view a, std::string_view b) { return same_name(a, b); }
 
 std::string ini_format_real(double value) {
     if (value == 0) return "0";  // also turns -0 into 0
@@ -71,10 +73,10 @@ std::optional<double> ini_parse_real(std::string_view text) {
 
 // Text a reader of this format cannot use, for the first of which the file's user is told.
 std::string unusable_text(std::string_view text) {
+    // A mark, or a NUL beside the first character, as text of one-byte letters has it there.
     if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
-        text.find('\0') != std::string_view::npos) {
-        return "saved as UTF-16 (or holding NUL bytes), so its settings cannot be read; save it "
-               "as UTF-8";
+        (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'))) {
+        return "saved as UTF-16, so its settings cannot be read; save it as UTF-8";
     }
     return {};
 }
@@ -109,6 +111,9 @@ void IniDocument::parse(std::string_view text) {
         Line line;
         line.raw = std::string(raw);
         std::string_view t = trim(raw);
+        if (raw.find('\0') != std::string_view::npos) {
+            tell(line_no, "holds a NUL byte, kept as it is; the other lines are read");
+        }
         if (std::size_t cr = t.find('\r'); cr != std::string_view::npos) {
             tell(line_no,
                  "its lines end in a lone CR, so what follows is one line and not read; "
@@ -243,22 +248,6 @@ FileText read_settings(const FolderHandle* folder, const std::filesystem::path& 
     return f;
 }
 
-// Only a file read whole, or one not there yet, may be replaced: writing back a part would
-// lose the rest of the user's file.
-bool may_replace(const FileText& f) { return f.whole() || f.status == FileText::Status::Missing; }
-
-// Adds `w` to `writes`, one entry per key: the newest value, the value found at the first open.
-template <class Write>
-void fold(std::vector<Write>& writes, Write w) {
-    for (Write& had : writes) {
-        if (same_name(had.section, w.section) && same_name(had.key, w.key)) {
-            had.value = std::move(w.value);
-            return;
-        }
-    }
-    writes.push_back(std::move(w));
-}
-
 }  // namespace
 
 std::string read_text_capped(const std::filesystem::path& path) {
@@ -267,14 +256,21 @@ std::string read_text_capped(const std::filesystem::path& path) {
 
 // ---- IniFile ---------------------------------------------------------------------------
 
+IniFile::IniFile(bool may_start_thread)
+    : writer_(std::make_unique<SettingsWriter>(may_start_thread)) {}
+IniFile::~IniFile() = default;
+
 void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder) {
     path_ = path;
     folder_ = std::move(folder);
+    // Taken before the read: a change the writer puts on disk meanwhile is then in both, and
+    // never in neither.
+    const std::vector<IniChange> unwritten = writer_->unwritten(path.string());
     FileText f = read_settings(folder_.get(), path);
     doc_.parse(f.text);
     writes_.clear();
     open_ = true;
-    writable_ = may_replace(f);
+    writable_ = replaceable(f);
     unwritable_ = writable_ ? std::string() : file_problem(path, f);
     if (!writable_) {
         const bool cut = f.status == FileText::Status::Cut;
@@ -283,41 +279,26 @@ void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const Fold
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
-    for (const std::string& problem : held_writes_->take_errors()) tell(problem);
-    // Writes held for a busy folder read as written; once on disk they are forgotten.
-    const auto held_here = pending_.find(path.string());
-    if (held_here == pending_.end()) return;
-    if (!held(path)) {
-        pending_.erase(held_here);
-        return;
-    }
-    for (const Write& w : held_here->second) doc_.set(w.section, w.key, w.value);
+    take_news();
+    for (const IniChange& c : unwritten) doc_.set(c.section, c.key, c.value);
 }
 
-IniFile::IniFile(bool may_start_thread)
-    : held_writes_(std::make_unique<HeldWrites>(may_start_thread)) {}
-IniFile::~IniFile() = default;
+bool IniFile::any_held() const { return !writer_->empty(); }
 
-bool IniFile::any_held() const { return !held_writes_->empty(); }
-
-bool IniFile::held(const std::filesystem::path& path) const {
-    return held_writes_->holds(path.string());
+bool IniFile::held(const std::filesystem::path& path) {
+    const bool holds = writer_->holds(path.string());
+    take_news();
+    return holds;
 }
 
-std::string IniFile::finish(std::chrono::milliseconds limit) {
-    std::string unsaved;
-    for (const std::string& name : held_writes_->wait(limit)) {
-        std::string keys;
-        for (const Write& w : pending_[name]) {
-            keys += (keys.empty() ? "" : ", ") + w.section + " " + w.key;
-        }
-        unsaved += (unsaved.empty() ? "" : "; ") + name + " (" + keys + ")";
+void IniFile::take_news() {
+    for (const SettingsWriter::News& news : writer_->take_news()) {
+        tell(news.text);
+        if (news.failed) last_error_ = news.text;
     }
-    for (const std::string& problem : held_writes_->take_errors()) {
-        unsaved += (unsaved.empty() ? "" : "; ") + problem;
-    }
-    return unsaved;
 }
+
+std::string IniFile::finish(std::chrono::milliseconds limit) { return writer_->finish(limit); }
 
 void IniFile::tell(const std::string& problem) {
     if (told_.insert(problem).second) warning_ = problem;
@@ -334,7 +315,7 @@ void IniFile::write_real(std::string_view section, std::string_view key, double 
     std::string text = ini_format_real(value);
     // The key as this access found it, to tell later whether someone else changed it since.
     std::optional<std::string> before = doc_.get(section, key);
-    for (const Write& w : writes_) {
+    for (const IniChange& w : writes_) {
         if (same_name(w.section, section) && same_name(w.key, key)) before = w.before;
     }
     doc_.set(section, key, text);
@@ -348,7 +329,7 @@ bool IniFile::section_exists(std::string_view section) const {
 bool IniFile::close(std::string* error) {
     if (!open_) return true;
     open_ = false;
-    std::vector<Write> writes = std::exchange(writes_, {});
+    std::vector<IniChange> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
     if (!writable_) {
         // Told at open(), so no failure to tell again; but the writes are dropped.
@@ -356,62 +337,10 @@ bool IniFile::close(std::string* error) {
         return true;
     }
     last_error_.clear();
-    // Writes still held for this file go out with these, as one.
-    const std::string name = path_.string();
-    std::vector<Write> all;
-    if (held(path_)) all = pending_[name];
-    for (Write& w : writes) fold(all, std::move(w));
-    // Under the folder's lock, apply the writes to the file as it is now: another program's
-    // keys survive, and a key it changed since open() keeps its change.
-    const FileUpdate update = [path = path_, all](const FileText& now,
-                                                  std::string& why) -> std::optional<std::string> {
-        if (!may_replace(now)) {
-            why = file_problem(path, now) + "; the file is left as it is";
-            return std::nullopt;
-        }
-        IniDocument fresh(now.text);
-        for (const Write& w : all) {
-            if (fresh.get(w.section, w.key) == w.before) fresh.set(w.section, w.key, w.value);
-        }
-        std::string text = fresh.serialize();
-        if (text.size() > kIniMaxBytes) {
-            why = path.string() + ": the settings would grow to " + std::to_string(text.size()) +
-                  " bytes, past the " + std::to_string(kIniMaxBytes) +
-                  " that are read; the change is not saved and the file is left as it is";
-            return std::nullopt;
-        }
-        return text;
-    };
-    std::string problem;
-    bool busy = false;
-    // Through the folder's handle where there is one: the held write keeps it open.
-    const auto write = [path = path_, folder = folder_, update](std::string& why, bool* busy,
-                                                                bool even_if_busy) {
-        return update_file_atomic(folder.get(), path, kIniMaxBytes, update, &why, busy,
-                                  even_if_busy);
-    };
-    const auto writing = held_writes_->writing();
-    bool ok = write(problem, &busy, false);
-    if (busy) {
-        const auto attempt = [write](std::string& why, bool& still_busy) {
-            return write(why, &still_busy, false);
-        };
-        if (held_writes_->hold(name, attempt)) {
-            pending_[name] = std::move(all);
-            problem = name +
-                      ": the settings are busy (another program holds their folder's lock); "
-                      "the change is written as soon as it lets go";
-        } else {
-            // Nothing can wait for the lock: written now without it, whole all the same.
-            problem.clear();
-            ok = write(problem, nullptr, true);
-        }
-    }
-    if (ok) {
-        pending_.erase(name);
-        held_writes_->forget(name);
-        return true;
-    }
+    const unsigned long ticket = writer_->hand_over(path_, folder_, std::move(writes));
+    if (realtime_) return true;
+    const std::string problem = writer_->settle(path_.string(), ticket);
+    if (problem.empty()) return true;
     last_error_ = problem;
     // The same trouble (a read-only file, a full disk) is told once, not at every write.
     tell(problem);

@@ -15,8 +15,8 @@
 
 namespace engine {
 
-class HeldWrites;    // the process's writer of busy folders (engine/platform/write_file.h)
-class FolderHandle;  // a save folder held open (engine/platform/save_area.h)
+class FolderHandle;    // a save folder held open (engine/platform/save_area.h)
+class SettingsWriter;  // the process's one writer of settings (engine/settings/writer.h)
 
 // Largest part of a settings file that is read. A longer file is read up to its last full
 // line within the cap and never written back, so what lies past the cap is not lost.
@@ -28,6 +28,8 @@ std::string ini_format_real(double value);
 // Parses a stored value: a number (surrounding spaces, quotes and a trailing "; comment"
 // allowed), "true" (1) or "false" (0). Empty when the text is no finite number.
 std::optional<double> ini_parse_real(std::string_view text);
+// Whether two section or key names are the same, without regard to ASCII letter case.
+bool ini_same_name(std::string_view a, std::string_view b);
 
 class IniDocument {
 public:
@@ -71,18 +73,25 @@ private:
     std::string problem_;
 };
 
-// One open-use-close access to a settings file. open() reads the file fresh; close()
-// re-reads it under the folder's lock, applies this access's writes on top and replaces the
-// file atomically (write_file_atomic), so a concurrent writer's keys survive, a key another
-// program changed since open() keeps that change, and a failed write leaves the old file as
-// it was. A read-only file or a failed write is told once, with its cause.
+// One key's change, as an access to a settings file made it.
+struct IniChange {
+    std::string section, key, value;
+    std::optional<std::string> before;  // the key's value when the access read the file
+};
+
+// One open-use-close access to a settings file. open() reads the file fresh and lays over it
+// the changes the process's writer (engine/settings/writer.h) has not put on disk yet;
+// close() hands this access's changes to that writer, which applies them to the file as it
+// is then, under the folder's lock, and replaces it atomically (write_file_atomic): a
+// concurrent writer's keys survive, a key another program changed since open() keeps that
+// change, and a failed write leaves the old file as it was. A read-only file or a failed
+// write is told once, with its cause.
 // A file that exists but cannot be read whole (unreadable, not a regular file, over the
 // cap) is never replaced: its writes are dropped, and the problem is told once. Nor is a file
 // written that would grow past kIniMaxBytes, which the next open() could not read whole.
-// While another program holds the folder's lock, close() hands the writes to this file's
-// HeldWrites, which writes them as soon as the lock is free; later accesses read them as
-// written, and held() tells that they are not on disk yet. Text the reader cannot use (see
-// IniDocument::problem) is told once.
+// While another program holds the folder's lock, the writer keeps the changes and writes them
+// as soon as it is free; held() tells that they are not on disk yet. Text the reader cannot
+// use (see IniDocument::problem) is told once.
 class IniFile {
 public:
     // `may_start_thread` false plays a system where no thread can be made: a write that finds
@@ -107,42 +116,46 @@ public:
     bool section_exists(std::string_view section) const;
     const IniDocument& document() const { return doc_; }
 
-    // Ends the access, writing when something was written. False when the file could not be
-    // replaced (the old file is then untouched), with `error` set the first time that
-    // problem occurs and empty after.
+    // A real-time program's play thread never waits for the disk: close() then hands the
+    // changes over and returns true, and their trouble is told at a later open(). Otherwise
+    // (the default: headless runs, tools) close() returns once the writer has tried them, so
+    // that what a run does never hangs on how fast the disk is.
+    void set_realtime(bool realtime) { realtime_ = realtime; }
+    // Ends the access, handing its writes to the writer. False when they are not on disk (the
+    // old file is then untouched; they are written later when the folder was only busy), with
+    // `error` set the first time that problem occurs and empty after.
     bool close(std::string* error = nullptr);
-    // Why the last close() with writes did not save them, each time: it failed, or the file
-    // could not be read whole at open() (empty after one that saved them).
+    // Why the last writes to this file were not saved: they failed, or the file could not be
+    // read whole at open() (empty after a close() whose writes were saved).
     const std::string& last_error() const { return last_error_; }
 
-    // Whether writes to `path` (by default the last one opened) wait for the folder's lock.
-    bool held(const std::filesystem::path& path) const;
-    bool held() const { return held(path_); }
+    // Whether writes to `path` (by default the last one opened) are not on disk yet, once the
+    // writer has tried them (so a write under way is not taken for one that waits).
+    // Trouble the writer met meanwhile is then told as at open().
+    bool held(const std::filesystem::path& path);
+    bool held() { return held(path_); }
     bool any_held() const;
-    // Waits up to `limit` for the held writes. Empty when all are on disk, else what is not,
-    // e.g. "/s/qelt.ini (QELT resolution, CONTROLS left)".
+    // Waits up to `limit` for the held writes. Empty when all are on disk, else what is not
+    // and every write that failed for good during the run, e.g.
+    // "/s/qelt.ini (QELT resolution, CONTROLS left)".
     std::string finish(std::chrono::milliseconds limit);
 
 private:
-    struct Write {
-        std::string section, key, value;
-        std::optional<std::string> before;  // the key's value at open()
-    };
     std::filesystem::path path_;
     std::shared_ptr<const FolderHandle> folder_;
     IniDocument doc_;
     void tell(const std::string& problem);
+    void take_news();  // what the writer met: told once, a failure kept as last_error()
 
-    std::vector<Write> writes_;
-    // By file: the writes held for a busy folder, each key once, not yet seen written.
-    std::map<std::string, std::vector<Write>> pending_;
+    std::vector<IniChange> writes_;
     bool open_ = false;
     bool writable_ = true;
+    bool realtime_ = false;
     std::string unwritable_;  // why open() found the file not writable
     std::string warning_;
     std::string last_error_;
     std::set<std::string> told_;
-    std::unique_ptr<HeldWrites> held_writes_;  // last: its thread stops before the rest goes
+    std::unique_ptr<SettingsWriter> writer_;  // last: its thread stops before the rest goes
 };
 
 // Reads at most kIniMaxBytes of a file; empty when it is missing or unreadable.

@@ -280,6 +280,19 @@ TEST_F(IniFileTest, UnusableTextIsToldOnce) {
     EXPECT_EQ(IniDocument("[QELT]\r\nintro=1\r\n\r\n[A]\nx=1\n").problem(), "");
 }
 
+// A stray NUL byte (a crash mid-write, a careless editor) spoils at most its line: the file is
+// not said to be unreadable, its settings are read and used, and the byte is told where it is.
+TEST_F(IniFileTest, ANulByteIsToldWhereItIsAndTheSettingsAreRead) {
+    write_file(ini, std::string("[QELT]\nintro=1\n; note\0\nresolution=2\n", 36));
+    IniFile f;
+    f.open(ini);
+    const std::string told = f.take_warning();
+    EXPECT_NE(told.find("line 3: holds a NUL byte"), std::string::npos) << told;
+    EXPECT_EQ(told.find("cannot be read"), std::string::npos) << told;
+    EXPECT_EQ(f.read_real("QELT", "intro", -1), 1);
+    EXPECT_EQ(f.read_real("QELT", "resolution", -1), 2);
+}
+
 // A file that is there but cannot be read is not replaced with what little was read.
 TEST_F(IniFileTest, UnreadableFileIsToldAndLeftAlone) {
     std::filesystem::create_directory(ini);  // a folder in its place

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "engine/api/fs.h"
 #include "engine/api/system.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/write_file.h"
 #include "engine/runner/runner.h"
 #include "error_capture.h"
 #include "test_folder.h"
@@ -157,7 +159,9 @@ TEST(PlatformFolders, ADefaultSaveFolderOthersControlIsNotUsed) {
         {"the group may write", 0770, me, "may be written by others (mode 0770)"},
         {"sticky, others may write", 01777, me, "may be written by others"},
         {"another user's", 0700, 54321, "belongs to uid 54321, not to you"},
-        {"a file", 0, me, "is not a folder"},
+        {"a file", 0, me,
+         "is not a folder (a file of that name is in its place), so nothing is "
+         "read or written there; move that file away"},
     };
     for (const Case& c : cases) {
         if (c.owner != me && me != 0) continue;  // giving a folder away needs root
@@ -322,4 +326,35 @@ TEST(PlatformFolders, TheSaveFolderIsReachedThroughItsHandle) {
                 << c.name << ": " << folder;
         }
     }
+}
+
+// A player deleting the save folder while the game runs (to reset the settings) loses no later
+// change: the folder is made and opened again by name, with the same checks, and written.
+TEST(PlatformFolders, ASaveFolderDeletedWhileTheGameRunsIsMadeAgainAndWritten) {
+    TempFolder dir;
+    ScopedEnv xdg("XDG_DATA_HOME", dir.path().c_str());
+    const std::filesystem::path area = dir / "tarnwick";
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    ErrorCapture errors;
+    r.platform.set_default_program(engine::kGameName);
+    engine::FS_ini_open("qelt.ini");
+    engine::FS_ini_write_real("QELT", "volume", 40);
+    engine::FS_ini_close();
+    ASSERT_EQ(read_file(area / "qelt.ini"), "[QELT]\nvolume=40\n");
+
+    std::filesystem::remove_all(area);
+    engine::FS_ini_open("qelt.ini");
+    EXPECT_EQ(engine::FS_ini_read_real("QELT", "volume", -1), -1);
+    engine::FS_ini_write_real("QELT", "music", 50);
+    engine::FS_ini_close();
+    EXPECT_EQ(read_file(area / "qelt.ini"), "[QELT]\nmusic=50\n");
+    const std::filesystem::path shot = r.platform.resolve("screenie.png", "test");
+    std::string error;
+    EXPECT_TRUE(
+        engine::write_file_atomic(r.platform.folder_of(shot).get(), shot, "picture", &error))
+        << error;
+    EXPECT_EQ(read_file(area / "screenie.png"), "picture");
+    EXPECT_EQ(errors.take(), "");
+    EXPECT_EQ(r.ini.finish(std::chrono::milliseconds(0)), "");
 }

@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,19 +40,21 @@ using engine_test::read_file;
 using engine_test::TempFolder;
 using engine_test::write_file;
 
-// Plays a file system without some calls for one scope.
-class WithCalls {
+// Plays a file system without some calls (or with hooks in them) for one scope: the calls
+// `get()` hands out are `calls` meanwhile.
+template <class Calls, Calls& (*get)()>
+class ScopedCalls {
 public:
-    explicit WithCalls(const engine::WriteCalls& calls) : saved_(engine::write_calls()) {
-        engine::write_calls() = calls;
-    }
-    ~WithCalls() { engine::write_calls() = saved_; }
-    WithCalls(const WithCalls&) = delete;
-    WithCalls& operator=(const WithCalls&) = delete;
+    explicit ScopedCalls(const Calls& calls) : saved_(get()) { get() = calls; }
+    ~ScopedCalls() { get() = saved_; }
+    ScopedCalls(const ScopedCalls&) = delete;
+    ScopedCalls& operator=(const ScopedCalls&) = delete;
 
 private:
-    engine::WriteCalls saved_;
+    Calls saved_;
 };
+using WithCalls = ScopedCalls<engine::WriteCalls, engine::write_calls>;
+using WithReadCalls = ScopedCalls<engine::ReadCalls, engine::read_calls>;
 
 std::size_t entries_in(const fs::path& folder) {
     std::size_t n = 0;
@@ -283,22 +288,29 @@ TEST(WriteFile, PipesNeverBlockTheWriter) {
         {"no reader", false, false, 10, "nothing reads"},
         {"a reader that does not read", true, false, 1 << 20, "takes no more"},
         {"a reader that takes 4 kB at a time", true, true, 1 << 20, "takes no more"},
+        {"a reader that goes away", true, true, 1 << 20, "closed it before taking everything"},
     };
     for (const Case& c : cases) {
         TempFolder dir;
         const fs::path fifo = dir / "screenie.png";
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         EXPECT_TRUE(returns([&] {
+            // Opened in the child alone, so that its reader's going away leaves none.
+            const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
             // The bound on the whole write, shortened: the slow reader would need seconds.
             engine::WriteCalls calls = engine::write_calls();
             calls.pipe_limit = std::chrono::milliseconds(300);
             WithCalls shorter(calls);
             std::atomic<bool> done{false};
+            const bool goes_away = std::string_view(c.name).ends_with("goes away");
             std::thread slow_reader([&] {
                 char buf[4096];
                 while (c.slow && !done) {
-                    [[maybe_unused]] const auto n = ::read(reader, buf, sizeof buf);
+                    const auto n = ::read(reader, buf, sizeof buf);
+                    if (goes_away && n > 0) {
+                        ::close(reader);
+                        return;
+                    }
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             });
@@ -313,9 +325,22 @@ TEST(WriteFile, PipesNeverBlockTheWriter) {
             std::fprintf(stderr, "%s: %s\n", c.name, error.c_str());
             return false;
         })) << c.name;
-        if (reader >= 0) ::close(reader);
         EXPECT_TRUE(fs::is_fifo(fifo)) << c.name;
     }
+}
+
+// `--dump /dev/tty` from a program without a terminal (a service, a cron job) says so.
+TEST(WriteFile, TheTerminalOfAProgramWithoutOneIsNamedMissing) {
+    EXPECT_TRUE(returns([] {
+        if (::setsid() < 0) return false;  // no controlling terminal from here on
+        std::string error;
+        if (!write_file_atomic("/dev/tty", "{}", &error) &&
+            error == "/dev/tty: the device is not there (this program has no terminal)") {
+            return true;
+        }
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }));
 }
 
 // Another holder of the folder's lock (`flock DIR sleep 25`) delays a write only briefly: a
@@ -664,36 +689,66 @@ TEST(WriteFile, ExtendedAttributesAreKept) {
 }  // namespace
 
 namespace {
-// A file system that shows no file for the first look-ups of a name, as one may while another
-// program renames over it.
-int missing_twice(int dir, const char* name, struct stat* st, int flags) {
+// A file system that shows no settings file to two of every three calls, as one may while
+// another program renames over it: at the look-up, or at the open after a look-up found it.
+bool missing_now() {
     static int calls = 0;
-    if (std::string_view(name).ends_with("qelt.ini") && ++calls % 3 != 0) {
+    return ++calls % 3 != 0;
+}
+int stat_missing_twice(int dir, const char* name, struct stat* st, int flags) {
+    if (std::string_view(name).ends_with("qelt.ini") && missing_now()) {
         errno = ENOENT;
         return -1;
     }
     return ::fstatat(dir, name, st, flags);
 }
+int open_missing_twice(int dir, const char* name, int flags) {
+    if (std::string_view(name).ends_with("qelt.ini") && missing_now()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::openat(dir, name, flags);
+}
+
 }  // namespace
 
-// A settings file that seems missing for a moment is read again, not taken for empty: its
-// values are read and the next change to it is written, not dropped as stale.
+// A settings file that seems missing for a moment is read again, not taken for empty, both
+// when opened and when the change is written: its values are read and the change is written,
+// not dropped as stale.
 TEST(WriteFile, ASettingsFileMissingForAMomentIsReadAgain) {
+    struct Case {
+        const char* name;
+        engine::ReadCalls calls;
+    };
+    engine::ReadCalls at_lookup = engine::read_calls();
+    at_lookup.stat_at = stat_missing_twice;
+    engine::ReadCalls at_open = engine::read_calls();
+    at_open.open_at = open_missing_twice;
+    const Case cases[] = {{"at the look-up", at_lookup}, {"at the open", at_open}};
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const fs::path ini = dir / "qelt.ini";
+        write_file(ini, "[QELT]\nvolume=70\n");
+        WithReadCalls flaky(c.calls);
+        IniFile f;
+        f.open(ini);
+        EXPECT_EQ(f.read_real("QELT", "volume", -1), 70) << c.name;
+        f.write_real("QELT", "volume", 30);
+        std::string error;
+        EXPECT_TRUE(f.close(&error)) << c.name << ": " << error;
+        EXPECT_EQ(read_file(ini), "[QELT]\nvolume=30\n") << c.name;
+    }
+}
+
+// A file is read into one buffer of its own size: no room for another 64 kB is made to see
+// its end.
+TEST(ReadFile, AFileTakesRoomForItsOwnSizeOnly) {
     TempFolder dir;
-    const fs::path ini = dir / "qelt.ini";
-    write_file(ini, "[QELT]\nvolume=70\n");
-    const engine::ReadCalls saved = engine::read_calls();
-    engine::read_calls().stat_at = missing_twice;
-    IniFile f;
-    f.open(ini);
-    const double volume = f.read_real("QELT", "volume", -1);
-    f.write_real("QELT", "volume", 30);
-    std::string error;
-    const bool closed = f.close(&error);
-    engine::read_calls() = saved;
-    EXPECT_EQ(volume, 70);
-    EXPECT_TRUE(closed) << error;
-    EXPECT_EQ(read_file(ini), "[QELT]\nvolume=30\n");
+    const std::string text(100000, 'x');
+    write_file(dir / "big.ini", text);
+    const engine::FileText f = engine::read_file_capped(dir / "big.ini", 1 << 20);
+    EXPECT_EQ(f.text, text);
+    EXPECT_LT(f.text.capacity(), text.size() + 4096);
 }
 
 // Once a folder is held open, renaming it away and putting a link to another folder in its
@@ -720,4 +775,171 @@ TEST(WriteFile, AFolderHeldOpenIsWrittenWhereverItsNameNowLeads) {
     EXPECT_EQ(read_file(dir / "moved" / "screenie.png"), "picture");
     EXPECT_EQ(engine::read_file_capped(&save, dir / "save" / "qelt.ini", 1024).text, "[QELT]\n");
     EXPECT_TRUE(fs::is_empty(dir / "other"));
+}
+
+namespace {
+// Waits for `done` to hold, up to a bound no run reaches: false when it never does.
+bool wait_until(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The worst moments for another program to let go of the folder's lock, played by hooks in
+// the reader's and the writer's calls.
+struct Moment {
+    static inline std::thread::id play;                   // the test's own thread
+    static inline std::function<void()> after_play_read;  // once the play thread read a file
+    static inline std::function<void()> at_writer_lock;   // as the writer thread takes the lock
+    static inline std::mutex hooks;                       // guards at_writer_lock
+    static inline std::atomic<bool> other_holds{false};   // another program holds the lock
+
+    static void set_at_writer_lock(std::function<void()> hook) {
+        const std::lock_guard<std::mutex> hold(hooks);
+        at_writer_lock = std::move(hook);
+    }
+
+    static ssize_t read(int fd, void* buffer, std::size_t size) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n == 0 && std::this_thread::get_id() == play && after_play_read) {
+            std::exchange(after_play_read, nullptr)();
+        }
+        return n;
+    }
+    static int lock(int fd, int operation) {
+        if (std::this_thread::get_id() != play) {
+            std::function<void()> hook;
+            {
+                const std::lock_guard<std::mutex> hold(hooks);
+                hook = std::exchange(at_writer_lock, nullptr);
+            }
+            if (hook) hook();
+        }
+        if (other_holds) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        return ::flock(fd, operation);
+    }
+};
+}  // namespace
+
+// The other program lets go while an access reads the file, after the read: the change the
+// writer lands then is read all the same (it was not on disk when the file was read), and the
+// next change to that key is written, not dropped as if another program had made it.
+TEST(SettingsWriter, AChangeLandingWhileTheFileIsReadIsStillSeen) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nresolution=0\n");
+    FolderLock other(dir.path());
+    IniFile f;
+    f.open(ini);
+    f.write_real("QELT", "resolution", 1);
+    EXPECT_FALSE(f.close());
+    ASSERT_TRUE(f.held());
+
+    engine::ReadCalls calls = engine::read_calls();
+    calls.read = Moment::read;
+    WithReadCalls hooked(calls);
+    Moment::play = std::this_thread::get_id();
+    bool landed = false;
+    Moment::after_play_read = [&] {
+        other.release();
+        landed = wait_until([&] { return read_file(ini) == "[QELT]\nresolution=1\n"; });
+    };
+    f.open(ini);
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(f.read_real("QELT", "resolution", -1), 1);
+    f.write_real("QELT", "resolution", 2);
+    std::string error;
+    EXPECT_TRUE(f.close(&error)) << error;
+    EXPECT_EQ(f.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=2\n");
+}
+
+// The other program lets go just as the writer starts on a held change, while the play thread
+// hands over a newer one that puts the key back as it was (a window size cycled round): the
+// newer value is the one on disk at the end, and nothing reads as saved before it is.
+TEST(SettingsWriter, ANewerChangeHandedOverWhileAnOlderOneIsWrittenIsWrittenLast) {
+    TempFolder dir;
+    const fs::path ini = dir / "qelt.ini";
+    write_file(ini, "[QELT]\nresolution=0\n");
+    engine::WriteCalls calls = engine::write_calls();
+    calls.lock = Moment::lock;
+    WithCalls hooked(calls);
+    Moment::play = std::this_thread::get_id();
+    Moment::other_holds = true;
+    IniFile f;
+    f.set_realtime(true);  // as in a window: the play thread never waits for the writer
+    f.open(ini);
+    f.write_real("QELT", "resolution", 1);
+    EXPECT_TRUE(f.close());
+    ASSERT_TRUE(f.held());
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool writing = false, handed = false;
+    Moment::set_at_writer_lock([&] {
+        Moment::other_holds = false;
+        std::unique_lock<std::mutex> lock(m);
+        writing = true;
+        cv.notify_all();
+        // Bounded: a writer that the play thread waits for must not wait for it in turn.
+        cv.wait_for(lock, std::chrono::seconds(5), [&] { return handed; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return writing; })) {
+            Moment::set_at_writer_lock(nullptr);
+            FAIL() << "the writer never tried the lock";
+        }
+    }
+    f.open(ini);
+    EXPECT_EQ(f.read_real("QELT", "resolution", -1), 1);
+    f.write_real("QELT", "resolution", 0);
+    EXPECT_TRUE(f.close());
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        handed = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(f.finish(std::chrono::seconds(20)), "");
+    EXPECT_FALSE(f.held());
+    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=0\n");
+}
+
+// A save folder deleted while changes wait for the writer: the write opens the folder again by
+// name and lands there. While it cannot (the folder is not made again), the change fails for
+// good with the true reason and is named at exit, until a later change of the key lands.
+TEST(SettingsWriter, AFolderDeletedMeanwhileIsOpenedAgainByName) {
+    TempFolder dir;
+    const fs::path save = dir / "save";
+    const fs::path ini = save / "qelt.ini";
+    fs::create_directory(save);
+    std::string problem;
+    auto folder = std::make_shared<const engine::FolderHandle>(
+        engine::FolderHandle::open(save, true, problem));
+    ASSERT_TRUE(folder->valid()) << problem;
+    IniFile f;
+    const auto change = [&](double resolution, std::string* error) {
+        f.open(ini, folder);
+        f.write_real("QELT", "resolution", resolution);
+        return f.close(error);
+    };
+    ASSERT_TRUE(change(1, nullptr));
+
+    fs::remove_all(save);
+    std::string error;
+    EXPECT_FALSE(change(2, &error));
+    EXPECT_EQ(error, save.string() + ": cannot open the folder: No such file or directory");
+    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)),
+              ini.string() + " (QELT resolution): " + error);
+
+    fs::create_directory(save);
+    EXPECT_TRUE(change(3, &error)) << error;
+    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=3\n");
+    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "");
 }

@@ -1,0 +1,108 @@
+// The process's one writer of settings files. Every change an access makes goes to it, in
+// the order the accesses closed, and it alone writes them, on a thread of its own:
+// - the play thread hands the changes over and goes on; it never waits for a disk or for
+//   the folder's lock (unless it asks to, see settle());
+// - until the writer reports them on disk, the changes stay readable (unwritten()), so an
+//   open() lays them over what it reads and never sees an older value;
+// - each write re-reads the file under the folder's lock and applies the changes on top:
+//   a key another program changed since it was read keeps that change;
+// - while another program holds the lock, the changes wait, folded into one write per file
+//   (each key once), and are tried again every few milliseconds; so however long the lock
+//   is held, it costs one thread and nothing piles up;
+// - a write that fails for good (a full disk, a folder that cannot be opened again) is kept,
+//   so that finish() names it with what is still unwritten;
+// - where no thread can be made, the changes are written at once by the caller, without the
+//   lock when the folder is busy (the rename is whole all the same).
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/read_file.h"
+#include "engine/settings/ini.h"
+
+namespace engine {
+
+class FolderHandle;
+
+// Whether a file read this way may be replaced: only one read whole, or one not there yet.
+// Writing back a part would lose the rest of the user's file.
+bool replaceable(const FileText& f);
+
+class SettingsWriter {
+public:
+    // `may_start_thread` false plays a system where no thread can be made.
+    explicit SettingsWriter(bool may_start_thread = true);
+    ~SettingsWriter();  // stops the thread; what is not on disk is dropped (finish() first)
+    SettingsWriter(const SettingsWriter&) = delete;
+    SettingsWriter& operator=(const SettingsWriter&) = delete;
+
+    // Hands over the changes of one access to `path` (through `folder`, its folder's handle,
+    // when there is one). Returns a ticket for settle().
+    unsigned long hand_over(const std::filesystem::path& path,
+                            std::shared_ptr<const FolderHandle> folder,
+                            std::vector<IniChange> changes);
+    // Waits until the writer has tried the changes of `ticket` once; why they are not on disk
+    // then (another program holds the lock, or the write failed), or empty when they are.
+    std::string settle(const std::string& name, unsigned long ticket);
+    // Whether changes to `name` are not on disk yet, once the writer has tried each once.
+    bool holds(const std::string& name);
+    bool empty() const;
+    // The changes to `name` not on disk yet, oldest first.
+    std::vector<IniChange> unwritten(const std::string& name) const;
+
+    // What went wrong since the last call (a busy folder, a failed write), each once.
+    struct News {
+        std::string text;
+        bool failed = false;  // for good: the change is not saved
+    };
+    std::vector<News> take_news();
+
+    // Waits up to `limit` while changes wait. Empty when all are on disk, else what is not,
+    // and every write that failed for good, e.g.
+    // "/s/qelt.ini (QELT resolution, CONTROLS left); /t/qelt.ini (QELT volume): cannot ...".
+    std::string finish(std::chrono::milliseconds limit);
+
+private:
+    struct File {
+        std::filesystem::path path;
+        std::shared_ptr<const FolderHandle> folder;
+        std::vector<IniChange> writing;  // what the writer is writing, or will write next
+        std::vector<IniChange> waiting;  // handed over since that write began
+        unsigned long ticket = 0;        // of the latest hand-over
+        bool busy = false;               // the last try met another program's lock
+    };
+    struct Failed {
+        std::filesystem::path path;
+        std::vector<IniChange> changes;
+        std::string why;
+    };
+    struct Outcome {
+        unsigned long ticket = 0;  // every hand-over up to this one was tried
+        std::string text;          // why they are not on disk; empty when they are
+    };
+    void run();
+    // One try of `name`'s changes; `lock` (on m_) is let go during the write itself.
+    void write_one(std::unique_lock<std::mutex>& lock, const std::string& name, bool even_if_busy);
+    bool start_thread();
+
+    mutable std::mutex m_;
+    std::condition_variable changed_;
+    std::map<std::string, File> files_;  // by name: what is not on disk yet
+    std::map<std::string, Outcome> outcomes_;
+    std::vector<Failed> failed_;
+    std::vector<News> news_;
+    unsigned long tickets_ = 0;
+    bool work_ = false;  // handed over since the writer last looked
+    bool stop_ = false;
+    bool may_start_thread_;
+    std::thread thread_;  // last: it stops before the rest goes
+};
+
+}  // namespace engine
