@@ -60,10 +60,12 @@ Stored write_settings(const Binding* first, std::size_t count) {
     }
     engine::FS_ini_close();
     // The settings calls report trouble on the error display only: what counts is what the
-    // file holds now.
+    // file holds now. Asked before the file is read again: the answer waits until the writer
+    // has tried the keys, so the read then shows what the disk holds (or the keys still held,
+    // which are never counted as read back).
+    const bool held = engine::ini_held();
     bool all = true;
     engine::FS_ini_open(kSettingsFile);
-    const bool held = engine::ini_held();  // held writes are never counted as read back
     for (std::size_t i = 0; i < count; ++i) {
         all = all && engine::FS_ini_read_real(kSection, first[i].inikey, -1) == first[i].code;
     }
@@ -137,8 +139,8 @@ void object0::step_event() {
 
 bool object0::keep_bound() {
     std::vector<Binding> lost;
+    const bool held = engine::ini_held();  // before the read, as in write_settings
     engine::FS_ini_open(kSettingsFile);
-    const bool held = engine::ini_held();  // held writes are never counted as read back
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (engine::FS_ini_read_real(kSection, kPrompts[i].inikey, -1) != bound[i]) {
             lost.push_back({kPrompts[i].inikey, bound[i]});

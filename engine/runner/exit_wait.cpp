@@ -6,7 +6,6 @@
 #include <csignal>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "engine/core/printable.h"
 #include "engine/platform/events_sdl.h"
@@ -71,35 +70,6 @@ Image waiting_picture(Runner& r, std::chrono::seconds limit) {
     return picture;
 }
 
-// What finish() named over the whole wait: the held files as the last look found them, and
-// every write that failed for good on the way (each look names those only once).
-class Unsaved {
-public:
-    explicit Unsaved(std::string held_prefix) : held_prefix_(std::move(held_prefix)) {}
-    void look(const std::string& named) {
-        last_ = named;
-        for (std::size_t at = 0; at <= named.size();) {
-            std::size_t end = named.find("; ", at);
-            if (end == std::string::npos) end = named.size();
-            std::string part = named.substr(at, end - at);
-            if (!part.empty() && part.rfind(held_prefix_, 0) != 0) failed_.push_back(part);
-            at = end + 2;
-        }
-    }
-    std::string text() const {
-        std::string out = last_;
-        for (const std::string& part : failed_) {
-            if (out.find(part) == std::string::npos) out += (out.empty() ? "" : "; ") + part;
-        }
-        return out;
-    }
-
-private:
-    std::string held_prefix_;
-    std::string last_;
-    std::vector<std::string> failed_;
-};
-
 }  // namespace
 
 int finish_saving(Runner& r, std::string_view program, int status,
@@ -117,14 +87,13 @@ int finish_saving(Runner& r, std::string_view program, int status,
         r.gfx.window().set_caption(std::string(program) + ": " + waiting);
         picture = waiting_picture(r, seconds);
     }
-    Unsaved unsaved(ini.path().string() + " (");
     const auto end = std::chrono::steady_clock::now() + limit;
     std::string cut;
     for (;;) {
         if (picture.width > 0) r.gfx.window().present(picture);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
-        unsaved.look(ini.finish(std::clamp(left, std::chrono::milliseconds(0), kWaitSlice)));
+        ini.finish(std::clamp(left, std::chrono::milliseconds(0), kWaitSlice));
         if (!ini.any_held() || left <= kWaitSlice) break;
         if (term.caught()) {
             cut = "SIGTERM";
@@ -133,7 +102,8 @@ int finish_saving(Runner& r, std::string_view program, int status,
         }
         if (!cut.empty()) break;
     }
-    const std::string named = unsaved.text();
+    // What is still not on disk now, and every write that failed for good.
+    const std::string named = ini.finish(std::chrono::milliseconds(0));
     if (named.empty()) return status;
     if (!cut.empty()) std::cerr << program << ": stopped waiting: " << cut << '\n';
     std::cerr << program << ": not saved: " << printable(named) << '\n';
