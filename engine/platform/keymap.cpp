@@ -156,7 +156,12 @@ std::string key_name(int code) {
     if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
         return std::string(1, static_cast<char>(code));
     }
-    if (code >= 112 && code <= 135) return "F" + std::to_string(code - 111);
+    if (code >= 112 && code <= 135) {
+        // Built up in two steps: g++ 12 warns falsely (-Wrestrict) on "F" + to_string().
+        std::string name = "F";
+        name += std::to_string(code - 111);
+        return name;
+    }
     for (const KeyEntry& e : kKeys) {
         if (e.vk == code) return e.name;
     }
