@@ -5,6 +5,8 @@ bin=$1
 tmp=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The runs' settings go to a save area of the test's own, never the user's.
+export XDG_DATA_HOME="$tmp/xdg"
 # Polls until COMMAND succeeds, for at most SECONDS: a test waits for what it checks, however
 # loaded the machine; the bound only ends a wait that would never end.
 wait_until() {  # SECONDS COMMAND...
