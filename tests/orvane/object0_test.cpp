@@ -292,13 +292,14 @@ TEST_F(Orvane, WhileTheFolderIsBusyItWaitsAndIsNotSaved) {
         ::close(other);
         EXPECT_EQ(run.ini.finish(std::chrono::seconds(20)), "");
         run.step();
-        EXPECT_TRUE(t.saved) << t.note;
-        EXPECT_TRUE(t.note.empty()) << t.note;
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(stored(orvane::kPrompts[static_cast<std::size_t>(i)].inikey), 65 + i) << i;
         }
+        // The tool ends only once its keys are seen saved; its instance is then gone.
         EXPECT_EQ(run.running(), !enter_while_waiting);
         if (!run.running()) continue;
+        EXPECT_TRUE(t.saved) << t.note;
+        EXPECT_TRUE(t.note.empty()) << t.note;
         hit(engine::vk_enter);
         EXPECT_FALSE(run.running());
     }
