@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/game.h"
 #include "engine/content/content_loader.h"
@@ -121,6 +123,39 @@ TEST_F(RoomRoundTrip, EveryTerrainSheetServesTheSameTiles) {
                 EXPECT_EQ(t.background, want) << sheet;
             });
         EXPECT_EQ(tiles, 27 * 2 + 4) << sheet;
+    }
+}
+
+// A hanging pipe is the upright one turned upside down, pixel for pixel, in every sheet, in
+// tiles of its own: the pause picture draws a tile without its flip.
+TEST_F(RoomRoundTrip, AHangingPipeIsTheUprightOneUpsideDown) {
+    constexpr int kRows = 4;
+    art::RoomStart up, down;
+    art::upright_pipe_tiles(up, 32, 0, kRows);
+    art::hanging_pipe_tiles(down, 32, 16 * kRows, kRows);
+    ASSERT_EQ(up.pipe_tiles.size(), down.pipe_tiles.size());
+    const int columns = (up.width + 15) / 16;
+    std::map<int, int> hanging;  // cell -> tile
+    for (auto [cell, gid] : down.pipe_tiles) hanging[cell] = gid;
+    for (const char* sheet : {"bgr_tiles", "bgr_tiles_cave", "bgr_tiles_dusk", "bgr_tiles_water"}) {
+        const engine::Image& img =
+            runner->assets.background(runner->assets.find_background(sheet))->pixels();
+        auto px = [&](int gid, int x, int y) {
+            return img.at((gid - 1) % 8 * 16 + x, (gid - 1) / 8 * 16 + y);
+        };
+        int wrong = 0, opaque = 0;
+        for (auto [cell, gid] : up.pipe_tiles) {
+            const int row = cell / columns, turned = (kRows - 1 - row) * columns + cell % columns;
+            ASSERT_TRUE(hanging.count(turned)) << cell;
+            ASSERT_TRUE(hanging[turned] > 0 && hanging[turned] <= 8 * 12) << hanging[turned];
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    wrong += px(hanging[turned], x, 15 - y) != px(gid, x, y);
+                    opaque += (px(gid, x, y) >> 24) != 0;
+                }
+        }
+        EXPECT_EQ(wrong, 0) << sheet;
+        EXPECT_GT(opaque, 16 * 16 * kRows) << sheet;
     }
 }
 

@@ -344,18 +344,38 @@ void ground_tiles(RoomStart& r, int water_from) {
         }
 }
 
-void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
+namespace {
+
+// The pipes' tiles, each the left one of two (terrain.cpp draws them).
+constexpr int kPipeRim = 33, kPipeBody = 35, kSideRim = 37, kSideBody = 39;
+constexpr int kHangingBody = 55, kHangingRim = 63;
+
+// A pipe 32 wide in the cells from (x, y) down, `rows` tall: the rim in row `rim_row`, the
+// body in the others.
+void pipe_column(RoomStart& r, int x, int y, int rows, int rim_row, int rim, int body) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < 2; ++i)
-            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (j == 0 ? 33 : 35) + i);
+            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i,
+                                      (j == rim_row ? rim : body) + i);
+}
+
+}  // namespace
+
+void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
+    pipe_column(r, x, y, rows, 0, kPipeRim, kPipeBody);
+}
+
+void hanging_pipe_tiles(RoomStart& r, int x, int bottom, int rows) {
+    pipe_column(r, x, bottom - 16 * rows, rows, rows - 1, kHangingRim, kHangingBody);
 }
 
 void side_pipe_tiles(RoomStart& r, int x, int y, int cols) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (int i = 0; i < cols; ++i)
         for (int j = 0; j < 2; ++j)
-            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (i == 0 ? 37 : 39) + j);
+            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i,
+                                      (i == 0 ? kSideRim : kSideBody) + j);
 }
 
 Placer::Placer(RoomStart& r, std::vector<std::pair<int, int>> ranges, std::set<int> fixed)
