@@ -2,11 +2,14 @@
 // made from: the tile objects Tiled shows must not move, scale or lose anything.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "app/game.h"
@@ -156,6 +159,49 @@ TEST_F(RoomRoundTrip, AHangingPipeIsTheUprightOneUpsideDown) {
         }
         EXPECT_EQ(wrong, 0) << sheet;
         EXPECT_GT(opaque, 16 * 16 * kRows) << sheet;
+    }
+}
+
+// A tile cell the map cannot show as the design says is refused with the room and the cell
+// named, and an existing file stays as it was: a flipped tile (the pause picture would draw
+// it unflipped), a number past the sheet, a cell outside the map.
+TEST_F(RoomRoundTrip, RefusesTileCellsTheMapCannotHold) {
+    struct Case {
+        bool pipes;
+        int cell;
+        std::uint32_t gid;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, 30, 0x40000000u | 35, "tile cell 30 is flipped (tile number 35)"},
+        {false, 31, 0x80000000u | 5, "tile cell 31 is flipped (tile number 5)"},
+        {false, 32, 0x20000000u | 57, "tile cell 32 is flipped (tile number 57)"},
+        {true, 33, 0x10000000u | 33, "tile cell 33 is flipped (tile number 33)"},
+        {false, 34, 97, "tile cell 34 holds 97, no tile of the sheet"},
+        {true, 35, 0, "tile cell 35 holds 0, no tile of the sheet"},
+        {false, 27 * 15, 1, "tile cell 405 lies outside the map's 27 x 15 cells"},
+        {true, -1, 1, "tile cell -1 lies outside"},
+    };
+    const fs::path file = dir / "rm_refused.tmj";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        art::RoomStart r;
+        r.name = "rm_refused";
+        r.instances = {{"obj_solid", 900300, 0, 208, 27, 2}};
+        art::ground_tiles(r);
+        (c.pipes ? r.pipe_tiles : r.tiles).emplace_back(c.cell, static_cast<int>(c.gid));
+        std::ofstream(file) << "kept";
+        try {
+            art::write_room(file, r, kContent);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("room rm_refused: " + std::string(c.message)),
+                      std::string::npos)
+                << e.what();
+        }
+        std::ifstream in(file);
+        const std::string kept(std::istreambuf_iterator<char>(in), {});
+        EXPECT_TRUE(kept == "kept") << "the file now holds " << kept.size() << " bytes";
     }
 }
 
