@@ -2,13 +2,18 @@
 // level asleep under it with its state intact (also while a lost picture is drawn again),
 // the music dip, the entries (with the restart through the curtain), the gamepad hints, the
 // closing at once, the picture of the level (tiles by layer and size, instances by their
-// Draw, the plants, kravshots and flowers), fog after a lightning flash, the surface's life,
-// and a golden image of the open menu over a level.
+// Draw, the plants, kravshots and flowers, no flipped tile in a shipped room and the cave's
+// hanging pipe as play draws it), fog after a lightning flash, the surface's life, and a
+// golden image of the open menu over a level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -89,10 +94,10 @@ struct PauseWorld : CameraWorld {
         return true;
     }
     double music_gain() { return engine::audio_sound_get_gain(global().levelmusic); }
-    // What `draw` paints into a clear surface of the view's size.
+    // What `draw` paints into a clear surface of the view's size (or another).
     template <class F>
-    engine::Image paint(F&& draw) {
-        const int s = engine::surface_create(426, 240);
+    engine::Image paint(F&& draw, int width = 426, int height = 240) {
+        const int s = engine::surface_create(width, height);
         engine::surface_set_target(s);
         engine::draw_clear_alpha(0, 0);
         draw();
@@ -468,6 +473,74 @@ TEST(PauseSnapshot, PlantsKravshotsAndFlowersByTheirDraw) {
         EXPECT_GT(painted, 50) << i.object_index;
         EXPECT_EQ(wrong, 0) << i.object_index;
     }
+}
+
+// The picture draws a tile without its flip, so no shipped room flips one: every cell of
+// every tile layer holds a plain tile number (a turned piece is a tile of its own).
+TEST(PauseSnapshot, NoShippedRoomFlipsATile) {
+    constexpr std::uint32_t kFlipBits = 0xF0000000u;  // horizontal, vertical, diagonal, turned
+    const auto rooms = nlohmann::json::parse(std::ifstream(content_dir() / "rooms.json"))["rooms"];
+    int tiles = 0;
+    std::vector<std::string> flipped;
+    for (const auto& room : rooms) {
+        const std::string name = room.get<std::string>();
+        const nlohmann::json map =
+            nlohmann::json::parse(std::ifstream(content_dir() / "rooms" / (name + ".tmj")));
+        for (const auto& layer : map.at("layers")) {
+            if (layer.at("type") != "tilelayer") continue;
+            const auto& data = layer.at("data");
+            for (std::size_t cell = 0; cell < data.size(); ++cell) {
+                const auto gid = data[cell].get<std::uint32_t>();
+                tiles += gid != 0;
+                if (gid & kFlipBits) {
+                    flipped.push_back(name + " " + layer.at("name").get<std::string>() + " cell " +
+                                      std::to_string(cell));
+                }
+            }
+        }
+    }
+    EXPECT_GT(rooms.size(), 10u);
+    EXPECT_GT(tiles, 10000);
+    EXPECT_EQ(flipped, std::vector<std::string>{});
+}
+
+// The pipe hanging from the cave's roof over the coin arc is in the picture as play draws it:
+// the picture's tiles over its cells, and a cell around them, are play's pixels. (A flipped
+// tile would be drawn unflipped one cell lower, under the rock of the next cell.)
+TEST(PauseSnapshot, TheCavesHangingPipeAsPlayDrawsIt) {
+    constexpr int kLeft = 672, kRight = 704, kBottom = 96;  // the pipe, from the roof down
+    constexpr int kViewX = 600;
+    PauseWorld w;
+    w.enter(rm_level2_c);
+    engine::view_xview(0) = kViewX;
+    engine::view_yview(0) = 0;
+    // The tiles alone: with no instance of the level, nothing is drawn over them.
+    const int s = engine::surface_create(426, 240);
+    pause_snapshot(s, {}, false);
+    const engine::Image paused = *w.r.gfx.surface(s);
+    engine::surface_free(s);
+    // Play draws the room's tile layers back to front at their places in the room.
+    std::vector<const engine::TileLayer*> layers;
+    for (const engine::TileLayer& l : w.r.room.tile_layers) layers.push_back(&l);
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](auto* a, auto* b) { return a->depth > b->depth; });
+    const int width = kRight + 16, height = kBottom + 16;
+    const engine::Image played = w.paint(
+        [&] {
+            for (const engine::TileLayer* l : layers)
+                w.r.gfx.draw_tile_layer(*l, 0, 0, width, height);
+        },
+        width, height);
+    int pipe = 0, wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = kLeft - 16; x < width; ++x) {
+            const bool in_pipe = x >= kLeft && x < kRight && y < kBottom;
+            pipe += in_pipe && (played.at(x, y) >> 24) != 0;
+            wrong += paused.at(x - kViewX, y) != played.at(x, y);
+        }
+    }
+    EXPECT_GT(pipe, 32 * kBottom * 3 / 4);
+    EXPECT_EQ(wrong, 0);
 }
 
 // A lightning flash under way when the menu opens leaves no fog: neither after the picture

@@ -2,10 +2,15 @@
 // made from: the tile objects Tiled shows must not move, scale or lose anything.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "app/game.h"
 #include "engine/content/content_loader.h"
@@ -121,6 +126,82 @@ TEST_F(RoomRoundTrip, EveryTerrainSheetServesTheSameTiles) {
                 EXPECT_EQ(t.background, want) << sheet;
             });
         EXPECT_EQ(tiles, 27 * 2 + 4) << sheet;
+    }
+}
+
+// A hanging pipe is the upright one turned upside down, pixel for pixel, in every sheet, in
+// tiles of its own: the pause picture draws a tile without its flip.
+TEST_F(RoomRoundTrip, AHangingPipeIsTheUprightOneUpsideDown) {
+    constexpr int kRows = 4;
+    art::RoomStart up, down;
+    art::upright_pipe_tiles(up, 32, 0, kRows);
+    art::hanging_pipe_tiles(down, 32, 16 * kRows, kRows);
+    ASSERT_EQ(up.pipe_tiles.size(), down.pipe_tiles.size());
+    const int columns = (up.width + 15) / 16;
+    std::map<int, int> hanging;  // cell -> tile
+    for (auto [cell, gid] : down.pipe_tiles) hanging[cell] = gid;
+    for (const char* sheet : {"bgr_tiles", "bgr_tiles_cave", "bgr_tiles_dusk", "bgr_tiles_water"}) {
+        const engine::Image& img =
+            runner->assets.background(runner->assets.find_background(sheet))->pixels();
+        auto px = [&](int gid, int x, int y) {
+            return img.at((gid - 1) % 8 * 16 + x, (gid - 1) / 8 * 16 + y);
+        };
+        int wrong = 0, opaque = 0;
+        for (auto [cell, gid] : up.pipe_tiles) {
+            const int row = cell / columns, turned = (kRows - 1 - row) * columns + cell % columns;
+            ASSERT_TRUE(hanging.count(turned)) << cell;
+            ASSERT_TRUE(hanging[turned] > 0 && hanging[turned] <= 8 * 12) << hanging[turned];
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    wrong += px(hanging[turned], x, 15 - y) != px(gid, x, y);
+                    opaque += (px(gid, x, y) >> 24) != 0;
+                }
+        }
+        EXPECT_EQ(wrong, 0) << sheet;
+        EXPECT_GT(opaque, 16 * 16 * kRows) << sheet;
+    }
+}
+
+// A tile cell the map cannot show as the design says is refused with the room and the cell
+// named, and an existing file stays as it was: a flipped tile (the pause picture would draw
+// it unflipped), a number past the sheet, a cell outside the map.
+TEST_F(RoomRoundTrip, RefusesTileCellsTheMapCannotHold) {
+    struct Case {
+        bool pipes;
+        int cell;
+        std::uint32_t gid;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, 30, 0x40000000u | 35, "tile cell 30 is flipped (tile number 35)"},
+        {false, 31, 0x80000000u | 5, "tile cell 31 is flipped (tile number 5)"},
+        {false, 32, 0x20000000u | 57, "tile cell 32 is flipped (tile number 57)"},
+        {true, 33, 0x10000000u | 33, "tile cell 33 is flipped (tile number 33)"},
+        {false, 34, 97, "tile cell 34 holds 97, no tile of the sheet"},
+        {true, 35, 0, "tile cell 35 holds 0, no tile of the sheet"},
+        {false, 27 * 15, 1, "tile cell 405 lies outside the map's 27 x 15 cells"},
+        {true, -1, 1, "tile cell -1 lies outside"},
+    };
+    const fs::path file = dir / "rm_refused.tmj";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        art::RoomStart r;
+        r.name = "rm_refused";
+        r.instances = {{"obj_solid", 900300, 0, 208, 27, 2}};
+        art::ground_tiles(r);
+        (c.pipes ? r.pipe_tiles : r.tiles).emplace_back(c.cell, static_cast<int>(c.gid));
+        std::ofstream(file) << "kept";
+        try {
+            art::write_room(file, r, kContent);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("room rm_refused: " + std::string(c.message)),
+                      std::string::npos)
+                << e.what();
+        }
+        std::ifstream in(file);
+        const std::string kept(std::istreambuf_iterator<char>(in), {});
+        EXPECT_TRUE(kept == "kept") << "the file now holds " << kept.size() << " bytes";
     }
 }
 

@@ -39,13 +39,7 @@ struct LevelPlacer : Placer {
     void hanging_plant_pipe(int x, int bottom, int rows) {
         (*this)("obj_solid", x, bottom - 16 * rows, 2, rows);
         (*this)("obj_gnashelplant_reversed", x + 16, bottom - 16);
-        // The upright pipe's tiles turned upside down: the body, then the rim.
-        constexpr int kFlipV = 0x40000000;
-        const int tw = (room().width + 15) / 16, top = bottom - 16 * rows;
-        for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < 2; ++i)
-                room().pipe_tiles.emplace_back((top / 16 + j) * tw + x / 16 + i,
-                                               ((j == rows - 1 ? 33 : 35) + i) | kFlipV);
+        hanging_pipe_tiles(room(), x, bottom, rows);
     }
     // A pen on the floor at `floor` from x, between two blocks 48 high, with a one-way
     // bridge over it and coins along the bridge: one stall `tiles` wide for each column of

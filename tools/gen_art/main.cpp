@@ -74,13 +74,7 @@ json write_backgrounds(const fs::path& out, const std::vector<art::BackgroundSpe
     return bgs;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: gen_art CONTENT_DIR [TTF_DIR]\n";
-        return 2;
-    }
+int run(int argc, char** argv) {
     const std::string first = argv[1];
     if ((first == "--room" || first == "--test-room") && argc == 3) {
         // The file's name says which room it is.
@@ -96,46 +90,57 @@ int main(int argc, char** argv) {
     }
     const fs::path out = argv[1];
     const std::string font_dir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
+    fs::create_directories(out / "sprites");
+    fs::create_directories(out / "backgrounds");
+
+    std::vector<art::SpriteSpec> sprites;
+    for (auto group : {art::terrain_sprites(), art::player_sprites(), art::creature_sprites(),
+                       art::interface_sprites(font_dir)})
+        for (auto& s : group) sprites.push_back(std::move(s));
+
+    const json list = write_sprites(out, sprites);
+    write_json(out / "sprites.json", {{"sprites", list}});
+    const json bgs = write_backgrounds(out, art::backgrounds());
+    write_json(out / "backgrounds.json", {{"backgrounds", bgs}});
+
+    // The key binding tool's art, a content folder of its own.
+    const fs::path tool = out / "orvane";
+    fs::create_directories(tool / "sprites");
+    fs::create_directories(tool / "backgrounds");
+    write_json(tool / "sprites.json",
+               {{"sprites", write_sprites(tool, art::orvane_sprites(font_dir))}});
+    write_json(tool / "backgrounds.json",
+               {{"backgrounds", write_backgrounds(tool, art::orvane_backgrounds())}});
+
+    json fonts = json::array();
+    for (const auto& f : art::font_assets()) {
+        json font = {{"name", f.name},
+                     {"sprite", f.sprite},
+                     {"first", f.first},
+                     {"proportional", f.proportional},
+                     {"separation", f.separation}};
+        if (!f.ranges.empty()) font["ranges"] = f.ranges;
+        fonts.push_back(font);
+    }
+    write_json(out / "fonts.json", {{"fonts", fonts}});
+    art::write_rooms(out);
+    std::cout << sprites.size() << " sprites, " << bgs.size() << " backgrounds, " << fonts.size()
+              << " fonts written to " << out << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: gen_art CONTENT_DIR [TTF_DIR]\n";
+        return 2;
+    }
+    // A room the generator refuses (a --room too) is named, never a crash.
     try {
-        fs::create_directories(out / "sprites");
-        fs::create_directories(out / "backgrounds");
-
-        std::vector<art::SpriteSpec> sprites;
-        for (auto group : {art::terrain_sprites(), art::player_sprites(), art::creature_sprites(),
-                           art::interface_sprites(font_dir)})
-            for (auto& s : group) sprites.push_back(std::move(s));
-
-        const json list = write_sprites(out, sprites);
-        write_json(out / "sprites.json", {{"sprites", list}});
-        const json bgs = write_backgrounds(out, art::backgrounds());
-        write_json(out / "backgrounds.json", {{"backgrounds", bgs}});
-
-        // The key binding tool's art, a content folder of its own.
-        const fs::path tool = out / "orvane";
-        fs::create_directories(tool / "sprites");
-        fs::create_directories(tool / "backgrounds");
-        write_json(tool / "sprites.json",
-                   {{"sprites", write_sprites(tool, art::orvane_sprites(font_dir))}});
-        write_json(tool / "backgrounds.json",
-                   {{"backgrounds", write_backgrounds(tool, art::orvane_backgrounds())}});
-
-        json fonts = json::array();
-        for (const auto& f : art::font_assets()) {
-            json font = {{"name", f.name},
-                         {"sprite", f.sprite},
-                         {"first", f.first},
-                         {"proportional", f.proportional},
-                         {"separation", f.separation}};
-            if (!f.ranges.empty()) font["ranges"] = f.ranges;
-            fonts.push_back(font);
-        }
-        write_json(out / "fonts.json", {{"fonts", fonts}});
-        art::write_rooms(out);
-        std::cout << sprites.size() << " sprites, " << bgs.size() << " backgrounds, "
-                  << fonts.size() << " fonts written to " << out << "\n";
+        return run(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "gen_art: " << e.what() << "\n";
         return 1;
     }
-    return 0;
 }

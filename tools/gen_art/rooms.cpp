@@ -115,6 +115,31 @@ json object_tileset(const std::map<std::string, ObjectPicture>& pictures, int fi
             {"tiles", tiles}};
 }
 
+// A tile layer's cells, row by row. A cell holds a tile of the sheet, never a flipped one:
+// the pause picture draws tiles without their flips, so a turned piece is a tile of its own.
+std::vector<int> layer_cells(const RoomStart& r, const std::vector<std::pair<int, int>>& tiles,
+                             int tw, int th) {
+    std::vector<int> data(static_cast<size_t>(tw) * th, 0);
+    for (auto [cell, gid] : tiles) {
+        const std::string where = "room " + r.name + ": tile cell " + std::to_string(cell);
+        if (cell < 0 || cell >= tw * th)
+            throw std::runtime_error(where + " lies outside the map's " + std::to_string(tw) +
+                                     " x " + std::to_string(th) + " cells");
+        constexpr std::uint32_t kFlags = 0xF0000000u;  // Tiled's flip and rotation bits
+        if (static_cast<std::uint32_t>(gid) & kFlags) {
+            throw std::runtime_error(
+                where + " is flipped (tile number " +
+                std::to_string(static_cast<std::uint32_t>(gid) & ~kFlags) +
+                "); draw the turned piece into the sheet as a tile of its own");
+        }
+        if (gid < 1 || gid > kSheetColumns * kSheetRows)
+            throw std::runtime_error(where + " holds " + std::to_string(gid) +
+                                     ", no tile of the sheet");
+        data[static_cast<size_t>(cell)] = gid;
+    }
+    return data;
+}
+
 json map_json(const RoomStart& r, const fs::path& map_file, const fs::path& content,
               const std::map<std::string, ObjectPicture>& pictures) {
     const int tw = int(std::ceil(r.width / 16.0)), th = int(std::ceil(r.height / 16.0));
@@ -166,19 +191,15 @@ json map_json(const RoomStart& r, const fs::path& map_file, const fs::path& cont
                   {"y", 0},
                   {"opacity", 1},
                   {"visible", true},
-                  {"data", std::vector<int>(static_cast<size_t>(tw) * th, 0)},
+                  {"data", layer_cells(r, r.tiles, tw, th)},
                   {"properties", json::array({prop("depth", r.tile_depth)})}};
-    if (!r.tiles.empty()) {
-        for (auto [cell, gid] : r.tiles) tiles["data"][cell] = gid;
-    }
     json layers = json::array({tiles});
     if (!r.pipe_tiles.empty()) {
         // The pipes' own layer at depth 9: a player going in (depth 10) is drawn behind it.
         json front = tiles;
         front["id"] = 3;
         front["name"] = "pipes";
-        front["data"] = std::vector<int>(static_cast<size_t>(tw) * th, 0);
-        for (auto [cell, gid] : r.pipe_tiles) front["data"][cell] = gid;
+        front["data"] = layer_cells(r, r.pipe_tiles, tw, th);
         front["properties"] = json::array({prop("depth", 9)});
         layers.push_back(front);
     }
@@ -344,18 +365,38 @@ void ground_tiles(RoomStart& r, int water_from) {
         }
 }
 
-void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
+namespace {
+
+// The pipes' tiles, each the left one of two (terrain.cpp draws them).
+constexpr int kPipeRim = 33, kPipeBody = 35, kSideRim = 37, kSideBody = 39;
+constexpr int kHangingBody = 55, kHangingRim = 63;
+
+// A pipe 32 wide in the cells from (x, y) down, `rows` tall: the rim in row `rim_row`, the
+// body in the others.
+void pipe_column(RoomStart& r, int x, int y, int rows, int rim_row, int rim, int body) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < 2; ++i)
-            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (j == 0 ? 33 : 35) + i);
+            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i,
+                                      (j == rim_row ? rim : body) + i);
+}
+
+}  // namespace
+
+void upright_pipe_tiles(RoomStart& r, int x, int y, int rows) {
+    pipe_column(r, x, y, rows, 0, kPipeRim, kPipeBody);
+}
+
+void hanging_pipe_tiles(RoomStart& r, int x, int bottom, int rows) {
+    pipe_column(r, x, bottom - 16 * rows, rows, rows - 1, kHangingRim, kHangingBody);
 }
 
 void side_pipe_tiles(RoomStart& r, int x, int y, int cols) {
     const int tw = int(std::ceil(r.width / 16.0));
     for (int i = 0; i < cols; ++i)
         for (int j = 0; j < 2; ++j)
-            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i, (i == 0 ? 37 : 39) + j);
+            r.pipe_tiles.emplace_back((y / 16 + j) * tw + x / 16 + i,
+                                      (i == 0 ? kSideRim : kSideBody) + j);
 }
 
 Placer::Placer(RoomStart& r, std::vector<std::pair<int, int>> ranges, std::set<int> fixed)
@@ -825,8 +866,10 @@ namespace {
 
 void write_room_file(const fs::path& file, const RoomStart& room, const fs::path& content,
                      const std::map<std::string, ObjectPicture>& pictures) {
+    // Made whole before the file is opened: a refused room leaves the old file as it was.
+    const std::string text = map_json(room, file, content, pictures).dump(1);
     std::ofstream out(file);
-    out << map_json(room, file, content, pictures).dump(1) << "\n";
+    out << text << "\n";
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 

@@ -81,6 +81,9 @@ RoomStart level_room(std::string name, int width, int height, int colour);
 void ground_tiles(RoomStart& r, int water_from = std::numeric_limits<int>::max());
 // An upright pipe 32 wide at (x, y), `rows` tiles tall: the rim, then the body.
 void upright_pipe_tiles(RoomStart& r, int x, int y, int rows);
+// A pipe 32 wide hanging down to its rim at (x, bottom), `rows` tiles tall: the body, then
+// the rim opening downward, in tiles of their own (the upright ones turned, not flipped).
+void hanging_pipe_tiles(RoomStart& r, int x, int bottom, int rows);
 // A pipe 32 tall opening to the left at (x, y), `cols` tiles long: the rim, then the body.
 void side_pipe_tiles(RoomStart& r, int x, int y, int cols);
 

@@ -455,7 +455,8 @@ std::vector<SpriteSpec> terrain_sprites() {
 // Room tile sheets: 16 x 16 cells, 8 columns, one layout for every theme (rooms.cpp places
 // the pieces by number; see kGround and friends there). Rows: 0 grass tops and fill (four of
 // each, to vary), 1 stone, 2 one-way floor and water, 3 ice and rock, 4 pipes, 5-6 edges and
-// corners, one-way ends and the water's surface, 7-8 slope pieces.
+// corners, one-way ends and the water's surface, 7-8 slope pieces; the last two cells of rows
+// 6 and 7 a hanging pipe, its body over its rim.
 namespace art {
 
 namespace {
@@ -599,6 +600,8 @@ Canvas water_piece(const Theme& t, bool surface, int v) {
 }
 
 // The rows every theme shares: stone, ice and rock, the pipes (as the old sheet drew them).
+// The hanging pipe has cells of its own, the upright one's turned upside down: a tile layer
+// could flip them, but the pause picture draws tiles without their flips.
 void shared_rows(Canvas& c) {
     for (int f = 0; f < 2; ++f) {
         Canvas up(32, 16);
@@ -606,11 +609,13 @@ void shared_rows(Canvas& c) {
         Canvas side(16, 32);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 32; ++x) side.set(y, x, up.get(x, y));
+        const int hanging_y = f == 0 ? 112 : 96;  // the rim under the body
         for (int half = 0; half < 2; ++half)
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     c.set((f * 2 + half) * 16 + x, 64 + y, up.get(half * 16 + x, y));
                     c.set((4 + f * 2 + half) * 16 + x, 64 + y, side.get(x, half * 16 + y));
+                    c.set((6 + half) * 16 + x, hanging_y + y, up.get(half * 16 + x, 15 - y));
                 }
     }
     for (int i = 8; i < 32; ++i) {
