@@ -796,6 +796,7 @@ struct Moment {
     static inline std::function<void()> at_writer_lock;   // as the writer thread takes the lock
     static inline std::mutex hooks;                       // guards at_writer_lock
     static inline std::atomic<bool> other_holds{false};   // another program holds the lock
+    static inline std::atomic<bool> writer_read_fails{false};  // the writer's next read fails
 
     static void set_at_writer_lock(std::function<void()> hook) {
         const std::lock_guard<std::mutex> hold(hooks);
@@ -803,6 +804,10 @@ struct Moment {
     }
 
     static ssize_t read(int fd, void* buffer, std::size_t size) {
+        if (std::this_thread::get_id() != play && writer_read_fails.exchange(false)) {
+            errno = EIO;
+            return -1;
+        }
         const ssize_t n = ::read(fd, buffer, size);
         if (n == 0 && std::this_thread::get_id() == play && after_play_read) {
             std::exchange(after_play_read, nullptr)();
@@ -823,6 +828,90 @@ struct Moment {
             return -1;
         }
         return ::flock(fd, operation);
+    }
+};
+
+// Stops the writer thread as another program lets go of the folder's lock, the moment a held
+// write starts, until go(): what the play thread does meanwhile meets that write under way.
+// `then` runs in the writer thread as it stops.
+class WriterAtTheLock {
+public:
+    explicit WriterAtTheLock(std::function<void()> then = nullptr) {
+        Moment::set_at_writer_lock([this, then = std::move(then)] {
+            Moment::other_holds = false;
+            if (then) then();
+            std::unique_lock<std::mutex> lock(m_);
+            there_ = true;
+            cv_.notify_all();
+            // Bounded, and far past any run: a writer the play thread waits for by mistake
+            // must not wait for it in turn.
+            cv_.wait_for(lock, std::chrono::seconds(60), [this] { return go_; });
+            left_ = true;
+            cv_.notify_all();
+        });
+    }
+    ~WriterAtTheLock() {
+        Moment::set_at_writer_lock(nullptr);
+        std::unique_lock<std::mutex> lock(m_);
+        go_ = true;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return !there_ || left_; });
+    }
+    WriterAtTheLock(const WriterAtTheLock&) = delete;
+    WriterAtTheLock& operator=(const WriterAtTheLock&) = delete;
+
+    // Waits until the writer is stopped there; false when it never gets there.
+    bool there() {
+        std::unique_lock<std::mutex> lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(30), [this] { return there_; });
+    }
+    void go() {
+        const std::lock_guard<std::mutex> lock(m_);
+        go_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool there_ = false, go_ = false, left_ = false;
+};
+
+// A settings file holding resolution=0 and a change of it to 1 that waits for another program's
+// lock, made in real time as a game in a window makes it: the play thread never waits for the
+// writer.
+struct HeldChange {
+    TempFolder dir;
+    fs::path ini = dir / "qelt.ini";
+    engine::WriteCalls write_hooks = hooked_writes();
+    WithCalls writes{write_hooks};
+    engine::ReadCalls read_hooks = hooked_reads();
+    WithReadCalls reads{read_hooks};
+    IniFile f;
+    bool held = false;
+
+    HeldChange() {
+        write_file(ini, "[QELT]\nresolution=0\n");
+        Moment::play = std::this_thread::get_id();
+        Moment::other_holds = true;
+        Moment::writer_read_fails = false;
+        f.set_realtime(true);
+        held = change(1) && f.held();
+    }
+    bool change(double resolution) {
+        f.open(ini);
+        f.write_real("QELT", "resolution", resolution);
+        return f.close();
+    }
+    static engine::WriteCalls hooked_writes() {
+        engine::WriteCalls calls = engine::write_calls();
+        calls.lock = Moment::lock;
+        return calls;
+    }
+    static engine::ReadCalls hooked_reads() {
+        engine::ReadCalls calls = engine::read_calls();
+        calls.read = Moment::read;
+        return calls;
     }
 };
 }  // namespace
@@ -848,7 +937,9 @@ TEST(SettingsWriter, AChangeLandingWhileTheFileIsReadIsStillSeen) {
     bool landed = false;
     Moment::after_play_read = [&] {
         other.release();
-        landed = wait_until([&] { return read_file(ini) == "[QELT]\nresolution=1\n"; });
+        // On disk, and no longer among the writer's changes: the open took them before.
+        landed =
+            wait_until([&] { return read_file(ini) == "[QELT]\nresolution=1\n" && !f.any_held(); });
     };
     f.open(ini);
     EXPECT_TRUE(landed);
@@ -864,51 +955,53 @@ TEST(SettingsWriter, AChangeLandingWhileTheFileIsReadIsStillSeen) {
 // hands over a newer one that puts the key back as it was (a window size cycled round): the
 // newer value is the one on disk at the end, and nothing reads as saved before it is.
 TEST(SettingsWriter, ANewerChangeHandedOverWhileAnOlderOneIsWrittenIsWrittenLast) {
-    TempFolder dir;
-    const fs::path ini = dir / "qelt.ini";
-    write_file(ini, "[QELT]\nresolution=0\n");
-    engine::WriteCalls calls = engine::write_calls();
-    calls.lock = Moment::lock;
-    WithCalls hooked(calls);
-    Moment::play = std::this_thread::get_id();
-    Moment::other_holds = true;
-    IniFile f;
-    f.set_realtime(true);  // as in a window: the play thread never waits for the writer
-    f.open(ini);
-    f.write_real("QELT", "resolution", 1);
-    EXPECT_TRUE(f.close());
-    ASSERT_TRUE(f.held());
+    HeldChange s;
+    ASSERT_TRUE(s.held);
+    WriterAtTheLock writer;
+    ASSERT_TRUE(writer.there()) << "the writer never tried the lock";
+    s.f.open(s.ini);
+    EXPECT_EQ(s.f.read_real("QELT", "resolution", -1), 1);
+    s.f.write_real("QELT", "resolution", 0);
+    EXPECT_TRUE(s.f.close());
+    writer.go();
+    EXPECT_EQ(s.f.finish(std::chrono::seconds(20)), "");
+    EXPECT_FALSE(s.f.held());
+    EXPECT_EQ(read_file(s.ini), "[QELT]\nresolution=0\n");
+}
 
-    std::mutex m;
-    std::condition_variable cv;
-    bool writing = false, handed = false;
-    Moment::set_at_writer_lock([&] {
-        Moment::other_holds = false;
-        std::unique_lock<std::mutex> lock(m);
-        writing = true;
-        cv.notify_all();
-        // Bounded: a writer that the play thread waits for must not wait for it in turn.
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return handed; });
-    });
-    {
-        std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return writing; })) {
-            Moment::set_at_writer_lock(nullptr);
-            FAIL() << "the writer never tried the lock";
-        }
-    }
-    f.open(ini);
-    EXPECT_EQ(f.read_real("QELT", "resolution", -1), 1);
-    f.write_real("QELT", "resolution", 0);
-    EXPECT_TRUE(f.close());
-    {
-        const std::lock_guard<std::mutex> lock(m);
-        handed = true;
-    }
-    cv.notify_all();
-    EXPECT_EQ(f.finish(std::chrono::seconds(20)), "");
-    EXPECT_FALSE(f.held());
-    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=0\n");
+// Two changes of one key not on disk yet, the one being written and a newer one handed over
+// meanwhile: an access reads the newer. open() lays the writer's changes over the file oldest
+// first; the other way round the play thread would read the older value, and write it back.
+TEST(SettingsWriter, AnAccessReadsTheNewestOfTheUnwrittenChangesOfAKey) {
+    HeldChange s;
+    ASSERT_TRUE(s.held);
+    WriterAtTheLock writer;
+    ASSERT_TRUE(writer.there()) << "the writer never tried the lock";
+    EXPECT_TRUE(s.change(2));
+    s.f.open(s.ini);
+    EXPECT_EQ(s.f.read_real("QELT", "resolution", -1), 2);
+    s.f.close();
+    writer.go();
+    EXPECT_EQ(s.f.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(s.ini), "[QELT]\nresolution=2\n");
+}
+
+// A write that fails while a newer change of its key waits: the newer change was made on top of
+// the failed one, which never reached the disk, so it is applied on top of what the disk still
+// holds. Otherwise it would be taken for a key another program changed since, and dropped
+// without a word.
+TEST(SettingsWriter, AChangeWaitingBehindAFailedWriteStillLands) {
+    HeldChange s;
+    ASSERT_TRUE(s.held);
+    WriterAtTheLock writer([] { Moment::writer_read_fails = true; });
+    ASSERT_TRUE(writer.there()) << "the writer never tried the lock";
+    EXPECT_TRUE(s.change(2));
+    writer.go();
+    EXPECT_EQ(s.f.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(s.ini), "[QELT]\nresolution=2\n");
+    s.f.open(s.ini);
+    EXPECT_NE(s.f.take_warning().find("Input/output error"), std::string::npos)
+        << "the write of 1 failed";
 }
 
 // A save folder deleted while changes wait for the writer: the write opens the folder again by
