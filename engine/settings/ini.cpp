@@ -332,9 +332,10 @@ bool IniFile::close(std::string* error) {
     std::vector<IniChange> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
     if (!writable_) {
-        // Told at open(), so no failure to tell again; but the writes are dropped.
+        // Told at open(), so no failure to tell again; the writer names them at the end.
         last_error_ = unwritable_ + "; the change is not saved and the file is left as it is";
-        return true;
+        writer_->keep_failed(path_, writes, last_error_);
+        return false;
     }
     last_error_.clear();
     const unsigned long ticket = writer_->hand_over(path_, folder_, std::move(writes));

@@ -87,8 +87,9 @@ struct IniChange {
 // change, and a failed write leaves the old file as it was. A read-only file or a failed
 // write is told once, with its cause.
 // A file that exists but cannot be read whole (unreadable, not a regular file, over the
-// cap) is never replaced: its writes are dropped, and the problem is told once. Nor is a file
-// written that would grow past kIniMaxBytes, which the next open() could not read whole.
+// cap) is never replaced: its writes fail, the problem is told once, and finish() names them.
+// Nor is a file written that would grow past kIniMaxBytes, which the next open() could not read
+// whole.
 // While another program holds the folder's lock, the writer keeps the changes and writes them
 // as soon as it is free; held() tells that they are not on disk yet. Text the reader cannot
 // use (see IniDocument::problem) is told once.
@@ -123,7 +124,8 @@ public:
     void set_realtime(bool realtime) { realtime_ = realtime; }
     // Ends the access, handing its writes to the writer. False when they are not on disk (the
     // old file is then untouched; they are written later when the folder was only busy), with
-    // `error` set the first time that problem occurs and empty after.
+    // `error` set the first time that problem occurs and empty after (and for a file told
+    // unwritable at open()).
     bool close(std::string* error = nullptr);
     // Why the last writes to this file were not saved: they failed, or the file could not be
     // read whole at open() (empty after a close() whose writes were saved).
