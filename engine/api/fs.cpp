@@ -153,10 +153,18 @@ double unsupported(const char* name) {
 double FS_ini_open(const std::string& name) {
     IniFile& ini = settings_file();
     if (ini.is_open()) FS_ini_close();  // one file at a time: finish the earlier access
-    std::filesystem::path path = plat().resolve(name, "FS_ini_open");
+    // A save folder that may not be used is told once, by resolve(); the file in it still takes
+    // the changes, to name them as not saved at the end.
+    std::string refused;
+    std::filesystem::path path = plat().resolve(name, "FS_ini_open", &refused);
+    if (!refused.empty()) path = resolve_bare_name(plat().working_folder(), name);
     files().ini_refused = path.empty();
     if (path.empty()) return 0;
-    ini.open(path, plat().folder_of(path));
+    if (refused.empty()) {
+        ini.open(path, plat().folder_of(path));
+    } else {
+        ini.refuse(path, refused);
+    }
     if (std::string problem = ini.take_warning(); !problem.empty()) {
         runner_error("FS_ini_open: " + problem);
     }

@@ -261,25 +261,45 @@ IniFile::IniFile(bool may_start_thread)
 IniFile::~IniFile() = default;
 
 void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder) {
-    path_ = path;
-    folder_ = std::move(folder);
     // Taken before the read: a change the writer puts on disk meanwhile is then in both, and
     // never in neither.
-    const std::vector<IniChange> unwritten = writer_->unwritten(path.string());
-    FileText f = read_settings(folder_.get(), path);
-    doc_.parse(f.text);
-    writes_.clear();
-    open_ = true;
-    writable_ = replaceable(f);
-    unwritable_ = writable_ ? std::string() : file_problem(path, f);
-    if (!writable_) {
+    std::vector<IniChange> unwritten = writer_->unwritten(path.string());
+    FileText f = read_settings(folder.get(), path);
+    const std::string unwritable = replaceable(f) ? std::string() : file_problem(path, f);
+    begin(path, std::move(folder), f.text,
+          unwritable.empty()
+              ? unwritable
+              : unwritable + "; the change is not saved and the file is left as it is");
+    if (!unwritable.empty()) {
         const bool cut = f.status == FileText::Status::Cut;
-        tell(unwritable_ + (cut ? "; only its start is read" : "; its defaults are used") +
+        tell(unwritable + (cut ? "; only its start is read" : "; its defaults are used") +
              ", and the file is left as it is");
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
+    lay_over(std::move(unwritten));
+}
+
+void IniFile::refuse(const std::filesystem::path& path, const std::string& why) {
+    begin(path, nullptr, {}, why);
+    told_.insert(why);  // by whoever refused the folder
+    lay_over(writer_->unwritten(path.string()));
+}
+
+void IniFile::begin(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder,
+                    std::string_view text, std::string unwritable) {
+    path_ = path;
+    folder_ = std::move(folder);
+    doc_.parse(text);
+    writes_.clear();
+    open_ = true;
+    writable_ = unwritable.empty();
+    unwritable_ = std::move(unwritable);
+}
+
+void IniFile::lay_over(std::vector<IniChange> unwritten) {
     take_news();
+    // Oldest first, so that of two changes of a key the newer is read.
     for (const IniChange& c : unwritten) doc_.set(c.section, c.key, c.value);
 }
 
@@ -333,8 +353,8 @@ bool IniFile::close(std::string* error) {
     if (writes.empty()) return true;
     if (!writable_) {
         // Told at open(), so no failure to tell again; the writer names them at the end.
-        last_error_ = unwritable_ + "; the change is not saved and the file is left as it is";
-        writer_->keep_failed(path_, writes, last_error_);
+        last_error_ = unwritable_;
+        writer_->keep_failed(path_, writes, unwritable_);
         return false;
     }
     last_error_.clear();

@@ -106,6 +106,10 @@ public:
     // folder, the file is read and written through that, not by the folder's name.
     void open(const std::filesystem::path& path,
               std::shared_ptr<const FolderHandle> folder = nullptr);
+    // Opens `path` in a folder that may not be used (`why`, told by whoever refused it): it
+    // reads as empty but for the changes not on disk yet, and its writes fail with `why`, so
+    // that finish() names them.
+    void refuse(const std::filesystem::path& path, const std::string& why);
     // A problem of the last open() not told before (each is told once per IniFile); empty
     // when there is none. Taking it clears it.
     std::string take_warning();
@@ -146,6 +150,10 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<const FolderHandle> folder_;
     IniDocument doc_;
+    void begin(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder,
+               std::string_view text, std::string unwritable);
+    // Lays the writer's changes over what was read, after taking its news.
+    void lay_over(std::vector<IniChange> unwritten);
     void tell(const std::string& problem);
     void take_news();  // what the writer met: told once, a failure kept as last_error()
 
@@ -153,7 +161,7 @@ private:
     bool open_ = false;
     bool writable_ = true;
     bool realtime_ = false;
-    std::string unwritable_;  // why open() found the file not writable
+    std::string unwritable_;  // why the writes of this access fail, found at open()
     std::string warning_;
     std::string last_error_;
     std::set<std::string> told_;

@@ -1004,35 +1004,89 @@ TEST(SettingsWriter, AChangeWaitingBehindAFailedWriteStillLands) {
         << "the write of 1 failed";
 }
 
-// A save folder deleted while changes wait for the writer: the write opens the folder again by
-// name and lands there. While it cannot (the folder is not made again), the change fails for
-// good with the true reason and is named at exit, until a later change of the key lands.
+// A save folder deleted while changes wait for the writer: the write makes it again and opens
+// it by name, under the same checks, and lands there. Where something else now stands at its
+// name, or it cannot be made, the change fails for good with a reason that names what is there
+// and is named at exit, until a later change of the key lands.
 TEST(SettingsWriter, AFolderDeletedMeanwhileIsOpenedAgainByName) {
-    TempFolder dir;
-    const fs::path save = dir / "save";
-    const fs::path ini = save / "qelt.ini";
-    fs::create_directory(save);
-    std::string problem;
-    auto folder = std::make_shared<const engine::FolderHandle>(
-        engine::FolderHandle::open(save, true, problem));
-    ASSERT_TRUE(folder->valid()) << problem;
-    IniFile f;
-    const auto change = [&](double resolution, std::string* error) {
-        f.open(ini, folder);
-        f.write_real("QELT", "resolution", resolution);
-        return f.close(error);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> put;  // in the deleted folder's place
+        const char* says;                               // empty: written there
     };
-    ASSERT_TRUE(change(1, nullptr));
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) {}, ""},
+        {"nothing, and its parent a file",
+         [](const fs::path& save) {
+             fs::remove_all(save.parent_path());
+             write_file(save.parent_path(), "x");
+         },
+         "cannot be created"},
+        {"a file", [](const fs::path& save) { write_file(save, "x"); },
+         "is not a folder (a file of that name is in its place)"},
+        {"a folder others may write",
+         [](const fs::path& save) {
+             fs::create_directory(save);
+             ::chmod(save.c_str(), 0777);
+         },
+         "may be written by others (mode 0777)"},
+        {"a link to nowhere",
+         [](const fs::path& save) {
+             fs::create_directory_symlink(save.parent_path() / "gone", save);
+         },
+         "is a link to nowhere"},
+        {"another user's link",
+         [](const fs::path& save) {
+             const fs::path theirs = save.parent_path().parent_path() / "theirs";
+             fs::create_directory(theirs);
+             ::chmod(theirs.c_str(), 0700);
+             fs::create_directory_symlink(theirs, save);
+             EXPECT_EQ(::lchown(save.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+         },
+         "is a link that uid 54321 owns, not you"},
+    };
+    for (const Case& c : cases) {
+        if (std::string_view(c.name) == "another user's link" && me != 0) continue;  // needs root
+        TempFolder dir;
+        const fs::path save = dir / "data" / "save";
+        const fs::path ini = save / "qelt.ini";
+        fs::create_directories(save);
+        ::chmod(save.c_str(), 0700);
+        std::string problem;
+        auto folder = std::make_shared<const engine::FolderHandle>(
+            engine::FolderHandle::open(save, true, problem));
+        ASSERT_TRUE(folder->valid()) << c.name << ": " << problem;
+        IniFile f;
+        const auto change = [&](double resolution, std::string* error) {
+            f.open(ini, folder);
+            f.write_real("QELT", "resolution", resolution);
+            return f.close(error);
+        };
+        ASSERT_TRUE(change(1, nullptr)) << c.name;
 
-    fs::remove_all(save);
-    std::string error;
-    EXPECT_FALSE(change(2, &error));
-    EXPECT_EQ(error, save.string() + ": cannot open the folder: No such file or directory");
-    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)),
-              ini.string() + " (QELT resolution): " + error);
+        fs::remove_all(save);
+        c.put(save);
+        std::string error;
+        if (*c.says == '\0') {
+            EXPECT_TRUE(change(2, &error)) << c.name << ": " << error;
+            EXPECT_EQ(read_file(ini), "[QELT]\nresolution=2\n") << c.name;
+            EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "") << c.name;
+            continue;
+        }
+        EXPECT_FALSE(change(2, &error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(save.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find("No such file"), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(f.finish(std::chrono::milliseconds(0)),
+                  ini.string() + " (QELT resolution): " + error)
+            << c.name;
 
-    fs::create_directory(save);
-    EXPECT_TRUE(change(3, &error)) << error;
-    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=3\n");
-    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "");
+        fs::remove_all(dir / "data");
+        fs::create_directories(save);
+        ::chmod(save.c_str(), 0700);
+        EXPECT_TRUE(change(3, &error)) << c.name << ": " << error;
+        EXPECT_EQ(read_file(ini), "[QELT]\nresolution=3\n") << c.name;
+        EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "") << c.name;
+    }
 }
