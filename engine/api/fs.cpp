@@ -52,6 +52,14 @@ struct FileState : ExtensionState {
 };
 FileState& files() { return runner().extension<FileState>(); }
 
+// What the settings file has to tell after a call: its problem on the error display, and a wait
+// for another program's lock as a note, as it is no error (the change is written once the lock
+// is free).
+void tell_settings(const char* caller, const std::string& problem) {
+    if (!problem.empty()) runner_error(std::string(caller) + ": " + problem);
+    if (const std::string wait = settings_file().take_wait(); !wait.empty()) runner().note(wait);
+}
+
 bool ini_ready(const char* caller) {
     if (settings_file().is_open()) return true;
     if (!files().ini_refused) runner_error(std::string(caller) + ": no settings file is open");
@@ -165,9 +173,7 @@ double FS_ini_open(const std::string& name) {
     } else {
         ini.refuse(path, refused);
     }
-    if (std::string problem = ini.take_warning(); !problem.empty()) {
-        runner_error("FS_ini_open: " + problem);
-    }
+    tell_settings("FS_ini_open", ini.take_warning());
     return 0;
 }
 
@@ -213,7 +219,8 @@ double FS_ini_close() {
     // Only a headless run waits for the disk here, so that its results never hang on it.
     ini.set_realtime(!plat().headless());
     std::string error;
-    if (!ini.close(&error) && !error.empty()) runner_error("FS_ini_close: " + error);
+    ini.close(&error);
+    tell_settings("FS_ini_close", error);
     return 0;
 }
 

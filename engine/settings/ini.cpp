@@ -313,18 +313,19 @@ bool IniFile::held(const std::filesystem::path& path) {
 
 void IniFile::take_news() {
     for (const SettingsWriter::News& news : writer_->take_news()) {
-        tell(news.text);
+        tell(news.text, !news.failed);
         if (news.failed) last_error_ = news.text;
     }
 }
 
 std::string IniFile::finish(std::chrono::milliseconds limit) { return writer_->finish(limit); }
 
-void IniFile::tell(const std::string& problem) {
-    if (told_.insert(problem).second) warning_ = problem;
+void IniFile::tell(const std::string& text, bool wait) {
+    if (told_.insert(text).second) (wait ? wait_ : warning_) = text;
 }
 
 std::string IniFile::take_warning() { return std::exchange(warning_, std::string()); }
+std::string IniFile::take_wait() { return std::exchange(wait_, std::string()); }
 
 double IniFile::read_real(std::string_view section, std::string_view key, double fallback) const {
     return open_ ? doc_.read_real(section, key, fallback) : fallback;
@@ -360,11 +361,13 @@ bool IniFile::close(std::string* error) {
     last_error_.clear();
     const unsigned long ticket = writer_->hand_over(path_, folder_, std::move(writes));
     if (realtime_) return true;
-    const std::string problem = writer_->settle(path_.string(), ticket);
+    bool busy = false;
+    const std::string problem = writer_->settle(path_.string(), ticket, &busy);
     if (problem.empty()) return true;
     last_error_ = problem;
-    // The same trouble (a read-only file, a full disk) is told once, not at every write.
-    tell(problem);
+    // The same trouble (a read-only file, a full disk) is told once, not at every write; a
+    // wait for another program's lock is no failure, and told apart.
+    tell(problem, busy);
     if (error) *error = take_warning();
     return false;
 }

@@ -110,9 +110,12 @@ public:
     // reads as empty but for the changes not on disk yet, and its writes fail with `why`, so
     // that finish() names them.
     void refuse(const std::filesystem::path& path, const std::string& why);
-    // A problem of the last open() not told before (each is told once per IniFile); empty
-    // when there is none. Taking it clears it.
+    // A problem of the last open() or close() not told before (each is told once per
+    // IniFile); empty when there is none. Taking it clears it.
     std::string take_warning();
+    // Likewise a wait for another program's lock on the folder, which is no problem: the
+    // change is written as soon as it lets go.
+    std::string take_wait();
     bool is_open() const { return open_; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -128,8 +131,8 @@ public:
     void set_realtime(bool realtime) { realtime_ = realtime; }
     // Ends the access, handing its writes to the writer. False when they are not on disk (the
     // old file is then untouched; they are written later when the folder was only busy), with
-    // `error` set the first time that problem occurs and empty after (and for a file told
-    // unwritable at open()).
+    // `error` set the first time that problem occurs and empty after (and for a wait, which
+    // take_wait() tells, or a file told unwritable at open()).
     bool close(std::string* error = nullptr);
     // Why the last writes to this file were not saved: they failed, or the file could not be
     // read whole at open() (empty after a close() whose writes were saved).
@@ -154,7 +157,7 @@ private:
                std::string_view text, std::string unwritable);
     // Lays the writer's changes over what was read, after taking its news.
     void lay_over(std::vector<IniChange> unwritten);
-    void tell(const std::string& problem);
+    void tell(const std::string& text, bool wait = false);
     void take_news();  // what the writer met: told once, a failure kept as last_error()
 
     std::vector<IniChange> writes_;
@@ -163,6 +166,7 @@ private:
     bool realtime_ = false;
     std::string unwritable_;  // why the writes of this access fail, found at open()
     std::string warning_;
+    std::string wait_;
     std::string last_error_;
     std::set<std::string> told_;
     std::unique_ptr<SettingsWriter> writer_;  // last: its thread stops before the rest goes

@@ -120,13 +120,14 @@ unsigned long SettingsWriter::hand_over(const std::filesystem::path& path,
     return ticket;
 }
 
-std::string SettingsWriter::settle(const std::string& name, unsigned long ticket) {
+std::string SettingsWriter::settle(const std::string& name, unsigned long ticket, bool* busy) {
     std::unique_lock<std::mutex> lock(m_);
     changed_.wait(lock, [&] {
         const auto it = outcomes_.find(name);
         return stop_ || (it != outcomes_.end() && it->second.ticket >= ticket);
     });
     const auto it = outcomes_.find(name);
+    if (busy) *busy = it != outcomes_.end() && it->second.busy;
     return it == outcomes_.end() ? std::string() : it->second.text;
 }
 
@@ -264,6 +265,7 @@ void SettingsWriter::write_one(std::unique_lock<std::mutex>& lock, const std::st
     Outcome& outcome = outcomes_[name];
     outcome.ticket = ticket;
     outcome.text.clear();
+    outcome.busy = busy;
     if (busy) {
         outcome.text = busy_text(path);
         if (!file.busy) news_.push_back({outcome.text, false});

@@ -51,7 +51,8 @@ public:
                             std::vector<IniChange> changes);
     // Waits until the writer has tried the changes of `ticket` once; why they are not on disk
     // then (another program holds the lock, or the write failed), or empty when they are.
-    std::string settle(const std::string& name, unsigned long ticket);
+    // `busy` tells the first from the second: they wait, and are written once the lock is free.
+    std::string settle(const std::string& name, unsigned long ticket, bool* busy = nullptr);
     // Keeps the changes of an access that could not be handed over, as its file or folder may
     // not be written (`why`, told already), as failed: finish() names them.
     void keep_failed(const std::filesystem::path& path, const std::vector<IniChange>& changes,
@@ -92,6 +93,7 @@ private:
     struct Outcome {
         unsigned long ticket = 0;  // every hand-over up to this one was tried
         std::string text;          // why they are not on disk; empty when they are
+        bool busy = false;         // another program held the lock
     };
     void run();
     // One try of `name`'s changes; `lock` (on m_) is let go during the write itself.

@@ -451,3 +451,37 @@ TEST(PlatformFolders, ChangesToASaveFolderThatMayNotBeUsedAreNamedAtExit) {
             << c.name;
     }
 }
+
+// Another program holding the save folder's lock is a wait, not an error: the change is
+// written as soon as it lets go. The wait is told once, as a note; a write that fails is still
+// an error.
+TEST(PlatformFolders, ABusySaveFolderIsToldAsAWaitNotAsAnError) {
+    TempFolder dir;
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    r.platform.set_settings_dir(dir.path());
+    const auto change = [](double volume) {
+        engine::FS_ini_open("qelt.ini");
+        engine::FS_ini_write_real("QELT", "volume", volume);
+        engine::FS_ini_close();
+    };
+    const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    change(40);
+    change(30);
+    EXPECT_EQ(r.errors.total(), 0u) << r.errors.messages().front();
+    ASSERT_EQ(r.notes().size(), 1u);
+    EXPECT_NE(r.notes()[0].find("the settings are busy"), std::string::npos) << r.notes()[0];
+    ::close(other);
+    EXPECT_EQ(r.ini.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(dir / "qelt.ini"), "[QELT]\nvolume=30\n");
+
+    ::chmod((dir / "qelt.ini").c_str(), 0444);
+    change(20);
+    ASSERT_EQ(r.errors.total(), 1u);
+    EXPECT_EQ(r.errors.messages().front().rfind("FS_ini_close: ", 0), 0u)
+        << r.errors.messages().front();
+    EXPECT_NE(r.errors.messages().front().find("read-only"), std::string::npos);
+    EXPECT_EQ(r.notes().size(), 1u);
+}

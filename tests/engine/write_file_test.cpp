@@ -359,6 +359,8 @@ TEST(WriteFile, AHeldFolderLockDelaysWritesOnlyBriefly) {
         f.write_real("QELT", "resolution", 1);
         std::string error;
         ok = !f.close(&error) && ok;
+        ok = error.empty() && ok;  // a wait, not a failure
+        error = f.take_wait();
         ok = error.find("busy") != std::string::npos && ok;
         ok = read_file(ini) == "[QELT]\nresolution=3\n" && ok;
         f.open(ini);
