@@ -52,6 +52,14 @@ struct FileState : ExtensionState {
 };
 FileState& files() { return runner().extension<FileState>(); }
 
+// What the settings file has to tell after a call: its problem on the error display, and a wait
+// for another program's lock as a note, as it is no error (the change is written once the lock
+// is free).
+void tell_settings(const char* caller, const std::string& problem) {
+    if (!problem.empty()) runner_error(std::string(caller) + ": " + problem);
+    if (const std::string wait = settings_file().take_wait(); !wait.empty()) runner().note(wait);
+}
+
 bool ini_ready(const char* caller) {
     if (settings_file().is_open()) return true;
     if (!files().ini_refused) runner_error(std::string(caller) + ": no settings file is open");
@@ -153,13 +161,19 @@ double unsupported(const char* name) {
 double FS_ini_open(const std::string& name) {
     IniFile& ini = settings_file();
     if (ini.is_open()) FS_ini_close();  // one file at a time: finish the earlier access
-    std::filesystem::path path = plat().resolve(name, "FS_ini_open");
+    // A save folder that may not be used is told once, by resolve(); the file in it still takes
+    // the changes, to name them as not saved at the end.
+    std::string refused;
+    std::filesystem::path path = plat().resolve(name, "FS_ini_open", &refused);
+    if (!refused.empty()) path = resolve_bare_name(plat().working_folder(), name);
     files().ini_refused = path.empty();
     if (path.empty()) return 0;
-    ini.open(path, plat().folder_of(path));
-    if (std::string problem = ini.take_warning(); !problem.empty()) {
-        runner_error("FS_ini_open: " + problem);
+    if (refused.empty()) {
+        ini.open(path, plat().folder_of(path));
+    } else {
+        ini.refuse(path, refused);
     }
+    tell_settings("FS_ini_open", ini.take_warning());
     return 0;
 }
 
@@ -205,7 +219,8 @@ double FS_ini_close() {
     // Only a headless run waits for the disk here, so that its results never hang on it.
     ini.set_realtime(!plat().headless());
     std::string error;
-    if (!ini.close(&error) && !error.empty()) runner_error("FS_ini_close: " + error);
+    ini.close(&error);
+    tell_settings("FS_ini_close", error);
     return 0;
 }
 

@@ -17,16 +17,6 @@ void tell_once(std::string& told, const std::string& problem) {
     told = problem;
 }
 
-// Why a save folder that could not be made may not be used: as its first use would tell it
-// where it is in the way (a file, a link), so the trouble is one message.
-std::string unmade_folder_problem(const std::filesystem::path& folder) {
-    std::string problem = save_folder_problem(folder);
-    if (!problem.empty()) return problem;
-    return "the save folder " + folder.string() +
-           " cannot be created, so nothing is read or written there; name another folder with "
-           "--settings-dir";
-}
-
 std::string folder_text(const std::filesystem::path& p) {
     std::string s = p.string();
     if (!s.empty() && s.back() != '/') s += '/';
@@ -123,36 +113,36 @@ bool Platform::set_working_folder(std::string_view text) {
     return true;
 }
 
-std::filesystem::path Platform::resolve(std::string_view name, std::string_view caller) const {
+std::filesystem::path Platform::resolve(std::string_view name, std::string_view caller,
+                                        std::string* refused) const {
     // A folder given on the command line is the user's choice; a default one is checked, on
     // the handle that every later access goes through.
     const bool checked = settings_override_.empty();
+    const auto refuse = [&](const std::string& problem) {
+        tell_once(told_folder_, problem);
+        if (refused != nullptr && !working_.empty()) *refused = problem;
+        return std::filesystem::path();
+    };
     // A folder deleted meanwhile (a player clearing the settings) is made and opened again
     // by name, under the same checks; one renamed away is still the one written.
     if (handle_ && handle_->gone()) handle_.reset();
     if (!handle_ || handle_->path() != working_) {
         handle_.reset();
         if (checked && !working_.empty() && !ensure_private_folder(working_)) {
-            tell_once(told_folder_, unmade_folder_problem(working_));
-            return {};
+            return refuse(unmade_folder_problem(working_));
         }
         struct stat st {};
         if (::lstat(working_.c_str(), &st) == 0 || working_.empty()) {
             std::string problem;
             FolderHandle opened = FolderHandle::open(working_, checked, problem);
-            if (!opened.valid() && checked) {
-                tell_once(told_folder_, problem);
-                return {};
-            }
+            if (!opened.valid() && checked) return refuse(problem);
             if (opened.valid()) handle_ = std::make_shared<const FolderHandle>(std::move(opened));
         }
     } else if (checked) {
         // Its owner or mode may have changed since: asked again, of the handle.
-        if (std::string problem = handle_->problem(); !problem.empty()) {
-            tell_once(told_folder_, problem);
-            return {};
-        }
+        if (std::string problem = handle_->problem(); !problem.empty()) return refuse(problem);
     }
+    told_folder_.clear();  // trouble that comes back once mended is told again
     std::filesystem::path p = resolve_bare_name(working_, name);
     if (p.empty()) {
         runner_error(std::string(caller) + ": \"" + std::string(name) +

@@ -57,8 +57,10 @@ public:
     const std::filesystem::path& save_area() const { return save_area_; }
     const std::filesystem::path& working_folder() const { return working_; }
     // A bare name in the working folder; empty (with a runner error) when it would leave it,
-    // or when a default working folder may not be used (told once).
-    std::filesystem::path resolve(std::string_view name, std::string_view caller) const;
+    // or when a default working folder may not be used (told once). In that last case
+    // `refused`, when given, says why (unless there is no folder at all).
+    std::filesystem::path resolve(std::string_view name, std::string_view caller,
+                                  std::string* refused = nullptr) const;
     // The working folder held open, when `path` (as resolve() gave it) is a file directly in
     // it; null otherwise, or before the folder exists. Opened once and checked through the
     // handle, so the folder's name is not followed again.

@@ -121,6 +121,14 @@ std::string save_folder_problem(const std::filesystem::path& folder) {
     return stat_problem(folder, st);
 }
 
+std::string unmade_folder_problem(const std::filesystem::path& folder) {
+    std::string problem = save_folder_problem(folder);
+    if (!problem.empty()) return problem;
+    return "the save folder " + folder.string() +
+           " cannot be created, so nothing is read or written there; name another folder with "
+           "--settings-dir";
+}
+
 std::string FolderHandle::problem() const {
     struct stat st {};
     if (fd_.get() < 0 || ::fstat(fd_.get(), &st) != 0) {
@@ -138,6 +146,11 @@ std::shared_ptr<const FolderHandle> reopened_if_gone(std::shared_ptr<const Folde
                                                      std::string& problem) {
     problem.clear();
     if (!held || !held->gone()) return held;
+    // Deleted to reset the settings: made again, as the play thread makes it at its next access.
+    if (!ensure_private_folder(held->path())) {
+        problem = unmade_folder_problem(held->path());
+        return nullptr;
+    }
     FolderHandle again = FolderHandle::open(held->path(), held->checked(), problem);
     if (!again.valid()) return nullptr;
     return std::make_shared<const FolderHandle>(std::move(again));

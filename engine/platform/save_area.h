@@ -31,6 +31,11 @@ std::filesystem::path save_area_for(std::string_view program_name);
 // user's files). Empty when it may, also when it does not exist yet.
 std::string save_folder_problem(const std::filesystem::path& folder);
 
+// Why a save folder that could not be made may not be used, named as its first use would tell
+// it where something is in the way (a file, a link), so the trouble is one message; else that
+// it cannot be created.
+std::string unmade_folder_problem(const std::filesystem::path& folder);
+
 // A folder opened once and reached through that handle from then on: files are read and
 // written relative to it, so renaming or relinking the folder by name afterwards redirects
 // nothing. Owns its descriptor.
@@ -59,8 +64,9 @@ private:
     bool checked_ = false;
 };
 
-// `held`, or when its folder is gone, the folder at its name opened again under the same
-// checks; null with `problem` set when that one may not be used (or is not there).
+// `held`, or when its folder is gone, the folder at its name made again where nothing is, and
+// opened again under the same checks; null with `problem` set when that one may not be used
+// or cannot be made, naming what is there.
 std::shared_ptr<const FolderHandle> reopened_if_gone(std::shared_ptr<const FolderHandle> held,
                                                      std::string& problem);
 

@@ -261,25 +261,45 @@ IniFile::IniFile(bool may_start_thread)
 IniFile::~IniFile() = default;
 
 void IniFile::open(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder) {
-    path_ = path;
-    folder_ = std::move(folder);
     // Taken before the read: a change the writer puts on disk meanwhile is then in both, and
     // never in neither.
-    const std::vector<IniChange> unwritten = writer_->unwritten(path.string());
-    FileText f = read_settings(folder_.get(), path);
-    doc_.parse(f.text);
-    writes_.clear();
-    open_ = true;
-    writable_ = replaceable(f);
-    unwritable_ = writable_ ? std::string() : file_problem(path, f);
-    if (!writable_) {
+    std::vector<IniChange> unwritten = writer_->unwritten(path.string());
+    FileText f = read_settings(folder.get(), path);
+    const std::string unwritable = replaceable(f) ? std::string() : file_problem(path, f);
+    begin(path, std::move(folder), f.text,
+          unwritable.empty()
+              ? unwritable
+              : unwritable + "; the change is not saved and the file is left as it is");
+    if (!unwritable.empty()) {
         const bool cut = f.status == FileText::Status::Cut;
-        tell(unwritable_ + (cut ? "; only its start is read" : "; its defaults are used") +
+        tell(unwritable + (cut ? "; only its start is read" : "; its defaults are used") +
              ", and the file is left as it is");
     } else if (!doc_.problem().empty()) {
         tell(path.string() + ": " + doc_.problem());
     }
+    lay_over(std::move(unwritten));
+}
+
+void IniFile::refuse(const std::filesystem::path& path, const std::string& why) {
+    begin(path, nullptr, {}, why);
+    told_.insert(why);  // by whoever refused the folder
+    lay_over(writer_->unwritten(path.string()));
+}
+
+void IniFile::begin(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder,
+                    std::string_view text, std::string unwritable) {
+    path_ = path;
+    folder_ = std::move(folder);
+    doc_.parse(text);
+    writes_.clear();
+    open_ = true;
+    writable_ = unwritable.empty();
+    unwritable_ = std::move(unwritable);
+}
+
+void IniFile::lay_over(std::vector<IniChange> unwritten) {
     take_news();
+    // Oldest first, so that of two changes of a key the newer is read.
     for (const IniChange& c : unwritten) doc_.set(c.section, c.key, c.value);
 }
 
@@ -293,18 +313,19 @@ bool IniFile::held(const std::filesystem::path& path) {
 
 void IniFile::take_news() {
     for (const SettingsWriter::News& news : writer_->take_news()) {
-        tell(news.text);
+        tell(news.text, !news.failed);
         if (news.failed) last_error_ = news.text;
     }
 }
 
 std::string IniFile::finish(std::chrono::milliseconds limit) { return writer_->finish(limit); }
 
-void IniFile::tell(const std::string& problem) {
-    if (told_.insert(problem).second) warning_ = problem;
+void IniFile::tell(const std::string& text, bool wait) {
+    if (told_.insert(text).second) (wait ? wait_ : warning_) = text;
 }
 
 std::string IniFile::take_warning() { return std::exchange(warning_, std::string()); }
+std::string IniFile::take_wait() { return std::exchange(wait_, std::string()); }
 
 double IniFile::read_real(std::string_view section, std::string_view key, double fallback) const {
     return open_ ? doc_.read_real(section, key, fallback) : fallback;
@@ -332,18 +353,21 @@ bool IniFile::close(std::string* error) {
     std::vector<IniChange> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
     if (!writable_) {
-        // Told at open(), so no failure to tell again; but the writes are dropped.
-        last_error_ = unwritable_ + "; the change is not saved and the file is left as it is";
-        return true;
+        // Told at open(), so no failure to tell again; the writer names them at the end.
+        last_error_ = unwritable_;
+        writer_->keep_failed(path_, writes, unwritable_);
+        return false;
     }
     last_error_.clear();
     const unsigned long ticket = writer_->hand_over(path_, folder_, std::move(writes));
     if (realtime_) return true;
-    const std::string problem = writer_->settle(path_.string(), ticket);
+    bool busy = false;
+    const std::string problem = writer_->settle(path_.string(), ticket, &busy);
     if (problem.empty()) return true;
     last_error_ = problem;
-    // The same trouble (a read-only file, a full disk) is told once, not at every write.
-    tell(problem);
+    // The same trouble (a read-only file, a full disk) is told once, not at every write; a
+    // wait for another program's lock is no failure, and told apart.
+    tell(problem, busy);
     if (error) *error = take_warning();
     return false;
 }

@@ -87,8 +87,9 @@ struct IniChange {
 // change, and a failed write leaves the old file as it was. A read-only file or a failed
 // write is told once, with its cause.
 // A file that exists but cannot be read whole (unreadable, not a regular file, over the
-// cap) is never replaced: its writes are dropped, and the problem is told once. Nor is a file
-// written that would grow past kIniMaxBytes, which the next open() could not read whole.
+// cap) is never replaced: its writes fail, the problem is told once, and finish() names them.
+// Nor is a file written that would grow past kIniMaxBytes, which the next open() could not read
+// whole.
 // While another program holds the folder's lock, the writer keeps the changes and writes them
 // as soon as it is free; held() tells that they are not on disk yet. Text the reader cannot
 // use (see IniDocument::problem) is told once.
@@ -105,9 +106,16 @@ public:
     // folder, the file is read and written through that, not by the folder's name.
     void open(const std::filesystem::path& path,
               std::shared_ptr<const FolderHandle> folder = nullptr);
-    // A problem of the last open() not told before (each is told once per IniFile); empty
-    // when there is none. Taking it clears it.
+    // Opens `path` in a folder that may not be used (`why`, told by whoever refused it): it
+    // reads as empty but for the changes not on disk yet, and its writes fail with `why`, so
+    // that finish() names them.
+    void refuse(const std::filesystem::path& path, const std::string& why);
+    // A problem of the last open() or close() not told before (each is told once per
+    // IniFile); empty when there is none. Taking it clears it.
     std::string take_warning();
+    // Likewise a wait for another program's lock on the folder, which is no problem: the
+    // change is written as soon as it lets go.
+    std::string take_wait();
     bool is_open() const { return open_; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -123,7 +131,8 @@ public:
     void set_realtime(bool realtime) { realtime_ = realtime; }
     // Ends the access, handing its writes to the writer. False when they are not on disk (the
     // old file is then untouched; they are written later when the folder was only busy), with
-    // `error` set the first time that problem occurs and empty after.
+    // `error` set the first time that problem occurs and empty after (and for a wait, which
+    // take_wait() tells, or a file told unwritable at open()).
     bool close(std::string* error = nullptr);
     // Why the last writes to this file were not saved: they failed, or the file could not be
     // read whole at open() (empty after a close() whose writes were saved).
@@ -144,15 +153,20 @@ private:
     std::filesystem::path path_;
     std::shared_ptr<const FolderHandle> folder_;
     IniDocument doc_;
-    void tell(const std::string& problem);
+    void begin(const std::filesystem::path& path, std::shared_ptr<const FolderHandle> folder,
+               std::string_view text, std::string unwritable);
+    // Lays the writer's changes over what was read, after taking its news.
+    void lay_over(std::vector<IniChange> unwritten);
+    void tell(const std::string& text, bool wait = false);
     void take_news();  // what the writer met: told once, a failure kept as last_error()
 
     std::vector<IniChange> writes_;
     bool open_ = false;
     bool writable_ = true;
     bool realtime_ = false;
-    std::string unwritable_;  // why open() found the file not writable
+    std::string unwritable_;  // why the writes of this access fail, found at open()
     std::string warning_;
+    std::string wait_;
     std::string last_error_;
     std::set<std::string> told_;
     std::unique_ptr<SettingsWriter> writer_;  // last: its thread stops before the rest goes

@@ -1,5 +1,6 @@
 #include "engine/settings/writer.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -119,14 +120,44 @@ unsigned long SettingsWriter::hand_over(const std::filesystem::path& path,
     return ticket;
 }
 
-std::string SettingsWriter::settle(const std::string& name, unsigned long ticket) {
+std::string SettingsWriter::settle(const std::string& name, unsigned long ticket, bool* busy) {
     std::unique_lock<std::mutex> lock(m_);
     changed_.wait(lock, [&] {
         const auto it = outcomes_.find(name);
         return stop_ || (it != outcomes_.end() && it->second.ticket >= ticket);
     });
     const auto it = outcomes_.find(name);
+    if (busy) *busy = it != outcomes_.end() && it->second.busy;
     return it == outcomes_.end() ? std::string() : it->second.text;
+}
+
+void SettingsWriter::keep_failed(const std::filesystem::path& path,
+                                 const std::vector<IniChange>& changes, const std::string& why) {
+    const std::lock_guard<std::mutex> hold(m_);
+    add_failed(path, changes, why);
+}
+
+void SettingsWriter::add_failed(const std::filesystem::path& path,
+                                const std::vector<IniChange>& changes, const std::string& why) {
+    auto same = std::find_if(failed_.begin(), failed_.end(),
+                             [&](const Failed& f) { return f.path == path && f.why == why; });
+    if (same == failed_.end()) same = failed_.insert(same, {path, {}, why});
+    for (const IniChange& c : changes) fold(same->changes, c);
+    forget_failed(path, changes, &*same);
+}
+
+void SettingsWriter::forget_failed(const std::filesystem::path& path,
+                                   const std::vector<IniChange>& changes, const Failed* kept) {
+    for (Failed& f : failed_) {
+        if (f.path != path || &f == kept) continue;
+        std::erase_if(f.changes, [&](const IniChange& old) {
+            for (const IniChange& c : changes) {
+                if (same_key(old, c)) return true;
+            }
+            return false;
+        });
+    }
+    std::erase_if(failed_, [](const Failed& f) { return f.changes.empty(); });
 }
 
 bool SettingsWriter::holds(const std::string& name) {
@@ -234,6 +265,7 @@ void SettingsWriter::write_one(std::unique_lock<std::mutex>& lock, const std::st
     Outcome& outcome = outcomes_[name];
     outcome.ticket = ticket;
     outcome.text.clear();
+    outcome.busy = busy;
     if (busy) {
         outcome.text = busy_text(path);
         if (!file.busy) news_.push_back({outcome.text, false});
@@ -242,20 +274,11 @@ void SettingsWriter::write_one(std::unique_lock<std::mutex>& lock, const std::st
         file.busy = false;
         if (ok) {
             // Those keys now hold newer values than an earlier failed write had for them.
-            for (Failed& f : failed_) {
-                if (f.path != path) continue;
-                std::erase_if(f.changes, [&](const IniChange& old) {
-                    for (const IniChange& c : changes) {
-                        if (same_key(old, c)) return true;
-                    }
-                    return false;
-                });
-            }
-            std::erase_if(failed_, [](const Failed& f) { return f.changes.empty(); });
+            forget_failed(path, changes);
         } else {
             outcome.text = error;
             news_.push_back({error, true});
-            failed_.push_back({path, changes, error});
+            add_failed(path, changes, error);
             // Nothing of the failed write reached the disk: what was handed over since
             // applies on top of what the disk still holds.
             for (IniChange& later : file.waiting) {

@@ -10,7 +10,8 @@
 //   (each key once), and are tried again every few milliseconds; so however long the lock
 //   is held, it costs one thread and nothing piles up;
 // - a write that fails for good (a full disk, a folder that cannot be opened again) is kept,
-//   so that finish() names it with what is still unwritten;
+//   so that finish() names it with what is still unwritten, each key once per file; so are the
+//   changes of an access that may not write its file at all (keep_failed());
 // - where no thread can be made, the changes are written at once by the caller, without the
 //   lock when the folder is busy (the rename is whole all the same).
 #pragma once
@@ -50,7 +51,12 @@ public:
                             std::vector<IniChange> changes);
     // Waits until the writer has tried the changes of `ticket` once; why they are not on disk
     // then (another program holds the lock, or the write failed), or empty when they are.
-    std::string settle(const std::string& name, unsigned long ticket);
+    // `busy` tells the first from the second: they wait, and are written once the lock is free.
+    std::string settle(const std::string& name, unsigned long ticket, bool* busy = nullptr);
+    // Keeps the changes of an access that could not be handed over, as its file or folder may
+    // not be written (`why`, told already), as failed: finish() names them.
+    void keep_failed(const std::filesystem::path& path, const std::vector<IniChange>& changes,
+                     const std::string& why);
     // Whether changes to `name` are not on disk yet, once the writer has tried each once.
     bool holds(const std::string& name);
     bool empty() const;
@@ -65,7 +71,8 @@ public:
     std::vector<News> take_news();
 
     // Waits up to `limit` while changes wait. Empty when all are on disk, else what is not,
-    // and every write that failed for good, e.g.
+    // and every write that failed for good, each key once per file, with the latest reason it
+    // failed for, e.g.
     // "/s/qelt.ini (QELT resolution, CONTROLS left); /t/qelt.ini (QELT volume): cannot ...".
     std::string finish(std::chrono::milliseconds limit);
 
@@ -80,17 +87,25 @@ private:
     };
     struct Failed {
         std::filesystem::path path;
-        std::vector<IniChange> changes;
+        std::vector<IniChange> changes;  // each key once, in the order they first failed
         std::string why;
     };
     struct Outcome {
         unsigned long ticket = 0;  // every hand-over up to this one was tried
         std::string text;          // why they are not on disk; empty when they are
+        bool busy = false;         // another program held the lock
     };
     void run();
     // One try of `name`'s changes; `lock` (on m_) is let go during the write itself.
     void write_one(std::unique_lock<std::mutex>& lock, const std::string& name, bool even_if_busy);
     bool start_thread();
+    // A failure of `changes` to `path`, folded with the earlier ones of that file and reason;
+    // the keys count no more for any other reason of the file. Called with m_ held.
+    void add_failed(const std::filesystem::path& path, const std::vector<IniChange>& changes,
+                    const std::string& why);
+    // Those keys of `path` are no longer failed (they were written since), or only in `kept`.
+    void forget_failed(const std::filesystem::path& path, const std::vector<IniChange>& changes,
+                       const Failed* kept = nullptr);
 
     mutable std::mutex m_;
     std::condition_variable changed_;

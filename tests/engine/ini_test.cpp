@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "test_folder.h"
 #include "tests/temp_dir.h"
@@ -198,7 +200,7 @@ TEST_F(IniFileTest, HugeFileIsReadOnlyUpToTheCapAndNeverWritten) {
         EXPECT_FALSE(f.section_exists("B"));
         EXPECT_EQ(f.read_real("B", "late", 0), 0);
         f.write_real("A", "first", 5);
-        EXPECT_TRUE(f.close());
+        EXPECT_FALSE(f.close()) << "not saved";
         EXPECT_EQ(read_file(ini), text);
     }
     // Exactly at the cap is still whole, and written as usual.
@@ -238,6 +240,81 @@ TEST_F(IniFileTest, AWritePastTheReadersCapIsRefused) {
     EXPECT_TRUE(f.last_error().empty());
     f.open(ini);
     EXPECT_EQ(f.read_real("QELT", "intro", -1), 0);
+}
+
+// A file that is there but is never replaced, as it cannot be read whole: the changes made to
+// it are told once, at the open, and named at exit with the reason, each key once.
+TEST_F(IniFileTest, ChangesToAFileNeverReplacedAreNamedAtExit) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"one byte past the cap",
+         [](const std::filesystem::path& p) {
+             write_file(p,
+                        "[QELT]\nintro=1\n" + std::string(engine::kIniMaxBytes - 15, ';') + "\n");
+         },
+         "larger than 1048576 bytes"},
+        {"a folder in its place",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(ini);
+        c.make(ini);
+        if (std::filesystem::is_regular_file(ini)) {
+            ASSERT_EQ(std::filesystem::file_size(ini), engine::kIniMaxBytes + 1) << c.name;
+        }
+        IniFile f;
+        for (const double volume : {40, 30, 20}) {
+            f.open(ini);
+            EXPECT_EQ(f.take_warning().empty(), volume != 40) << c.name << ": told once";
+            f.write_real("QELT", "volume", volume);
+            if (volume == 30) f.write_real("QELT", "music", 50);
+            std::string error;
+            EXPECT_FALSE(f.close(&error)) << c.name;
+            EXPECT_EQ(error, "") << c.name << ": told at the open";
+            EXPECT_NE(f.last_error().find(c.says), std::string::npos) << c.name;
+        }
+        const std::string named = f.finish(std::chrono::milliseconds(0));
+        EXPECT_EQ(named.rfind(ini.string() + " (QELT volume, QELT music): " + c.says, 0), 0)
+            << c.name << ": " << named;
+        EXPECT_EQ(named.find(ini.string(), 1), std::string::npos) << c.name << ": named once";
+    }
+}
+
+// However often a write fails, the keys it held are named once per file at exit, in the order
+// they first failed, with the latest reason for each.
+TEST_F(IniFileTest, KeysOfFailedWritesAreNamedOnce) {
+    write_file(ini, "[QELT]\nresolution=0\n");
+    ::chmod(ini.c_str(), 0444);
+    IniFile f;
+    for (int i = 0; i < 250; ++i) {
+        f.open(ini);
+        f.write_real("QELT", "resolution", i % 4);
+        if (i % 10 == 3) f.write_real("QELT", "volume", i);
+        EXPECT_FALSE(f.close());
+    }
+    std::string why = f.last_error();
+    ASSERT_EQ(why.rfind(ini.string() + ": ", 0), 0) << why;
+    why.erase(0, ini.string().size() + 2);
+    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)),
+              ini.string() + " (QELT resolution, QELT volume): " + why);
+
+    // The same key failing for another reason is named with that one alone.
+    std::filesystem::remove(ini);
+    std::filesystem::create_directory(ini);
+    f.open(ini);
+    f.write_real("QELT", "resolution", 1);
+    EXPECT_FALSE(f.close());
+    const std::string named = f.finish(std::chrono::milliseconds(0));
+    EXPECT_EQ(named.rfind(ini.string() + " (QELT volume): " + why + "; " + ini.string() +
+                              " (QELT resolution): a folder, not a file",
+                          0),
+              0)
+        << named;
 }
 
 // Settings text the reader cannot use is told once, naming what is wrong and where; the text
@@ -302,7 +379,7 @@ TEST_F(IniFileTest, UnreadableFileIsToldAndLeftAlone) {
     EXPECT_NE(f.take_warning().find("qelt.ini"), std::string::npos);
     EXPECT_EQ(f.read_real("A", "b", 3), 3);
     f.write_real("A", "b", 4);
-    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(f.close()) << "not saved";
     EXPECT_TRUE(std::filesystem::is_directory(ini));
     EXPECT_EQ(read_file(ini / "inside"), "keep");
 
@@ -314,7 +391,7 @@ TEST_F(IniFileTest, UnreadableFileIsToldAndLeftAlone) {
     f.open(locked);
     EXPECT_NE(f.take_warning().find("locked.ini"), std::string::npos);
     f.write_real("A", "b", 4);
-    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(f.close()) << "not saved";
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
     EXPECT_EQ(read_file(locked), "[A]\nb=1\n");
 }

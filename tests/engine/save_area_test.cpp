@@ -1,13 +1,17 @@
 #include "engine/platform/save_area.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "engine/api/fs.h"
 #include "engine/api/system.h"
@@ -357,4 +361,127 @@ TEST(PlatformFolders, ASaveFolderDeletedWhileTheGameRunsIsMadeAgainAndWritten) {
     EXPECT_EQ(read_file(area / "screenie.png"), "picture");
     EXPECT_EQ(errors.take(), "");
     EXPECT_EQ(r.ini.finish(std::chrono::milliseconds(0)), "");
+}
+
+// A save folder deleted while the game runs and replaced by something the checks refuse, or
+// one that cannot be made again: nothing is written there, said once during play (and again
+// should it come back once mended), and every change made meanwhile is named at exit with that
+// reason, each key once, until a later change of the key lands.
+TEST(PlatformFolders, ChangesToASaveFolderThatMayNotBeUsedAreNamedAtExit) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& area)> put;  // in its place
+        const char* says;
+    };
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"nothing, and it cannot be made",
+         [](const std::filesystem::path& area) {
+             std::filesystem::remove_all(area.parent_path());
+             write_file(area.parent_path(), "x");
+         },
+         "cannot be created"},
+        {"a file", [](const std::filesystem::path& area) { write_file(area, "x"); },
+         "is not a folder (a file of that name is in its place)"},
+        {"a folder others may write",
+         [](const std::filesystem::path& area) {
+             std::filesystem::create_directory(area);
+             ::chmod(area.c_str(), 0777);
+         },
+         "may be written by others (mode 0777)"},
+        {"another user's link",
+         [](const std::filesystem::path& area) {
+             const std::filesystem::path theirs = area.parent_path().parent_path() / "theirs";
+             std::filesystem::create_directory(theirs);
+             ::chmod(theirs.c_str(), 0700);
+             std::filesystem::create_directory_symlink(theirs, area);
+             EXPECT_EQ(::lchown(area.c_str(), 54321, static_cast<gid_t>(-1)), 0);
+         },
+         "is a link that uid 54321 owns, not you"},
+    };
+    for (const Case& c : cases) {
+        if (std::string_view(c.name) == "another user's link" && me != 0) continue;  // needs root
+        TempFolder dir;
+        ScopedEnv xdg("XDG_DATA_HOME", (dir / "data").c_str());
+        const std::filesystem::path area = dir / "data" / "tarnwick";
+        const std::filesystem::path ini = area / "qelt.ini";
+        engine::Runner r;
+        engine::RunnerScope scope(r);
+        r.errors.quiet = true;
+        r.platform.set_default_program(engine::kGameName);
+        const auto change = [](const char* key, double value) {
+            engine::FS_ini_open("qelt.ini");
+            engine::FS_ini_write_real("QELT", key, value);
+            engine::FS_ini_close();
+        };
+        change("volume", 40);
+        ASSERT_EQ(read_file(ini), "[QELT]\nvolume=40\n") << c.name;
+
+        std::filesystem::remove_all(area);
+        c.put(area);
+        change("music", 50);
+        change("volume", 30);
+        change("music", 60);
+        ASSERT_EQ(r.errors.total(), 1u) << c.name << ": told once";
+        const std::string told = r.errors.messages().front();
+        EXPECT_NE(told.find(c.says), std::string::npos) << c.name << ": " << told;
+        EXPECT_NE(told.find(area.string()), std::string::npos) << c.name << ": " << told;
+        EXPECT_EQ(r.ini.finish(std::chrono::milliseconds(0)),
+                  ini.string() + " (QELT music, QELT volume): " + told)
+            << c.name;
+
+        std::error_code gone;
+        std::filesystem::remove_all(area, gone);
+        if (!std::filesystem::is_directory(area.parent_path())) {
+            std::filesystem::remove(area.parent_path());
+        }
+        change("music", 70);
+        EXPECT_EQ(read_file(ini), "[QELT]\nmusic=70\n") << c.name;
+        EXPECT_EQ(r.ini.finish(std::chrono::milliseconds(0)),
+                  ini.string() + " (QELT volume): " + told)
+            << c.name;
+
+        // The same trouble again, once mended, is told again.
+        std::filesystem::remove_all(area);
+        c.put(area);
+        change("music", 80);
+        EXPECT_EQ(r.errors.total(), 2u) << c.name;
+        EXPECT_EQ(r.ini.finish(std::chrono::milliseconds(0)),
+                  ini.string() + " (QELT volume, QELT music): " + told)
+            << c.name;
+    }
+}
+
+// Another program holding the save folder's lock is a wait, not an error: the change is
+// written as soon as it lets go. The wait is told once, as a note; a write that fails is still
+// an error.
+TEST(PlatformFolders, ABusySaveFolderIsToldAsAWaitNotAsAnError) {
+    TempFolder dir;
+    engine::Runner r;
+    engine::RunnerScope scope(r);
+    r.errors.quiet = true;
+    r.platform.set_settings_dir(dir.path());
+    const auto change = [](double volume) {
+        engine::FS_ini_open("qelt.ini");
+        engine::FS_ini_write_real("QELT", "volume", volume);
+        engine::FS_ini_close();
+    };
+    const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    change(40);
+    change(30);
+    EXPECT_EQ(r.errors.total(), 0u) << r.errors.messages().front();
+    ASSERT_EQ(r.notes().size(), 1u);
+    EXPECT_NE(r.notes()[0].find("the settings are busy"), std::string::npos) << r.notes()[0];
+    ::close(other);
+    EXPECT_EQ(r.ini.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(dir / "qelt.ini"), "[QELT]\nvolume=30\n");
+
+    ::chmod((dir / "qelt.ini").c_str(), 0444);
+    change(20);
+    ASSERT_EQ(r.errors.total(), 1u);
+    EXPECT_EQ(r.errors.messages().front().rfind("FS_ini_close: ", 0), 0u)
+        << r.errors.messages().front();
+    EXPECT_NE(r.errors.messages().front().find("read-only"), std::string::npos);
+    EXPECT_EQ(r.notes().size(), 1u);
 }

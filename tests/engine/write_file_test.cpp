@@ -359,6 +359,8 @@ TEST(WriteFile, AHeldFolderLockDelaysWritesOnlyBriefly) {
         f.write_real("QELT", "resolution", 1);
         std::string error;
         ok = !f.close(&error) && ok;
+        ok = error.empty() && ok;  // a wait, not a failure
+        error = f.take_wait();
         ok = error.find("busy") != std::string::npos && ok;
         ok = read_file(ini) == "[QELT]\nresolution=3\n" && ok;
         f.open(ini);
@@ -796,6 +798,7 @@ struct Moment {
     static inline std::function<void()> at_writer_lock;   // as the writer thread takes the lock
     static inline std::mutex hooks;                       // guards at_writer_lock
     static inline std::atomic<bool> other_holds{false};   // another program holds the lock
+    static inline std::atomic<bool> writer_read_fails{false};  // the writer's next read fails
 
     static void set_at_writer_lock(std::function<void()> hook) {
         const std::lock_guard<std::mutex> hold(hooks);
@@ -803,6 +806,10 @@ struct Moment {
     }
 
     static ssize_t read(int fd, void* buffer, std::size_t size) {
+        if (std::this_thread::get_id() != play && writer_read_fails.exchange(false)) {
+            errno = EIO;
+            return -1;
+        }
         const ssize_t n = ::read(fd, buffer, size);
         if (n == 0 && std::this_thread::get_id() == play && after_play_read) {
             std::exchange(after_play_read, nullptr)();
@@ -823,6 +830,90 @@ struct Moment {
             return -1;
         }
         return ::flock(fd, operation);
+    }
+};
+
+// Stops the writer thread as another program lets go of the folder's lock, the moment a held
+// write starts, until go(): what the play thread does meanwhile meets that write under way.
+// `then` runs in the writer thread as it stops.
+class WriterAtTheLock {
+public:
+    explicit WriterAtTheLock(std::function<void()> then = nullptr) {
+        Moment::set_at_writer_lock([this, then = std::move(then)] {
+            Moment::other_holds = false;
+            if (then) then();
+            std::unique_lock<std::mutex> lock(m_);
+            there_ = true;
+            cv_.notify_all();
+            // Bounded, and far past any run: a writer the play thread waits for by mistake
+            // must not wait for it in turn.
+            cv_.wait_for(lock, std::chrono::seconds(60), [this] { return go_; });
+            left_ = true;
+            cv_.notify_all();
+        });
+    }
+    ~WriterAtTheLock() {
+        Moment::set_at_writer_lock(nullptr);
+        std::unique_lock<std::mutex> lock(m_);
+        go_ = true;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return !there_ || left_; });
+    }
+    WriterAtTheLock(const WriterAtTheLock&) = delete;
+    WriterAtTheLock& operator=(const WriterAtTheLock&) = delete;
+
+    // Waits until the writer is stopped there; false when it never gets there.
+    bool there() {
+        std::unique_lock<std::mutex> lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(30), [this] { return there_; });
+    }
+    void go() {
+        const std::lock_guard<std::mutex> lock(m_);
+        go_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool there_ = false, go_ = false, left_ = false;
+};
+
+// A settings file holding resolution=0 and a change of it to 1 that waits for another program's
+// lock, made in real time as a game in a window makes it: the play thread never waits for the
+// writer.
+struct HeldChange {
+    TempFolder dir;
+    fs::path ini = dir / "qelt.ini";
+    engine::WriteCalls write_hooks = hooked_writes();
+    WithCalls writes{write_hooks};
+    engine::ReadCalls read_hooks = hooked_reads();
+    WithReadCalls reads{read_hooks};
+    IniFile f;
+    bool held = false;
+
+    HeldChange() {
+        write_file(ini, "[QELT]\nresolution=0\n");
+        Moment::play = std::this_thread::get_id();
+        Moment::other_holds = true;
+        Moment::writer_read_fails = false;
+        f.set_realtime(true);
+        held = change(1) && f.held();
+    }
+    bool change(double resolution) {
+        f.open(ini);
+        f.write_real("QELT", "resolution", resolution);
+        return f.close();
+    }
+    static engine::WriteCalls hooked_writes() {
+        engine::WriteCalls calls = engine::write_calls();
+        calls.lock = Moment::lock;
+        return calls;
+    }
+    static engine::ReadCalls hooked_reads() {
+        engine::ReadCalls calls = engine::read_calls();
+        calls.read = Moment::read;
+        return calls;
     }
 };
 }  // namespace
@@ -848,7 +939,9 @@ TEST(SettingsWriter, AChangeLandingWhileTheFileIsReadIsStillSeen) {
     bool landed = false;
     Moment::after_play_read = [&] {
         other.release();
-        landed = wait_until([&] { return read_file(ini) == "[QELT]\nresolution=1\n"; });
+        // On disk, and no longer among the writer's changes: the open took them before.
+        landed =
+            wait_until([&] { return read_file(ini) == "[QELT]\nresolution=1\n" && !f.any_held(); });
     };
     f.open(ini);
     EXPECT_TRUE(landed);
@@ -864,82 +957,138 @@ TEST(SettingsWriter, AChangeLandingWhileTheFileIsReadIsStillSeen) {
 // hands over a newer one that puts the key back as it was (a window size cycled round): the
 // newer value is the one on disk at the end, and nothing reads as saved before it is.
 TEST(SettingsWriter, ANewerChangeHandedOverWhileAnOlderOneIsWrittenIsWrittenLast) {
-    TempFolder dir;
-    const fs::path ini = dir / "qelt.ini";
-    write_file(ini, "[QELT]\nresolution=0\n");
-    engine::WriteCalls calls = engine::write_calls();
-    calls.lock = Moment::lock;
-    WithCalls hooked(calls);
-    Moment::play = std::this_thread::get_id();
-    Moment::other_holds = true;
-    IniFile f;
-    f.set_realtime(true);  // as in a window: the play thread never waits for the writer
-    f.open(ini);
-    f.write_real("QELT", "resolution", 1);
-    EXPECT_TRUE(f.close());
-    ASSERT_TRUE(f.held());
-
-    std::mutex m;
-    std::condition_variable cv;
-    bool writing = false, handed = false;
-    Moment::set_at_writer_lock([&] {
-        Moment::other_holds = false;
-        std::unique_lock<std::mutex> lock(m);
-        writing = true;
-        cv.notify_all();
-        // Bounded: a writer that the play thread waits for must not wait for it in turn.
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return handed; });
-    });
-    {
-        std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(30), [&] { return writing; })) {
-            Moment::set_at_writer_lock(nullptr);
-            FAIL() << "the writer never tried the lock";
-        }
-    }
-    f.open(ini);
-    EXPECT_EQ(f.read_real("QELT", "resolution", -1), 1);
-    f.write_real("QELT", "resolution", 0);
-    EXPECT_TRUE(f.close());
-    {
-        const std::lock_guard<std::mutex> lock(m);
-        handed = true;
-    }
-    cv.notify_all();
-    EXPECT_EQ(f.finish(std::chrono::seconds(20)), "");
-    EXPECT_FALSE(f.held());
-    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=0\n");
+    HeldChange s;
+    ASSERT_TRUE(s.held);
+    WriterAtTheLock writer;
+    ASSERT_TRUE(writer.there()) << "the writer never tried the lock";
+    s.f.open(s.ini);
+    EXPECT_EQ(s.f.read_real("QELT", "resolution", -1), 1);
+    s.f.write_real("QELT", "resolution", 0);
+    EXPECT_TRUE(s.f.close());
+    writer.go();
+    EXPECT_EQ(s.f.finish(std::chrono::seconds(20)), "");
+    EXPECT_FALSE(s.f.held());
+    EXPECT_EQ(read_file(s.ini), "[QELT]\nresolution=0\n");
 }
 
-// A save folder deleted while changes wait for the writer: the write opens the folder again by
-// name and lands there. While it cannot (the folder is not made again), the change fails for
-// good with the true reason and is named at exit, until a later change of the key lands.
+// Two changes of one key not on disk yet, the one being written and a newer one handed over
+// meanwhile: an access reads the newer. open() lays the writer's changes over the file oldest
+// first; the other way round the play thread would read the older value, and write it back.
+TEST(SettingsWriter, AnAccessReadsTheNewestOfTheUnwrittenChangesOfAKey) {
+    HeldChange s;
+    ASSERT_TRUE(s.held);
+    WriterAtTheLock writer;
+    ASSERT_TRUE(writer.there()) << "the writer never tried the lock";
+    EXPECT_TRUE(s.change(2));
+    s.f.open(s.ini);
+    EXPECT_EQ(s.f.read_real("QELT", "resolution", -1), 2);
+    s.f.close();
+    writer.go();
+    EXPECT_EQ(s.f.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(s.ini), "[QELT]\nresolution=2\n");
+}
+
+// A write that fails while a newer change of its key waits: the newer change was made on top of
+// the failed one, which never reached the disk, so it is applied on top of what the disk still
+// holds. Otherwise it would be taken for a key another program changed since, and dropped
+// without a word.
+TEST(SettingsWriter, AChangeWaitingBehindAFailedWriteStillLands) {
+    HeldChange s;
+    ASSERT_TRUE(s.held);
+    WriterAtTheLock writer([] { Moment::writer_read_fails = true; });
+    ASSERT_TRUE(writer.there()) << "the writer never tried the lock";
+    EXPECT_TRUE(s.change(2));
+    writer.go();
+    EXPECT_EQ(s.f.finish(std::chrono::seconds(20)), "");
+    EXPECT_EQ(read_file(s.ini), "[QELT]\nresolution=2\n");
+    s.f.open(s.ini);
+    EXPECT_NE(s.f.take_warning().find("Input/output error"), std::string::npos)
+        << "the write of 1 failed";
+}
+
+// A save folder deleted while changes wait for the writer: the write makes it again and opens
+// it by name, under the same checks, and lands there. Where something else now stands at its
+// name, or it cannot be made, the change fails for good with a reason that names what is there
+// and is named at exit, until a later change of the key lands.
 TEST(SettingsWriter, AFolderDeletedMeanwhileIsOpenedAgainByName) {
-    TempFolder dir;
-    const fs::path save = dir / "save";
-    const fs::path ini = save / "qelt.ini";
-    fs::create_directory(save);
-    std::string problem;
-    auto folder = std::make_shared<const engine::FolderHandle>(
-        engine::FolderHandle::open(save, true, problem));
-    ASSERT_TRUE(folder->valid()) << problem;
-    IniFile f;
-    const auto change = [&](double resolution, std::string* error) {
-        f.open(ini, folder);
-        f.write_real("QELT", "resolution", resolution);
-        return f.close(error);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> put;  // in the deleted folder's place
+        const char* says;                               // empty: written there
     };
-    ASSERT_TRUE(change(1, nullptr));
+    const uid_t me = ::geteuid();
+    const Case cases[] = {
+        {"nothing", [](const fs::path&) {}, ""},
+        {"nothing, and its parent a file",
+         [](const fs::path& save) {
+             fs::remove_all(save.parent_path());
+             write_file(save.parent_path(), "x");
+         },
+         "cannot be created"},
+        {"a file", [](const fs::path& save) { write_file(save, "x"); },
+         "is not a folder (a file of that name is in its place)"},
+        {"a folder others may write",
+         [](const fs::path& save) {
+             fs::create_directory(save);
+             ::chmod(save.c_str(), 0777);
+         },
+         "may be written by others (mode 0777)"},
+        {"a link to nowhere",
+         [](const fs::path& save) {
+             fs::create_directory_symlink(save.parent_path() / "gone", save);
+         },
+         "is a link to nowhere"},
+        {"another user's link",
+         [](const fs::path& save) {
+             const fs::path theirs = save.parent_path().parent_path() / "theirs";
+             fs::create_directory(theirs);
+             ::chmod(theirs.c_str(), 0700);
+             fs::create_directory_symlink(theirs, save);
+             EXPECT_EQ(::lchown(save.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+         },
+         "is a link that uid 54321 owns, not you"},
+    };
+    for (const Case& c : cases) {
+        if (std::string_view(c.name) == "another user's link" && me != 0) continue;  // needs root
+        TempFolder dir;
+        const fs::path save = dir / "data" / "save";
+        const fs::path ini = save / "qelt.ini";
+        fs::create_directories(save);
+        ::chmod(save.c_str(), 0700);
+        std::string problem;
+        auto folder = std::make_shared<const engine::FolderHandle>(
+            engine::FolderHandle::open(save, true, problem));
+        ASSERT_TRUE(folder->valid()) << c.name << ": " << problem;
+        IniFile f;
+        const auto change = [&](double resolution, std::string* error) {
+            f.open(ini, folder);
+            f.write_real("QELT", "resolution", resolution);
+            return f.close(error);
+        };
+        ASSERT_TRUE(change(1, nullptr)) << c.name;
 
-    fs::remove_all(save);
-    std::string error;
-    EXPECT_FALSE(change(2, &error));
-    EXPECT_EQ(error, save.string() + ": cannot open the folder: No such file or directory");
-    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)),
-              ini.string() + " (QELT resolution): " + error);
+        fs::remove_all(save);
+        c.put(save);
+        std::string error;
+        if (*c.says == '\0') {
+            EXPECT_TRUE(change(2, &error)) << c.name << ": " << error;
+            EXPECT_EQ(read_file(ini), "[QELT]\nresolution=2\n") << c.name;
+            EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "") << c.name;
+            continue;
+        }
+        EXPECT_FALSE(change(2, &error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(save.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find("No such file"), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(f.finish(std::chrono::milliseconds(0)),
+                  ini.string() + " (QELT resolution): " + error)
+            << c.name;
 
-    fs::create_directory(save);
-    EXPECT_TRUE(change(3, &error)) << error;
-    EXPECT_EQ(read_file(ini), "[QELT]\nresolution=3\n");
-    EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "");
+        fs::remove_all(dir / "data");
+        fs::create_directories(save);
+        ::chmod(save.c_str(), 0700);
+        EXPECT_TRUE(change(3, &error)) << c.name << ": " << error;
+        EXPECT_EQ(read_file(ini), "[QELT]\nresolution=3\n") << c.name;
+        EXPECT_EQ(f.finish(std::chrono::milliseconds(0)), "") << c.name;
+    }
 }
