@@ -48,13 +48,13 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         engine::PlayOptions options;
         options.steps = cl.steps;
         engine::play(r, options);
-        return engine::finish_saving(r, "tarnwick", 0);
+        return engine::finish_saving(r, "tarnwick", 0, cl.exit_wait);
     }
     if (game::play_headless(r, cl, std::move(launch.keys), error) != 0) {
         std::cerr << "tarnwick: " << error << '\n';
-        return engine::finish_saving(r, "tarnwick", 1);
+        return engine::finish_saving(r, "tarnwick", 1, cl.exit_wait);
     }
-    return engine::finish_saving(r, "tarnwick", 0);
+    return engine::finish_saving(r, "tarnwick", 0, cl.exit_wait);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ const char* const kHelp =
     "  --steps N             run N steps, then exit (also with the window)\n"
     "  --input FILE          input script: lines 'STEP press CODE' / 'STEP release CODE'\n"
     "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable)\n"
+    "  --exit-wait SECONDS   on ending, wait up to SECONDS (default 10, 0: not at all)\n"
+    "                        for another program to let go of the settings folder's lock\n"
     "  --help                show this text\n";
 
 // The game's options that mean nothing here.
@@ -60,15 +62,15 @@ int run(const engine::CommandLine& cl, int argc, char** argv) {
         engine::PlayOptions options;
         options.steps = cl.steps;
         engine::play(r, options);
-        return engine::finish_saving(r, "orvane", 0);
+        return engine::finish_saving(r, "orvane", 0, cl.exit_wait);
     }
     r.gfx.window().open(kWindowWidth, kWindowHeight, "Tarnwick Orvane");
     r.start(0);
     if (engine::run_headless(r, cl, std::move(keys), nullptr, error) != 0) {
         std::cerr << "orvane: " << error << '\n';
-        return engine::finish_saving(r, "orvane", 1);
+        return engine::finish_saving(r, "orvane", 1, cl.exit_wait);
     }
-    return engine::finish_saving(r, "orvane", 0);
+    return engine::finish_saving(r, "orvane", 0, cl.exit_wait);
 }
 
 }  // namespace

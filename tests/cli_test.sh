@@ -145,32 +145,41 @@ if command -v flock >/dev/null; then
   wait_until 300 lock_taken || fail "the other holder takes the folder's lock"
   # The settings the game writes at its start wait for the lock as it ends; the screenshot and
   # the dump do not. Once the holder goes, the settings are written and the run ends well.
-  timeout 300 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
-    --dump "$tmp/locked/d.json" 2>"$tmp/locked.err" &
+  # (The runs that wait here are given a bound no loaded machine reaches: the test decides on
+  # what they say, never on how long they took.)
+  timeout 900 "$bin" --headless --steps 2 --settings-dir "$tmp/locked" --screenshot "2:$tmp/locked/shot.png" \
+    --dump "$tmp/locked/d.json" --exit-wait 600 2>"$tmp/locked.err" &
   run=$!
-  says_waiting() { grep -q "waiting up to 10 s" "$tmp/locked.err"; }
+  says_waiting() { grep -q "waiting up to 600 s" "$tmp/locked.err"; }
   wait_until 300 says_waiting || fail "a run beside a held folder lock says it waits"
   [ -s "$tmp/locked/shot.png" ] && [ -s "$tmp/locked/d.json" ] || fail "outputs written beside a held lock"
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
   wait "$run" || fail "a run beside a held folder lock: $(cat "$tmp/locked.err")"
   grep -q '^\[CONTROLS\]' "$tmp/locked/qelt.ini" || fail "the settings are written once the lock is free"
-  # SIGTERM during that wait ends it at once, naming what was not saved: exit 1, not 143.
-  mkdir -p "$tmp/term"
-  ( exec 9<"$tmp/term"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
-  holder=$!
-  term_taken() { ! flock -n "$tmp/term" true; }
-  wait_until 300 term_taken || fail "the other holder takes the folder's lock"
-  "$bin" --headless --steps 2 --settings-dir "$tmp/term" 2>"$tmp/term.err" &
-  run=$!
-  says_waiting() { grep -q "waiting up to 10 s" "$tmp/term.err"; }
-  wait_until 300 says_waiting || fail "a run beside a held folder lock says it waits"
-  kill -TERM "$run"
-  wait "$run"
-  status=$?
-  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
-  [ "$status" -eq 1 ] || fail "SIGTERM during the exit wait: exit $status, expected 1: $(cat "$tmp/term.err")"
-  grep -q "stopped waiting: SIGTERM" "$tmp/term.err" && grep -q "not saved: $tmp/term/qelt.ini" "$tmp/term.err" ||
-    fail "SIGTERM during the exit wait names what was not saved: $(cat "$tmp/term.err")"
+  # SIGTERM, SIGINT (Ctrl+C) or SIGHUP (the terminal closed) during that wait ends it at once,
+  # naming what was not saved and the signal: exit 1, not 143, 130 or 129. (A job of a script
+  # starts with SIGINT ignored, which the program leaves so: env gives it back, as a terminal's
+  # program has it.)
+  for sig in TERM INT HUP; do
+    mkdir -p "$tmp/sig_$sig"
+    ( exec 9<"$tmp/sig_$sig"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
+    holder=$!
+    sig_taken() { ! flock -n "$tmp/sig_$sig" true; }
+    wait_until 300 sig_taken || fail "the other holder takes the folder's lock"
+    env --default-signal=INT "$bin" --headless --steps 2 --settings-dir "$tmp/sig_$sig" --exit-wait 600 \
+      2>"$tmp/sig_$sig.err" &
+    run=$!
+    says_waiting() { grep -q "waiting up to 600 s" "$tmp/sig_$sig.err"; }
+    wait_until 300 says_waiting || fail "a run beside a held folder lock says it waits"
+    kill -"$sig" "$run"
+    wait "$run"
+    status=$?
+    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+    said=$(cat "$tmp/sig_$sig.err")
+    [ "$status" -eq 1 ] || fail "SIG$sig during the exit wait: exit $status, expected 1: $said"
+    echo "$said" | grep -q "stopped waiting: SIG$sig$" && echo "$said" | grep -q "not saved: $tmp/sig_$sig/qelt.ini" ||
+      fail "SIG$sig during the exit wait names what was not saved: $said"
+  done
 fi
 # A dump through a symbolic link replaces the linked file and keeps the link.
 mkdir -p "$tmp/kept"
@@ -284,7 +293,8 @@ fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -v python3 >/dev/null; then
   # A close or SIGTERM while the start message is up (a 4:3 display) ends the game as Alt+F4
   # does: the program ends at once, exit 0, with the settings written. The close is the window
-  # manager's request (WM_DELETE_WINDOW), sent as a window manager would send it.
+  # manager's request (WM_DELETE_WINDOW), sent as a window manager would send it (close_window.py
+  # WINDOW [COUNT]: COUNT of them at once).
   cat > "$tmp/close_window.py" <<'EOF2'
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
@@ -309,7 +319,8 @@ e.xclient.window = w
 e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
 e.xclient.format = 32
 e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, w, 0, 0, ctypes.byref(e))
+for _ in range(int(sys.argv[2]) if len(sys.argv) > 2 else 1):
+    x.XSendEvent(d, w, 0, 0, ctypes.byref(e))
 x.XFlush(d)
 EOF2
   for how in close term; do
@@ -339,11 +350,13 @@ EOF2
 fi
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -v python3 >/dev/null &&
   command -v xwd >/dev/null && command -v flock >/dev/null; then
-  # Quitting while another program holds the settings folder's lock: the wait shows over the
-  # picture (the runner's navy message box), and a second close or SIGTERM ends it at once with
-  # exit 1, naming what was not saved.
+  # Quitting while another program holds the settings folder's lock: one close starts the wait,
+  # which shows over the picture (the runner's navy message box), and a second close, SIGTERM,
+  # SIGINT or SIGHUP ends it at once with exit 1, naming what was not saved. So does a second
+  # close sent with the first ('twice'), which the game takes while it still plays. The wait's
+  # bound is one no loaded machine reaches: the test decides on what the game says and shows.
   here=$(cd "$(dirname "$0")" && pwd)
-  for how in close term; do
+  for how in close twice TERM INT HUP; do
     mkdir -p "$tmp/wait_$how"
     ( exec 9<"$tmp/wait_$how"; flock 9; exec sleep 600 ) >/dev/null 2>&1 &
     holder=$!
@@ -351,16 +364,18 @@ if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null && command -
     wait_until 300 held || fail "the other holder takes the folder's lock"
     cat > "$tmp/wait_$how.sh" <<EOF2
 $(declare -f wait_until)
-"$bin" --settings-dir "$tmp/wait_$how" --steps 1000000 2> "$tmp/wait_$how.txt" &
+env --default-signal=INT "$bin" --settings-dir "$tmp/wait_$how" --steps 1000000 --exit-wait 600 \
+  2> "$tmp/wait_$how.txt" &
 pid=\$!
 window() {
   win=\$(xwininfo -root -tree | grep '"Tarnwick' | awk '{print \$1}' | head -1)
   [ -n "\$win" ]
 }
 wait_until 300 window || echo "no window"
-python3 "$tmp/close_window.py" "\$win"
-waits() { grep -q "waiting up to 10 s" "$tmp/wait_$how.txt"; }
+python3 "$tmp/close_window.py" "\$win" \$([ "$how" = twice ] && echo 2)
+waits() { grep -q "waiting up to 600 s" "$tmp/wait_$how.txt"; }
 wait_until 300 waits || echo "no word of the wait"
+if [ "$how" != twice ]; then
 # Navy over a fifth of the window, or the game has ended without it.
 boxed() {
   kill -0 \$pid 2>/dev/null || return 0
@@ -371,7 +386,8 @@ boxed() {
 }
 wait_until 300 boxed
 kill -0 \$pid 2>/dev/null && echo "boxed"
-if [ "$how" = close ]; then python3 "$tmp/close_window.py" "\$win"; else kill -TERM \$pid; fi
+if [ "$how" = close ]; then python3 "$tmp/close_window.py" "\$win"; else kill -$how \$pid; fi
+fi
 ended() { ! kill -0 \$pid 2>/dev/null; }
 wait_until 300 ended || kill -KILL \$pid
 wait \$pid
@@ -381,10 +397,10 @@ EOF2
       xvfb-run -a -n 100 -s "-noreset -screen 0 1280x720x24" bash "$tmp/wait_$how.sh")
     kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
     said=$(cat "$tmp/wait_$how.txt")
-    echo "$out" | grep -q "^boxed$" || fail "the exit wait shows over the picture ($how): $out $said"
+    [ "$how" = twice ] || echo "$out" | grep -q "^boxed$" || fail "the exit wait shows over the picture ($how): $out $said"
     echo "$out" | grep -q "^exit 1$" || fail "a $how during the exit wait exits 1: $out $said"
-    case "$how" in close) why="the window was closed";; term) why="SIGTERM";; esac
-    echo "$said" | grep -q "stopped waiting: $why" && echo "$said" | grep -q "not saved: $tmp/wait_$how/qelt.ini" ||
+    case "$how" in close | twice) why="the window was closed";; *) why="SIG$how";; esac
+    echo "$said" | grep -q "stopped waiting: $why$" && echo "$said" | grep -q "not saved: $tmp/wait_$how/qelt.ini" ||
       fail "a $how during the exit wait ends it, naming what was not saved: $said"
   done
 fi

@@ -29,31 +29,34 @@ for i in 0 1 2 3 4 5 6 7; do
 done > "$tmp/tool.keys"
 echo '20 press 13' >> "$tmp/tool.keys"
 
-# Waits (bounded) until the file $1 holds the text $2.
+# Waits until the file $1 holds the text $2; the bound only ends a wait that would never end.
 await() {
-  for _ in $(seq 600); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
+  local end=$((SECONDS + 300))
+  until grep -q "$2" "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$end" ] || fail "no '$2' in $1: $(cat "$1")"
     sleep 0.05
   done
-  fail "no '$2' in $1: $(cat "$1")"
 }
 
 # The lock is held by this shell; the programs are started without its descriptor.
 exec 9<"$s"
 flock 9 || fail "cannot take the folder's lock"
 
-"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/a.err" 9<&- &
+# Each waits with a bound no loaded machine reaches: the lock is let go only once all four
+# say they wait, however long they took to start.
+wait=(--exit-wait 600)
+"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" "${wait[@]}" 2>"$tmp/a.err" 9<&- &
 a=$!
-"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/b.err" 9<&- &
+"$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" "${wait[@]}" 2>"$tmp/b.err" 9<&- &
 b=$!
-"$game" --headless --settings-dir "$s" --steps 5 --input "$tmp/f11twice.keys" 2>"$tmp/c.err" 9<&- &
+"$game" --headless --settings-dir "$s" --steps 5 --input "$tmp/f11twice.keys" "${wait[@]}" 2>"$tmp/c.err" 9<&- &
 c=$!
 # A screenshot after the Enter: had Enter ended the tool as saved, the run would end before it.
-"$tool" --headless --settings-dir "$s" --steps 40 --input "$tmp/tool.keys" \
+"$tool" --headless --settings-dir "$s" --steps 40 --input "$tmp/tool.keys" "${wait[@]}" \
   --screenshot 39:"$tmp/tool.png" 2>"$tmp/t.err" 9<&- &
 t=$!
 pids=($a $b $c $t)
-for e in a b c t; do await "$tmp/$e.err" "waiting up to 10 s for another program"; done
+for e in a b c t; do await "$tmp/$e.err" "waiting up to 600 s for another program"; done
 { kill -9 $c && wait $c; } 2>/dev/null
 exec 9<&-
 
@@ -66,11 +69,13 @@ for kv in left=65 right=66 up=67 down=68 jump=69 sjump=70 run=71 pause=72; do
 done
 [ "$(ls -A "$s")" = "qelt.ini" ] || fail "temporaries left: $(ls -A "$s")"
 
-# A lock held past the wait: the change is named as not saved, the program fails.
+# A lock held past the wait (the default one): the change is named as not saved, the program
+# fails.
 exec 9<"$s"
 flock 9 || fail "cannot take the folder's lock again"
 "$game" --headless --settings-dir "$s" --steps 3 --input "$tmp/f11.keys" 2>"$tmp/d.err" 9<&-
 [ $? -ne 0 ] || fail "a run whose change was not saved ends with 0"
+grep -q "waiting up to 10 s for another program" "$tmp/d.err" || fail "not the default wait: $(cat "$tmp/d.err")"
 grep -q "not saved: .*qelt.ini (QELT resolution)" "$tmp/d.err" || fail "not named: $(cat "$tmp/d.err")"
 [ "$(grep -c 'not saved' "$tmp/d.err")" = 1 ] || fail "more than one message: $(cat "$tmp/d.err")"
 grep -qx 'resolution=1' "$s/qelt.ini" || fail "the file changed under the lock"

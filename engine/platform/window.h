@@ -48,9 +48,10 @@ public:
     // The runner's modal message: `picture` (the last frame with the box drawn on it) stays
     // up until Enter, Escape, Space or a click; returns at once when headless.
     virtual void show_message(const std::string& text, const Image& picture) = 0;
-    // Handles pending window-system events that only concern the window; true once the
-    // user has asked to close it.
-    virtual bool poll_close() = 0;
+    // Handles pending window-system events that only concern the window; how many times the
+    // user has asked to close it so far. Each request counts once, as it arrives, whoever then
+    // takes it from the queue (the input pump, a message, the exit wait).
+    virtual int close_requests() = 0;
     // The SDL_Window* for the SDL backend (nullptr headless), for the input event pump.
     virtual void* native_handle() { return nullptr; }
 };
@@ -161,7 +162,7 @@ public:
     bool present_drawn(int w, int h, const std::function<void(const WindowPixels&)>& draw) override;
     bool shows_pictures() const override { return keep_window_image; }
     void show_message(const std::string& text, const Image& picture) override;
-    bool poll_close() override { return close_requested; }
+    int close_requests() override { return closes; }
     // What a window manager may do behind the game's back: give the window another size
     // and place.
     void resize_by_window_system(const FitRect& r) { move_resize(r); }
@@ -171,7 +172,7 @@ public:
     int pos_x = 0, pos_y = 0;  // the window's top-left corner on the display
     int centre_calls = 0;
     bool vsync = false;
-    bool close_requested = false;
+    int closes = 0;  // the close requests it has had
     int presented = 0;
     int last_frame_width = 0, last_frame_height = 0;  // the picture handed to present()
     bool keep_window_image = false;  // on: scale each presented picture into window_image

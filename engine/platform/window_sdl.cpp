@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@ class SdlWindow : public PlacedWindow {
 public:
     SdlWindow() = default;
     ~SdlWindow() override {
+        SDL_DelEventWatch(count_close, this);
         if (x11_) SDL_UnloadObject(x11_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -50,6 +52,7 @@ public:
             std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
             return false;
         }
+        SDL_AddEventWatch(count_close, this);
         Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
 #if defined(SDL_VIDEO_DRIVER_X11)
         x11_ = SDL_LoadObject("libX11.so.6");
@@ -178,18 +181,15 @@ public:
             return;
         }
         // A window asked to close shows no more messages; the driver ends the game.
-        if (close_) return;
+        if (closes_ > 0) return;
         // Modal: only this picture and the keys that dismiss it until it is closed. A close
-        // (or SIGTERM, which SDL turns into a quit) is kept for poll_close().
+        // (or SIGTERM, which SDL turns into a quit) was counted as it came.
         for (;;) {
             present(picture);
             SDL_Event e;
-            if (!SDL_WaitEventTimeout(&e, 100)) continue;
-            if (e.type == SDL_QUIT ||
-                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                close_ = true;
-                return;
-            }
+            const bool got = SDL_WaitEventTimeout(&e, 100) != 0;
+            if (closes_ > 0) return;
+            if (!got) continue;
             if (e.type == SDL_MOUSEBUTTONDOWN) return;
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 SDL_Keycode k = e.key.keysym.sym;
@@ -199,12 +199,10 @@ public:
         }
     }
 
-    bool poll_close() override {
+    // The events stay queued for the input pump: they were counted as they came.
+    int close_requests() override {
         SDL_PumpEvents();
-        SDL_Event e;
-        // Takes only quit requests; every other event stays queued for the input pump.
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) close_ = true;
-        return close_;
+        return closes_;
     }
 
     void* native_handle() override { return window_; }
@@ -213,6 +211,17 @@ private:
     struct Size {
         int w = 0, h = 0;
     };
+
+    // Counts each close request as SDL queues it, so that none is lost to whoever takes it
+    // off the queue, and none is counted twice. SDL queues a quit for SIGINT and SIGTERM;
+    // for a close of the window it queues one only when asked (see make_sdl_window).
+    static int SDLCALL count_close(void* self, SDL_Event* e) {
+        if (e->type == SDL_QUIT ||
+            (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE)) {
+            ++static_cast<SdlWindow*>(self)->closes_;
+        }
+        return 1;
+    }
 
     // The black bars around a picture at `r` in a w x h window.
     static int sdl_bars(const FitRect& r, int w, int h, SDL_Rect out[4]) {
@@ -479,7 +488,7 @@ private:
     bool covering_ = false;  // full screen as a borderless window over the display
     int refused_frames_ = 0;
     bool vsync_ = false;
-    bool close_ = false;
+    std::atomic<int> closes_{0};  // SDL may queue events from threads of its own
     std::string caption_;
     void* x11_ = nullptr;
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -512,6 +521,9 @@ std::unique_ptr<Window> make_sdl_window() {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // One close of the window is one event: by default SDL queues a quit after the close of
+    // its last window too.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The renderer draws flat pictures: no window-sized depth buffer.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     return std::make_unique<SdlWindow>();

@@ -121,6 +121,8 @@ const char* command_line_help() {
            "  --screenshot STEP:FILE  write the frame of STEP as PNG (repeatable); only a run\n"
            "                        with screenshots draws its frames\n"
            "  --trace EVERY:FILE    write the running hash of the state every EVERY steps\n"
+           "  --exit-wait SECONDS   on ending, wait up to SECONDS (default 10, 0: not at all)\n"
+           "                        for another program to let go of the settings folder's lock\n"
            "  --help                show this text\n";
 }
 
@@ -169,6 +171,15 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
                 return false;
             }
             out.steps = n;
+        } else if (a == "--exit-wait") {
+            long n = 0;
+            if (!value(i, v)) return false;
+            if (!parse_long(v, n) || n < 0 || n > kLongestExitWait.count()) {
+                error = "--exit-wait takes a whole number of seconds from 0 to " +
+                        std::to_string(kLongestExitWait.count()) + ", not '" + v + "'";
+                return false;
+            }
+            out.exit_wait = std::chrono::seconds(n);
         } else if (a == "--input") {
             if (!value(i, out.input_file)) return false;
         } else if (a == "--settings-dir") {

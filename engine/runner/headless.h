@@ -15,6 +15,11 @@ namespace engine {
 
 inline constexpr long kDefaultHeadlessSteps = 600;
 
+// How long a program that ends waits for settings held for another program's lock, unless
+// --exit-wait says otherwise, and the longest it may say.
+inline constexpr std::chrono::seconds kExitWait{10};
+inline constexpr std::chrono::seconds kLongestExitWait{86400};
+
 struct CommandLine {
     bool help = false;
     bool headless = false;
@@ -33,6 +38,7 @@ struct CommandLine {
     // and a short hash of each step since the line before (see TraceWriter).
     long trace_every = 0;
     std::string trace_file;
+    std::chrono::seconds exit_wait = kExitWait;  // --exit-wait SECONDS
 };
 
 // Parses argv (argv[0] is the program). On a bad option returns false with a message: also
@@ -45,12 +51,11 @@ const char* command_line_help();
 // the arguments themselves, headless or not, and the settings folder.
 void apply_platform_options(Runner& r, const CommandLine& cl, int argc, const char* const* argv);
 
-// How long a program that ends waits for settings held for another program's lock.
-inline constexpr std::chrono::seconds kExitWait{10};
-
 // The last thing every program of the runner does: settings still waiting for another
-// program's lock are waited for up to `limit`, saying so on stderr, in the window's title and
-// over the last picture; a close of the window or SIGTERM meanwhile ends the wait at once.
+// program's lock are waited for up to `limit` (none at 0), saying so on stderr, in the
+// window's title and over the last picture. Any close of the window but the one that ended
+// play, whether it came before the wait or during it, ends the wait at once; so do SIGTERM,
+// SIGINT and SIGHUP during it, unless the program was started with them ignored (nohup).
 // What is still not written is named in one message, and a `status` of 0 becomes 1.
 int finish_saving(Runner& r, std::string_view program, int status,
                   std::chrono::milliseconds limit = kExitWait);

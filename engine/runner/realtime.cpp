@@ -15,10 +15,10 @@ void play(Runner& r, const PlayOptions& options) {
     int frames = 0;
     auto fps_since = last;
     for (long s = 1; r.running() && (!options.steps || s <= *options.steps); ++s) {
-        // A close the window took itself (while a message was up) counts as one seen here.
-        bool quit = r.gfx.window().poll_close();
+        // A close taken by a message while it was up counts too: the window counts them all.
+        bool quit = false;
         pump_sdl_events(r.input, r.platform, quit);
-        if (quit) {
+        if (quit || r.gfx.window().close_requests() > 0) {
             r.shutdown();
             break;
         }

@@ -31,6 +31,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(cl.screenshots[1].first, 20);
     EXPECT_EQ(cl.screenshots[1].second, "b.png");
     EXPECT_EQ(cl.trace_every, 0) << "no trace unless asked for";
+    EXPECT_EQ(cl.exit_wait, std::chrono::seconds(10)) << "the exit wait unless asked for";
+
+    const char* waiting[] = {"tarnwick", "--exit-wait", "600"};  // with the window too
+    ASSERT_TRUE(parse_command_line(std::size(waiting), waiting, cl, err)) << err;
+    EXPECT_EQ(cl.exit_wait, std::chrono::seconds(600));
 
     const char* traced[] = {"tarnwick", "--headless", "--trace", "30:t.txt"};
     ASSERT_TRUE(parse_command_line(std::size(traced), traced, cl, err)) << err;
@@ -49,7 +54,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
                                                        {"t", "--trace", "30:t.txt"},
                                                        {"t", "--headless", "--trace", "0:t.txt"},
                                                        {"t", "--headless", "--trace", "t.txt"},
-                                                       {"t", "--headless", "--trace", "30:"}};
+                                                       {"t", "--headless", "--trace", "30:"},
+                                                       {"t", "--exit-wait"},
+                                                       {"t", "--exit-wait", "-1"},
+                                                       {"t", "--exit-wait", "1.5"},
+                                                       {"t", "--exit-wait", "86401"}};
     for (const auto& args : bad) {
         CommandLine c;
         std::string e;
