@@ -84,16 +84,18 @@ if [ -w /dev/full ]; then
   expect 1 "cannot write screenshot /dev/full" "screenshot on a full disk" "$bin" --headless --steps 2 --screenshot 2:/dev/full
 fi
 # A save area the game may not use is told in one message, however often the game then reads
-# or writes its settings.
+# or writes its settings; the settings it could not save are named as it ends, with status 1.
 mkdir -p "$tmp/xdg_shared/tarnwick"
 chmod 0777 "$tmp/xdg_shared/tarnwick"
 mkdir -p "$tmp/xdg_file" && : > "$tmp/xdg_file/tarnwick"
 : > "$tmp/xdg_below_file"
 for area in shared file below_file; do
-  out=$(XDG_DATA_HOME="$tmp/xdg_$area" "$bin" --headless --steps 60 2>&1) || fail "unusable save area ($area): $out"
+  out=$(XDG_DATA_HOME="$tmp/xdg_$area" "$bin" --headless --steps 60 2>&1)
+  [ $? -eq 1 ] || fail "an unusable save area ($area) exits 1: $out"
   [ "$(echo "$out" | grep -c 'runner error')" -eq 1 ] &&
-    echo "$out" | grep -q "runner error: the save folder $tmp/xdg_$area/tarnwick" ||
-    fail "an unusable save area ($area) is told in one message: $out"
+    echo "$out" | grep -q "runner error: the save folder $tmp/xdg_$area/tarnwick" &&
+    echo "$out" | grep -q "not saved: $tmp/xdg_$area/tarnwick/qelt.ini (CONTROLS left, " ||
+    fail "an unusable save area ($area) is told in one message, and its settings named not saved: $out"
 done
 # An output that cannot be written is named and the others are still made: each of a failed
 # screenshot (the first, mid-run), trace and dump, alone or together, exit 1.

@@ -109,19 +109,23 @@ int finish_saving(Runner& r, std::string_view program, int status,
     // the wait (while the game ended, or taken by a message), ends it.
     const int answered = std::min(closes_so_far(r), 1);
     Image picture;
-    if (ini.any_held() && limit > std::chrono::milliseconds(0)) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
-        const std::string waiting =
-            "waiting up to " + std::to_string(seconds.count()) +
-            " s for another program to let go of the lock on the settings folder " +
-            printable(ini.path().parent_path().string());
-        std::cerr << program << ": " << waiting << std::endl;
-        r.gfx.window().set_caption(std::string(program) + ": " + waiting);
-        picture = waiting_picture(r, seconds, answered > 0);
-    }
+    bool said = false;
     const auto end = std::chrono::steady_clock::now() + limit;
     std::string cut;
     for (;;) {
+        // Said once the writer meets another program's lock: a write merely under way as the
+        // program ends is no wait for anyone.
+        if (!said && limit > std::chrono::milliseconds(0) && ini.any_busy()) {
+            said = true;
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
+            const std::string waiting =
+                "waiting up to " + std::to_string(seconds.count()) +
+                " s for another program to let go of the lock on the settings folder " +
+                printable(ini.path().parent_path().string());
+            std::cerr << program << ": " << waiting << std::endl;
+            r.gfx.window().set_caption(std::string(program) + ": " + waiting);
+            picture = waiting_picture(r, seconds, answered > 0);
+        }
         if (picture.width > 0) r.gfx.window().present(picture);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());

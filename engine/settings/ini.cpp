@@ -304,6 +304,7 @@ void IniFile::lay_over(std::vector<IniChange> unwritten) {
 }
 
 bool IniFile::any_held() const { return !writer_->empty(); }
+bool IniFile::any_busy() const { return writer_->busy(); }
 
 bool IniFile::held(const std::filesystem::path& path) {
     const bool holds = writer_->holds(path.string());

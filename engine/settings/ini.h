@@ -144,6 +144,8 @@ public:
     bool held(const std::filesystem::path& path);
     bool held() { return held(path_); }
     bool any_held() const;
+    // Whether some of the held writes wait for another program's lock on their folder.
+    bool any_busy() const;
     // Waits up to `limit` for the held writes. Empty when all are on disk, else what is not
     // and every write that failed for good during the run, e.g.
     // "/s/qelt.ini (QELT resolution, CONTROLS left)".

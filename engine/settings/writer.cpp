@@ -178,6 +178,14 @@ bool SettingsWriter::empty() const {
     return files_.empty();
 }
 
+bool SettingsWriter::busy() const {
+    const std::lock_guard<std::mutex> hold(m_);
+    for (const auto& entry : files_) {
+        if (entry.second.busy) return true;
+    }
+    return false;
+}
+
 std::vector<IniChange> SettingsWriter::unwritten(const std::string& name) const {
     const std::lock_guard<std::mutex> hold(m_);
     const auto it = files_.find(name);

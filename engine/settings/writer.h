@@ -60,6 +60,9 @@ public:
     // Whether changes to `name` are not on disk yet, once the writer has tried each once.
     bool holds(const std::string& name);
     bool empty() const;
+    // Whether the last try of some file's changes met another program's lock (a write merely
+    // under way is no wait for it).
+    bool busy() const;
     // The changes to `name` not on disk yet, oldest first.
     std::vector<IniChange> unwritten(const std::string& name) const;
 

@@ -6,15 +6,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/api/fs.h"
 #include "engine/platform/window.h"
+#include "engine/platform/write_file.h"
 #include "engine/runner/headless.h"
 #include "engine/runner/realtime.h"
 #include "test_folder.h"
@@ -214,6 +217,72 @@ TEST(ExitWait, TheBoundIsSaidAsSet) {
         EXPECT_NE(e.said.find(word), std::string::npos) << e.said;
         EXPECT_NE(e.said.find(held.not_saved()), std::string::npos) << e.said;
     }
+}
+
+// The writer's lock call held up until the test lets it go: a slow disk, not another program.
+struct SlowLock {
+    static inline std::mutex m;
+    static inline std::condition_variable cv;
+    static inline bool go = false;
+    static int lock(int fd, int operation) {
+        {
+            std::unique_lock<std::mutex> hold(m);
+            // Bounded, and far past any run, should the test never let go.
+            cv.wait_for(hold, std::chrono::seconds(60), [] { return go; });
+        }
+        return ::flock(fd, operation);
+    }
+    static void let_go() {
+        const std::lock_guard<std::mutex> hold(m);
+        go = true;
+        cv.notify_all();
+    }
+};
+
+// A window that lets the slow write go on once the wait has looked at the writer.
+class LookingWindow : public engine::HeadlessWindow {
+public:
+    int looks = 0;
+    int close_requests() override {
+        // The first look is before the wait, the second after its first slice.
+        if (++looks == 2) SlowLock::let_go();
+        return HeadlessWindow::close_requests();
+    }
+};
+
+// A change still being written as a game in a window ends is no wait for another program:
+// nothing says so, and it is saved.
+TEST(ExitWait, AWriteUnderWayIsNoWaitForAnotherProgram) {
+    TempFolder dir;
+    engine::WriteCalls hooked = engine::write_calls();
+    const engine::WriteCalls kept = hooked;
+    hooked.lock = SlowLock::lock;
+    SlowLock::go = false;
+    engine::write_calls() = hooked;
+    int status = 0;
+    std::string said;
+    {
+        engine::Runner r;
+        engine::RunnerScope scope(r);
+        auto owned = std::make_unique<LookingWindow>();
+        LookingWindow& window = *owned;
+        r.gfx.set_window(std::move(owned));
+        window.keep_window_image = true;
+        window.open(64, 48, "");
+        r.ini.set_realtime(true);  // as in a window: the play thread does not wait
+        r.ini.open(dir / "qelt.ini");
+        r.ini.write_real("QELT", "resolution", 1);
+        r.ini.close();
+        const Ended e = finish(r, kNeverReached);
+        status = e.status;
+        said = e.said;
+        EXPECT_GE(window.looks, 2) << "the wait never looked while the write was under way";
+    }
+    SlowLock::let_go();
+    engine::write_calls() = kept;
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_EQ(said, "");
+    EXPECT_NE(engine_test::read_file(dir / "qelt.ini").find("resolution=1"), std::string::npos);
 }
 
 }  // namespace

@@ -297,12 +297,15 @@ TEST(WriteFile, PipesNeverBlockTheWriter) {
         EXPECT_TRUE(returns([&] {
             // Opened in the child alone, so that its reader's going away leaves none.
             const int reader = c.reader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-            // The bound on the whole write, shortened: the slow reader would need seconds.
+            // The bound on the whole write, shortened: the slow reader would need seconds. A
+            // reader that goes away ends the write itself, so the bound there is one no loaded
+            // machine reaches before the reader's first read.
+            const bool goes_away = std::string_view(c.name).ends_with("goes away");
             engine::WriteCalls calls = engine::write_calls();
-            calls.pipe_limit = std::chrono::milliseconds(300);
+            calls.pipe_limit = goes_away ? std::chrono::milliseconds(std::chrono::seconds(60))
+                                         : std::chrono::milliseconds(300);
             WithCalls shorter(calls);
             std::atomic<bool> done{false};
-            const bool goes_away = std::string_view(c.name).ends_with("goes away");
             std::thread slow_reader([&] {
                 char buf[4096];
                 while (c.slow && !done) {
@@ -484,8 +487,9 @@ TEST(WriteFile, TwoProcessesWritingOneSettingsFileLoseNothing) {
                 f.write_real(section, "k" + std::to_string(i), i);
                 f.close();
             }
-            // As a program ends: what waits for the lock is waited for.
-            ::_exit(f.finish(std::chrono::seconds(10)).empty() ? 0 : 1);
+            // As a program ends: what waits for the lock is waited for, here without a bound
+            // a loaded machine could reach (the other writer lets go when it is done).
+            ::_exit(f.finish(std::chrono::minutes(10)).empty() ? 0 : 1);
         }
         children.push_back(pid);
     }
