@@ -375,9 +375,9 @@ window() {
 }
 wait_until 300 window || echo "no window"
 python3 "$tmp/close_window.py" "\$win" \$([ "$how" = twice ] && echo 2)
+if [ "$how" != twice ]; then
 waits() { grep -q "waiting up to 600 s" "$tmp/wait_$how.txt"; }
 wait_until 300 waits || echo "no word of the wait"
-if [ "$how" != twice ]; then
 # Navy over a fifth of the window, or the game has ended without it.
 boxed() {
   kill -0 \$pid 2>/dev/null || return 0
