@@ -293,7 +293,6 @@ void IniFile::begin(const std::filesystem::path& path, std::shared_ptr<const Fol
     doc_.parse(text);
     writes_.clear();
     open_ = true;
-    writable_ = unwritable.empty();
     unwritable_ = std::move(unwritable);
 }
 
@@ -353,7 +352,7 @@ bool IniFile::close(std::string* error) {
     open_ = false;
     std::vector<IniChange> writes = std::exchange(writes_, {});
     if (writes.empty()) return true;
-    if (!writable_) {
+    if (!unwritable_.empty()) {
         // Told at open(), so no failure to tell again; the writer names them at the end.
         last_error_ = unwritable_;
         writer_->keep_failed(path_, writes, unwritable_);

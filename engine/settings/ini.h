@@ -164,9 +164,8 @@ private:
 
     std::vector<IniChange> writes_;
     bool open_ = false;
-    bool writable_ = true;
     bool realtime_ = false;
-    std::string unwritable_;  // why the writes of this access fail, found at open()
+    std::string unwritable_;  // why the writes of this access fail, found at open(); empty: none
     std::string warning_;
     std::string wait_;
     std::string last_error_;
